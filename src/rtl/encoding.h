@@ -1,0 +1,41 @@
+// Byte encodings of saved and loaded script files. Text inside the program is
+// UTF-8; these turn it into and out of the file encodings users choose.
+// "ANSI" has no system meaning on Linux: it is Windows-1252 here.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qln {
+
+enum class TextEncoding { Windows1252, Utf8, Utf16LE, Utf16BE, Utf7 };
+
+// The bytes of a UTF-8 text in an encoding, without a byte-order mark. Characters
+// that Windows-1252 cannot hold become '?'.
+std::string EncodeText(std::string_view utf8, TextEncoding enc);
+// UTF-8 text of bytes in an encoding (no mark expected; one is not stripped).
+// An odd trailing byte of UTF-16 is dropped; invalid input decodes as U+FFFD.
+std::string DecodeText(std::string_view bytes, TextEncoding enc);
+
+// The byte-order mark of an encoding ("" for those that have none in use).
+std::string_view ByteOrderMark(TextEncoding enc);
+
+struct DetectedText {
+  TextEncoding Encoding;
+  std::size_t BomLength;  // bytes of the mark at the start, 0 when none
+};
+// Looks at the start of file bytes: EF BB BF is UTF-8, FF FE UTF-16LE, FE FF
+// UTF-16BE; without a mark, `fallback`.
+DetectedText DetectByteOrderMark(std::string_view bytes, TextEncoding fallback);
+
+// Decodes file bytes by their mark; without one, as `fallback`.
+std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback);
+
+// Reads a whole file as bytes; nullopt when it cannot be opened.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+// Writes bytes to a file through a temporary file in the same folder and a rename,
+// so a failed write never leaves a half-written file. False on failure.
+bool WriteFileBytesAtomic(const std::string& path, std::string_view bytes);
+
+}  // namespace qln

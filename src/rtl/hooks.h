@@ -1,0 +1,29 @@
+// The few process-wide hooks through which the lower layers reach the application
+// without depending on it. Each has a do-nothing default until the application
+// installs its own.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qln {
+
+// Where every component's log lines end (the global log-line procedure).
+using LogLineProc = std::function<void(std::string_view line)>;
+void SetLogNextLineProc(LogLineProc proc);  // an empty function restores the default
+void LogNextLineProc(std::string_view line);
+
+// The global terminate flag: long loops (readers, parsers, executors) stop when it is set.
+extern std::atomic<bool> TerminateRequested;
+
+// Lets the application process pending window events during long loops.
+void SetProcessMessagesProc(std::function<void()> proc);
+void DoProcessMessages();
+
+// The default error display, used when a component has no error handler.
+void SetShowMessageProc(std::function<void(std::string_view text)> proc);
+void DefaultShowMessage(std::string_view text);
+
+}  // namespace qln

@@ -1,0 +1,59 @@
+// Small text helpers over UTF-8 std::string. Case folding and character classes
+// are ASCII only: the process locale may be anything, and SQL keywords and the
+// dialects' name rules are ASCII. Substring edits clamp to the text and never throw.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qln {
+
+// Line break used by every text the model writes.
+inline constexpr std::string_view kCrLf = "\r\n";
+
+char AsciiUpper(char c);
+char AsciiLower(char c);
+std::string AsciiUpper(std::string_view s);
+std::string AsciiLower(std::string_view s);
+bool SameTextAscii(std::string_view a, std::string_view b);  // case-insensitive, ASCII folding
+// <0, 0, >0 comparing the ASCII case-folded bytes.
+int CompareTextAscii(std::string_view a, std::string_view b);
+
+// Splits on CR LF, LF or CR. A break at the very end adds no empty last line;
+// the empty text gives no lines.
+std::vector<std::string> SplitLines(std::string_view text);
+// Joins with CR LF between the lines (none after the last).
+std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep = kCrLf);
+
+// Removes every character up to and including blank (code <= 32) from the ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+std::string TrimRight(std::string_view s);
+
+// Clamped substring edits, 0-based byte offsets: out-of-range positions and
+// counts are cut to the text instead of throwing.
+std::string SubStr(std::string_view s, std::size_t pos, std::size_t count = std::string_view::npos);
+std::string Left(std::string_view s, std::size_t count);
+std::string Right(std::string_view s, std::size_t count);
+void Delete(std::string& s, std::size_t pos, std::size_t count);
+void Insert(std::string& s, std::size_t pos, std::string_view what);
+
+bool StartsWithText(std::string_view s, std::string_view prefix);  // ASCII case-insensitive
+bool EndsWithText(std::string_view s, std::string_view suffix);    // ASCII case-insensitive
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+
+// Code-point aware helpers for the places that count characters, not bytes.
+std::size_t CodePointCount(std::string_view utf8);
+// The first `count` code points (whole text when shorter).
+std::string LeftCodePoints(std::string_view utf8, std::size_t count);
+// The last `count` code points (whole text when shorter).
+std::string RightCodePoints(std::string_view utf8, std::size_t count);
+// Decodes UTF-8 into code points; an invalid byte decodes as U+FFFD.
+std::u32string ToCodePoints(std::string_view utf8);
+std::string FromCodePoints(std::u32string_view cps);
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace qln
