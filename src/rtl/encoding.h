@@ -3,16 +3,21 @@
 // "ANSI" has no system meaning on Linux: it is Windows-1252 here.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace qln {
 
-enum class TextEncoding { Windows1252, Utf8, Utf16LE, Utf16BE, Utf7 };
+enum class TextEncoding : std::uint8_t { Windows1252 = 0, Utf8 = 1, Utf16LE = 2, Utf16BE = 3, Utf7 = 4 };
 
 // The bytes of a UTF-8 text in an encoding, without a byte-order mark. Characters
-// that Windows-1252 cannot hold become '?'.
+// that Windows-1252 cannot hold become '?'; ill-formed UTF-8 input is taken as
+// U+FFFD. UTF-7 leaves set D and white space direct, encodes the rest (set O
+// included) and always closes a base64 run with "-" at the end of the text, so
+// encoded pieces can be appended one after another.
 std::string EncodeText(std::string_view utf8, TextEncoding enc);
 // UTF-8 text of bytes in an encoding (no mark expected; one is not stripped).
 // An odd trailing byte of UTF-16 is dropped; invalid input decodes as U+FFFD.
@@ -32,10 +37,12 @@ DetectedText DetectByteOrderMark(std::string_view bytes, TextEncoding fallback);
 // Decodes file bytes by their mark; without one, as `fallback`.
 std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback);
 
-// Reads a whole file as bytes; nullopt when it cannot be opened.
+// Reads a whole file as bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // Writes bytes to a file through a temporary file in the same folder and a rename,
-// so a failed write never leaves a half-written file. False on failure.
+// so a failed write never leaves a half-written file (nor the temporary). An
+// existing file keeps its permissions; a link keeps pointing at the new file.
+// False on failure.
 bool WriteFileBytesAtomic(const std::string& path, std::string_view bytes);
 
 }  // namespace qln

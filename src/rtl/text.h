@@ -46,13 +46,16 @@ bool EndsWithText(std::string_view s, std::string_view suffix);    // ASCII case
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
 
 // Code-point aware helpers for the places that count characters, not bytes.
+// Ill-formed UTF-8 counts and decodes as U+FFFD, one per maximal ill-formed
+// subpart (a cut-short sequence is one character, a stray byte is one).
 std::size_t CodePointCount(std::string_view utf8);
 // The first `count` code points (whole text when shorter).
 std::string LeftCodePoints(std::string_view utf8, std::size_t count);
 // The last `count` code points (whole text when shorter).
 std::string RightCodePoints(std::string_view utf8, std::size_t count);
-// Decodes UTF-8 into code points; an invalid byte decodes as U+FFFD.
+// Decodes UTF-8 into code points; invalid input decodes as U+FFFD (as above).
 std::u32string ToCodePoints(std::string_view utf8);
+// Encodes code points as UTF-8; surrogates and values past U+10FFFF become U+FFFD.
 std::string FromCodePoints(std::u32string_view cps);
 bool IsValidUtf8(std::string_view bytes);
 
