@@ -1,0 +1,228 @@
+#include "core/keywords/quoting.h"
+
+#include <algorithm>
+
+#include "core/keywords/asa_keywords.h"
+#include "core/keywords/ase_keywords.h"
+#include "core/keywords/db2_keywords.h"
+#include "core/keywords/ib_keywords.h"
+#include "core/keywords/local_sql_keywords.h"
+#include "core/keywords/mssql_keywords.h"
+#include "core/keywords/mysql_keywords.h"
+#include "core/keywords/oracle_keywords.h"
+#include "core/keywords/pg_keywords.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+// Character sets of the name rules. They hold only characters up to 255; the
+// tests run on decoded code points, so a character above 255 (and an invalid
+// byte, which decodes to U+FFFD) belongs to none of them.
+constexpr bool IsUpper(char32_t c) {
+  return c >= U'A' && c <= U'Z';
+}
+constexpr bool IsLower(char32_t c) {
+  return c >= U'a' && c <= U'z';
+}
+constexpr bool IsDigit(char32_t c) {
+  return c >= U'0' && c <= U'9';
+}
+constexpr bool IsLatin1Letter(char32_t c) {
+  return c >= 192 && c <= 255;
+}
+
+// True when the first character passes `first` and every later one `later`.
+template <typename First, typename Later>
+bool CharsPass(std::string_view name, First first, Later later) {
+  const std::u32string cps = ToCodePoints(name);
+  if (cps.empty()) return true;
+  if (!first(cps.front())) return false;
+  return std::all_of(cps.begin() + 1, cps.end(), later);
+}
+
+std::string Enclosed(std::string_view name, char open, char close) {
+  std::string out;
+  out.reserve(name.size() + 2);
+  out += open;
+  for (char c : name) {
+    out += c;
+    if (c == close) out += c;  // the closing character is the only one that would end the name early
+  }
+  out += close;
+  return out;
+}
+
+// Both T-SQL servers reserve exactly the words of the ASE table (the SQL Server
+// table plus DUMMY). Its rows that name scanner symbols cannot reach here: they
+// hold characters the name test has already refused.
+bool IsTSqlReservedWord(std::string_view name) {
+  return FindResWordEntry(ASEResWords, name) != nullptr;
+}
+
+bool TSqlNeedQuote(std::string_view name, std::span<const TResWordSymb> table, bool latin1_letters) {
+  // A name starting with "<" is a placeholder the scripts carry through unchanged.
+  if (name.empty() || name.front() == '<') return false;
+  const auto first = [latin1_letters](char32_t c) {
+    return c == U'#' || c == U'$' || c == U'_' || IsUpper(c) || IsLower(c) ||
+           (latin1_letters && IsLatin1Letter(c));
+  };
+  const auto later = [&first](char32_t c) { return first(c) || c == U'@' || IsDigit(c); };
+  if (!CharsPass(name, first, later)) return true;
+  return FindSymbol(table, name) != kSyIdent || IsTSqlReservedWord(name);
+}
+
+// Oracle and DB2: upper-case letter first, then letters, digits and the listed signs.
+bool UpperNameNeedsQuote(std::string_view name, std::span<const TResWordSymb> table, bool at_sign_later) {
+  if (name.empty()) return false;
+  if (FindSymbol(table, name) != kSyIdent) return true;
+  return !CharsPass(name, IsUpper, [at_sign_later](char32_t c) {
+    return IsUpper(c) || IsDigit(c) || c == U'#' || c == U'$' || c == U'_' || (at_sign_later && c == U'@');
+  });
+}
+
+// MySQL reads a name unquoted only when it holds letters, digits, "$", "_" or
+// characters beyond ASCII, and is not all digits (that would be a number).
+bool IsPlainMySQLName(std::string_view name) {
+  bool all_digits = true;
+  for (char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool digit = c >= '0' && c <= '9';
+    all_digits = all_digits && digit;
+    if (!(digit || IsUpper(c) || IsLower(c) || c == '$' || c == '_' || c >= 0x80)) return false;
+  }
+  return name.empty() || !all_digits;
+}
+
+}  // namespace
+
+TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
+  const TResWordSymb* e = FindResWordEntry(IBResWords, word);
+  return (e != nullptr && e->ReservedIn.Contains(version)) ? e->Sy : kSyIdent;
+}
+TSymbol ASAFindResWord(std::string_view word) {
+  return FindSymbol(ASAResWords, word);
+}
+TSymbol MSSQLFindResWord(std::string_view word) {
+  return FindSymbol(MSSQLResWords, word);
+}
+TSymbol ASEFindResWord(std::string_view word) {
+  return FindSymbol(ASEResWords, word);
+}
+TSymbol LocalSQLFindResWord(std::string_view word) {
+  return FindSymbol(LocalSQLResWords, word);
+}
+TSymbol MySQLFindResWord(std::string_view word) {
+  return FindSymbol(MySQLResWords, word);
+}
+TSymbol PGFindResWord(std::string_view word) {
+  return FindSymbol(PGResWords, word);
+}
+TSymbol OracleFindResWord(std::string_view word) {
+  return FindSymbol(OracleResWords, word);
+}
+TSymbol DB2FindResWord(std::string_view word) {
+  return FindSymbol(DB2ResWords, word);
+}
+
+std::string DoubleQuoted(std::string_view name) {
+  return Enclosed(name, '"', '"');
+}
+std::string BracketQuoted(std::string_view name) {
+  return Enclosed(name, '[', ']');
+}
+std::string BackQuoted(std::string_view name) {
+  return Enclosed(name, '`', '`');
+}
+
+bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
+  if (name.empty()) return false;
+  const bool plain =
+      CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
+  if (!plain) return true;
+  if (IBFindResWord(name, version) != kSyIdent) return true;
+  auto it = std::ranges::lower_bound(IBQuoteWords, name, ResWordLess{}, &TIBQuoteWord::Ident);
+  return it != std::ranges::end(IBQuoteWords) && CompareResWord(it->Ident, name) == 0 &&
+         it->QuotedIn.Contains(version);
+}
+
+std::string IBQuoteIdent(std::string_view name, TIBSQLServerVersionType version) {
+  return IBNeedQuote(name, version) ? DoubleQuoted(name) : std::string(name);
+}
+
+std::string ASAQuoteIdent(std::string_view name) {
+  if (name.empty()) return {};
+  const std::string upper = AsciiUpper(name);
+  // A reserved word is written in the server's own spelling.
+  if (ASAFindResWord(upper) != kSyIdent || ContainsWord(ASAReservedWords, upper)) return DoubleQuoted(upper);
+  const bool plain = CharsPass(
+      upper, [](char32_t c) { return IsUpper(c) || c == U'#' || c == U'$' || c == U'@' || c == U'_'; },
+      [](char32_t c) {
+        return IsUpper(c) || IsDigit(c) || c == U'#' || c == U'$' || c == U'@' || c == U'_';
+      });
+  return plain ? std::string(name) : DoubleQuoted(name);
+}
+
+bool MSSQLNeedQuote(std::string_view name) {
+  return TSqlNeedQuote(name, MSSQLResWords, true);
+}
+std::string MSSQLQuoteIdent(std::string_view name) {
+  return MSSQLNeedQuote(name) ? BracketQuoted(name) : std::string(name);
+}
+
+// ASE accepts no accented letters in plain names.
+bool ASENeedQuote(std::string_view name) {
+  return TSqlNeedQuote(name, ASEResWords, false);
+}
+std::string ASEQuoteIdent(std::string_view name) {
+  return ASENeedQuote(name) ? BracketQuoted(name) : std::string(name);
+}
+
+std::string LocalSQLQuoteIdent(std::string_view name) {
+  return LocalSQLFindResWord(name) != kSyIdent ? DoubleQuoted(name) : std::string(name);
+}
+
+std::string MySQLQuoteIdent(std::string_view name) {
+  const std::string upper = AsciiUpper(name);
+  // Lower-case letters are kept as written only when quoted.
+  const bool quote = upper != name || ContainsWord(MySQLReservedWords, upper) || !IsPlainMySQLName(name);
+  return quote ? BackQuoted(name) : std::string(name);
+}
+
+bool PGNeedQuote(std::string_view name) {
+  if (name.empty()) return false;
+  const bool plain = CharsPass(
+      name, [](char32_t c) { return IsLower(c) || c == U'_'; },
+      [](char32_t c) { return IsLower(c) || IsDigit(c) || c == U'$' || c == U'_'; });
+  return !plain || PGFindResWord(name) != kSyIdent;
+}
+std::string PGQuoteIdent(std::string_view name) {
+  return PGNeedQuote(name) ? DoubleQuoted(name) : std::string(name);
+}
+
+std::string OracleQuoteIdent(std::string_view name) {
+  return UpperNameNeedsQuote(name, OracleResWords, false) ? DoubleQuoted(name) : std::string(name);
+}
+std::string DB2QuoteIdent(std::string_view name) {
+  return UpperNameNeedsQuote(name, DB2ResWords, true) ? DoubleQuoted(name) : std::string(name);
+}
+
+std::string DialectQuoteIdent(std::string_view ident, TDatabaseType db, TIBSQLServerVersionType ib_version,
+                              TIBSQLDialectType sql_dialect) {
+  using enum TDatabaseType;
+  switch (db) {
+    case dbInterBase: return sql_dialect == 3 ? IBQuoteIdent(ident, ib_version) : std::string(ident);
+    case dbSybaseASA: return ASAQuoteIdent(ident);
+    case dbMySQL: return MySQLQuoteIdent(ident);
+    case dbOracle: return OracleQuoteIdent(ident);
+    case dbMSSQL: return MSSQLQuoteIdent(ident);
+    case dbPostgreSQL: return PGQuoteIdent(ident);
+    case dbDB2: return DB2QuoteIdent(ident);
+    case dbParadox:
+    case dbDBASE: return LocalSQLQuoteIdent(ident);
+    default: return std::string(ident);
+  }
+}
+
+}  // namespace qln
