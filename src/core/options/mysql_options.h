@@ -1,0 +1,83 @@
+// MySQL options: comparison switch, server options of one component, and the
+// per-table options a MySQL table carries.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/vocabulary/server_versions.h"
+
+namespace qln {
+
+class TMySQLCompareOptions {
+ public:
+  TMySQLCompareOptions() = default;
+  virtual ~TMySQLCompareOptions() = default;
+  TMySQLCompareOptions(const TMySQLCompareOptions&) = default;
+  TMySQLCompareOptions& operator=(const TMySQLCompareOptions&) = default;
+
+  virtual void Assign(const TMySQLCompareOptions& source);
+  void Clear();
+
+  bool operator==(const TMySQLCompareOptions&) const = default;
+
+  bool CaseSensitiveIdentifiers = true;  // false: the parser upper-cases names
+};
+
+class TMySQLServerOptions {
+ public:
+  TMySQLServerOptions() { Clear(); }
+  virtual ~TMySQLServerOptions() = default;
+  TMySQLServerOptions(const TMySQLServerOptions&) = default;
+  TMySQLServerOptions& operator=(const TMySQLServerOptions&) = default;
+
+  virtual void Assign(const TMySQLServerOptions& source);  // copies all four
+  void Clear();
+
+  bool operator==(const TMySQLServerOptions&) const = default;
+
+  TMySQLServerVersionType SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
+  std::string CharSet;  // a script's SET CHARACTER SET
+  std::string Names;    // a script's SET NAMES; also the code page the connection asks for
+
+  TMySQLCompareOptions& MySQLCompareOptions() { return mysql_compare_options_; }
+  const TMySQLCompareOptions& MySQLCompareOptions() const { return mysql_compare_options_; }
+  void SetMySQLCompareOptions(const TMySQLCompareOptions& value) { mysql_compare_options_.Assign(value); }
+
+ private:
+  TMySQLCompareOptions mysql_compare_options_;  // owned for this object's life
+};
+
+// The table options of a MySQL CREATE TABLE. AutoIncrement, RaidType and Union are
+// carried but not written.
+class TMySQLTableOptions {
+ public:
+  bool operator==(const TMySQLTableOptions&) const = default;
+
+  // Each clause on a line of its own, each introduced by CR LF; empty when
+  // nothing is set.
+  std::string Def() const;
+
+  std::string DefCharSet;  // the table's default character set
+  std::string Engine;
+  std::int32_t AutoIncrement = 0;
+  std::int32_t AvgRowLength = 0;
+  std::int32_t CheckSum = 0;
+  std::string DefCollate;
+  std::string Comment;
+  std::string Connection;
+  std::string DataDirectory;
+  std::int32_t DelayKeyWrite = 0;
+  std::string IndexDirectory;
+  std::string InsertMethod;
+  std::int32_t KeyBlockSize = 0;
+  std::int32_t MaxRows = 0;
+  std::int32_t MinRows = 0;
+  std::string PackKeys;
+  std::string Password;
+  std::string RowFormat;
+  std::string RaidType;
+  std::string Union;
+};
+
+}  // namespace qln
