@@ -143,6 +143,8 @@ class TIBEngineOptions : public TIBServerOptions {};             // connection c
 
 // A text as an InterBase/Firebird string literal: in single quotes, each embedded
 // single quote doubled, so a name that contains one cannot end the literal early.
-inline std::string IBQuotedString(std::string_view text) { return DBQuotedStr(text, TDatabaseType::dbInterBase); }
+inline std::string IBQuotedString(std::string_view text) {
+  return DBQuotedStr(text, TDatabaseType::dbInterBase);
+}
 
 }  // namespace qln

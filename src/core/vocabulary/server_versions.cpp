@@ -3,18 +3,9 @@
 namespace qln {
 
 const std::array<std::string_view, kIBSQLServerVersionTypeCount> kIBSQLServerVersionTypeNames = {
-    "st_InterBase_4x",
-    "st_InterBase_5x",
-    "st_InterBase_6x",
-    "st_FireBird_1x",
-    "st_Yaffil_1x",
-    "st_FireBird_15",
-    "st_InterBase_7x",
-    "st_Firebird_20",
-    "st_Firebird_21",
-    "st_Firebird_25",
-    "st_Firebird_30",
-    "st_InterBase_75",
+    "st_InterBase_4x", "st_InterBase_5x", "st_InterBase_6x", "st_FireBird_1x",
+    "st_Yaffil_1x",    "st_FireBird_15",  "st_InterBase_7x", "st_Firebird_20",
+    "st_Firebird_21",  "st_Firebird_25",  "st_Firebird_30",  "st_InterBase_75",
 };
 
 const std::array<std::string_view, kMSSQLServerVersionTypeCount> kMSSQLServerVersionTypeNames = {
@@ -30,11 +21,7 @@ const std::array<std::string_view, kMySQLServerVersionTypeCount> kMySQLServerVer
 };
 
 const std::array<std::string_view, kASAServerVersionTypeCount> kASAServerVersionTypeNames = {
-    "st_ASA5",
-    "st_ASA6",
-    "st_ASA7",
-    "st_ASA8",
-    "st_ASA9",
+    "st_ASA5", "st_ASA6", "st_ASA7", "st_ASA8", "st_ASA9",
 };
 
 const std::array<std::string_view, kASEServerVersionTypeCount> kASEServerVersionTypeNames = {
@@ -42,11 +29,7 @@ const std::array<std::string_view, kASEServerVersionTypeCount> kASEServerVersion
 };
 
 const std::array<std::string_view, kOracleServerVersionTypeCount> kOracleServerVersionTypeNames = {
-    "st_Oracle_7x",
-    "st_Oracle_8x",
-    "st_Oracle_9x",
-    "st_Oracle_10x",
-    "st_Oracle_11x",
+    "st_Oracle_7x", "st_Oracle_8x", "st_Oracle_9x", "st_Oracle_10x", "st_Oracle_11x",
 };
 
 const std::array<std::string_view, kPGSQLServerVersionTypeCount> kPGSQLServerVersionTypeNames = {

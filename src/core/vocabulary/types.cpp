@@ -3,38 +3,13 @@
 namespace qln {
 
 const std::array<std::string_view, kDatabaseTypeCount> kDatabaseTypeNames = {
-    "dbAbstract",
-    "dbInterBase",
-    "dbSybaseASA",
-    "dbMySQL",
-    "dbOracle",
-    "dbMSSQL",
-    "dbPostgreSQL",
-    "dbDB2",
-    "dbSybaseASE",
-    "dbPervasiveSQL",
-    "dbMSAccess",
-    "dbParadox",
-    "dbDBASE",
-    "dbCustomOLEDB",
+    "dbAbstract", "dbInterBase", "dbSybaseASA",    "dbMySQL",    "dbOracle",  "dbMSSQL", "dbPostgreSQL",
+    "dbDB2",      "dbSybaseASE", "dbPervasiveSQL", "dbMSAccess", "dbParadox", "dbDBASE", "dbCustomOLEDB",
 };
 
 const std::array<std::string_view, kConnectionTypeCount> kConnectionTypeNames = {
-    "cnAbstract",
-    "cnIBX",
-    "cnFIB",
-    "cnIBO",
-    "cnADO",
-    "cnZEOS",
-    "cnBDE",
-    "cnDBX",
-    "cnAnyDAC",
-    "cnUIB",
-    "cnODAC",
-    "cnSAVCL",
-    "cnMyDAC",
-    "cnPostgresDAC",
-    "cnIBDAC",
+    "cnAbstract", "cnIBX", "cnFIB",  "cnIBO",   "cnADO",   "cnZEOS",        "cnBDE",   "cnDBX",
+    "cnAnyDAC",   "cnUIB", "cnODAC", "cnSAVCL", "cnMyDAC", "cnPostgresDAC", "cnIBDAC",
 };
 
 const std::array<std::string_view, kQLNProtocolCount> kQLNProtocolNames = {
@@ -45,29 +20,10 @@ const std::array<std::string_view, kQLNProtocolCount> kQLNProtocolNames = {
 };
 
 const std::array<std::string_view, kCmpObjTypeCount> kCmpObjTypeNames = {
-    "coDomain",
-    "coFunction",
-    "coGenerator",
-    "coException",
-    "coTable",
-    "coView",
-    "coProcedure",
-    "coTrigger",
-    "coIndex",
-    "coRole",
-    "coGrant",
-    "coRoleGrant",
-    "coUserGrant",
-    "coObjGrant",
-    "coPrimaryKey",
-    "coForeignKey",
-    "coUnique",
-    "coCheck",
-    "coRule",
-    "coDefault",
-    "coCtrDefault",
-    "coPackage",
-    "coDescription",
+    "coDomain",    "coFunction", "coGenerator",  "coException",  "coTable",       "coView",
+    "coProcedure", "coTrigger",  "coIndex",      "coRole",       "coGrant",       "coRoleGrant",
+    "coUserGrant", "coObjGrant", "coPrimaryKey", "coForeignKey", "coUnique",      "coCheck",
+    "coRule",      "coDefault",  "coCtrDefault", "coPackage",    "coDescription",
 };
 
 const std::array<std::string_view, kCompareRoleTypeCount> kCompareRoleTypeNames = {
@@ -83,52 +39,19 @@ const std::array<std::string_view, kExtractFromTypeCount> kExtractFromTypeNames 
 };
 
 const std::array<std::string_view, kStatTypeCount> kStatTypeNames = {
-    "stConnect",
-    "stReconnect",
-    "stCreateDb",
-    "stSet",
-    "stSetBlobFile",
-    "st_Commit",
-    "stStatement",
-    "stComment",
-    "stProcedure",
-    "stTrigger",
-    "stSetNames",
-    "stCharSet",
-    "stSqlDialect",
-    "stDescription",
-    "stSelect",
-    "stInsert",
-    "stUpdate",
-    "stDelete",
-    "stExecuteBlock",
-    "stPackage",
+    "stConnect", "stReconnect", "stCreateDb", "stSet",      "stSetBlobFile",  "st_Commit",    "stStatement",
+    "stComment", "stProcedure", "stTrigger",  "stSetNames", "stCharSet",      "stSqlDialect", "stDescription",
+    "stSelect",  "stInsert",    "stUpdate",   "stDelete",   "stExecuteBlock", "stPackage",
 };
 
 const std::array<std::string_view, kDbOperationCount> kDbOperationNames = {
-    "odbUnknown",
-    "odbCreate",
-    "odbAlter",
-    "odbDrop",
-    "odbEmpty",
-    "odbRestore",
-    "odbEmptyCreate",
-    "odbEmptyDrop",
-    "odbSet",
-    "odbCommit",
-    "odbComment",
-    "odbDescription",
-    "odbInsert",
-    "odbUpdate",
-    "odbDelete",
+    "odbUnknown", "odbCreate",      "odbAlter",     "odbDrop",   "odbEmpty",
+    "odbRestore", "odbEmptyCreate", "odbEmptyDrop", "odbSet",    "odbCommit",
+    "odbComment", "odbDescription", "odbInsert",    "odbUpdate", "odbDelete",
 };
 
 const std::array<std::string_view, kParamInOutTypeCount> kParamInOutTypeNames = {
-    "ioUnknown",
-    "ioIn",
-    "ioOut",
-    "ioInout",
-    "ioVariadic",
+    "ioUnknown", "ioIn", "ioOut", "ioInout", "ioVariadic",
 };
 
 const std::array<std::string_view, kTblOnCommitCount> kTblOnCommitNames = {
@@ -144,24 +67,12 @@ const std::array<std::string_view, kUpdateDescriptionTypeCount> kUpdateDescripti
 };
 
 const std::array<std::string_view, kOracleDataTypeCount> kOracleDataTypeNames = {
-    "odUnknown",
-    "odSimple",
-    "odObject",
-    "odVArray",
-    "odAsTable",
-    "odIsTable",
+    "odUnknown", "odSimple", "odObject", "odVArray", "odAsTable", "odIsTable",
 };
 
 const std::array<std::string_view, kMySQLProcOptionsCount> kMySQLProcOptionsNames = {
-    "mpLanguageSql",
-    "mpDeterministic",
-    "mpNotDeterministic",
-    "mpContainsSql",
-    "mpNoSql",
-    "mpReadsSqlData",
-    "mpModifiesSqlData",
-    "mpSqlSecurityDefiner",
-    "mpSqlSecurityInvoker",
+    "mpLanguageSql",  "mpDeterministic",   "mpNotDeterministic",   "mpContainsSql",        "mpNoSql",
+    "mpReadsSqlData", "mpModifiesSqlData", "mpSqlSecurityDefiner", "mpSqlSecurityInvoker",
 };
 
 const std::array<std::string_view, kASASQLDialectCount> kASASQLDialectNames = {
@@ -170,19 +81,11 @@ const std::array<std::string_view, kASASQLDialectCount> kASASQLDialectNames = {
 };
 
 const std::array<std::string_view, kIdentQuoteTypeCount> kIdentQuoteTypeNames = {
-    "iqAutoQuote",
-    "iqNoneQuote",
-    "iqSingleQuote",
-    "iqDoubleQuote",
-    "iqBrackQuote",
+    "iqAutoQuote", "iqNoneQuote", "iqSingleQuote", "iqDoubleQuote", "iqBrackQuote",
 };
 
 const std::array<std::string_view, kQlnEncodeCount> kQlnEncodeNames = {
-    "encDefault",
-    "encANSI",
-    "encUnicode",
-    "encUTF8",
-    "encUTF7",
+    "encDefault", "encANSI", "encUnicode", "encUTF8", "encUTF7",
 };
 
 const std::array<std::string_view, kMsgTypeCount> kMsgTypeNames = {
@@ -192,72 +95,17 @@ const std::array<std::string_view, kMsgTypeCount> kMsgTypeNames = {
 };
 
 const std::array<std::string_view, kDbObjectCount> kDbObjectNames = {
-    "dboUnknown",
-    "dboTable",
-    "dboProcedure",
-    "dboTrigger",
-    "dboFunction",
-    "dboException",
-    "dboIndex",
-    "dboDomain",
-    "dboView",
-    "dboGenerator",
-    "dboEvent",
-    "dboField",
-    "dboParam",
-    "dboDatabase",
-    "dboConstraint",
-    "dboPKey",
-    "dboFKey",
-    "dboUnique",
-    "dboCheck",
-    "dboReferences",
-    "dboCtrDefault",
-    "dboRole",
-    "dboGrant",
-    "dboRule",
-    "dboDefault",
-    "dboPackage",
-    "dboPublication",
-    "dboSchema",
-    "dboOperator",
-    "dboOperatorClass",
-    "dboConversion",
-    "dboUser",
-    "dboUserGroup",
-    "dboValidation",
-    "dboExprIndex",
-    "dboCount",
-    "dboComputed",
-    "dboDepend",
-    "dboPrkList",
-    "dboFrkList",
-    "dboUnqList",
-    "dboChkList",
-    "dboDefList",
-    "dboRefList",
-    "dboIdxList",
-    "dboExcList",
-    "dboRolList",
-    "dboGntList",
-    "dboCdfList",
-    "dboPrcList",
-    "dboTrgList",
-    "dboFncList",
-    "dboRulList",
-    "dboGnrList",
-    "dboPkgList",
-    "dboDmnList",
-    "dboViwList",
-    "dboFldList",
-    "dboTblLIst",
-    "dboPblList",
-    "dboOprList",
-    "dboOpcList",
-    "dboCnvList",
-    "dboEvtList",
-    "dboUseInList",
-    "dboUseOfList",
+    "dboUnknown",    "dboTable",      "dboProcedure",   "dboTrigger",    "dboFunction",  "dboException",
+    "dboIndex",      "dboDomain",     "dboView",        "dboGenerator",  "dboEvent",     "dboField",
+    "dboParam",      "dboDatabase",   "dboConstraint",  "dboPKey",       "dboFKey",      "dboUnique",
+    "dboCheck",      "dboReferences", "dboCtrDefault",  "dboRole",       "dboGrant",     "dboRule",
+    "dboDefault",    "dboPackage",    "dboPublication", "dboSchema",     "dboOperator",  "dboOperatorClass",
+    "dboConversion", "dboUser",       "dboUserGroup",   "dboValidation", "dboExprIndex", "dboCount",
+    "dboComputed",   "dboDepend",     "dboPrkList",     "dboFrkList",    "dboUnqList",   "dboChkList",
+    "dboDefList",    "dboRefList",    "dboIdxList",     "dboExcList",    "dboRolList",   "dboGntList",
+    "dboCdfList",    "dboPrcList",    "dboTrgList",     "dboFncList",    "dboRulList",   "dboGnrList",
+    "dboPkgList",    "dboDmnList",    "dboViwList",     "dboFldList",    "dboTblLIst",   "dboPblList",
+    "dboOprList",    "dboOpcList",    "dboCnvList",     "dboEvtList",    "dboUseInList", "dboUseOfList",
 };
 
 const std::array<std::string_view, kGrantPrivilegeCount> kGrantPrivilegeNames = {
