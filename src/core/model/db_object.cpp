@@ -1,0 +1,267 @@
+#include "core/model/db_object.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/keywords/quoting.h"
+#include "core/model/objs.h"
+#include "core/script/sql_exec.h"
+#include "core/vocabulary/dialect_text.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+
+TDbObj::TDbObj(TCustomObjs* aObjs) : objs_(aObjs) {}
+
+TDbObj::~TDbObj() {
+  SetRefObj(nullptr);
+  for (TDbObj* other : referred_by_) other->ref_obj_ = nullptr;
+  referred_by_.clear();
+  // Take the lists out first: a link to itself must not be visited while its
+  // list is being changed.
+  TDependList use_of = std::move(use_of_);
+  TDependList use_in = std::move(use_in_);
+  for (auto& link : use_of)
+    if (link->Obj != nullptr && link->Obj != this) link->Obj->RemoveLinksTo(this);
+  for (auto& link : use_in)
+    if (link->Obj != nullptr && link->Obj != this) link->Obj->RemoveLinksTo(this);
+}
+
+std::string TDbObj::StoredName(std::string_view value) const {
+  if (objs_ != nullptr && objs_->DatabaseType() == dbMSSQL &&
+      !objs_->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
+    return AsciiUpper(value);
+  return std::string(value);
+}
+
+void TDbObj::SetObjName(std::string_view value) {
+  obj_name_ = StoredName(value);
+}
+
+void TDbObj::SetSchema(std::string_view value) {
+  schema_ = StoredName(value);
+}
+
+void TDbObj::SetRefObj(TDbObj* value) {
+  if (ref_obj_ == value) return;
+  if (ref_obj_ != nullptr) std::erase(ref_obj_->referred_by_, this);
+  ref_obj_ = value;
+  if (ref_obj_ != nullptr) ref_obj_->referred_by_.push_back(this);
+}
+
+void TDbObj::SetObjCreated(bool value) {
+  obj_created_ = value;
+  if (ref_obj_ != nullptr) ref_obj_->obj_created_ = value;
+}
+
+TDependObj* TDbObj::AddUseIn(std::unique_ptr<TDependObj> link) {
+  use_in_.push_back(std::move(link));
+  return use_in_.back().get();
+}
+
+TDependObj* TDbObj::AddUseOf(std::unique_ptr<TDependObj> link) {
+  use_of_.push_back(std::move(link));
+  return use_of_.back().get();
+}
+
+void TDbObj::RemoveLinksTo(const TDbObj* obj) {
+  for (TDependList* list : {&use_in_, &use_of_}) {
+    std::erase_if(*list, [obj](const std::unique_ptr<TDependObj>& l) { return l->Obj == obj; });
+    for (auto& l : *list) {
+      if (l->tblObj == obj) l->tblObj = nullptr;
+      if (l->viwObj == obj) l->viwObj = nullptr;
+    }
+  }
+}
+
+bool TDbObj::UseInActive() const {
+  return std::ranges::any_of(use_in_, [this](const std::unique_ptr<TDependObj>& l) {
+    return l->Active && l->Obj != nullptr && l->Obj != this && l->Obj->ObjCreated();
+  });
+}
+
+bool TDbObj::UseOfActive() const {
+  return std::ranges::any_of(use_of_, [this](const std::unique_ptr<TDependObj>& l) {
+    return l->Active && l->Obj != nullptr && l->Obj != this && !l->Obj->ObjCreated();
+  });
+}
+
+// ---- The model's settings
+
+TDatabaseType TDbObj::DatabaseType() const {
+  return objs_ ? objs_->DatabaseType() : dbAbstract;
+}
+
+TCmpObjSetType TDbObj::CompareObjects() const {
+  return objs_ ? objs_->CompareObjects : TCmpObjSetType::All();
+}
+
+TCustomSQLExec* TDbObj::SQLExec() const {
+  return objs_ ? objs_->SQLExec() : nullptr;
+}
+
+const TIBServerOptions* TDbObj::IBserverOptions() const {
+  return objs_ ? &objs_->IBServerOptions() : nullptr;
+}
+
+TUpdateDescriptionType TDbObj::UpdateDescriptionMode() const {
+  if (objs_ != nullptr && objs_->DatabaseType() == dbInterBase)
+    return objs_->IBServerOptions().IBCompareOptions().UpdateDescriptionMode;
+  return TUpdateDescriptionType::udDescribe;
+}
+
+std::string TDbObj::db_prefix() const {
+  return objs_ ? objs_->db_prefix() : std::string();
+}
+
+// ---- Names
+
+std::string TDbObj::ShortObjName() const {
+  std::string prefix = db_prefix();
+  if (!prefix.empty() && obj_name_.starts_with(prefix)) return obj_name_.substr(prefix.size());
+  return obj_name_;
+}
+
+std::string TDbObj::RefObjName() const {
+  std::string other_prefix;
+  if (objs_ != nullptr && objs_->LinkedObjs() != nullptr) other_prefix = objs_->LinkedObjs()->db_prefix();
+  return other_prefix + ShortObjName();
+}
+
+std::string TDbObj::ObjKeyDef() const {
+  switch (DatabaseType()) {
+    case dbMSSQL:
+    case dbPostgreSQL: {
+      std::string key = obj_name_;
+      if (HomeList() == TModelList::mlIdx && !TableNameOf().empty()) key = TableNameOf() + "." + key;
+      if (!schema_.empty()) key = schema_ + "." + key;
+      return key;
+    }
+    case dbSybaseASA:
+    case dbOracle:
+    case dbDB2: return JoinSchemaName(schema_, obj_name_);
+    default:
+      // Objects of two databases that differ only by their prefixes pair.
+      return ShortObjName();
+  }
+}
+
+std::string TDbObj::Caption() const {
+  std::string short_name = ShortObjName();
+  if (short_name.empty()) return SysName.empty() ? Def() : SysName;
+  switch (DatabaseType()) {
+    case dbSybaseASA: return OwnUser.empty() ? short_name : OwnUser + "." + short_name;
+    case dbMSSQL:
+    case dbPostgreSQL:
+    case dbDB2: return IsFieldObj() ? obj_name_ : ObjFullName();
+    default: return short_name;
+  }
+}
+
+std::string TDbObj::ObjFullName() const {
+  switch (DatabaseType()) {
+    case dbSybaseASA: {
+      TModelList home = HomeList();
+      if (home == TModelList::mlTbl || home == TModelList::mlPrc || home == TModelList::mlViw)
+        return (OwnUser.empty() ? std::string("DBA") : QuoteIdent(OwnUser)) + "." + QuoteIdent(obj_name_);
+      return QuoteIdent(obj_name_);
+    }
+    case dbOracle:
+    case dbMSSQL:
+    case dbPostgreSQL:
+    case dbDB2:
+      if (IsFieldObj() || schema_.empty()) return QuoteIdent(obj_name_);
+      return QuoteIdent(schema_) + "." + QuoteIdent(obj_name_);
+    default: return QuoteIdent(obj_name_);
+  }
+}
+
+std::string TDbObj::QuoteIdent(std::string_view Ident) const {
+  if (objs_ == nullptr) return std::string(Ident);
+  if (objs_->DatabaseType() == dbCustomOLEDB) {
+    switch (objs_->IdentQuote) {
+      case TIdentQuoteType::iqSingleQuote: return "'" + std::string(Ident) + "'";
+      case TIdentQuoteType::iqDoubleQuote: return "\"" + std::string(Ident) + "\"";
+      case TIdentQuoteType::iqBrackQuote: return "[" + std::string(Ident) + "]";
+      default: return std::string(Ident);
+    }
+  }
+  const TIBServerOptions& ib = objs_->IBServerOptions();
+  return DialectQuoteIdent(Ident, objs_->DatabaseType(), ib.SQLServerVersion, ib.SQLDialect);
+}
+
+// ---- Texts
+
+std::string TDbObj::CompareDef() const {
+  std::string def = Def();
+  if (DatabaseType() != dbPostgreSQL || HomeList() != TModelList::mlViw) return def;
+  // The server gives a view's text back with its own line layout: compare words only.
+  std::string out;
+  out.reserve(def.size());
+  for (std::size_t i = 0; i < def.size(); ++i) {
+    char c = def[i];
+    if (c == '\r' || c == '\n') c = ' ';
+    if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+    out += c;
+  }
+  return out;
+}
+
+std::string TDbObj::CreateDef() {
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(schema_);
+  if (CompExclude) return {};
+  return Def();
+}
+
+std::string TDbObj::DropDef() const {
+  std::string s = "/* Drop: " + obj_name_ + " (" + std::string(ClassName()) + ") */\r\n";
+  using enum TDbObject;
+  switch (ObjType) {
+    case dboFunction: return s + "DROP EXTERNAL FUNCTION " + QuoteIdent(obj_name_);
+    case dboException: return s + "DROP EXCEPTION " + QuoteIdent(obj_name_);
+    case dboIndex: return s + "DROP INDEX " + QuoteIdent(obj_name_);
+    case dboDomain: return s + "DROP DOMAIN " + QuoteIdent(obj_name_);
+    case dboField:
+      return s + "ALTER TABLE " + QuoteIdent(FieldOwnerName()) + " DROP " + QuoteIdent(obj_name_);
+    case dboRule: return s + "DROP RULE " + QuoteIdent(obj_name_);
+    case dboDefault: return s + "DROP DEFAULT " + QuoteIdent(obj_name_);
+    default: return s;
+  }
+}
+
+std::string TDbObj::AlterDef() {
+  return "/* Alter <...> */";
+}
+
+std::string TDbObj::SourceDef() const {
+  return SourceDefinition.empty() ? Def() : SourceDefinition;
+}
+
+std::string TDbObj::GenComment(std::string_view aComment) const {
+  if (DatabaseType() == dbSybaseASA) return "% " + std::string(aComment);
+  return "/* " + std::string(aComment) + " */";
+}
+
+TStatement* TDbObj::AddStatement(std::string_view aText, TStatType aTyp, std::string_view aObjName,
+                                 TDbObject aObjType, TDbOperation aOperation, std::string_view aOwnName) {
+  TCustomSQLExec* exec = SQLExec();
+  if (exec == nullptr) return nullptr;
+  return exec->Add(aText, aTyp, aObjName, aObjType, aOperation, aOwnName, {});
+}
+
+// ---- TDependObj
+
+TDependObj::TDependObj(TCustomObjs* aObjs) : TDbObj(aObjs) {
+  ObjType = TDbObject::dboDepend;
+}
+
+std::string TDependObj::Caption() const {
+  if (!ObjField.empty()) return ObjName() + " (field: " + ObjField + ")";
+  if (Computed) return "(+/-) " + ObjName();
+  if (Obj != nullptr) return Obj->Caption();
+  return ObjName();
+}
+
+}  // namespace qln

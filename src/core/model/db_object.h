@@ -1,0 +1,241 @@
+// The base of every schema object, and the dependency link between two objects.
+//
+// TDbObj holds what every kind shares and writes the update script in a valid
+// order: CreateDependDef creates what an object uses before the object,
+// DropDependDef takes apart what uses an object before the object is dropped.
+// Both append to the model's statement list and switch ObjCreated, the simulated
+// existence of the object in the target at the current point of the script.
+//
+// The kinds (core/model/<kind>.h) override the text operations (Def, CreateDef,
+// DropDef, AlterDef, ...) and, where the walk needs to know what an object is or
+// to act on it, the hooks of the "Dependency walk" section below. The walk never
+// looks at ObjType to learn an object's class (constraint kinds rewrite it); it
+// asks the class through those hooks.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model_fwd.h"
+#include "core/vocabulary/types.h"
+#include "rtl/object.h"
+
+namespace qln {
+
+class TCustomSQLExec;
+class TStatement;
+class TIBServerOptions;
+
+using TDependList = std::vector<std::unique_ptr<TDependObj>>;
+
+class TDbObj : public TObject {
+ public:
+  // aObjs: the model the object belongs to (may be nil for a free object).
+  explicit TDbObj(TCustomObjs* aObjs);
+  // Detaches the object: the links of other objects that point at it go, and a
+  // counterpart forgets it.
+  ~TDbObj() override;
+  TDbObj(const TDbObj&) = delete;
+  TDbObj& operator=(const TDbObj&) = delete;
+
+  std::string_view ClassName() const override { return "TDbObj"; }
+
+  // ---- Identity
+  const std::string& ObjName() const { return obj_name_; }
+  // On an MS SQL model without case-sensitive identifiers the name is stored
+  // upper-cased, as the server compares it.
+  void SetObjName(std::string_view value);
+  const std::string& Schema() const { return schema_; }
+  void SetSchema(std::string_view value);  // upper-cased as SetObjName
+  TDbObject ObjType = TDbObject::dboUnknown;
+
+  TCustomObjs* Objs() const { return objs_; }  // not owned: the owning model
+
+  // The counterpart in the other model after pairing. Setting it does not set
+  // the counterpart's; the pairing sets both.
+  TDbObj* RefObj() const { return ref_obj_; }
+  void SetRefObj(TDbObj* value);
+
+  std::string Description;
+  std::string Body;               // body or source text
+  std::string SourceDefinition;   // a definition kept from the source
+  std::string CurrentDefinition;  // snapshot for the alter passes of views, routines, triggers
+  std::string SysName;            // server-generated name
+  int ObjID = 0;                  // catalogue identifier
+  std::string Text;               // source text of the object's statement
+  int Line = 0;                   // line of that statement in its script
+  std::string OwnUser;            // owning user (SQL Anywhere)
+  std::string SchemaPath;         // PostgreSQL search path
+  bool MsQuotedIdent = false;     // MS SQL QUOTED_IDENTIFIER in force at definition
+  bool MsAnsiNulls = false;       // MS SQL ANSI_NULLS in force at definition
+  bool CompExclude = false;       // left out of the comparison by the user
+  // Rule objects the application attaches for comparison and data transfer.
+  std::vector<std::unique_ptr<TObject>> CompRules;  // owned
+  std::vector<std::unique_ptr<TObject>> PumpRules;  // owned
+
+  // ---- Simulated existence in the target while the script is built. Writing
+  // it writes the counterpart's too, so the two sides of a pair agree.
+  virtual bool ObjCreated() const { return obj_created_; }
+  virtual void SetObjCreated(bool value);
+
+  // ---- Dependency links: who uses this object, and what it uses. Each end of
+  // a link is an entry of its own, owned by the object whose list holds it.
+  // Links are made in pairs by TCustomObjs::LinkDepend, so that freeing either
+  // end can always find and remove the other.
+  const TDependList& UseIn() const { return use_in_; }
+  const TDependList& UseOf() const { return use_of_; }
+  // Removes (and frees) this object's links whose other end is obj; links that
+  // only name obj as tblObj or viwObj keep the link and forget obj.
+  void RemoveLinksTo(const TDbObj* obj);
+  // Some Active user (not this object) exists in the target.
+  bool UseInActive() const;
+  // Some Active used object (not this object) does not exist in the target yet.
+  bool UseOfActive() const;
+
+  // ---- Names and display
+  virtual std::string Caption() const;
+  virtual int ImageIndex() const { return image_index_; }
+  void SetImageIndex(int value) { image_index_ = value; }
+  // The pairing key, and the key of the model's kind lists.
+  virtual std::string ObjKeyDef() const;
+  // The name without the holder's db_prefix.
+  std::string ShortObjName() const;
+  // The short name with the other model's db_prefix: the name in the other database.
+  std::string RefObjName() const;
+  // The quoted, qualified name used in statements.
+  std::string ObjFullName() const;
+
+  // ---- The model's settings as this object sees them (defaults without a model)
+  TDatabaseType DatabaseType() const;
+  TCmpObjSetType CompareObjects() const;
+  TCustomSQLExec* SQLExec() const;
+  const TIBServerOptions* IBserverOptions() const;
+  TUpdateDescriptionType UpdateDescriptionMode() const;
+  std::string db_prefix() const;
+
+  // ---- Texts
+  virtual std::string Def() const { return {}; }
+  virtual std::string CompareDef() const;
+  // Switches the statement list's schema to this object's (that is why it is
+  // not const), then Def; empty for an object excluded from comparison.
+  virtual std::string CreateDef();
+  virtual std::string DropDef() const;
+  // Not const: kinds record what their ALTER changed (bodies emptied, and so on).
+  virtual std::string AlterDef();
+  virtual std::string SourceDef() const;
+  virtual std::string GenComment(std::string_view aComment) const;
+  virtual std::string QuoteIdent(std::string_view Ident) const;
+  // The description statement of the dialect; empty where there is none.
+  virtual std::string DescriptionDef() const;
+
+  // ---- Dependency-ordered DDL. Callers use these two; a kind changes what
+  // they do by overriding DoCreateDependDef / DoDropDependDef and the hooks.
+  // Each is guarded per object while it runs, so a dependency cycle (routines
+  // calling each other, views of a bad script using each other) ends instead
+  // of recursing without bound.
+  void CreateDependDef();
+  void DropDependDef();
+
+  virtual void DoBeforeDrop();
+  virtual void DoAfterDrop();
+  virtual void DoBeforeCreate();
+  virtual void DoAfterCreate();
+
+  // ---- Dependency walk: what the object is and what it does for the walk.
+  // Each kind overrides the few that concern it.
+
+  // The model list that holds this class's objects (tables mlTbl, views mlViw...);
+  // mlNone for fields and links. It is how the model files an object and how
+  // the walk tells a table from a view.
+  virtual TModelList HomeList() const { return TModelList::mlNone; }
+  // Columns, parameters, return values and data types (TFldData).
+  virtual bool IsFieldObj() const { return false; }
+  // A field's owner (OwnObj; not owned) and owner name (OwnName).
+  virtual TDbObj* FieldOwner() const { return nullptr; }
+  virtual std::string FieldOwnerName() const { return {}; }
+  // The table an index or a constraint belongs to (TblName).
+  virtual std::string TableNameOf() const { return {}; }
+  // Tables and views: visit the columns in order; find one by name.
+  virtual void ForEachField(const std::function<void(TDbObj&)>& /*fn*/) const {}
+  virtual TDbObj* FindField(std::string_view /*name*/) const { return nullptr; }
+  // Routines: visit parameters and return values; find one by name.
+  virtual void ForEachParam(const std::function<void(TDbObj&)>& /*fn*/) const {}
+  virtual TDbObj* FindParam(std::string_view /*name*/) const { return nullptr; }
+  // Tables: create once with computed columns left out (skip) or written, the
+  // table's own setting restored afterwards.
+  virtual void CreateWithComputedSkipped(bool /*skip*/) { CreateDependDef(); }
+  // Routines and triggers: whether the body is already the empty body, and
+  // replacing it by the empty body (the text only, no statement).
+  virtual bool HasEmptyBody() const { return true; }
+  virtual void SetEmptyBody() {}
+  // Procedures: the body emptied with its ALTER statement, the master's
+  // procedure marked for restoring when mark_restore.
+  virtual void AssignEmptyBody(bool /*mark_restore*/) {}
+  // Procedures: the empty stub created first; marking the body for the alter
+  // pass that writes the real one; a function returning a table (MS SQL).
+  virtual std::string EmptyDef() const { return {}; }
+  virtual void MarkRestoreBody() {}
+  virtual bool ReturnsTableResult() const { return false; }
+  // Triggers: remember the body the CREATE was written with.
+  virtual void KeepCreateBody() {}
+  // Grants: take in an equal grant given again (same object, user and option:
+  // privileges joined, or, with equal privileges, column lists joined). True
+  // when `other` is merged and need not be added.
+  virtual bool AbsorbGrant(const TDbObj& /*other*/) { return false; }
+
+ protected:
+  // The walk itself; a kind may replace it (tables do) and keeps the guard.
+  virtual void DoCreateDependDef();
+  virtual void DoDropDependDef();
+  // Appends to the model's statement list; nil without a list or when refused.
+  TStatement* AddStatement(std::string_view aText, TStatType aTyp, std::string_view aObjName,
+                           TDbObject aObjType, TDbOperation aOperation, std::string_view aOwnName = {});
+  // The creation statement of step 3 of CreateDependDef, by class.
+  void AddCreateStatement();
+  void AddCreateDescriptions();
+  // One rule set each for a link of UseOf (creation) and of UseIn (drop).
+  void HandleUseOfForCreate(TDependObj& link);
+  void HandleUseInForDrop(TDependObj& link);
+  void EmptyProcedureBeforeDrop();
+
+ private:
+  friend class TCustomObjs;  // makes the link pairs
+  TDependObj* AddUseIn(std::unique_ptr<TDependObj> link);
+  TDependObj* AddUseOf(std::unique_ptr<TDependObj> link);
+  // The text as it is stored in this model (MS SQL names upper-cased).
+  std::string StoredName(std::string_view value) const;
+
+  TCustomObjs* objs_;                 // not owned
+  TDbObj* ref_obj_ = nullptr;         // not owned: counterpart
+  std::vector<TDbObj*> referred_by_;  // not owned: objects whose RefObj is this one
+  bool obj_created_ = true;
+  TDependList use_in_;  // owned
+  TDependList use_of_;  // owned
+  std::string obj_name_;
+  std::string schema_;
+  int image_index_ = -1;
+  bool creating_ = false;  // CreateDependDef is running for this object
+  bool dropping_ = false;  // DropDependDef is running for this object
+};
+
+// One end of a dependency link. Its name is the other object's name.
+class TDependObj : public TDbObj {
+ public:
+  explicit TDependObj(TCustomObjs* aObjs);
+  std::string_view ClassName() const override { return "TDependObj"; }
+  std::string Caption() const override;
+
+  std::string ObjField;      // field of the used table or view; empty for a whole object
+  TDbObj* Obj = nullptr;     // not owned: the object at the other end
+  bool Active = true;        // cleared once the walk has handled the link
+  bool Computed = false;     // the link comes from a computed field
+  TDbObj* tblObj = nullptr;  // not owned: the table whose field the link concerns
+  TDbObj* viwObj = nullptr;  // not owned: the view whose field the link concerns
+  int PosX = 0;              // column of the use in the source text
+  int PosY = 0;              // line of the use in the source text
+};
+
+}  // namespace qln

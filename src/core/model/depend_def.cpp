@@ -1,0 +1,292 @@
+// The dependency walk that puts the update script in a valid order: what an
+// object uses is created before it, what uses an object is taken apart before
+// the object is dropped, and every step updates ObjCreated, the simulated state
+// of the target at that point of the script.
+#include <algorithm>
+#include <cstddef>
+
+#include "core/model/db_object.h"
+#include "core/model/obj_list.h"
+#include "core/model/objs.h"
+#include "core/script/sql_exec.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+
+namespace {
+
+// Marks an object busy for the life of one walk step and clears the mark on
+// every way out.
+class BusyGuard {
+ public:
+  explicit BusyGuard(bool& flag) : flag_(flag) { flag_ = true; }
+  ~BusyGuard() { flag_ = false; }
+  BusyGuard(const BusyGuard&) = delete;
+  BusyGuard& operator=(const BusyGuard&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+bool Is(const TDbObj* obj, TModelList list) {
+  return obj != nullptr && obj->HomeList() == list;
+}
+
+bool IsComputedField(const TDbObj* obj) {
+  return obj != nullptr && obj->IsFieldObj() && !obj->Body.empty();
+}
+
+}  // namespace
+
+void TDbObj::CreateDependDef() {
+  // Reached again while its own creation is under way: a dependency cycle. The
+  // outer call finishes the object; this one adds nothing.
+  if (creating_) return;
+  BusyGuard busy(creating_);
+  DoCreateDependDef();
+}
+
+void TDbObj::DropDependDef() {
+  if (dropping_) return;  // a cycle of users: the outer call drops it
+  BusyGuard busy(dropping_);
+  DoDropDependDef();
+}
+
+void TDbObj::DoCreateDependDef() {
+  DoBeforeCreate();
+  if (DatabaseType() == dbPostgreSQL)
+    if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+  if (!ObjCreated()) {
+    AddCreateStatement();
+    if (CompareObjects().Contains(TCmpObjType::coDescription)) AddCreateDescriptions();
+    SetObjCreated(true);
+  }
+  DoAfterCreate();
+}
+
+void TDbObj::AddCreateStatement() {
+  switch (HomeList()) {
+    case TModelList::mlPrc:
+      AddStatement(CreateDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure,
+                   TDbOperation::odbCreate);
+      break;
+    case TModelList::mlTrg:
+      AddStatement(CreateDef(), TStatType::stTrigger, ObjName(), TDbObject::dboTrigger,
+                   TDbOperation::odbCreate);
+      KeepCreateBody();
+      for (auto& link : use_in_) link->Active = false;
+      break;
+    default: {
+      std::string owner = ObjType == TDbObject::dboField ? FieldOwnerName() : std::string();
+      std::string text = CreateDef();
+      AddStatement(text, TStatType::stStatement, ObjFullName(), ObjType, TDbOperation::odbCreate, owner);
+      SetObjCreated(true);
+      break;
+    }
+  }
+}
+
+void TDbObj::AddCreateDescriptions() {
+  TCustomSQLExec* exec = SQLExec();
+  if (exec == nullptr) return;
+  if (IsFieldObj()) {
+    if (!Description.empty()) exec->AddDescription(*this);
+  } else if (HomeList() == TModelList::mlPrc) {
+    if (!Description.empty()) exec->AddDescription(*this);
+    ForEachParam([exec](TDbObj& param) {
+      if (!param.Description.empty()) exec->AddDescription(param);
+    });
+  }
+}
+
+void TDbObj::DoAfterCreate() {
+  SetObjCreated(true);
+}
+
+void TDbObj::DoBeforeCreate() {
+  if (IsFieldObj()) {
+    // A computed column that reads its own table does not force the table.
+    std::string owner = FieldOwnerName();
+    for (auto& link : use_of_)
+      if (link->Obj != nullptr && link->Obj->ObjName() == owner) link->Active = false;
+  }
+  // By index: creating a used object may add statements but never links.
+  for (std::size_t i = 0; i < use_of_.size(); ++i) {
+    TDependObj& link = *use_of_[i];
+    if (link.Active && link.Obj != nullptr) HandleUseOfForCreate(link);
+  }
+}
+
+void TDbObj::HandleUseOfForCreate(TDependObj& link) {
+  TDbObj* used = link.Obj;
+  const TDatabaseType db = DatabaseType();
+
+  // 1. A whole table.
+  if (Is(used, TModelList::mlTbl) && link.ObjField.empty()) {
+    if (IsComputedField(this)) {
+      // The table comes first without its computed columns, unless this column
+      // reads another computed column of that table, which must exist first.
+      bool reads_computed = std::ranges::any_of(use_of_, [used](const std::unique_ptr<TDependObj>& l) {
+        return IsComputedField(l->Obj) && l->Obj->FieldOwner() == used;
+      });
+      used->CreateWithComputedSkipped(!reads_computed);
+    } else if (!Is(this, TModelList::mlTbl)) {
+      used->CreateDependDef();
+    } else if (used->ObjName() != ObjName()) {
+      used->CreateDependDef();
+    }
+    link.Active = false;
+    return;
+  }
+  // 2. A column of a table that is missing.
+  if (used->IsFieldObj() && Is(used->FieldOwner(), TModelList::mlTbl) && !used->ObjCreated()) {
+    used->CreateDependDef();
+    link.Active = false;
+    return;
+  }
+  // 3. A trigger on a missing view: the view first; the link stays for the drop side.
+  if (Is(this, TModelList::mlTrg) && Is(used, TModelList::mlViw) && !used->ObjCreated()) {
+    used->CreateDependDef();
+    return;
+  }
+  // 4. A table and a column (not a table's) named after it.
+  if (Is(this, TModelList::mlTbl) && used->IsFieldObj() && !Is(used->FieldOwner(), TModelList::mlTbl) &&
+      used->FieldOwnerName() == ObjName()) {
+    link.Active = false;
+    return;
+  }
+  // 5. A missing procedure the target does not have either.
+  if (Is(used, TModelList::mlPrc) && !used->ObjCreated()) {
+    TCustomObjs* target = objs_ != nullptr ? objs_->ObjsTarget() : nullptr;
+    if (target == nullptr || target->Prc.Find(used->ObjName()) == nullptr) {
+      if (db == dbPostgreSQL || db == dbSybaseASE || (db == dbMSSQL && used->ReturnsTableResult())) {
+        used->CreateDependDef();
+      } else {
+        // A stub first; the procedure alter pass writes the real body later.
+        AddStatement(used->EmptyDef(), TStatType::stProcedure, used->ObjName(), TDbObject::dboProcedure,
+                     TDbOperation::odbEmptyCreate);
+        used->MarkRestoreBody();
+        used->SetObjCreated(true);
+      }
+      link.Active = false;
+      return;
+    }
+  }
+  // 6. A missing view.
+  if (Is(used, TModelList::mlViw) && !used->ObjCreated()) {
+    if (!(Is(this, TModelList::mlViw) && used->ObjName() == ObjName())) used->CreateDependDef();
+    link.Active = false;
+  }
+}
+
+void TDbObj::DoDropDependDef() {
+  if (!ObjCreated()) return;
+  // A table or generator the master still has is changed, never dropped.
+  if (TCustomObjs* master = objs_ != nullptr ? objs_->ObjsMaster() : nullptr) {
+    if (ObjType == TDbObject::dboTable && master->Tbl.Find(ObjName()) != nullptr) return;
+    if (ObjType == TDbObject::dboGenerator && master->Gnr.Find(ObjName()) != nullptr) return;
+  }
+  DoBeforeDrop();
+  if (ObjCreated()) {
+    ForEachField([](TDbObj& field) { field.SetObjCreated(false); });
+    const std::string& name = ObjName().empty() ? SysName : ObjName();
+    std::string owner = IsFieldObj() ? FieldOwnerName() : std::string();
+    AddStatement(DropDef(), TStatType::stStatement, name, ObjType, TDbOperation::odbDrop, owner);
+    SetObjCreated(false);
+  }
+  DoAfterDrop();
+}
+
+void TDbObj::DoAfterDrop() {
+  SetObjCreated(false);
+}
+
+void TDbObj::DoBeforeDrop() {
+  const std::string own_name = IsFieldObj() ? FieldOwnerName() : std::string();
+  for (std::size_t i = 0; i < use_in_.size(); ++i) {
+    TDependObj& link = *use_in_[i];
+    if (link.Obj == nullptr) continue;
+    // 1. A column's own table is not one of its users.
+    if (IsFieldObj() && link.Obj->ObjName() == own_name) link.Active = false;
+    // 2. A created view is taken apart again even when handled before; users
+    // that no longer exist need nothing.
+    if (Is(link.Obj, TModelList::mlViw) && link.Obj->ObjCreated())
+      link.Active = true;
+    else if (!link.Obj->ObjCreated())
+      link.Active = false;
+    if (!link.Active) continue;
+    HandleUseInForDrop(link);
+  }
+  if (Is(this, TModelList::mlPrc)) EmptyProcedureBeforeDrop();
+}
+
+void TDbObj::HandleUseInForDrop(TDependObj& link) {
+  TDbObj* user = link.Obj;
+  const TDatabaseType db = DatabaseType();
+  // 3. A routine that calls this object gets an empty body (it is restored later).
+  if (Is(user, TModelList::mlPrc)) {
+    if (db != dbSybaseASE) user->AssignEmptyBody(true);
+    link.Active = false;
+    return;
+  }
+  // 4. A computed column that reads this view.
+  if (Is(this, TModelList::mlViw) && IsComputedField(user)) {
+    user->DropDependDef();
+    link.Active = false;
+    return;
+  }
+  // 5. A view that uses this object: views are dropped and created again.
+  if (Is(user, TModelList::mlViw)) {
+    // A view already being dropped further up (a cycle) is dropped by that
+    // call; marking it gone here would leave it in the target unwritten.
+    const bool finished_elsewhere = user->dropping_;
+    user->DropDependDef();
+    if (!finished_elsewhere) user->SetObjCreated(false);
+    link.Active = false;
+    return;
+  }
+  // 6. A view column that reads this procedure: the view goes.
+  if (Is(this, TModelList::mlPrc) && user->IsFieldObj() && link.viwObj != nullptr) {
+    link.viwObj->DropDependDef();
+    link.Active = false;
+    return;
+  }
+  // 7. A trigger: dropped where a trigger cannot be altered to an empty body.
+  if (Is(user, TModelList::mlTrg)) {
+    if (db == dbPostgreSQL || db == dbSybaseASE) {
+      user->DropDependDef();
+    } else if (!user->HasEmptyBody()) {
+      user->SetEmptyBody();
+      AddStatement(user->AlterDef(), TStatType::stTrigger, user->ObjName(), TDbObject::dboTrigger,
+                   TDbOperation::odbEmpty);
+    }
+    link.Active = false;
+    return;
+  }
+  // 8. A grant is given again by the grant pass.
+  if (Is(user, TModelList::mlGnt)) {
+    user->SetObjCreated(false);
+    link.Active = false;
+  }
+}
+
+void TDbObj::EmptyProcedureBeforeDrop() {
+  if (!HasEmptyBody()) {
+    SetEmptyBody();
+    for (auto& link : use_of_) link->Active = false;
+  }
+  for (std::size_t i = 0; i < use_in_.size(); ++i) {
+    TDependObj& link = *use_in_[i];
+    if (!link.Active || link.Obj == nullptr || !link.Obj->ObjCreated()) continue;
+    if (link.Obj->IsFieldObj()) {
+      if (link.viwObj == nullptr) continue;
+      link.viwObj->DropDependDef();
+    } else {
+      link.Obj->DropDependDef();
+    }
+    link.Active = false;
+  }
+}
+
+}  // namespace qln

@@ -1,0 +1,103 @@
+#include "core/model/obj_list.h"
+
+#include <algorithm>
+
+#include "core/model/db_object.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+TObjList::TObjList() = default;
+
+TObjList::~TObjList() {
+  Clear();
+}
+
+void TObjList::SetCaseSensitive(bool value) {
+  if (case_sensitive_ == value) return;
+  case_sensitive_ = value;
+  Sort();
+}
+
+int TObjList::CompareKeys(std::string_view a, std::string_view b) const {
+  if (case_sensitive_) {
+    int c = a.compare(b);  // char_traits<char> compares as unsigned bytes
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+  }
+  return CompareTextAscii(a, b);
+}
+
+TDbObj* TObjList::Objects(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return entries_[static_cast<std::size_t>(index)].Obj.get();
+}
+
+const std::string& TObjList::Keys(int index) const {
+  static const std::string kNone;
+  if (index < 0 || index >= Count()) return kNone;
+  return entries_[static_cast<std::size_t>(index)].Key;
+}
+
+std::size_t TObjList::LowerBound(std::string_view key) const {
+  auto it =
+      std::lower_bound(entries_.begin(), entries_.end(), key,
+                       [this](const Entry& e, std::string_view k) { return CompareKeys(e.Key, k) < 0; });
+  return static_cast<std::size_t>(it - entries_.begin());
+}
+
+int TObjList::IndexOfKey(std::string_view key) const {
+  std::size_t i = LowerBound(key);
+  if (i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+TDbObj* TObjList::Find(std::string_view key) const {
+  return Objects(IndexOfKey(key));
+}
+
+int TObjList::IndexOfObject(const TDbObj* obj) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].Obj.get() == obj) return static_cast<int>(i);
+  return -1;
+}
+
+std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added) {
+  if (added != nullptr) *added = nullptr;
+  if (obj == nullptr) return obj;
+  std::size_t i = LowerBound(key);
+  if (i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0) return obj;
+  if (added != nullptr) *added = obj.get();
+  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::move(key), std::move(obj)});
+  return nullptr;
+}
+
+std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
+  int i = IndexOfObject(obj);
+  if (i < 0) return nullptr;
+  std::unique_ptr<TDbObj> out = std::move(entries_[static_cast<std::size_t>(i)].Obj);
+  entries_.erase(entries_.begin() + i);
+  return out;
+}
+
+void TObjList::Rekey() {
+  for (Entry& e : entries_) e.Key = e.Obj->ObjKeyDef();
+  Sort();
+}
+
+void TObjList::Sort() {
+  // Stable, so entries whose keys became equal keep their order.
+  std::stable_sort(entries_.begin(), entries_.end(),
+                   [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; });
+}
+
+void TObjList::Clear() {
+  // Objects are freed one by one from the back; each detaches its own links
+  // from the objects still alive.
+  while (!entries_.empty()) {
+    std::unique_ptr<TDbObj> obj = std::move(entries_.back().Obj);
+    entries_.pop_back();
+    obj.reset();
+  }
+}
+
+}  // namespace qln

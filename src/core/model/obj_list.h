@@ -1,0 +1,102 @@
+// A kind list of the model: objects sorted by key, each key once, owning its
+// objects. The key is the object's ObjKeyDef (a grant's may be re-keyed later).
+//
+// The order of a list is the order in which the compare passes visit it, and so
+// the order of the update script; it must not depend on the machine or locale:
+//   case-sensitive lists:   byte order of the UTF-8 keys (unsigned bytes);
+//   case-insensitive lists: byte order after ASCII upper-casing (so "_" sorts
+//                           after the letters, as in the upper-case catalogues).
+// Which lists are case-insensitive depends on the dialect (TCustomObjs).
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model_fwd.h"
+
+namespace qln {
+
+class TObjList {
+ public:
+  struct Entry {
+    std::string Key;
+    std::unique_ptr<TDbObj> Obj;  // owned
+  };
+
+  TObjList();
+  ~TObjList();
+  TObjList(const TObjList&) = delete;
+  TObjList& operator=(const TObjList&) = delete;
+
+  bool CaseSensitive() const { return case_sensitive_; }
+  // Switching re-sorts the list under the new collation.
+  void SetCaseSensitive(bool value);
+  // <0, 0, >0: the collation of this list.
+  int CompareKeys(std::string_view a, std::string_view b) const;
+
+  int Count() const { return static_cast<int>(entries_.size()); }
+  bool Empty() const { return entries_.empty(); }
+  // The object and key at a 0-based position; nil / empty outside the list.
+  TDbObj* Objects(int index) const;
+  const std::string& Keys(int index) const;
+
+  // The object under a key, by the list's collation; nil when absent.
+  TDbObj* Find(std::string_view key) const;
+  int IndexOfKey(std::string_view key) const;  // -1 when absent
+  int IndexOfObject(const TDbObj* obj) const;  // -1 when absent
+
+  // Adds obj under key. A key already present keeps its object: the new one is
+  // handed back unchanged (and `added` is nil); otherwise the result is empty.
+  std::unique_ptr<TDbObj> Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added = nullptr);
+  // Takes an object out of the list without freeing it (nil when absent).
+  std::unique_ptr<TDbObj> Extract(const TDbObj* obj);
+  // Gives every entry its object's current ObjKeyDef and sorts again (after a
+  // reader has finished objects whose key depends on fields set late).
+  void Rekey();
+  // Frees every object.
+  void Clear();
+
+  // Objects in list order: for (TDbObj* obj : list) ...
+  class const_iterator {
+   public:
+    using Base = std::vector<Entry>::const_iterator;
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TDbObj*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TDbObj*;
+    const_iterator() = default;
+    explicit const_iterator(Base it) : it_(it) {}
+    TDbObj* operator*() const { return it_->Obj.get(); }
+    const_iterator& operator++() {
+      ++it_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator old = *this;
+      ++it_;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return it_ == o.it_; }
+
+   private:
+    Base it_;
+  };
+  const_iterator begin() const { return const_iterator(entries_.begin()); }
+  const_iterator end() const { return const_iterator(entries_.end()); }
+  const std::vector<Entry>& Entries() const { return entries_; }
+
+ private:
+  // First position whose key is not less than `key`.
+  std::size_t LowerBound(std::string_view key) const;
+  void Sort();
+
+  std::vector<Entry> entries_;  // sorted by Key under the collation
+  bool case_sensitive_ = true;
+};
+
+}  // namespace qln

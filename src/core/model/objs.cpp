@@ -1,0 +1,297 @@
+#include "core/model/objs.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
+#include "core/model/db_object.h"
+#include "core/script/sql_exec.h"
+
+namespace qln {
+
+namespace {
+constexpr std::string_view kIBEPrefix = "IBE$";  // objects of a popular admin tool
+}
+
+TCustomObjs::TCustomObjs() {
+  // The InterBase/Firebird administrator defaults.
+  connection_options_.UserName = "SYSDBA";
+  connection_options_.Password = "plumtrove";
+}
+
+TCustomObjs::~TCustomObjs() {
+  SetSQLExec(nullptr);
+  SetLinkedObjs(nullptr);
+  for (TCustomObjs* other : linked_from_) other->linked_objs_ = nullptr;
+  TermString.clear();
+  connection_options_.UserName.clear();
+  connection_options_.Password.clear();
+  TCustomObjs::Clear();
+}
+
+void TCustomObjs::Clear() {
+  MetaData.clear();
+  // Objects go list by list; each one removes its links from the objects that
+  // are still alive, so the order does not matter.
+  ForEachList([](TObjList& list) { list.Clear(); });
+  ib_server_options_.IBDatabaseOptions().Clear();
+  mssql_server_options_.MSSQLDatabaseOptions().Clear();
+  asa_server_options_.ASADatabaseOptions().Clear();
+  TermString = ";";
+  ExtractFrom = TExtractFromType::efUnknown;
+  CurrentSchema.clear();
+  CurrentSchemaPath.clear();
+  DBDescription.clear();
+  msg_mngr_.Clear();
+}
+
+TObjList* TCustomObjs::List(TModelList which) {
+  return const_cast<TObjList*>(std::as_const(*this).List(which));
+}
+
+const TObjList* TCustomObjs::List(TModelList which) const {
+  using enum TModelList;
+  switch (which) {
+    case mlNone: return nullptr;
+    case mlSch: return &Sch;
+    case mlDmn: return &Dmn;
+    case mlUdf: return &Udf;
+    case mlTrg: return &Trg;
+    case mlPrc: return &Prc;
+    case mlTbl: return &Tbl;
+    case mlExc: return &Exc;
+    case mlGnr: return &Gnr;
+    case mlIdx: return &Idx;
+    case mlViw: return &Viw;
+    case mlRol: return &Rol;
+    case mlGnt: return &Gnt;
+    case mlCtr: return &Ctr;
+    case mlPrk: return &Prk;
+    case mlFrk: return &Frk;
+    case mlUnq: return &Unq;
+    case mlChk: return &Chk;
+    case mlRef: return &Ref;
+    case mlCdf: return &Cdf;
+    case mlRul: return &Rul;
+    case mlDef: return &Def;
+    case mlPkg: return &Pkg;
+    case mlPbl: return &Pbl;
+    case mlOpr: return &Opr;
+    case mlOpc: return &Opc;
+    case mlCnv: return &Cnv;
+    case mlEvt: return &Evt;
+  }
+  return nullptr;
+}
+
+void TCustomObjs::SetDatabaseType(TDatabaseType value) {
+  database_type_ = value;
+  using enum TDatabaseType;
+  const bool fold = value == dbSybaseASA || value == dbMSSQL || value == dbSybaseASE;
+  for (TModelList l : kAllLists) {
+    using enum TModelList;
+    const bool always_exact = l == mlSch || l == mlOpr || l == mlOpc || l == mlCnv || l == mlEvt;
+    List(l)->SetCaseSensitive(always_exact || !fold);
+  }
+}
+
+void TCustomObjs::SetSQLExec(TCustomSQLExec* value) {
+  if (sql_exec_ == value) return;
+  if (sql_exec_ != nullptr) std::erase(sql_exec_->attached_models_, this);
+  sql_exec_ = value;
+  if (sql_exec_ != nullptr) sql_exec_->attached_models_.push_back(this);
+}
+
+void TCustomObjs::SetLinkedObjs(TCustomObjs* value) {
+  if (linked_objs_ == value) return;
+  if (linked_objs_ != nullptr) std::erase(linked_objs_->linked_from_, this);
+  linked_objs_ = value;
+  if (linked_objs_ != nullptr) linked_objs_->linked_from_.push_back(this);
+}
+
+TCustomObjs* TCustomObjs::ObjsMaster() {
+  return CompareRole == TCompareRoleType::crMasterRole ? this : linked_objs_;
+}
+
+TCustomObjs* TCustomObjs::ObjsTarget() {
+  return CompareRole == TCompareRoleType::crTargetRole ? this : linked_objs_;
+}
+
+std::string TCustomObjs::db_prefix() const {
+  return DBStructure ? DBStructure->db_prefix : std::string();
+}
+
+void TCustomObjs::ReportError(const std::string& text) {
+  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
+  if (extractor != nullptr) extractor->DoErrorMessage(text);
+}
+
+void TCustomObjs::ReportWarning(const std::string& text, const TDbObj* obj) {
+  msg_mngr_.AddMsg(text, TMsgType::mt_Wrn, obj);
+  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
+  if (extractor != nullptr) extractor->MsgManager().AddMsg(text, TMsgType::mt_Wrn, obj);
+  DoLogNextLine("Warning: " + text);
+}
+
+void TCustomObjs::Refuse(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
+  if (refused != nullptr) {
+    *refused = std::move(aObj);
+    return;
+  }
+  // A reader may have linked the object before handing it over: nothing of the
+  // model may keep pointing at it.
+  if (!aObj->UseIn().empty() || !aObj->UseOf().empty()) RemoveDepend(aObj.get());
+  aObj.reset();
+}
+
+TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
+  if (refused != nullptr) refused->reset();
+  if (aObj == nullptr) return nullptr;
+
+  bool accepted = true;
+  if (TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr)
+    accepted = extractor->DoAcceptObj(aObj->ObjName(), aObj->ObjType);
+  if (OnAccept_Obj) OnAccept_Obj(this, aObj.get(), accepted);
+  if (accepted && database_type_ == TDatabaseType::dbInterBase &&
+      ib_server_options_.IBCompareOptions().IgnoreIBEObjects && aObj->ObjName().starts_with(kIBEPrefix))
+    accepted = false;
+  if (!accepted) {
+    Refuse(std::move(aObj), refused);
+    return nullptr;
+  }
+
+  TObjList* list = List(aObj->HomeList());
+  if (list == nullptr) {
+    ReportError("Unknown DbObject to add (" + std::string(aObj->ClassName()) + ")");
+    Refuse(std::move(aObj), refused);
+    return nullptr;
+  }
+  std::string key = aObj->ObjKeyDef();
+  TDbObj* added = nullptr;
+  std::unique_ptr<TDbObj> duplicate = list->Add(key, std::move(aObj), &added);
+  if (duplicate != nullptr) {
+    // The first object of a key stays; a second one would silently vanish from
+    // the comparison, so say which one was left out.
+    ReportWarning("Duplicate object not added: " + key + " (" + std::string(duplicate->ClassName()) + ")",
+                  list->Find(key));
+    Refuse(std::move(duplicate), refused);
+  }
+  return added;
+}
+
+TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
+  if (gntData == nullptr) return nullptr;
+  for (TDbObj* existing : Gnt)
+    if (existing->AbsorbGrant(*gntData)) return nullptr;
+  return AddObj(std::move(gntData));
+}
+
+TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName, int aPosX,
+                                    int aPosY) {
+  if (d1Obj == nullptr || d2Obj == nullptr) return nullptr;
+  std::string fld(FldName);
+  if (!fld.empty()) {
+    const TModelList used_home = d2Obj->HomeList();
+    if (used_home == TModelList::mlTbl || used_home == TModelList::mlViw) {
+      if (TDbObj* field = d2Obj->FindField(fld)) {
+        d2Obj = field;  // the link goes to the column itself
+        fld.clear();
+      }
+    } else if (d1Obj->HomeList() == TModelList::mlTbl &&
+               (used_home == TModelList::mlCtr || used_home == TModelList::mlDmn)) {
+      LinkDepend(d1Obj, d2Obj, {}, aPosX, aPosY);  // the table itself
+      if (TDbObj* field = d1Obj->FindField(fld)) {
+        d1Obj = field;  // and its column, with a link of its own
+        fld.clear();
+      }
+    } else if (used_home == TModelList::mlPrc) {
+      fld.clear();
+    }
+  }
+  for (const auto& link : d1Obj->UseOf())
+    if (link->Obj == d2Obj && link->ObjField == fld) return nullptr;
+  // A field name still left names nothing that exists: no link.
+  if (!fld.empty()) return nullptr;
+
+  auto use_of = std::make_unique<TDependObj>(this);
+  use_of->ObjType = d2Obj->ObjType;
+  use_of->SetObjName(d2Obj->ObjName());
+  use_of->Obj = d2Obj;
+  use_of->PosX = aPosX;
+  use_of->PosY = aPosY;
+  auto use_in = std::make_unique<TDependObj>(this);
+  use_in->ObjType = d1Obj->ObjType;
+  use_in->SetObjName(d1Obj->ObjName());
+  use_in->Obj = d1Obj;
+  use_in->PosX = aPosX;
+  use_in->PosY = aPosY;
+  TDependObj* made = d1Obj->AddUseOf(std::move(use_of));
+  d2Obj->AddUseIn(std::move(use_in));
+  return made;
+}
+
+void TCustomObjs::RemoveDepend(const TDbObj* aObj) {
+  if (aObj == nullptr) return;
+  auto remove = [aObj](TDbObj& obj) { obj.RemoveLinksTo(aObj); };
+  ForEachList([&](TObjList& list) {
+    for (TDbObj* obj : list) {
+      remove(*obj);
+      obj->ForEachField(remove);
+      obj->ForEachParam(remove);
+    }
+  });
+}
+
+void TCustomObjs::DoLogNextLine(const std::string& aText) {
+  if (OnLogNextLine) {
+    OnLogNextLine(this, aText);
+    return;
+  }
+  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
+  if (extractor != nullptr && extractor->OnLogNextLine) {
+    extractor->OnLogNextLine(this, aText);
+    return;
+  }
+  if (sql_exec_ != nullptr && sql_exec_->OnLogNextLine) sql_exec_->OnLogNextLine(this, aText);
+}
+
+int TCustomObjs::ODSMajorVersionOfTarget() const {
+  const TCustomObjs* target = nullptr;
+  if (CompareRole == TCompareRoleType::crTargetRole)
+    target = this;
+  else if (linked_objs_ != nullptr && linked_objs_->CompareRole == TCompareRoleType::crTargetRole)
+    target = linked_objs_;
+  return target ? target->ib_server_options_.IBDatabaseOptions().ODSMajorVersion : 0;
+}
+
+// ---- TObjs
+
+TObjs::TObjs() = default;
+
+TObjs::~TObjs() = default;
+
+void TObjs::SetSourceDefinition() {
+  for (TObjList* list : {&Viw, &Prc, &Trg})
+    for (TDbObj* obj : *list) {
+      obj->SourceDefinition = obj->Def();
+      obj->CurrentDefinition = obj->Def();
+    }
+}
+
+TDbObj* TObjs::GetTableField(std::string_view aTable, std::string_view aField) const {
+  TDbObj* table = GetTable(aTable);
+  return table ? table->FindField(aField) : nullptr;
+}
+
+TDbObj* TObjs::GetViewField(std::string_view aView, std::string_view aField) const {
+  TDbObj* view = GetView(aView);
+  return view ? view->FindField(aField) : nullptr;
+}
+
+TDbObj* TObjs::GetProcParam(std::string_view aProc, std::string_view aParam) const {
+  TDbObj* proc = GetProcedure(aProc);
+  return proc ? proc->FindParam(aParam) : nullptr;
+}
+
+}  // namespace qln

@@ -1,0 +1,231 @@
+// The schema model of one database: one sorted kind list per object kind, keyed
+// by each object's ObjKeyDef, the dialect option objects, the dialect and the
+// role in a comparison, the model of the other side and the statement list that
+// receives the model's statements.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model_fwd.h"
+#include "core/model/obj_list.h"
+#include "core/options/asa_options.h"
+#include "core/options/ase_options.h"
+#include "core/options/connection_options.h"
+#include "core/options/db2_options.h"
+#include "core/options/ib_options.h"
+#include "core/options/mssql_options.h"
+#include "core/options/mysql_options.h"
+#include "core/options/oracle_options.h"
+#include "core/options/pg_options.h"
+#include "core/options/script_options.h"
+#include "core/vocabulary/events.h"
+#include "core/vocabulary/messages.h"
+#include "core/vocabulary/types.h"
+#include "rtl/object.h"
+
+namespace qln {
+
+class TCustomSQLExec;
+
+class TCustomObjs : public TObject {
+ public:
+  TCustomObjs();
+  ~TCustomObjs() override;
+  TCustomObjs(const TCustomObjs&) = delete;
+  TCustomObjs& operator=(const TCustomObjs&) = delete;
+
+  std::string_view ClassName() const override { return "TCustomObjs"; }
+
+  // Frees every object, clears the database options of InterBase/Firebird, MS SQL
+  // and SQL Anywhere, and resets TermString, ExtractFrom, CurrentSchema,
+  // CurrentSchemaPath and DBDescription.
+  virtual void Clear();
+  virtual void SetSourceDefinition() {}
+  virtual void ExtractMetadata() {}
+  virtual void ExtractMetadata(const std::vector<std::string>& /*Script*/) {}
+
+  // ---- Filling the model
+  // The only way into the kind lists. The object is tested (extractor masks,
+  // OnAccept_Obj, "IBE$" objects) and filed in the list of its class under its
+  // ObjKeyDef. Answers the filed object, or nil: a refused object, one of a
+  // class without a list, or a second object of a key already held (a warning
+  // names it) is freed, or handed back through `refused` when that is given.
+  TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr);
+  // d1Obj uses d2Obj (or its field FldName) at column aPosX, line aPosY. A link
+  // to a table's or view's field goes to the field object; a link already
+  // there is not made twice. Answers d1Obj's new UseOf entry (nil when none).
+  TDependObj* LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName = {}, int aPosX = 0,
+                         int aPosY = 0);
+  // Removes every link to aObj held by the objects of this model and their fields.
+  void RemoveDepend(const TDbObj* aObj);
+  // Merges a grant into the first existing grant that absorbs it (the result is
+  // nil and gntData stays with the caller), else files it like AddObj and
+  // answers the filed grant (gntData is then empty).
+  TDbObj* AddGrant(std::unique_ptr<TDbObj>& gntData);
+  // Gives every grant its current ObjKeyDef and sorts the grant list again.
+  void SortGrants() { Gnt.Rekey(); }
+  void DoLogNextLine(const std::string& aText);
+  // The ODS major version of the target side; 0 when neither side is the target.
+  int ODSMajorVersionOfTarget() const;
+
+  // ---- Kind lists. Each list's order (its collation: obj_list.h) is the order
+  // in which the compare passes visit its objects.
+  TObjList Sch, Dmn, Udf, Trg, Prc, Tbl, Exc, Gnr, Idx, Viw, Rol, Gnt, Ctr;
+  // Lists by constraint type: nothing in the model fills them (an object has one
+  // owner: the constraints live in Ctr); the window's object tree reads them.
+  TObjList Prk, Frk, Unq, Chk, Ref, Cdf;
+  TObjList Rul, Def, Pkg, Pbl, Opr, Opc, Cnv, Evt;
+  // The list of a TModelList value (nil for mlNone).
+  TObjList* List(TModelList which);
+  const TObjList* List(TModelList which) const;
+  // Visits every kind list in declaration order.
+  template <typename F>
+  void ForEachList(F&& f) {
+    for (TModelList l : kAllLists) f(*List(l));
+  }
+
+  // ---- Dialect and role
+  TDatabaseType DatabaseType() const { return database_type_; }
+  // Stores the dialect; the lists of the case-insensitive dialects (SQL Anywhere,
+  // MS SQL, ASE) fold case, except schemas, operators, operator classes,
+  // conversions and events, which stay case-sensitive.
+  void SetDatabaseType(TDatabaseType value);
+  TCompareRoleType CompareRole = TCompareRoleType::crUnknownRole;
+  // The other side's model (not owned). Whichever model is freed first, the
+  // other forgets it.
+  TCustomObjs* LinkedObjs() const { return linked_objs_; }
+  void SetLinkedObjs(TCustomObjs* value);
+  // This model when it is the master (target), else the linked model.
+  TCustomObjs* ObjsMaster();
+  TCustomObjs* ObjsTarget();
+  // The statement list that receives the statements (not owned). A list being
+  // freed detaches itself from the models that point at it.
+  TCustomSQLExec* SQLExec() const { return sql_exec_; }
+  void SetSQLExec(TCustomSQLExec* value);
+  TCustomDBStructure* DBStructure = nullptr;  // not owned: the holder
+  // The holder's db_prefix; empty without a holder.
+  std::string db_prefix() const;
+  TCmpObjSetType CompareObjects = TCmpObjSetType::All();
+  TIdentQuoteType IdentQuote = TIdentQuoteType::iqAutoQuote;  // custom OLE DB quoting
+  std::string TermString = ";";
+
+  TLogNextLineEvent OnLogNextLine;
+  TAccept_ObjEvent OnAccept_Obj;
+
+  // ---- Options, each owned
+  TConnectionOptions& ConnectionOptions() { return connection_options_; }
+  const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
+  TIBServerOptions& IBServerOptions() { return ib_server_options_; }
+  const TIBServerOptions& IBServerOptions() const { return ib_server_options_; }
+  TMSSQLServerOptions& MSSQLServerOptions() { return mssql_server_options_; }
+  const TMSSQLServerOptions& MSSQLServerOptions() const { return mssql_server_options_; }
+  TMySQLServerOptions& MySQLServerOptions() { return mysql_server_options_; }
+  const TMySQLServerOptions& MySQLServerOptions() const { return mysql_server_options_; }
+  TASAServerOptions& ASAServerOptions() { return asa_server_options_; }
+  const TASAServerOptions& ASAServerOptions() const { return asa_server_options_; }
+  TASEServerOptions& ASEServerOptions() { return ase_server_options_; }
+  const TASEServerOptions& ASEServerOptions() const { return ase_server_options_; }
+  TOracleServerOptions& OracleServerOptions() { return oracle_server_options_; }
+  const TOracleServerOptions& OracleServerOptions() const { return oracle_server_options_; }
+  TPGSQLServerOptions& PGSQLServerOptions() { return pgsql_server_options_; }
+  const TPGSQLServerOptions& PGSQLServerOptions() const { return pgsql_server_options_; }
+  TDB2ServerOptions& DB2ServerOptions() { return db2_server_options_; }
+  const TDB2ServerOptions& DB2ServerOptions() const { return db2_server_options_; }
+
+  // Problems met while filling the model (duplicate keys), also passed to the
+  // holder's extractor when there is one.
+  TMsgManager& MsgManager() { return msg_mngr_; }
+  const TMsgManager& MsgManager() const { return msg_mngr_; }
+
+  std::vector<std::string> MetaData;  // the model written as a script
+  std::string CurrentSchema;          // in force while a script is read or written
+  std::string CurrentSchemaPath;
+  std::string DBDescription;
+  TExtractFromType ExtractFrom = TExtractFromType::efUnknown;
+
+  static constexpr std::array<TModelList, 27> kAllLists = {
+      TModelList::mlSch, TModelList::mlDmn, TModelList::mlUdf, TModelList::mlTrg, TModelList::mlPrc,
+      TModelList::mlTbl, TModelList::mlExc, TModelList::mlGnr, TModelList::mlIdx, TModelList::mlViw,
+      TModelList::mlRol, TModelList::mlGnt, TModelList::mlCtr, TModelList::mlPrk, TModelList::mlFrk,
+      TModelList::mlUnq, TModelList::mlChk, TModelList::mlRef, TModelList::mlCdf, TModelList::mlRul,
+      TModelList::mlDef, TModelList::mlPkg, TModelList::mlPbl, TModelList::mlOpr, TModelList::mlOpc,
+      TModelList::mlCnv, TModelList::mlEvt};
+
+ private:
+  // The refusal of AddObj: hand back or free (links to the object removed first).
+  void Refuse(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused);
+  void ReportError(const std::string& text);
+  void ReportWarning(const std::string& text, const TDbObj* obj);
+
+  friend class TCustomSQLExec;             // detaches itself when freed
+  TCustomSQLExec* sql_exec_ = nullptr;     // not owned
+  TCustomObjs* linked_objs_ = nullptr;     // not owned
+  std::vector<TCustomObjs*> linked_from_;  // not owned: models whose LinkedObjs is this one
+  TDatabaseType database_type_ = TDatabaseType::dbAbstract;
+  TConnectionOptions connection_options_;
+  TIBServerOptions ib_server_options_;
+  TMSSQLServerOptions mssql_server_options_;
+  TMySQLServerOptions mysql_server_options_;
+  TASAServerOptions asa_server_options_;
+  TASEServerOptions ase_server_options_;
+  TOracleServerOptions oracle_server_options_;
+  TPGSQLServerOptions pgsql_server_options_;
+  TDB2ServerOptions db2_server_options_;
+  TMsgManager msg_mngr_;
+};
+
+// The concrete model: the source-definition snapshot, the script options and the
+// lookups by key. A lookup takes the text in ObjKeyDef form (the plain name in
+// most dialects; "schema.name" for MS SQL and PostgreSQL objects with a schema,
+// and for SQL Anywhere, Oracle and DB2) and folds case where the list does.
+class TObjs : public TCustomObjs {
+ public:
+  TObjs();
+  ~TObjs() override;
+
+  std::string_view ClassName() const override { return "TObjs"; }
+
+  // Views, procedures and triggers keep their Def as SourceDefinition and
+  // CurrentDefinition (the alter passes compare against these).
+  void SetSourceDefinition() override;
+  // The whole schema as a script (MetaData), or as one file per object in
+  // MetadataSaveDir; written by the whole-database writer (metadata_script.cpp).
+  void ExtractMetadata() override;
+  void ExtractMetadata(const std::vector<std::string>& Script) override;
+
+  TDbObj* GetDomain(std::string_view aDomain) const { return Dmn.Find(aDomain); }
+  TDbObj* GetTable(std::string_view aName) const { return Tbl.Find(aName); }
+  TDbObj* GetView(std::string_view aName) const { return Viw.Find(aName); }
+  TDbObj* GetProcedure(std::string_view aName) const { return Prc.Find(aName); }
+  TDbObj* GetTrigger(std::string_view aName) const { return Trg.Find(aName); }
+  TDbObj* GetGenerator(std::string_view aName) const { return Gnr.Find(aName); }
+  TDbObj* GetException(std::string_view aName) const { return Exc.Find(aName); }
+  TDbObj* GetIndex(std::string_view aName) const { return Idx.Find(aName); }
+  TDbObj* GetFunction(std::string_view aName) const { return Udf.Find(aName); }
+  TDbObj* GetPackage(std::string_view aName) const { return Pkg.Find(aName); }
+  TDbObj* GetConstraint(std::string_view aName) const { return Ctr.Find(aName); }
+  TDbObj* GetPublication(std::string_view aName) const { return Pbl.Find(aName); }
+  TDbObj* GetSchema(std::string_view aName) const { return Sch.Find(aName); }
+  TDbObj* GetOperator(std::string_view aName) const { return Opr.Find(aName); }
+  TDbObj* GetEvent(std::string_view aName) const { return Evt.Find(aName); }
+  TDbObj* GetTableField(std::string_view aTable, std::string_view aField) const;
+  TDbObj* GetViewField(std::string_view aView, std::string_view aField) const;
+  // A parameter of the procedure, else its return value of that name.
+  TDbObj* GetProcParam(std::string_view aProc, std::string_view aParam) const;
+
+  TScriptOptions& ScriptOptions() { return script_options_; }
+  const TScriptOptions& ScriptOptions() const { return script_options_; }
+  std::string MetadataSaveDir;  // folder of the one-file-per-object script
+
+ private:
+  TScriptOptions script_options_;
+  // MS SQL QUOTED_IDENTIFIER and ANSI_NULLS in force while the script is written.
+  bool ms_quoted_ident_ = false;
+  bool ms_ansi_nulls_ = false;
+};
+
+}  // namespace qln

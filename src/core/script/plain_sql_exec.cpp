@@ -1,0 +1,71 @@
+#include "core/script/plain_sql_exec.h"
+
+#include <string>
+#include <utility>
+
+#include "rtl/text.h"
+
+namespace qln {
+
+TPlainSQLExec::TPlainSQLExec(TDatabaseType aDatabaseType) {
+  SetDatabaseType(aDatabaseType);
+}
+
+TStatement* TPlainSQLExec::AddComment(std::string_view Comment) {
+  return Add(Comment, TStatType::stComment, "/*  */", TDbObject::dboUnknown, TDbOperation::odbComment, {},
+             {});
+}
+
+void TPlainSQLExec::AddReConnect() {
+  if (DatabaseType() != TDatabaseType::dbInterBase) return;
+  if (IBServerOptions.IBCompareOptions().UseRECONNECT) {
+    Add("RECONNECT", TStatType::stReconnect);
+    return;
+  }
+  std::string connect = IBServerOptions.ConnectDatabaseDef(ConnectionOptions);
+  if (!connect.empty()) Add(connect, TStatType::stConnect);
+}
+
+void TPlainSQLExec::Add_Commit() {
+  // The text ends the statement itself; only a line break follows it, so the
+  // rendered script reads "COMMIT WORK;" and not "COMMIT WORK;;".
+  if (DatabaseType() == TDatabaseType::dbSybaseASA)
+    Add("Commit Work\r\ngo", TStatType::st_Commit, "Commit Work", TDbObject::dboUnknown,
+        TDbOperation::odbCommit, {}, kCrLf);
+  else
+    Add("COMMIT WORK;", TStatType::st_Commit, "COMMIT WORK", TDbObject::dboUnknown, TDbOperation::odbCommit,
+        {}, kCrLf);
+}
+
+void TPlainSQLExec::Clear() {
+  ConnectionOptions.Clear();
+  IBServerOptions.Clear();
+  MSSQLServerOptions.Clear();
+  MySQLServerOptions.Clear();
+  ASAServerOptions.Clear();
+  ASEServerOptions.Clear();
+  OracleServerOptions.Clear();
+  PGSQLServerOptions.Clear();
+  DB2ServerOptions.Clear();
+  TCustomSQLExec::Clear();
+}
+
+namespace {
+TSQLExecFactory& Factory() {
+  static TSQLExecFactory factory;
+  return factory;
+}
+}  // namespace
+
+void SetSQLExecFactory(TSQLExecFactory factory) {
+  Factory() = std::move(factory);
+}
+
+std::unique_ptr<TCustomSQLExec> CreateDefaultSQLExec() {
+  if (Factory()) {
+    if (auto exec = Factory()()) return exec;
+  }
+  return std::make_unique<TPlainSQLExec>();
+}
+
+}  // namespace qln

@@ -1,0 +1,282 @@
+// Models built in code for tests (tests/core/model/; include it as
+// "core/model/model_builder.h" from any test program of the core layer). Until the real kinds exist, small
+// test kinds stand in for tables, columns, views, procedures and triggers: they answer the dependency walk's
+// hooks the way the real kinds do and write short, readable DDL ("CREATE VIEW V1 ..."), so a test can read
+// the script it gets.
+//
+//   TModelBuilder m(TDatabaseType::dbInterBase);
+//   auto& v1 = m.View("V1");
+//   auto& v2 = m.View("V2");
+//   m.Uses(v2, v1);                       // V2 selects from V1
+//
+//   TComparePair p;                       // master and target of one comparison
+//   p.Master.View("V1"); ...; p.Pair();   // counterparts and ObjCreated as a run sets them
+//   p.Script()                            // {"V1: create", "V2: create"}
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/extract/db_structure.h"
+#include "core/model/db_object.h"
+#include "core/model/exception.h"
+#include "core/model/objs.h"
+#include "core/model/scoped_value.h"
+#include "core/script/plain_sql_exec.h"
+#include "core/script/sql_exec.h"
+
+namespace qln::test {
+
+// A column, parameter or data type.
+class TTestField : public TDbObj {
+ public:
+  TTestField(TCustomObjs* objs, TDbObj* owner, std::string_view name) : TDbObj(objs), OwnObj(owner) {
+    ObjType = TDbObject::dboField;
+    SetObjName(name);
+    if (owner != nullptr) OwnName = owner->ObjName();
+  }
+  std::string_view ClassName() const override { return "TTestField"; }
+  bool IsFieldObj() const override { return true; }
+  TDbObj* FieldOwner() const override { return OwnObj; }
+  std::string FieldOwnerName() const override { return OwnName; }
+  std::string Def() const override {
+    return QuoteIdent(ObjName()) + (Body.empty() ? " INTEGER" : " COMPUTED BY (" + Body + ")");
+  }
+  std::string CreateDef() override {
+    TDbObj::CreateDef();
+    return "ALTER TABLE " + QuoteIdent(OwnName) + " ADD " + Def();
+  }
+
+  std::string OwnName;
+  TDbObj* OwnObj = nullptr;  // not owned
+};
+
+// What tables and views share: an ordered column list.
+class TTestFieldOwner : public TDbObj {
+ public:
+  using TDbObj::TDbObj;
+  TTestField& AddField(std::string_view name, std::string_view computed_by = {}) {
+    Flds.push_back(std::make_unique<TTestField>(Objs(), this, name));
+    Flds.back()->Body = computed_by;
+    return *Flds.back();
+  }
+  void ForEachField(const std::function<void(TDbObj&)>& fn) const override {
+    for (auto& f : Flds) fn(*f);
+  }
+  TDbObj* FindField(std::string_view name) const override {
+    for (auto& f : Flds)
+      if (f->ObjName() == name) return f.get();
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<TTestField>> Flds;  // owned, in column order
+};
+
+class TTestTable : public TTestFieldOwner {
+ public:
+  TTestTable(TCustomObjs* objs, std::string_view name) : TTestFieldOwner(objs) {
+    ObjType = TDbObject::dboTable;
+    SetObjName(name);
+  }
+  std::string_view ClassName() const override { return "TTestTable"; }
+  TModelList HomeList() const override { return TModelList::mlTbl; }
+  std::string Def() const override {
+    std::string cols;
+    for (auto& f : Flds) {
+      if (SkipComputedDef && !f->Body.empty()) continue;
+      cols += (cols.empty() ? "" : ", ") + f->Def();
+    }
+    return "CREATE TABLE " + QuoteIdent(ObjName()) + " (" + cols + ")";
+  }
+  std::string DropDef() const override { return TDbObj::DropDef() + "DROP TABLE " + QuoteIdent(ObjName()); }
+  void CreateWithComputedSkipped(bool skip) override {
+    ScopedValue switched(SkipComputedDef, skip);
+    CreateDependDef();
+  }
+  bool SkipComputedDef = false;
+};
+
+class TTestView : public TTestFieldOwner {
+ public:
+  TTestView(TCustomObjs* objs, std::string_view name) : TTestFieldOwner(objs) {
+    ObjType = TDbObject::dboView;
+    SetObjName(name);
+  }
+  std::string_view ClassName() const override { return "TTestView"; }
+  TModelList HomeList() const override { return TModelList::mlViw; }
+  std::string Def() const override { return "CREATE VIEW " + QuoteIdent(ObjName()) + " AS " + Body; }
+  std::string DropDef() const override { return TDbObj::DropDef() + "DROP VIEW " + QuoteIdent(ObjName()); }
+};
+
+inline constexpr std::string_view kEmptyBody = "BEGIN EXIT; END";
+
+// A procedure whose body can be emptied and restored.
+class TTestProc : public TDbObj {
+ public:
+  TTestProc(TCustomObjs* objs, std::string_view name) : TDbObj(objs) {
+    ObjType = TDbObject::dboProcedure;
+    SetObjName(name);
+    Body = "BEGIN SUSPEND; END";
+  }
+  std::string_view ClassName() const override { return "TTestProc"; }
+  TModelList HomeList() const override { return TModelList::mlPrc; }
+  std::string Def() const override { return "CREATE PROCEDURE " + QuoteIdent(ObjName()) + " AS " + Body; }
+  std::string DropDef() const override {
+    return TDbObj::DropDef() + "DROP PROCEDURE " + QuoteIdent(ObjName());
+  }
+  std::string AlterDef() override { return "ALTER PROCEDURE " + QuoteIdent(ObjName()) + " AS " + Body; }
+  std::string EmptyDef() const override {
+    return "CREATE PROCEDURE " + QuoteIdent(ObjName()) + " AS " + std::string(kEmptyBody);
+  }
+  bool HasEmptyBody() const override { return Body == kEmptyBody; }
+  void SetEmptyBody() override { Body = kEmptyBody; }
+  void AssignEmptyBody(bool mark_restore) override {
+    if (HasEmptyBody()) return;
+    SetEmptyBody();
+    if (SQLExec() != nullptr)
+      SQLExec()->Add(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure,
+                     TDbOperation::odbEmpty);
+    if (mark_restore) MarkRestoreBody();
+  }
+  void MarkRestoreBody() override { RestoreBody = true; }
+  bool ReturnsTableResult() const override { return HasReturnsTable; }
+  void ForEachParam(const std::function<void(TDbObj&)>& fn) const override {
+    for (auto& p : Params) fn(*p);
+  }
+  TDbObj* FindParam(std::string_view name) const override {
+    for (auto& p : Params)
+      if (p->ObjName() == name) return p.get();
+    return nullptr;
+  }
+  TTestField& AddParam(std::string_view name) {
+    Params.push_back(std::make_unique<TTestField>(Objs(), this, name));
+    Params.back()->ObjType = TDbObject::dboParam;
+    return *Params.back();
+  }
+
+  bool RestoreBody = false;
+  bool HasReturnsTable = false;
+  std::vector<std::unique_ptr<TTestField>> Params;  // owned
+};
+
+class TTestTrigger : public TDbObj {
+ public:
+  TTestTrigger(TCustomObjs* objs, std::string_view name) : TDbObj(objs) {
+    ObjType = TDbObject::dboTrigger;
+    SetObjName(name);
+    Body = "AS BEGIN NEW.ID = 1; END";
+  }
+  std::string_view ClassName() const override { return "TTestTrigger"; }
+  TModelList HomeList() const override { return TModelList::mlTrg; }
+  std::string Def() const override { return "CREATE TRIGGER " + QuoteIdent(ObjName()) + " " + Body; }
+  std::string DropDef() const override { return TDbObj::DropDef() + "DROP TRIGGER " + QuoteIdent(ObjName()); }
+  std::string AlterDef() override { return "ALTER TRIGGER " + QuoteIdent(ObjName()) + " " + Body; }
+  bool HasEmptyBody() const override { return Body == "AS BEGIN END"; }
+  void SetEmptyBody() override { Body = "AS BEGIN END"; }
+  void KeepCreateBody() override { CreateBody = Body; }
+  std::string CreateBody;
+};
+
+// A kind the model has no list for.
+class TTestStray : public TDbObj {
+ public:
+  TTestStray(TCustomObjs* objs, std::string_view name) : TDbObj(objs) { SetObjName(name); }
+  std::string_view ClassName() const override { return "TTestStray"; }
+};
+
+// One model in a holder, with a statement list of its dialect.
+class TModelBuilder {
+ public:
+  explicit TModelBuilder(TDatabaseType db = TDatabaseType::dbInterBase) : Exec(db) {
+    Objs().SetDatabaseType(db);
+    Objs().SetSQLExec(&Exec);
+  }
+
+  TObjs& Objs() { return *Holder.Metadata(); }
+
+  TTestTable& Table(std::string_view name, std::initializer_list<std::string_view> columns = {}) {
+    auto t = std::make_unique<TTestTable>(&Objs(), name);
+    for (auto c : columns) t->AddField(c);
+    return Add(std::move(t));
+  }
+  TTestView& View(std::string_view name, std::string_view select = "SELECT 1 FROM RDB$DATABASE") {
+    auto v = std::make_unique<TTestView>(&Objs(), name);
+    v->Body = select;
+    return Add(std::move(v));
+  }
+  TTestProc& Procedure(std::string_view name) { return Add(std::make_unique<TTestProc>(&Objs(), name)); }
+  TTestTrigger& Trigger(std::string_view name) { return Add(std::make_unique<TTestTrigger>(&Objs(), name)); }
+  TExcData& Exception(std::string_view name) {
+    auto e = std::make_unique<TExcData>(&Objs());
+    e->SetObjName(name);
+    return Add(std::move(e));
+  }
+  // user uses used (or its column `field`).
+  TDependObj* Uses(TDbObj& user, TDbObj& used, std::string_view field = {}) {
+    return Objs().LinkDepend(&user, &used, field);
+  }
+
+  // Files an object; the test fails loudly when the model refused it.
+  template <typename T>
+  T& Add(std::unique_ptr<T> obj) {
+    TDbObj* filed = Objs().AddObj(std::move(obj));
+    if (filed == nullptr) throw std::logic_error("test model refused an object");
+    return static_cast<T&>(*filed);
+  }
+
+  TDBStructure Holder;  // holds and owns the model
+  TPlainSQLExec Exec;   // the statements the model's objects write
+};
+
+// The two models of one comparison, linked, writing into the target's dialect.
+class TComparePair {
+ public:
+  explicit TComparePair(TDatabaseType db = TDatabaseType::dbInterBase) : Master(db), Target(db), Exec(db) {
+    Master.Objs().CompareRole = TCompareRoleType::crMasterRole;
+    Target.Objs().CompareRole = TCompareRoleType::crTargetRole;
+    Master.Objs().SetLinkedObjs(&Target.Objs());
+    Target.Objs().SetLinkedObjs(&Master.Objs());
+    Master.Objs().SetSQLExec(&Exec);
+    Target.Objs().SetSQLExec(&Exec);
+  }
+
+  // As a comparison run prepares the models: objects of equal keys become
+  // counterparts; a master object exists in the target exactly when it has a
+  // counterpart, every target object exists.
+  void Pair() {
+    for (TModelList l : TCustomObjs::kAllLists) {
+      TObjList& m = *Master.Objs().List(l);
+      TObjList& t = *Target.Objs().List(l);
+      for (TDbObj* obj : m)
+        if (TDbObj* other = t.Find(obj->ObjKeyDef())) {
+          obj->SetRefObj(other);
+          other->SetRefObj(obj);
+        }
+    }
+    auto init = [](TObjs& objs, bool all) {
+      for (TModelList l : TCustomObjs::kAllLists)
+        for (TDbObj* obj : *objs.List(l)) {
+          bool created = all || obj->RefObj() != nullptr;
+          obj->SetObjCreated(created);
+          obj->ForEachField([created](TDbObj& f) { f.SetObjCreated(created); });
+        }
+    };
+    init(Master.Objs(), false);
+    init(Target.Objs(), true);
+  }
+
+  // The script as captions ("V1: create"), in order.
+  std::vector<std::string> Script() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < Exec.StatementsCount(); ++i) out.push_back(Exec.GetStatement(i)->Caption());
+    return out;
+  }
+
+  TModelBuilder Master;
+  TModelBuilder Target;
+  TPlainSQLExec Exec;  // the update script
+};
+
+}  // namespace qln::test

@@ -1,0 +1,313 @@
+#include "core/model/objs.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/extract/custom_extract.h"
+#include "core/model/db_object.h"
+#include "core/model/exception.h"
+#include "core/model/model_builder.h"
+
+namespace qln {
+namespace {
+
+using enum TDatabaseType;
+using test::TModelBuilder;
+using test::TTestTable;
+
+std::vector<std::string> Keys(const TObjList& list) {
+  std::vector<std::string> out;
+  for (const auto& e : list.Entries()) out.push_back(e.Key);
+  return out;
+}
+
+TEST(ObjsLists, OrderIsByteOrderOrFoldedByDialect) {
+  TModelBuilder ib(dbInterBase);
+  for (auto n : {"b", "A_1", "a", "AB", "B"}) ib.Table(n);
+  // Byte order: upper case before lower case, "_" (5F) after the letters A-Z.
+  EXPECT_EQ(Keys(ib.Objs().Tbl), (std::vector<std::string>{"AB", "A_1", "B", "a", "b"}));
+  EXPECT_NE(ib.Objs().GetTable("a"), ib.Objs().GetTable("A_1"));
+  EXPECT_EQ(ib.Objs().GetTable("ab"), nullptr);
+
+  TModelBuilder ms(dbMSSQL);
+  ms.Objs().MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
+  for (auto n : {"b", "A_1", "a2", "AB"}) ms.Table(n);
+  EXPECT_EQ(Keys(ms.Objs().Tbl), (std::vector<std::string>{"a2", "AB", "A_1", "b"}));
+}
+
+TEST(ObjsLists, VisitsObjectsInKeyOrder) {
+  TModelBuilder m;
+  m.Table("B");
+  m.Table("A");
+  std::vector<std::string> names;
+  for (TDbObj* obj : m.Objs().Tbl) names.push_back(obj->ObjName());
+  EXPECT_EQ(names, (std::vector<std::string>{"A", "B"}));
+  static_assert(std::forward_iterator<TObjList::const_iterator>);
+  EXPECT_TRUE(std::ranges::any_of(m.Objs().Tbl, [](TDbObj* o) { return o->ObjName() == "B"; }));
+  EXPECT_EQ(m.Objs().Tbl.Objects(2), nullptr);
+  EXPECT_EQ(m.Objs().Tbl.Keys(-1), "");
+}
+
+TEST(ObjsLists, MSSQLLookupIgnoresCaseFirebirdDoesNot) {
+  TModelBuilder ms(dbMSSQL);
+  auto& t = ms.Table("orders");
+  t.SetSchema("dbo");
+  ms.Objs().Tbl.Rekey();  // the schema was set after filing
+  EXPECT_EQ(ms.Objs().Tbl.Keys(0), "DBO.ORDERS");
+  EXPECT_EQ(ms.Objs().GetTable("dbo.orders"), &t);
+  EXPECT_TRUE(ms.Objs().Sch.CaseSensitive());  // schemas stay exact
+
+  TModelBuilder ib(dbInterBase);
+  auto& u = ib.Table("ORDERS");
+  EXPECT_EQ(ib.Objs().GetTable("ORDERS"), &u);
+  EXPECT_EQ(ib.Objs().GetTable("orders"), nullptr);
+
+  ib.Objs().SetDatabaseType(dbSybaseASE);  // switching the dialect re-sorts and folds
+  EXPECT_EQ(ib.Objs().GetTable("orders"), &u);
+}
+
+TEST(ObjsAddObj, DuplicateKeyKeepsTheFirstFreesTheSecondAndWarns) {
+  TModelBuilder m;
+  auto& first = m.Table("T1");
+  auto second = std::make_unique<TTestTable>(&m.Objs(), "T1");
+  EXPECT_EQ(m.Objs().AddObj(std::move(second)), nullptr);  // freed: the sanitizer checks no leak
+  EXPECT_EQ(m.Objs().Tbl.Count(), 1);
+  EXPECT_EQ(m.Objs().GetTable("T1"), &first);
+  ASSERT_EQ(m.Objs().MsgManager().WrnCount(), 1);
+  EXPECT_EQ(m.Objs().MsgManager().Messages(0).Msg, "Duplicate object not added: T1 (TTestTable)");
+
+  // Handed back instead when the caller asks for it.
+  std::unique_ptr<TDbObj> back;
+  EXPECT_EQ(m.Objs().AddObj(std::make_unique<TTestTable>(&m.Objs(), "T1"), &back), nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ObjName(), "T1");
+}
+
+TEST(ObjsAddObj, FilesEachClassInItsList) {
+  TModelBuilder m;
+  auto& e = m.Exception("E1");
+  m.View("V1");
+  m.Procedure("P1");
+  m.Trigger("TR1");
+  EXPECT_EQ(m.Objs().GetException("E1"), &e);
+  EXPECT_NE(m.Objs().GetView("V1"), nullptr);
+  EXPECT_NE(m.Objs().GetProcedure("P1"), nullptr);
+  EXPECT_NE(m.Objs().GetTrigger("TR1"), nullptr);
+  EXPECT_EQ(m.Objs().GetTable("E1"), nullptr);
+}
+
+TEST(ObjsAddObj, UnknownClassIsReportedThroughTheExtractorAndFreed) {
+  TModelBuilder m;
+  TCustomExtract extractor;
+  std::vector<std::string> errors;
+  extractor.OnErrorMessage = [&](TObject*, const std::string& t) { errors.push_back(t); };
+  extractor.SetDBStructure(&m.Holder);
+  EXPECT_EQ(m.Objs().AddObj(std::make_unique<test::TTestStray>(&m.Objs(), "S")), nullptr);
+  EXPECT_EQ(errors, std::vector<std::string>{"Unknown DbObject to add (TTestStray)"});
+  EXPECT_EQ(extractor.MsgManager().ErrCount(), 1);
+}
+
+TEST(ObjsAddObj, IBEObjectsAreLeftOutOnFirebirdWhenAsked) {
+  TModelBuilder m(dbInterBase);
+  EXPECT_EQ(m.Objs().AddObj(std::make_unique<TTestTable>(&m.Objs(), "IBE$LOG")), nullptr);
+  m.Objs().IBServerOptions().IBCompareOptions().IgnoreIBEObjects = false;
+  EXPECT_NE(m.Objs().AddObj(std::make_unique<TTestTable>(&m.Objs(), "IBE$LOG")), nullptr);
+
+  TModelBuilder pg(dbPostgreSQL);  // the option is InterBase/Firebird's only
+  EXPECT_NE(pg.Objs().AddObj(std::make_unique<TTestTable>(&pg.Objs(), "IBE$LOG")), nullptr);
+}
+
+TEST(ObjsAddObj, OnAcceptObjHasTheLastWord) {
+  TModelBuilder m;
+  m.Objs().OnAccept_Obj = [](TObject*, TDbObj* obj, bool& Accept) { Accept = obj->ObjName() != "NO"; };
+  EXPECT_EQ(m.Objs().AddObj(std::make_unique<TTestTable>(&m.Objs(), "NO")), nullptr);
+  EXPECT_NE(m.Objs().AddObj(std::make_unique<TTestTable>(&m.Objs(), "YES")), nullptr);
+}
+
+TEST(ObjsLinkDepend, ALinkToATableFieldGoesToTheFieldOnce) {
+  TModelBuilder m;
+  auto& t = m.Table("T", {"F"});
+  auto& p = m.Procedure("P");
+  TDependObj* link = m.Objs().LinkDepend(&p, &t, "F", 5, 7);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Obj, t.Flds[0].get());
+  EXPECT_EQ(link->ObjName(), "F");
+  EXPECT_EQ(link->PosX, 5);
+  EXPECT_EQ(link->PosY, 7);
+  EXPECT_TRUE(link->Active);
+  EXPECT_TRUE(t.UseIn().empty());
+  ASSERT_EQ(t.Flds[0]->UseIn().size(), 1u);
+  EXPECT_EQ(t.Flds[0]->UseIn()[0]->Obj, &p);
+
+  EXPECT_EQ(m.Objs().LinkDepend(&p, &t, "F"), nullptr);  // twice: nothing more
+  EXPECT_EQ(p.UseOf().size(), 1u);
+  EXPECT_EQ(t.Flds[0]->UseIn().size(), 1u);
+
+  EXPECT_EQ(m.Objs().LinkDepend(&p, &t, "NOPE"), nullptr);  // no such column: no link
+  EXPECT_EQ(p.UseOf().size(), 1u);
+  EXPECT_NE(m.Objs().LinkDepend(&p, &t), nullptr);  // the whole table is another link
+  EXPECT_EQ(m.Objs().LinkDepend(nullptr, &t), nullptr);
+}
+
+class TTestDomain : public TDbObj {
+ public:
+  explicit TTestDomain(TCustomObjs* objs) : TDbObj(objs) {
+    ObjType = TDbObject::dboDomain;
+    SetObjName("D");
+  }
+  TModelList HomeList() const override { return TModelList::mlDmn; }
+};
+
+TEST(ObjsLinkDepend, TableOnDomainForAFieldLinksTableAndField) {
+  TModelBuilder m;
+  auto& t = m.Table("T", {"F"});
+  auto& d = m.Add(std::make_unique<TTestDomain>(&m.Objs()));
+  m.Objs().LinkDepend(&t, &d, "F");
+  ASSERT_EQ(t.UseOf().size(), 1u);
+  EXPECT_EQ(t.UseOf()[0]->Obj, &d);
+  ASSERT_EQ(t.Flds[0]->UseOf().size(), 1u);
+  EXPECT_EQ(t.Flds[0]->UseOf()[0]->Obj, &d);
+  EXPECT_EQ(d.UseIn().size(), 2u);
+}
+
+TEST(ObjsLinkDepend, RemoveDependForgetsTheObjectEverywhere) {
+  TModelBuilder m;
+  auto& t = m.Table("T", {"F"});
+  auto& v = m.View("V");
+  auto& p = m.Procedure("P");
+  m.Uses(v, p);
+  m.Uses(t, p);
+  m.Objs().RemoveDepend(&p);
+  EXPECT_TRUE(v.UseOf().empty());
+  EXPECT_TRUE(t.UseOf().empty());
+}
+
+TEST(Objs, RolesAndClear) {
+  TModelBuilder target, master;
+  target.Objs().CompareRole = TCompareRoleType::crTargetRole;
+  target.Objs().IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;
+  master.Objs().CompareRole = TCompareRoleType::crMasterRole;
+  master.Objs().SetLinkedObjs(&target.Objs());
+  EXPECT_EQ(master.Objs().ODSMajorVersionOfTarget(), 12);
+  EXPECT_EQ(master.Objs().ObjsTarget(), &target.Objs());
+  EXPECT_EQ(master.Objs().ObjsMaster(), &master.Objs());
+
+  TModelBuilder lone;
+  lone.Objs().SetLinkedObjs(&master.Objs());
+  EXPECT_EQ(lone.Objs().ODSMajorVersionOfTarget(), 0);
+
+  TObjs fresh;
+  EXPECT_EQ(fresh.ConnectionOptions().UserName, "SYSDBA");
+  EXPECT_EQ(fresh.TermString, ";");
+  EXPECT_EQ(fresh.CompareObjects.ToMask(), 0x7FFFFFu);
+
+  target.Table("T");
+  target.Objs().TermString = "^";
+  target.Objs().Clear();
+  EXPECT_TRUE(target.Objs().Tbl.Empty());
+  EXPECT_EQ(target.Objs().TermString, ";");
+  EXPECT_EQ(target.Objs().IBServerOptions().IBDatabaseOptions().ODSMajorVersion, 0);
+}
+
+TEST(Objs, SourceDefinitionSnapshotsViewsRoutinesTriggers) {
+  TModelBuilder m;
+  auto& v = m.View("V", "SELECT 1 FROM T");
+  m.Objs().SetSourceDefinition();
+  EXPECT_EQ(v.SourceDefinition, "CREATE VIEW V AS SELECT 1 FROM T");
+  EXPECT_EQ(v.CurrentDefinition, v.SourceDefinition);
+  EXPECT_EQ(v.SourceDef(), v.SourceDefinition);
+}
+
+TEST(Objs, LookupsOfFieldsAndParameters) {
+  TModelBuilder m;
+  m.Table("T", {"A", "B"});
+  m.View("V").AddField("C");
+  m.Procedure("P").AddParam("X");
+  EXPECT_EQ(m.Objs().GetTableField("T", "B")->ObjName(), "B");
+  EXPECT_EQ(m.Objs().GetTableField("T", "C"), nullptr);
+  EXPECT_EQ(m.Objs().GetTableField("NONE", "A"), nullptr);
+  EXPECT_EQ(m.Objs().GetViewField("V", "C")->ObjName(), "C");
+  EXPECT_EQ(m.Objs().GetProcParam("P", "X")->ObjName(), "X");
+}
+
+}  // namespace
+}  // namespace qln
+
+namespace qln {
+namespace {
+
+// A grant of privileges (a bit mask here) on an object to a user.
+class TTestGrant : public TDbObj {
+ public:
+  TTestGrant(TCustomObjs* objs, std::string_view on, std::string_view user, unsigned privs)
+      : TDbObj(objs), On(on), User(user), Privs(privs) {
+    ObjType = TDbObject::dboGrant;
+    SetObjName(On + "_" + User + "_" + std::to_string(Privs));
+  }
+  TModelList HomeList() const override { return TModelList::mlGnt; }
+  bool AbsorbGrant(const TDbObj& other) override {
+    auto& g = static_cast<const TTestGrant&>(other);
+    if (g.On != On || g.User != User) return false;
+    Privs |= g.Privs;
+    return true;
+  }
+  std::string On, User;
+  unsigned Privs;
+};
+
+TEST(ObjsAddGrant, MergesIntoAnEqualGrantOrFilesIt) {
+  TModelBuilder m;
+  std::unique_ptr<TDbObj> insert = std::make_unique<TTestGrant>(&m.Objs(), "T", "U", 1);
+  TDbObj* filed = m.Objs().AddGrant(insert);
+  ASSERT_NE(filed, nullptr);
+  EXPECT_EQ(insert, nullptr);
+
+  std::unique_ptr<TDbObj> select = std::make_unique<TTestGrant>(&m.Objs(), "T", "U", 4);
+  EXPECT_EQ(m.Objs().AddGrant(select), nullptr);
+  EXPECT_NE(select, nullptr);  // merged: still the caller's
+  EXPECT_EQ(static_cast<TTestGrant*>(filed)->Privs, 5u);
+  EXPECT_EQ(m.Objs().Gnt.Count(), 1);
+
+  std::unique_ptr<TDbObj> other = std::make_unique<TTestGrant>(&m.Objs(), "T", "V", 4);
+  EXPECT_NE(m.Objs().AddGrant(other), nullptr);
+  EXPECT_EQ(m.Objs().Gnt.Count(), 2);
+}
+
+}  // namespace
+}  // namespace qln
+
+namespace qln {
+namespace {
+
+TEST(ObjsLifetime, StatementListAndLinkedModelMayBeFreedFirst) {
+  auto exec = std::make_unique<TPlainSQLExec>();
+  auto model = std::make_unique<TObjs>();
+  auto other = std::make_unique<TObjs>();
+  model->SetSQLExec(exec.get());
+  other->SetSQLExec(exec.get());
+  model->SetLinkedObjs(other.get());
+  other->SetLinkedObjs(model.get());
+
+  exec.reset();
+  EXPECT_EQ(model->SQLExec(), nullptr);
+  EXPECT_EQ(other->SQLExec(), nullptr);
+  other.reset();
+  EXPECT_EQ(model->LinkedObjs(), nullptr);
+
+  // The other way round: the list outlives a model that pointed at it.
+  TPlainSQLExec list;
+  {
+    TObjs scratch;
+    scratch.SetSQLExec(&list);
+  }
+  list.Add("SELECT 1", TStatType::stSelect);
+  EXPECT_EQ(list.StatementsCount(), 1);
+}
+
+}  // namespace
+}  // namespace qln
