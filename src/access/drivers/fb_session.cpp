@@ -1,0 +1,613 @@
+#include "access/drivers/fb_session.h"
+
+#include <firebird/Interface.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "access/drivers/text_convert.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using namespace Firebird;
+
+namespace {
+
+IMaster* Master() {
+  return fb_get_master_interface();
+}
+
+std::string StatusText(IStatus* status) {
+  char buf[2048];
+  Master()->getUtilInterface()->formatStatus(buf, sizeof buf, status);
+  return buf;
+}
+
+[[noreturn]] void Raise(const FbException& e) {
+  throw EDatabaseError(StatusText(e.getStatus()));
+}
+
+std::string Pad2(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "%02u", v % 100);
+  return b;
+}
+
+std::string DateText(ISC_DATE d) {
+  unsigned y = 0, m = 0, day = 0;
+  Master()->getUtilInterface()->decodeDate(d, &y, &m, &day);
+  char b[16];
+  std::snprintf(b, sizeof b, "%04u-%02u-%02u", y % 10000, m % 100, day % 100);
+  return b;
+}
+
+std::string TimeText(ISC_TIME t) {
+  unsigned h = 0, mi = 0, s = 0, frac = 0;
+  Master()->getUtilInterface()->decodeTime(t, &h, &mi, &s, &frac);
+  std::string r = Pad2(h) + ":" + Pad2(mi) + ":" + Pad2(s);
+  if (frac != 0) {
+    char b[8];
+    std::snprintf(b, sizeof b, ".%04u", frac % 10000);
+    r += b;
+  }
+  return r;
+}
+
+std::string ScaledText(std::int64_t v, int scale) {
+  if (scale >= 0) {
+    std::string r = std::to_string(v);
+    if (v != 0) r.append(static_cast<std::size_t>(scale), '0');
+    return r;
+  }
+  bool neg = v < 0;
+  unsigned long long mag =
+      neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  std::string digits = std::to_string(mag);
+  auto places = static_cast<std::size_t>(-scale);
+  if (digits.size() <= places) digits.insert(0, places - digits.size() + 1, '0');
+  digits.insert(digits.size() - places, ".");
+  return neg ? "-" + digits : digits;
+}
+
+template <typename T>
+T Read(const unsigned char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+int InfoInt(const unsigned char* p, unsigned len) {
+  int v = 0;
+  for (unsigned i = 0; i < len && i < 4; ++i) v |= static_cast<int>(p[i]) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+struct FbSession::Impl {
+  ThrowStatusWrapper status{Master()->getStatus()};
+  IAttachment* att = nullptr;
+  ITransaction* tra = nullptr;
+  int dialect = 3;
+  std::string iconv_name;  // the connection's character set when it is not UTF-8
+
+  ~Impl() {
+    if (tra) tra->release();
+    if (att) att->release();
+    status.dispose();
+  }
+
+  std::string FromServer(std::string s) const {
+    return iconv_name.empty() ? s : ConvertText(s, "UTF-8", iconv_name);
+  }
+  std::string ToServer(const std::string& s) const {
+    return iconv_name.empty() ? s : ConvertText(s, iconv_name, "UTF-8");
+  }
+
+  void EnsureTransaction() {
+    if (tra) return;
+    IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    tpb->insertTag(&status, isc_tpb_concurrency);
+    tpb->insertTag(&status, isc_tpb_nowait);
+    tpb->insertTag(&status, isc_tpb_write);
+    try {
+      tra = att->startTransaction(&status, tpb->getBufferLength(&status), tpb->getBuffer(&status));
+    } catch (...) {
+      tpb->dispose();
+      throw;
+    }
+    tpb->dispose();
+  }
+
+  std::string ReadBlob(ISC_QUAD id) {
+    IBlob* blob = att->openBlob(&status, tra, &id, 0, nullptr);
+    std::string data;
+    char buf[32768];
+    try {
+      for (;;) {
+        unsigned len = 0;
+        int rc = blob->getSegment(&status, sizeof buf, buf, &len);
+        if (rc == IStatus::RESULT_OK || rc == IStatus::RESULT_SEGMENT)
+          data.append(buf, len);
+        else
+          break;
+      }
+      blob->close(&status);
+    } catch (...) {
+      blob->release();
+      throw;
+    }
+    return data;
+  }
+
+  ISC_QUAD WriteBlob(const std::string& data) {
+    ISC_QUAD id{};
+    IBlob* blob = att->createBlob(&status, tra, &id, 0, nullptr);
+    try {
+      std::size_t pos = 0;
+      while (pos < data.size()) {
+        auto n = static_cast<unsigned>(std::min<std::size_t>(32000, data.size() - pos));
+        blob->putSegment(&status, n, data.data() + pos);
+        pos += n;
+      }
+      blob->close(&status);
+    } catch (...) {
+      blob->release();
+      throw;
+    }
+    return id;
+  }
+
+  TFieldKind KindOf(IMessageMetadata* meta, unsigned i) {
+    unsigned type = meta->getType(&status, i) & ~1u;
+    int scale = meta->getScale(&status, i);
+    switch (type) {
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64: return scale < 0 ? TFieldKind::fkFloat : TFieldKind::fkInteger;
+      case SQL_FLOAT:
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: return TFieldKind::fkFloat;
+      case SQL_TIMESTAMP:
+      case SQL_TYPE_DATE:
+      case SQL_TYPE_TIME: return TFieldKind::fkDateTime;
+      case SQL_BOOLEAN: return TFieldKind::fkBoolean;
+      case SQL_BLOB: return meta->getSubType(&status, i) == 1 ? TFieldKind::fkString : TFieldKind::fkBytes;
+      case SQL_TEXT:
+      case SQL_VARYING: return meta->getCharSet(&status, i) == 1 ? TFieldKind::fkBytes : TFieldKind::fkString;
+      default: return TFieldKind::fkString;
+    }
+  }
+
+  TQLNValue ReadValue(IMessageMetadata* meta, unsigned i, const unsigned char* buf) {
+    const unsigned char* p = buf + meta->getOffset(&status, i);
+    if (Read<short>(buf + meta->getNullOffset(&status, i)) != 0) return TQLNValue::Null();
+    unsigned type = meta->getType(&status, i) & ~1u;
+    int scale = meta->getScale(&status, i);
+    unsigned charset = meta->getCharSet(&status, i);
+    switch (type) {
+      case SQL_TEXT: {
+        std::string s(reinterpret_cast<const char*>(p), meta->getLength(&status, i));
+        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+      }
+      case SQL_VARYING: {
+        auto len = Read<unsigned short>(p);
+        std::string s(reinterpret_cast<const char*>(p + 2), len);
+        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+      }
+      case SQL_SHORT:
+      case SQL_LONG:
+      case SQL_INT64: {
+        std::int64_t v = type == SQL_SHORT  ? Read<std::int16_t>(p)
+                         : type == SQL_LONG ? Read<std::int32_t>(p)
+                                            : Read<std::int64_t>(p);
+        // An exact decimal keeps its digits as text; AsFloat and AsInteger read it.
+        return scale < 0 ? TQLNValue::String(ScaledText(v, scale)) : TQLNValue::Integer(v);
+      }
+      case SQL_FLOAT: return TQLNValue::Float(Read<float>(p));
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: return TQLNValue::Float(Read<double>(p));
+      case SQL_TYPE_DATE: return TQLNValue::DateTime(DateText(Read<ISC_DATE>(p)));
+      case SQL_TYPE_TIME: return TQLNValue::DateTime(TimeText(Read<ISC_TIME>(p)));
+      case SQL_TIMESTAMP: {
+        auto ts = Read<ISC_TIMESTAMP>(p);
+        return TQLNValue::DateTime(DateText(ts.timestamp_date) + " " + TimeText(ts.timestamp_time));
+      }
+      case SQL_BOOLEAN: return TQLNValue::Boolean(*p != 0);
+      case SQL_BLOB: {
+        std::string data = ReadBlob(Read<ISC_QUAD>(p));
+        if (meta->getSubType(&status, i) == 1) return TQLNValue::String(FromServer(std::move(data)));
+        return TQLNValue::Bytes(std::move(data));
+      }
+      default: return TQLNValue::String("<unsupported type " + std::to_string(type) + ">");
+    }
+  }
+};
+
+FbSession::FbSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+FbSession::~FbSession() {
+  if (impl_ && impl_->att) {
+    try {
+      Close();
+    } catch (...) {
+      // Nothing left to tell: the destructor only releases.
+    }
+  }
+}
+
+std::unique_ptr<FbSession> FbSession::Attach(const FbAttachParams& params) {
+  auto impl = std::make_unique<Impl>();
+  auto& st = impl->status;
+  IXpbBuilder* dpb = nullptr;
+  try {
+    dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    if (!params.UserName.empty()) dpb->insertString(&st, isc_dpb_user_name, params.UserName.c_str());
+    if (!params.Password.empty()) dpb->insertString(&st, isc_dpb_password, params.Password.c_str());
+    if (!params.RoleName.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, params.RoleName.c_str());
+    if (!params.CharSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, params.CharSet.c_str());
+    IProvider* prov = Master()->getDispatcher();
+    try {
+      impl->att =
+          prov->attachDatabase(&st, params.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
+    } catch (...) {
+      prov->release();
+      throw;
+    }
+    prov->release();
+    dpb->dispose();
+    dpb = nullptr;
+  } catch (const FbException& e) {
+    if (dpb) dpb->dispose();
+    Raise(e);
+  }
+  impl->dialect = params.SQLDialect;
+  impl->iconv_name = FirebirdIconvName(params.CharSet);
+  return std::unique_ptr<FbSession>(new FbSession(std::move(impl)));
+}
+
+void FbSession::CreateDatabase(const std::string& create_statement, int dialect) {
+  ThrowStatusWrapper st(Master()->getStatus());
+  try {
+    FB_BOOLEAN is_create = 0;
+    IAttachment* att = Master()->getUtilInterface()->executeCreateDatabase(
+        &st, static_cast<unsigned>(create_statement.size()), create_statement.c_str(),
+        static_cast<unsigned>(dialect), &is_create);
+    if (att) att->detach(&st);
+    if (!is_create) {
+      st.dispose();
+      throw EDatabaseError("Not a CREATE DATABASE statement");
+    }
+  } catch (const FbException& e) {
+    std::string text = StatusText(e.getStatus());
+    st.dispose();
+    throw EDatabaseError(text);
+  }
+  st.dispose();
+}
+
+std::string FbSession::ServerImplementation(const std::string& host_and_port, const std::string& user,
+                                            const std::string& password) {
+  ThrowStatusWrapper st(Master()->getStatus());
+  std::string result;
+  IXpbBuilder* spb = nullptr;
+  IService* svc = nullptr;
+  IProvider* prov = Master()->getDispatcher();
+  try {
+    spb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+    spb->insertString(&st, isc_spb_user_name, user.c_str());
+    spb->insertString(&st, isc_spb_password, password.c_str());
+    std::string name = host_and_port.empty() ? "service_mgr" : host_and_port + ":service_mgr";
+    svc = prov->attachServiceManager(&st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st));
+    const unsigned char items[] = {isc_info_svc_implementation};
+    unsigned char buf[1024] = {};
+    svc->query(&st, 0, nullptr, sizeof items, items, sizeof buf, buf);
+    if (buf[0] == isc_info_svc_implementation) {
+      unsigned len = buf[1] | (buf[2] << 8);
+      if (len < sizeof buf - 3) result.assign(reinterpret_cast<char*>(buf + 3), len);
+    }
+    svc->detach(&st);
+    svc = nullptr;
+  } catch (const FbException& e) {
+    result.clear();
+  }
+  if (svc) svc->release();
+  if (spb) spb->dispose();
+  prov->release();
+  st.dispose();
+  return result;
+}
+
+void FbSession::StartTransaction() {
+  try {
+    impl_->EnsureTransaction();
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+}
+
+void FbSession::Commit() {
+  if (!impl_->tra) return;
+  try {
+    impl_->tra->commit(&impl_->status);
+    impl_->tra = nullptr;
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+}
+
+void FbSession::Rollback() {
+  if (!impl_->tra) return;
+  try {
+    impl_->tra->rollback(&impl_->status);
+    impl_->tra = nullptr;
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+}
+
+bool FbSession::InTransaction() const {
+  return impl_->tra != nullptr;
+}
+
+void FbSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
+  auto& st = impl_->status;
+  IStatement* stmt = nullptr;
+  IMessageMetadata* in_meta = nullptr;
+  IMessageMetadata* out_meta = nullptr;
+  IMetadataBuilder* builder = nullptr;
+  IResultSet* cursor = nullptr;
+  auto cleanup = [&] {
+    if (cursor) cursor->release();
+    if (builder) builder->release();
+    if (in_meta) in_meta->release();
+    if (out_meta) out_meta->release();
+    if (stmt) stmt->release();
+  };
+  try {
+    impl_->EnsureTransaction();
+    std::string text = impl_->ToServer(sql);
+    stmt = impl_->att->prepare(&st, impl_->tra, static_cast<unsigned>(text.size()), text.c_str(),
+                               static_cast<unsigned>(impl_->dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    // Input: each parameter is described by the value it is given, and the server
+    // converts to the column's type; BLOB parameters get a BLOB written first.
+    in_meta = stmt->getInputMetadata(&st);
+    unsigned in_count = in_meta->getCount(&st);
+    if (in_count != params.size())
+      throw EDatabaseError("Statement has " + std::to_string(in_count) + " parameters, " +
+                           std::to_string(params.size()) + " values given");
+    std::vector<unsigned char> in_buf;
+    std::vector<std::string> texts(in_count);
+    if (in_count > 0) {
+      builder = in_meta->getBuilder(&st);
+      for (unsigned i = 0; i < in_count; ++i) {
+        const TQLNValue& v = params[i];
+        unsigned type = in_meta->getType(&st, i) & ~1u;
+        using enum TFieldKind;
+        switch (v.Kind()) {
+          case fkNull: break;
+          case fkInteger:
+            builder->setType(&st, i, SQL_INT64 + 1);
+            builder->setScale(&st, i, 0);
+            builder->setLength(&st, i, sizeof(std::int64_t));
+            break;
+          case fkFloat:
+            builder->setType(&st, i, SQL_DOUBLE + 1);
+            builder->setScale(&st, i, 0);
+            builder->setLength(&st, i, sizeof(double));
+            break;
+          case fkBoolean:
+            builder->setType(&st, i, SQL_BOOLEAN + 1);
+            builder->setLength(&st, i, 1);
+            break;
+          default:
+            texts[i] = v.Kind() == fkBytes ? v.AsString() : impl_->ToServer(v.AsString());
+            if (type == SQL_BLOB) {
+              builder->setType(&st, i, SQL_BLOB + 1);
+            } else {
+              if (texts[i].size() > 32765)
+                throw EDatabaseError("Parameter value too long for a non-BLOB parameter");
+              builder->setType(&st, i, SQL_VARYING + 1);
+              builder->setLength(&st, i, static_cast<unsigned>(std::max<std::size_t>(1, texts[i].size())));
+              builder->setScale(&st, i, 0);
+              if (v.Kind() == fkBytes)
+                builder->setCharSet(&st, i, 1);
+              else if (type != SQL_TEXT && type != SQL_VARYING)
+                builder->setCharSet(&st, i, 0);
+            }
+        }
+      }
+      in_meta->release();
+      in_meta = builder->getMetadata(&st);
+      in_buf.assign(in_meta->getMessageLength(&st), 0);
+      for (unsigned i = 0; i < in_count; ++i) {
+        const TQLNValue& v = params[i];
+        unsigned char* p = in_buf.data() + in_meta->getOffset(&st, i);
+        short null_flag = v.IsNull() ? -1 : 0;
+        std::memcpy(in_buf.data() + in_meta->getNullOffset(&st, i), &null_flag, sizeof null_flag);
+        if (v.IsNull()) continue;
+        unsigned type = in_meta->getType(&st, i) & ~1u;
+        switch (type) {
+          case SQL_INT64: {
+            std::int64_t x = v.AsInteger();
+            std::memcpy(p, &x, sizeof x);
+            break;
+          }
+          case SQL_DOUBLE: {
+            double x = v.AsFloat();
+            std::memcpy(p, &x, sizeof x);
+            break;
+          }
+          case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
+          case SQL_BLOB: {
+            ISC_QUAD id = impl_->WriteBlob(texts[i]);
+            std::memcpy(p, &id, sizeof id);
+            break;
+          }
+          case SQL_VARYING: {
+            auto len = static_cast<unsigned short>(texts[i].size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + 2, texts[i].data(), texts[i].size());
+            break;
+          }
+          default: break;
+        }
+      }
+    }
+    out_meta = stmt->getOutputMetadata(&st);
+    unsigned out_count = out_meta->getCount(&st);
+    for (unsigned i = 0; i < out_count; ++i) {
+      const char* alias = out_meta->getAlias(&st, i);
+      result.Columns.push_back({impl_->FromServer(alias ? alias : ""), impl_->KindOf(out_meta, i)});
+    }
+    std::vector<unsigned char> out_buf(out_meta->getMessageLength(&st));
+    auto take_row = [&] {
+      std::vector<TQLNValue> row;
+      row.reserve(out_count);
+      for (unsigned i = 0; i < out_count; ++i) row.push_back(impl_->ReadValue(out_meta, i, out_buf.data()));
+      result.Rows.push_back(std::move(row));
+    };
+    if (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
+      result.HasRows = true;
+      cursor =
+          stmt->openCursor(&st, impl_->tra, in_meta, in_buf.empty() ? nullptr : in_buf.data(), out_meta, 0);
+      while (cursor->fetchNext(&st, out_buf.data()) == IStatus::RESULT_OK) take_row();
+      cursor->close(&st);
+      cursor = nullptr;
+    } else {
+      stmt->execute(&st, impl_->tra, in_meta, in_buf.empty() ? nullptr : in_buf.data(),
+                    out_count ? out_meta : nullptr, out_count ? out_buf.data() : nullptr);
+      if (out_count > 0) {  // EXECUTE PROCEDURE and RETURNING give one row
+        result.HasRows = true;
+        take_row();
+      }
+    }
+    result.RowsAffected = static_cast<std::int64_t>(stmt->getAffectedRecords(&st));
+    // A COMMIT or ROLLBACK statement ends the transaction the session holds.
+    unsigned type = stmt->getType(&st);
+    if (type == isc_info_sql_stmt_commit || type == isc_info_sql_stmt_rollback) {
+      // The server ended it; the handle is released without a second commit.
+      impl_->tra->release();
+      impl_->tra = nullptr;
+    }
+  } catch (const FbException& e) {
+    cleanup();
+    Raise(e);
+  } catch (...) {
+    cleanup();
+    throw;
+  }
+  cleanup();
+}
+
+void FbSession::Close() {
+  if (!impl_->att) return;
+  std::string error;
+  try {
+    if (impl_->tra) {
+      impl_->tra->commit(&impl_->status);
+      impl_->tra = nullptr;
+    }
+  } catch (const FbException& e) {
+    error = StatusText(e.getStatus());
+    try {
+      impl_->tra->rollback(&impl_->status);
+      impl_->tra = nullptr;
+    } catch (const FbException&) {
+    }
+  }
+  try {
+    impl_->att->detach(&impl_->status);
+    impl_->att = nullptr;
+  } catch (const FbException& e) {
+    if (error.empty()) error = StatusText(e.getStatus());
+  }
+  if (impl_->tra) {
+    impl_->tra->release();
+    impl_->tra = nullptr;
+  }
+  if (impl_->att) {
+    impl_->att->release();
+    impl_->att = nullptr;
+  }
+  if (!error.empty()) throw EDatabaseError(error);
+}
+
+void FbSession::CloseDiscarding() {
+  if (!impl_->att) return;
+  try {
+    if (impl_->tra) {
+      impl_->tra->rollback(&impl_->status);
+      impl_->tra = nullptr;
+    }
+  } catch (const FbException&) {
+  }
+  Close();
+}
+
+FbDatabaseInfo FbSession::DatabaseInfo() {
+  FbDatabaseInfo info;
+  const unsigned char items[] = {
+      isc_info_ods_version,    isc_info_ods_minor_version, isc_info_page_size,   isc_info_forced_writes,
+      isc_info_sweep_interval, isc_info_db_read_only,      isc_info_num_buffers, isc_info_implementation,
+      isc_info_db_sql_dialect, isc_info_isc_version,       isc_info_end};
+  unsigned char buf[1024] = {};
+  try {
+    impl_->att->getInfo(&impl_->status, sizeof items, items, sizeof buf, buf);
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+  const unsigned char* p = buf;
+  const unsigned char* end = buf + sizeof buf;
+  while (p + 3 <= end && *p != isc_info_end && *p != isc_info_truncated) {
+    unsigned char item = *p;
+    unsigned len = p[1] | (p[2] << 8);
+    const unsigned char* v = p + 3;
+    if (v + len > end) break;
+    switch (item) {
+      case isc_info_ods_version: info.ODSMajorVersion = InfoInt(v, len); break;
+      case isc_info_ods_minor_version: info.ODSMinorVersion = InfoInt(v, len); break;
+      case isc_info_page_size: info.PageSize = InfoInt(v, len); break;
+      case isc_info_forced_writes: info.ForcedWrites = InfoInt(v, len); break;
+      case isc_info_sweep_interval: info.SweepInterval = InfoInt(v, len); break;
+      case isc_info_db_read_only: info.ReadOnly = InfoInt(v, len); break;
+      case isc_info_num_buffers: info.NumBuffers = InfoInt(v, len); break;
+      case isc_info_db_sql_dialect: info.DBSQLDialect = InfoInt(v, len); break;
+      case isc_info_implementation:
+        // A count, then (implementation, class) pairs; the first pair is this database's.
+        if (len >= 3) {
+          info.DBImplementationNo = v[1];
+          info.DBImplementationClass = v[2];
+        }
+        break;
+      case isc_info_isc_version:
+        // A count of texts, then each text with its length byte.
+        if (len >= 2 && v[1] + 2u <= len)
+          info.ServerVersion.assign(reinterpret_cast<const char*>(v + 2), v[1]);
+        break;
+      default: break;
+    }
+    p = v + len;
+  }
+  return info;
+}
+
+}  // namespace qln
+
+// The Firebird client and its embedded engine keep process-wide caches (character
+// set converters, ICU tables, plugin state) that they never free. LeakSanitizer
+// would report them at exit of every program that opened a database; the program's
+// own leaks are still reported.
+// GCC 12's AddressSanitizer misreads the dynamic thread-local storage that the
+// client library and its plugins use under glibc 2.36, and its leak checker then
+// crashes at exit walking a bogus block. Not intercepting __tls_get_addr avoids
+// that; the blocks themselves are ordinary heap memory and still checked.
+extern "C" const char* __asan_default_options() {
+  return "intercept_tls_get_addr=0";
+}
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfbclient.so\nleak:libEngine12.so\nleak:libicuuc.so\nleak:libicui18n.so\nleak:libicudata."
+         "so\n";
+}

@@ -1,0 +1,267 @@
+#include "access/drivers/my_session.h"
+
+#include <mysql.h>
+
+#include <charconv>
+#include <cmath>
+
+#include "access/drivers/text_convert.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+constexpr unsigned kBinaryCharset = 63;
+
+TFieldKind KindOf(const MYSQL_FIELD& f) {
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_LONGLONG:
+    case MYSQL_TYPE_INT24:
+    case MYSQL_TYPE_YEAR: return TFieldKind::fkInteger;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return TFieldKind::fkFloat;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_TIME:
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return TFieldKind::fkDateTime;
+    case MYSQL_TYPE_BIT: return TFieldKind::fkBytes;
+    default: return f.charsetnr == kBinaryCharset ? TFieldKind::fkBytes : TFieldKind::fkString;
+  }
+}
+
+}  // namespace
+
+struct MySession::Impl {
+  MYSQL* my = nullptr;
+  bool in_tx = false;
+  std::string iconv_name;  // the session's character set when it is not UTF-8
+
+  ~Impl() {
+    if (my) mysql_close(my);
+  }
+  [[noreturn]] void Fail() const { throw EDatabaseError(mysql_error(my)); }
+  void Query(const std::string& sql) {
+    if (mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
+    // Drain every result so the session is ready for the next statement.
+    do {
+      if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    } while (mysql_next_result(my) == 0);
+  }
+  std::string FromServer(std::string s) const {
+    return iconv_name.empty() ? s : ConvertText(s, "UTF-8", iconv_name);
+  }
+  std::string ToServer(const std::string& s) const {
+    return iconv_name.empty() ? s : ConvertText(s, iconv_name, "UTF-8");
+  }
+  // The character set the server expects from this client now (SET NAMES and
+  // SET CHARACTER SET change it).
+  void ReadClientCharset() {
+    if (mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
+    MYSQL_RES* r = mysql_store_result(my);
+    if (!r) return;
+    if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) iconv_name = MySQLIconvName(row[0]);
+    mysql_free_result(r);
+  }
+
+  std::string Literal(const TQLNValue& v) {
+    using enum TFieldKind;
+    switch (v.Kind()) {
+      case fkNull: return "NULL";
+      case fkInteger: return std::to_string(v.AsInteger());
+      case fkBoolean: return v.AsBoolean() ? "1" : "0";
+      case fkFloat: {
+        if (!std::isfinite(v.AsFloat())) throw EDatabaseError("A parameter holds no finite number");
+        return v.AsString();
+      }
+      case fkBytes: {
+        const std::string b = v.AsString();
+        if (b.empty()) return "''";
+        static const char* hex = "0123456789ABCDEF";
+        std::string r = "X'";
+        for (unsigned char c : b) {
+          r += hex[c >> 4];
+          r += hex[c & 15];
+        }
+        return r + "'";
+      }
+      default: {
+        // The client library escapes for the session's character set and mode.
+        std::string text = ToServer(v.AsString());
+        std::string buf(text.size() * 2 + 1, '\0');
+        unsigned long n = mysql_real_escape_string(my, buf.data(), text.data(), text.size());
+        buf.resize(n);
+        return "'" + buf + "'";
+      }
+    }
+  }
+
+  // The text with each "?" outside literals and comments replaced by its value.
+  std::string Bind(const std::string& sql, const std::vector<TQLNValue>& params) {
+    std::string out;
+    std::size_t next = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+      char c = sql[i];
+      if (quote) {
+        out += c;
+        if (c == '\\' && i + 1 < sql.size()) {
+          out += sql[++i];
+        } else if (c == quote) {
+          quote = 0;
+        }
+        continue;
+      }
+      if (c == '\'' || c == '"' || c == '`') {
+        quote = c;
+        out += c;
+        continue;
+      }
+      if (c == '#' || (c == '-' && sql.compare(i, 3, "-- ") == 0)) {
+        std::size_t e = sql.find('\n', i);
+        if (e == std::string::npos) e = sql.size();
+        out.append(sql, i, e - i);
+        i = e - 1;
+        continue;
+      }
+      if (c == '/' && sql.compare(i, 2, "/*") == 0) {
+        std::size_t e = sql.find("*/", i + 2);
+        e = e == std::string::npos ? sql.size() : e + 2;
+        out.append(sql, i, e - i);
+        i = e - 1;
+        continue;
+      }
+      if (c == '?') {
+        if (next >= params.size()) throw EDatabaseError("More parameters in the statement than values given");
+        out += Literal(params[next++]);
+        continue;
+      }
+      out += c;
+    }
+    if (next != params.size()) throw EDatabaseError("Fewer parameters in the statement than values given");
+    return out;
+  }
+};
+
+MySession::MySession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+MySession::~MySession() {
+  try {
+    Close();
+  } catch (...) {
+    // Freed regardless.
+  }
+}
+
+std::unique_ptr<MySession> MySession::Connect(const MyConnectParams& params) {
+  auto impl = std::make_unique<Impl>();
+  impl->my = mysql_init(nullptr);
+  if (!impl->my) throw EDatabaseError("out of memory");
+  std::string charset = params.CharSet.empty() ? "utf8mb4" : params.CharSet;
+  mysql_options(impl->my, MYSQL_SET_CHARSET_NAME, charset.c_str());
+  unsigned int timeout = 10;
+  mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  auto opt = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
+  if (!mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
+                          opt(params.Database), static_cast<unsigned>(params.Port), nullptr,
+                          CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS))
+    impl->Fail();
+  impl->iconv_name = MySQLIconvName(charset);
+  return std::unique_ptr<MySession>(new MySession(std::move(impl)));
+}
+
+void MySession::StartTransaction() {
+  impl_->Query("START TRANSACTION");
+  impl_->in_tx = true;
+}
+
+void MySession::Commit() {
+  impl_->in_tx = false;
+  if (mysql_commit(impl_->my) != 0) impl_->Fail();
+}
+
+void MySession::Rollback() {
+  impl_->in_tx = false;
+  if (mysql_rollback(impl_->my) != 0) impl_->Fail();
+}
+
+bool MySession::InTransaction() const {
+  return impl_->my && (impl_->in_tx || (impl_->my->server_status & SERVER_STATUS_IN_TRANS));
+}
+
+void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
+  if (!impl_->my) throw EDatabaseError("MySQL session closed");
+  // The statement goes to the session's character set first and the values,
+  // converted and escaped on their own, then take the places of the marks.
+  std::string text = impl_->Bind(impl_->ToServer(sql), params);
+  if (mysql_real_query(impl_->my, text.data(), text.size()) != 0) impl_->Fail();
+  MYSQL_RES* res = mysql_store_result(impl_->my);
+  if (res) {
+    result.HasRows = true;
+    unsigned cols = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    for (unsigned c = 0; c < cols; ++c)
+      result.Columns.push_back({impl_->FromServer(fields[c].name), KindOf(fields[c])});
+    while (MYSQL_ROW row = mysql_fetch_row(res)) {
+      unsigned long* lengths = mysql_fetch_lengths(res);
+      std::vector<TQLNValue> values;
+      values.reserve(cols);
+      for (unsigned c = 0; c < cols; ++c) {
+        if (!row[c]) {
+          values.push_back(TQLNValue::Null());
+          continue;
+        }
+        std::string s(row[c], lengths[c]);
+        switch (KindOf(fields[c])) {
+          case TFieldKind::fkInteger: {
+            std::int64_t v = 0;
+            std::from_chars(s.data(), s.data() + s.size(), v);
+            values.push_back(TQLNValue::Integer(v));
+            break;
+          }
+          case TFieldKind::fkFloat:
+            values.push_back(fields[c].type == MYSQL_TYPE_FLOAT || fields[c].type == MYSQL_TYPE_DOUBLE
+                                 ? TQLNValue::Float(std::strtod(s.c_str(), nullptr))
+                                 : TQLNValue::String(std::move(s)));
+            break;
+          case TFieldKind::fkBytes: values.push_back(TQLNValue::Bytes(std::move(s))); break;
+          case TFieldKind::fkDateTime: values.push_back(TQLNValue::DateTime(std::move(s))); break;
+          default: values.push_back(TQLNValue::String(impl_->FromServer(std::move(s))));
+        }
+      }
+      result.Rows.push_back(std::move(values));
+    }
+    result.RowsAffected = static_cast<std::int64_t>(mysql_num_rows(res));
+    mysql_free_result(res);
+  } else if (mysql_field_count(impl_->my) != 0) {
+    impl_->Fail();
+  } else {
+    result.RowsAffected = static_cast<std::int64_t>(mysql_affected_rows(impl_->my));
+  }
+  // Further results (a CALL's status) are read and dropped.
+  while (mysql_next_result(impl_->my) == 0)
+    if (MYSQL_RES* r = mysql_store_result(impl_->my)) mysql_free_result(r);
+  std::string head = AsciiUpper(TrimLeft(sql).substr(0, 24));
+  if (StartsWithText(head, "SET NAMES") || StartsWithText(head, "SET CHARACTER SET"))
+    impl_->ReadClientCharset();
+  if (StartsWithText(head, "COMMIT") || StartsWithText(head, "ROLLBACK")) impl_->in_tx = false;
+}
+
+void MySession::Close() {
+  if (!impl_ || !impl_->my) return;
+  std::string error;
+  if (InTransaction()) {
+    impl_->in_tx = false;
+    if (mysql_commit(impl_->my) != 0) error = mysql_error(impl_->my);
+  }
+  mysql_close(impl_->my);
+  impl_->my = nullptr;
+  if (!error.empty()) throw EDatabaseError(error);
+}
+
+}  // namespace qln

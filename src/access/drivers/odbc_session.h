@@ -1,0 +1,31 @@
+// An ODBC session over unixODBC: the ADO bridge's sources and the TDS servers
+// (MS SQL, Sybase) through the FreeTDS driver.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "access/drivers/sql_session.h"
+
+namespace qln {
+
+class OdbcSession final : public SqlSession {
+ public:
+  // Raises EDatabaseError with the driver's diagnostics when the connection fails.
+  static std::unique_ptr<OdbcSession> Connect(const std::string& connection_string);
+  ~OdbcSession() override;
+
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
+  void Close() override;
+
+ private:
+  struct Impl;
+  explicit OdbcSession(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;  // owned
+};
+
+}  // namespace qln

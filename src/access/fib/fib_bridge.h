@@ -1,0 +1,61 @@
+// The InterBase/Firebird bridge, registered as "FIB6": its database object
+// settles character set and SQL dialect against the database's own in the
+// connect loop and collects the database's facts into the connection's options.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "access/connection/connection.h"
+
+namespace qln {
+
+class FbSession;
+
+class TConnectionFIB : public TQLNAbstractConnection {
+ public:
+  TConnectionFIB();
+  std::string_view ClassName() const override { return "TConnectionFIB"; }
+
+  std::unique_ptr<TQLNDatabase> CreateDatabase() override;
+  std::unique_ptr<TQLNQuery> CreateQuery() override;
+  // Creates the database file of the owner connection's settings.
+  bool Create_Database() override;
+};
+
+class TQLNFIBDatabase : public TQLNDatabase {
+ public:
+  TQLNFIBDatabase();
+  ~TQLNFIBDatabase() override;
+  std::string_view ClassName() const override { return "TQLNFIBDatabase"; }
+
+  bool Connected() const override;
+  void SetConnected(bool value) override;
+  void StartTransaction() override;
+  void Commit() override;
+  void Rollback() override;
+  bool InTransaction() const override;
+  void ReConnect(const std::string& aCharSet) override;
+  void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
+
+ private:
+  void Attach();
+
+  std::unique_ptr<FbSession> session_;  // owned; null while disconnected
+  // The parameters of the last attach; ReConnect keeps them unless given a character set.
+  std::string user_, password_, role_, charset_, database_;
+  int dialect_ = 3;
+};
+
+class TQLNFIBQuery : public TQLNQuery {
+ public:
+  std::string_view ClassName() const override { return "TQLNFIBQuery"; }
+};
+
+// The client library to load for a configured name: the names of the original
+// platform ("gds32.dll", "fbclient.dll") and an empty name mean this platform's
+// default library. Returned for display; the bridge always uses the library it
+// is linked with.
+std::string FirebirdClientLibrary(const std::string& aConfigured);
+
+}  // namespace qln

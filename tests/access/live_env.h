@@ -1,0 +1,65 @@
+// Where the live tests find their servers (set by scripts/db-services start) and
+// what they do when one is missing: skip on a developer machine, fail in CI
+// (QLN_REQUIRE_LIVE=1).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qln::testing_live {
+
+inline std::string Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+inline bool RequireLive() {
+  return Env("QLN_REQUIRE_LIVE") == "1";
+}
+
+// A name unique to this test process: ctest runs tests in parallel processes.
+inline std::string UniqueName(const std::string& test) {
+  return "qln_" + test + "_" + std::to_string(::getpid());
+}
+
+// The folder for this process's Firebird database files.
+inline std::string FirebirdDir() {
+  std::string dir = Env("QLN_TEST_FB_DIR");
+  if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "qln-access-fb").string();
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace qln::testing_live
+
+// Skips the test (or fails it in CI) when the variable that names a server is unset.
+#define QLN_NEED_SERVER(var)                                                  \
+  do {                                                                        \
+    if (::qln::testing_live::Env(var).empty()) {                              \
+      if (::qln::testing_live::RequireLive()) FAIL() << var << " is not set"; \
+      GTEST_SKIP() << var << " is not set: start scripts/db-services";        \
+    }                                                                         \
+  } while (0)
+
+namespace qln::testing_live {
+
+// The value of one key of a libpq conninfo text ("host=... port=..."), or "".
+inline std::string ConninfoValue(const std::string& conninfo, const std::string& key) {
+  std::size_t i = 0;
+  while (i < conninfo.size()) {
+    while (i < conninfo.size() && conninfo[i] == ' ') ++i;
+    std::size_t eq = conninfo.find('=', i);
+    if (eq == std::string::npos) break;
+    std::size_t end = conninfo.find(' ', eq + 1);
+    if (end == std::string::npos) end = conninfo.size();
+    if (conninfo.substr(i, eq - i) == key) return conninfo.substr(eq + 1, end - eq - 1);
+    i = end;
+  }
+  return "";
+}
+
+}  // namespace qln::testing_live
