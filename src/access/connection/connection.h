@@ -35,7 +35,6 @@ class TQLNDatabase;
 class TQLNQuery;
 class TQLNAbstractConnection;
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // Raised when a connection is asked for an access layer that no bridge serves.
 class EConnectionError : public std::runtime_error {

@@ -61,11 +61,11 @@ void SetSQLExecFactory(TSQLExecFactory factory) {
   Factory() = std::move(factory);
 }
 
-std::unique_ptr<TCustomSQLExec> CreateDefaultSQLExec() {
+std::unique_ptr<TCustomSQLExec> CreateDefaultSQLExec(TDatabaseType aDatabaseType) {
   if (Factory()) {
-    if (auto exec = Factory()()) return exec;
+    if (auto exec = Factory()(aDatabaseType)) return exec;
   }
-  return std::make_unique<TPlainSQLExec>();
+  return std::make_unique<TPlainSQLExec>(aDatabaseType);
 }
 
 }  // namespace qln

@@ -51,11 +51,13 @@ class TPlainSQLExec : public TCustomSQLExec {
   TDB2ServerOptions DB2ServerOptions;
 };
 
-// Makes the statement list the engine uses when none is assigned. The default
-// makes a TPlainSQLExec; the access layer installs a maker of its executor.
-using TSQLExecFactory = std::function<std::unique_ptr<TCustomSQLExec>()>;
+// Makes the statement list the engine uses when none is assigned, for the
+// engine's dialect (its terminators, reconnect and commit statements depend on
+// it). The default makes a TPlainSQLExec; the access layer installs a maker of
+// its dialect executors.
+using TSQLExecFactory = std::function<std::unique_ptr<TCustomSQLExec>(TDatabaseType aDatabaseType)>;
 // An empty function restores the default.
 void SetSQLExecFactory(TSQLExecFactory factory);
-std::unique_ptr<TCustomSQLExec> CreateDefaultSQLExec();
+std::unique_ptr<TCustomSQLExec> CreateDefaultSQLExec(TDatabaseType aDatabaseType = TDatabaseType::dbAbstract);
 
 }  // namespace qln

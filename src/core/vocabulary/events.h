@@ -33,5 +33,7 @@ using TGetParamValueEvent = std::function<void(TObject* Sender, TParam* Param)>;
 using TAcceptObjEvent =
     std::function<void(TObject* Sender, const std::string& aObjName, TDbObject aObjType, bool& Accept)>;
 using TAccept_ObjEvent = std::function<void(TObject* Sender, TDbObj* aObj, bool& Accept)>;
+// A plain notification: before and after events of the engine and the connection.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 }  // namespace qln

@@ -23,6 +23,7 @@
 #include "core/extract/db_structure.h"
 #include "core/model/db_object.h"
 #include "core/model/exception.h"
+#include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
 #include "core/script/plain_sql_exec.h"
@@ -186,6 +187,28 @@ class TTestStray : public TDbObj {
   std::string_view ClassName() const override { return "TTestStray"; }
 };
 
+// A domain as the real kind keeps it: its data type is a TFldData owned by the
+// domain and visited as its one field.
+class TTestDomain : public TDbObj {
+ public:
+  TTestDomain(TCustomObjs* objs, std::string_view name, TDBFieldType type)
+      : TDbObj(objs), fData(std::make_unique<TFldData>(objs)) {
+    ObjType = TDbObject::dboDomain;
+    SetObjName(name);
+    fData->OwnObj = this;
+    fData->OwnName = ObjName();
+    fData->FieldType = type;
+  }
+  std::string_view ClassName() const override { return "TTestDomain"; }
+  TModelList HomeList() const override { return TModelList::mlDmn; }
+  std::string Def() const override {
+    return "CREATE DOMAIN " + QuoteIdent(ObjName()) + " AS " + fData->TypeDef();
+  }
+  std::string DropDef() const override { return "DROP DOMAIN " + QuoteIdent(ObjName()); }
+  void ForEachField(const std::function<void(TDbObj&)>& fn) const override { fn(*fData); }
+  std::unique_ptr<TFldData> fData;  // owned
+};
+
 // One model in a holder, with a statement list of its dialect.
 class TModelBuilder {
  public:
@@ -213,6 +236,17 @@ class TModelBuilder {
     e->SetObjName(name);
     return Add(std::move(e));
   }
+  TTestDomain& Domain(std::string_view name, TDBFieldType type) {
+    return Add(std::make_unique<TTestDomain>(&Objs(), name, type));
+  }
+  // A free-standing TFldData of this model, owned by the builder (for type texts).
+  TFldData& Field(std::string_view name, TDBFieldType type) {
+    FreeFields.push_back(std::make_unique<TFldData>(&Objs()));
+    FreeFields.back()->SetObjName(name);
+    FreeFields.back()->FieldType = type;
+    return *FreeFields.back();
+  }
+
   // user uses used (or its column `field`).
   TDependObj* Uses(TDbObj& user, TDbObj& used, std::string_view field = {}) {
     return Objs().LinkDepend(&user, &used, field);
@@ -226,8 +260,9 @@ class TModelBuilder {
     return static_cast<T&>(*filed);
   }
 
-  TDBStructure Holder;  // holds and owns the model
-  TPlainSQLExec Exec;   // the statements the model's objects write
+  TDBStructure Holder;                                // holds and owns the model
+  TPlainSQLExec Exec;                                 // the statements the model's objects write
+  std::vector<std::unique_ptr<TFldData>> FreeFields;  // made by Field, freed before the model
 };
 
 // The two models of one comparison, linked, writing into the target's dialect.

@@ -227,10 +227,12 @@ TEST(PlainSQLExec, CommentsCommitsAndReconnects) {
 TEST(PlainSQLExec, FactoryMakesThePlainListUntilAnotherIsInstalled) {
   EXPECT_NE(dynamic_cast<TPlainSQLExec*>(CreateDefaultSQLExec().get()), nullptr);
   class TOtherExec : public TCustomSQLExec {};
-  SetSQLExecFactory([] { return std::make_unique<TOtherExec>(); });
+  SetSQLExecFactory([](TDatabaseType) { return std::make_unique<TOtherExec>(); });
   EXPECT_NE(dynamic_cast<TOtherExec*>(CreateDefaultSQLExec().get()), nullptr);
   SetSQLExecFactory({});
   EXPECT_NE(dynamic_cast<TPlainSQLExec*>(CreateDefaultSQLExec().get()), nullptr);
+  // The list speaks the dialect it is made for.
+  EXPECT_EQ(CreateDefaultSQLExec(dbInterBase)->DatabaseType(), dbInterBase);
 }
 
 // ---- Index access

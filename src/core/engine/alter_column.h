@@ -1,0 +1,50 @@
+// The in-place alteration of columns of tables both sides have. The pass
+// (AlterTableFields, compare_passes.h) walks the column pairs and hands every
+// pair whose definitions differ to the alterer of the engine's dialect.
+//
+// m is the master column (the definition wanted), t the target column (the
+// definition present). The InterBase/Firebird alterer changes a column with
+// ALTER COLUMN ... TYPE where the server can, and through the system tables
+// RDB$FIELDS and RDB$RELATION_FIELDS where it cannot (InterBase 4 and 5,
+// narrowing conversions, defaults, character sets, collations, blob
+// attributes). Firebird 3 refuses every write to a system table, so for it the
+// alterer writes the DDL Firebird 3 has for the change, or a comment saying the
+// change was not made.
+#pragma once
+
+namespace qln {
+
+class TQuillon;
+class TTblData;
+class TFldData;
+
+// Whether a column of oldFld's type can take newFld's type: 1 without loss, 0
+// when the types are the same, -1 otherwise. A column based on a domain counts
+// as its domain's data type (1 when the domain is not found); NUMERIC and
+// DECIMAL count as their storage type; differing array dimensions give -1.
+int CompareFieldTypes(const TFldData& newFld, const TFldData& oldFld);
+
+// ---- InterBase/Firebird (ib_alter_column.cpp)
+// Writes the statements that turn TFld into MFld. Changed is raised when a
+// change headed by its own comment was written (the pass closes the group).
+void IBAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Changed, TFldData& TFld);
+// ALTER TABLE ... ALTER COLUMN ... TYPE, with what depends on the column taken
+// apart first; a conversion the server cannot make becomes a comment.
+void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// The type change written into RDB$FIELDS and RDB$RELATION_FIELDS; on Firebird 3
+// a comment instead.
+void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+
+// ---- The other dialects: their slots in the dispatch. Not built yet; each
+// changes nothing for now.
+void MySQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+void MSSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+void PGSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+void ASAAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+void ASEAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// MySQL: the target's columns moved into the master's order before the pairs
+// are compared (tables with the same number of columns).
+void MySQLFixColumnOrder(TQuillon& Quillon, TTblData& MTable, TTblData& TTable);
+
+}  // namespace qln

@@ -1,0 +1,67 @@
+// The column alteration of tables both sides have: every column pair whose
+// definitions differ goes to the alterer of the engine's dialect.
+#include "core/engine/alter_column.h"
+#include "core/engine/compare_passes.h"
+#include "core/engine/quillon.h"
+#include "core/model/field.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/script/sql_exec.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+
+namespace {
+
+// The one switch over the dialects.
+void AlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Changed, TFldData& TFld) {
+  switch (Quillon.DatabaseType()) {
+    case dbInterBase: IBAlterColumn(Quillon, Table, MFld, Changed, TFld); break;
+    case dbSybaseASA: ASAAlterColumn(Quillon, Table, MFld, TFld); break;
+    case dbMySQL: MySQLAlterColumn(Quillon, Table, MFld, TFld); break;
+    case dbOracle: OracleAlterColumn(Quillon, Table, MFld, TFld); break;
+    case dbMSSQL: MSSQLAlterColumn(Quillon, Table, MFld, TFld); break;
+    case dbPostgreSQL: PGSQLAlterColumn(Quillon, Table, MFld, TFld); break;
+    case dbSybaseASE: ASEAlterColumn(Quillon, Table, MFld, TFld); break;
+    default: break;  // DB2 and the catalogue-only sources change no column
+  }
+}
+
+}  // namespace
+
+void AlterTableFields(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  bool changed = false;
+  for (TDbObj* obj : master->Tbl) {
+    auto* mt = dynamic_cast<TTblData*>(obj);
+    auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
+    if (tt == nullptr) continue;
+    if (Quillon.DatabaseType() == dbMySQL && mt->FldCount() == tt->FldCount())
+      MySQLFixColumnOrder(Quillon, *mt, *tt);
+    for (const auto& owned : mt->Flds) {
+      TFldData& mf = *owned;
+      TFldData* tf = tt->FindFld(mf.ObjName());
+      if (tf == nullptr) continue;
+      if (mf.Def() != tf->Def()) AlterColumn(Quillon, *mt, mf, changed, *tf);
+      if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription) && mf.Description != tf->Description)
+        exec->AddDescription(mf);
+    }
+  }
+  if (changed) exec->AddComment(kCrLf);
+}
+
+// ---- Slots of the dialects whose alterers are not built yet
+
+void MySQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void OracleAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void MSSQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void PGSQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void ASAAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void ASEAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
+void MySQLFixColumnOrder(TQuillon& /*Quillon*/, TTblData& /*MTable*/, TTblData& /*TTable*/) {}
+
+}  // namespace qln

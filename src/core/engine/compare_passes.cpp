@@ -1,0 +1,149 @@
+// The order of the compare passes. Array order is script order: what others
+// depend on is created before them, what depends on an object is taken apart
+// before it, and routine bodies emptied on the way are restored near the end.
+#include "core/engine/compare_passes.h"
+
+#include <exception>
+#include <string>
+
+#include "core/engine/constraint_passes.h"
+#include "core/engine/index_passes.h"
+#include "core/engine/quillon.h"
+#include "core/model/objs.h"
+#include "core/script/sql_exec.h"
+
+namespace qln {
+
+namespace {
+
+using enum TCmpObjType;
+using enum TDatabaseType;
+
+// ---- Conditions
+
+bool Always(const TQuillon& /*q*/) {
+  return true;
+}
+
+template <TDatabaseType D>
+bool On(const TQuillon& q) {
+  return q.DatabaseType() == D;
+}
+
+template <TCmpObjType C>
+bool Has(const TQuillon& q) {
+  return q.CompareObjects().Contains(C);
+}
+
+bool AnyConstraint(const TQuillon& q) {
+  const TCmpObjSetType co = q.CompareObjects();
+  return co.Contains(coPrimaryKey) || co.Contains(coForeignKey) || co.Contains(coUnique) ||
+         co.Contains(coCheck);
+}
+
+bool AnyGrant(const TQuillon& q) {
+  const TCmpObjSetType co = q.CompareObjects();
+  return co.Contains(coGrant) || co.Contains(coRoleGrant) || co.Contains(coUserGrant);
+}
+
+// ---- Adapters
+
+// A step of the engine itself.
+template <void (TQuillon::*F)()>
+void Call(TQuillon& q) {
+  (q.*F)();
+}
+
+// A pass that works on the two models and the statement list (marked M).
+template <TModelPassFn F>
+[[maybe_unused]] void M(TQuillon& q) {
+  F(*q.MasterObjs(), *q.TargetObjs(), *q.SQLExec(), q.CompareObjects());
+}
+
+// The one pass whose failure is reported and the run goes on: a view that
+// cannot be written must not cost the rest of the script.
+template <TComparePassFn F>
+[[maybe_unused]] void Reported(TQuillon& q) {
+  try {
+    F(q);
+  } catch (const std::exception& e) {
+    q.DoErrorMessage(e.what());
+  }
+}
+
+const TComparePass kComparePasses[] = {
+    {1, "MarkExistingTables", Always, {MarkExistingTables}},
+    {2, "AddScriptHeader", Always, {Call<&TQuillon::AddScriptHeader>}},
+    {3, "AlterDBCharSet", Always, {Call<&TQuillon::AlterDBCharSet>}},
+    {4, "CreateSchemas, UpdateSchemaDescriptions", Always, {CreateSchemas, UpdateSchemaDescriptions}},
+    {5, "CreateConversions, AlterConversions", On<dbPostgreSQL>, {}},
+    {6, "CreateOperators, AlterOperators, CreateOperatorClasses, AlterOperatorClasses", On<dbPostgreSQL>, {}},
+    {7, "CreateRules, CreateDefaults, AlterRules, AlterDefaults", On<dbMSSQL>, {}},
+    {8, "DropConstraints", AnyConstraint, {DropConstraints}},
+    {9, "CreateDomains", Has<coDomain>, {}},
+    {10, "CreateExternalFunctions (M)", Has<coFunction>, {}},
+    {11, "EmptyViewTriggersBeforeDrop (M)", Has<coTrigger>, {}},
+    {12, "DropProcedures", Has<coProcedure>, {}},
+    {13, "DropTriggers (M)", Has<coTrigger>, {}},
+    {14, "DropIndexes", Has<coIndex>, {DropIndexes}},
+    {15, "DropViews (M)", Has<coView>, {}},
+    {16, "AlterExternalFunctions", Has<coFunction>, {}},
+    {17, "DropExceptions (M)", Has<coException>, {}},
+    {18, "DropExternalFunctions (M)", Has<coFunction>, {}},
+    {19, "AlterDomains", Has<coDomain>, {}},
+    {20, "CreateTables", Has<coTable>, {CreateTables}},
+    {21, "CreateTableFields, AlterTables", Has<coTable>, {CreateTableFields, AlterTables}},
+    {22, "DropTableFieldsAndTables", Has<coTable>, {DropTableFieldsAndTables}},
+    {23, "CreateProcedures", Has<coProcedure>, {}},
+    {24, "DropDomains", Has<coDomain>, {}},
+    // Reported<CreateViews>: a failure is reported and the passes go on.
+    {25, "CreateViews (reported)", Has<coView>, {}},
+    {26, "AlterViews (M)", Has<coView>, {}},
+    {27, "CreateRules", Has<coRule>, {}},
+    {28, "CreateIndexes, AlterIndexes", Has<coIndex>, {CreateIndexes, AlterIndexes}},
+    {29, "CreateGenerators", Has<coGenerator>, {}},
+    {30, "CreateExceptions (M), AlterExceptions (M)", Has<coException>, {}},
+    {31, "CreateConstraints (all but defaults)", AnyConstraint, {CreateConstraintsButDefaults}},
+    // Then, when any constraint kind is compared, CreateConstraints with defaults only.
+    {32,
+     "AlterProcedures, CreateConstraints (defaults)",
+     Has<coProcedure>,
+     {nullptr, CreateConstraintDefaults}},
+    {33, "CreateTriggers (M)", Has<coTrigger>, {}},
+    // Views again: those whose creation waited for procedures and triggers.
+    {34, "CreateViews", Has<coView>, {}},
+    {35, "AlterTriggers", Has<coTrigger>, {}},
+    {36, "AlterGenerators, DropGenerators", Has<coGenerator>, {}},
+    // Again: bodies emptied by the passes since the first run are restored.
+    {37, "AlterProcedures", Has<coProcedure>, {}},
+    {38, "DropDefaults, DropRules", On<dbMSSQL>, {}},
+    {39, "DropPackages, AlterPackages, CreatePackages", On<dbOracle>, {}},
+    {40, "UpdateFieldPositions", Has<coTable>, {UpdateFieldPositions}},
+    {41,
+     "DropPublications, AlterPublications, CreatePublications",
+     Has<coTable>,
+     {DropPublications, AlterPublications, CreatePublications}},
+    {42, "CreateRoles, UpdateRoleDescriptions", Has<coRole>, {}},
+    {43, "DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules", On<dbPostgreSQL>, {}},
+    {44, "CreateEvents, AlterEvents, DropEvents", Always, {}},
+    {45, "DropSchemas", Always, {DropSchemas}},
+    {46, "DropGrants, CreateGrants", AnyGrant, {}},
+    {47, "DropRoles", Has<coRole>, {}},
+};
+static_assert(std::size(kComparePasses) == 47);
+
+}  // namespace
+
+std::span<const TComparePass> ComparePasses() {
+  return kComparePasses;
+}
+
+void RunComparePasses(TQuillon& Quillon) {
+  for (const TComparePass& pass : kComparePasses) {
+    if (!pass.Applies(Quillon)) continue;
+    for (TComparePassFn step : pass.Run)
+      if (step != nullptr) step(Quillon);
+  }
+}
+
+}  // namespace qln

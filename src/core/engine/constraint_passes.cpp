@@ -1,0 +1,99 @@
+// The compare passes of table constraints.
+#include "core/engine/constraint_passes.h"
+
+#include <string_view>
+
+#include "core/engine/quillon.h"
+#include "core/model/constraint.h"
+#include "core/model/objs.h"
+#include "core/script/sql_exec.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TCmpObjType;
+using enum TConstraintType;
+
+namespace {
+
+TCtrData* AsConstraint(TDbObj* obj) {
+  return dynamic_cast<TCtrData*>(obj);
+}
+
+bool AnyConstraintCompared(TCmpObjSetType co) {
+  return co.Contains(coPrimaryKey) || co.Contains(coForeignKey) || co.Contains(coUnique) ||
+         co.Contains(coCheck);
+}
+
+// One group of CreateConstraints. Keys come before the foreign keys that
+// reference them, checks and defaults last.
+struct TCreateGroup {
+  TCmpObjType Gate;
+  bool MSSQLOnly;  // the target model must be MS SQL
+  TConstraintTypeSet Kinds;
+  std::string_view Header;
+  bool ReConnect;  // after the header: a new connection sees the new keys
+  bool Closing;    // a blank line after the group when it created anything
+};
+
+const TCreateGroup kCreateGroups[] = {
+    {coCheck, false, {ctNotNull}, "/* Create check(not null)... */", false, false},
+    {coCheck, true, {ctDefault}, "/* Create Default... */", false, false},
+    {coPrimaryKey, false, {ctPKey}, "/* Create Primary Key... */", false, false},
+    {coUnique, false, {ctUnique}, "/* Create Unique... */", false, false},
+    {coForeignKey, false, {ctFKey}, "/* Create Foreign Key... */", true, false},
+    {coCheck, false, {ctCheck, ctNotNull}, "/* Create Check... */", false, false},
+    {coCheck, false, {ctDefault}, "/* Create Default... */", false, true},
+};
+
+}  // namespace
+
+void DropConstraints(TQuillon& Quillon) {
+  TCustomObjs* target = Quillon.TargetObjs();
+  const TCmpObjSetType co = Quillon.CompareObjects();
+  if (target == nullptr || !(AnyConstraintCompared(co) || co.Contains(coCtrDefault))) return;
+  // Last to first; a constraint the master has with the same text stays.
+  for (int i = target->Ctr.Count() - 1; i >= 0; --i) {
+    TCtrData* c = AsConstraint(target->Ctr.Objects(i));
+    if (c == nullptr || c->CompExclude || !ConstraintKindCompared(c->ctType(), co)) continue;
+    if (const TDbObj* m = c->RefObj(); m != nullptr && m->Def() == c->Def()) continue;
+    if (c->ObjCreated()) c->DropDependDef();
+  }
+}
+
+void CreateConstraints(TQuillon& Quillon, TConstraintTypeSet types) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomObjs* target = Quillon.TargetObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  const TCmpObjSetType co = Quillon.CompareObjects();
+  const bool target_mssql = target != nullptr && target->DatabaseType() == TDatabaseType::dbMSSQL;
+  for (const TCreateGroup& group : kCreateGroups) {
+    if (!co.Contains(group.Gate) || (group.MSSQLOnly && !target_mssql)) continue;
+    bool started = false;
+    for (TDbObj* obj : master->Ctr) {
+      TCtrData* c = AsConstraint(obj);
+      if (c == nullptr || c->CompExclude || c->ObjCreated()) continue;
+      if (!group.Kinds.Contains(c->ctType()) || !types.Contains(c->ctType())) continue;
+      // A kind the dialect writes nothing for is no item of the group.
+      if (c->Def().empty()) continue;
+      if (!started) {
+        exec->AddComment(group.Header);
+        if (group.ReConnect) exec->AddReConnect();
+        started = true;
+      }
+      c->CreateDependDef();
+    }
+    if (started && group.Closing) exec->AddComment(kCrLf);
+  }
+}
+
+void CreateConstraintsButDefaults(TQuillon& Quillon) {
+  CreateConstraints(Quillon, TConstraintTypeSet::All() - TConstraintTypeSet{ctDefault});
+}
+
+void CreateConstraintDefaults(TQuillon& Quillon) {
+  if (AnyConstraintCompared(Quillon.CompareObjects())) CreateConstraints(Quillon, {ctDefault});
+}
+
+}  // namespace qln

@@ -1,0 +1,225 @@
+// The comparison engine. One run has two halves: ExtractDatabases has the
+// target's extractor and then the master's fill the two model holders, copies
+// options between extractors, models and engine, pairs the objects of the two
+// models and sets their simulated existence; CompareDatabases writes the script
+// header and runs the compare passes (compare_passes.h) in their fixed order,
+// each appending statements to the statement list.
+//
+// The engine points at holders, extractors and a statement list it does not
+// own. Whoever frees one of them while the engine lives tells the engine with
+// Notification(obj, TOperation::opRemove), so the engine forgets it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model_fwd.h"
+#include "core/options/asa_options.h"
+#include "core/options/ase_options.h"
+#include "core/options/connection_options.h"
+#include "core/options/db2_options.h"
+#include "core/options/ib_options.h"
+#include "core/options/mssql_options.h"
+#include "core/options/mysql_options.h"
+#include "core/options/oracle_options.h"
+#include "core/options/pg_options.h"
+#include "core/vocabulary/events.h"
+#include "core/vocabulary/messages.h"
+#include "core/vocabulary/types.h"
+#include "rtl/object.h"
+
+namespace qln {
+
+class TCustomSQLExec;
+
+// What happened to a component the engine may point at.
+enum class TOperation : std::uint8_t { opInsert = 0, opRemove = 1 };
+
+class TCustomQuillon : public TObject {
+ public:
+  TCustomQuillon();
+  ~TCustomQuillon() override;
+  TCustomQuillon(const TCustomQuillon&) = delete;
+  TCustomQuillon& operator=(const TCustomQuillon&) = delete;
+
+  std::string_view ClassName() const override { return "TCustomQuillon"; }
+
+  // ---- Runs
+  virtual bool ExtractDatabases() { return false; }
+  virtual void CompareDatabases() {}
+  // ExtractDatabases, and CompareDatabases when it succeeded.
+  void ExtractAndCompareDatabases();
+
+  // ---- The two sides
+  TCustomDBStructure* DBStructureMaster() const { return db_master_; }  // not owned
+  TCustomDBStructure* DBStructureTarget() const { return db_target_; }  // not owned
+  // The holder's model takes its role; with both holders set the two models
+  // are linked to each other. A holder replaced forgets its linked model.
+  void SetDBStructureMaster(TCustomDBStructure* value);
+  void SetDBStructureTarget(TCustomDBStructure* value);
+  TCustomExtract* ExtractorMaster() const { return extractor_master_; }  // not owned
+  TCustomExtract* ExtractorTarget() const { return extractor_target_; }  // not owned
+  void SetExtractorMaster(TCustomExtract* value) { extractor_master_ = value; }
+  void SetExtractorTarget(TCustomExtract* value) { extractor_target_ = value; }
+  // The models of the holders; nil without a holder.
+  TCustomObjs* MasterObjs() const;
+  TCustomObjs* TargetObjs() const;
+
+  // ---- The update script: the statement list set from outside, else the one
+  // the engine made for itself (nil before the first comparison).
+  TCustomSQLExec* SQLExec() const;
+  // Frees the engine's own list when that was in use and another one is set.
+  void SetSQLExec(TCustomSQLExec* value);
+
+  // ---- Settings
+  TDatabaseType DatabaseType() const { return database_type_; }
+  void SetDatabaseType(TDatabaseType value) { database_type_ = value; }
+  TCmpObjSetType CompareObjects() const { return compare_objects_; }
+  void SetCompareObjects(TCmpObjSetType value) { compare_objects_ = value; }
+  bool ShowFullLog() const { return show_full_log_; }
+  // Passed on to the extractors of both holders.
+  void SetShowFullLog(bool value);
+  std::vector<std::string>& WrnScript() { return wrn_script_; }
+  const std::vector<std::string>& WrnScript() const { return wrn_script_; }
+  bool AllowExtractMaster = false;
+  bool AllowExtractTarget = false;
+  bool AllowCompare = false;
+  TqlnEncode Encode = TqlnEncode::encDefault;
+  std::string Name;  // component name, for messages
+  int ProgressMaxValue = 0;
+  int ProgressValue = 0;
+
+  // ---- Options, each the engine's own; the setters copy by Assign.
+  const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
+  TIBComparerOptions& IBServerOptions() { return ib_server_options_; }
+  const TIBComparerOptions& IBServerOptions() const { return ib_server_options_; }
+  void SetIBServerOptions(const TIBServerOptions& value) { ib_server_options_.Assign(value); }
+  TMSSQLServerOptions& MSSQLServerOptions() { return mssql_server_options_; }
+  const TMSSQLServerOptions& MSSQLServerOptions() const { return mssql_server_options_; }
+  void SetMSSQLServerOptions(const TMSSQLServerOptions& value) { mssql_server_options_.Assign(value); }
+  TMySQLServerOptions& MySQLServerOptions() { return mysql_server_options_; }
+  const TMySQLServerOptions& MySQLServerOptions() const { return mysql_server_options_; }
+  void SetMySQLServerOptions(const TMySQLServerOptions& value) { mysql_server_options_.Assign(value); }
+  TASAServerOptions& ASAServerOptions() { return asa_server_options_; }
+  const TASAServerOptions& ASAServerOptions() const { return asa_server_options_; }
+  void SetASAServerOptions(const TASAServerOptions& value) { asa_server_options_.Assign(value); }
+  TASEServerOptions& ASEServerOptions() { return ase_server_options_; }
+  const TASEServerOptions& ASEServerOptions() const { return ase_server_options_; }
+  void SetASEServerOptions(const TASEServerOptions& value) { ase_server_options_.Assign(value); }
+  TOracleServerOptions& OracleServerOptions() { return oracle_server_options_; }
+  const TOracleServerOptions& OracleServerOptions() const { return oracle_server_options_; }
+  void SetOracleServerOptions(const TOracleServerOptions& value) { oracle_server_options_.Assign(value); }
+  TPGSQLServerOptions& PGSQLServerOptions() { return pgsql_server_options_; }
+  const TPGSQLServerOptions& PGSQLServerOptions() const { return pgsql_server_options_; }
+  void SetPGSQLServerOptions(const TPGSQLServerOptions& value) { pgsql_server_options_.Assign(value); }
+  TDB2ServerOptions& DB2ServerOptions() { return db2_server_options_; }
+  const TDB2ServerOptions& DB2ServerOptions() const { return db2_server_options_; }
+  void SetDB2ServerOptions(const TDB2ServerOptions& value) { db2_server_options_.Assign(value); }
+
+  // ---- Events and reports
+  TLogNextLineEvent OnLogNextLine;
+  TProgressUpdateEvent OnProgressUpdate;
+  TErrorMessageEvent OnErrorMessage;
+  void DoLogNextLine(const std::string& LogLine);
+  // OnErrorMessage, else the default error display; not added to any list.
+  void DoErrorMessage(const std::string& text);
+  // A name quoted for the engine's dialect, server version and SQL dialect; the
+  // passes use it for the statements they build themselves.
+  std::string QuoteIdent(std::string_view Ident) const;
+
+  // A holder, extractor or statement list being freed: the engine forgets it.
+  virtual void Notification(const TObject* AComponent, TOperation Operation);
+
+ protected:
+  // The engine's connection options, written by the runs only.
+  TConnectionOptions& MutableConnectionOptions() { return connection_options_; }
+  // "TQuillon(Name): " as the failure texts begin.
+  std::string MessagePrefix() const;
+  // Makes the statement list of the engine itself when none is set.
+  TCustomSQLExec* EnsureSQLExec();
+
+ private:
+  void LinkStructures();
+
+  std::unique_ptr<TCustomSQLExec> internal_sql_exec_;  // owned
+  TCustomSQLExec* sql_exec_ = nullptr;                 // not owned: set from outside
+  TDatabaseType database_type_ = TDatabaseType::dbAbstract;
+  TCmpObjSetType compare_objects_ = TCmpObjSetType::All();
+  TCustomDBStructure* db_master_ = nullptr;     // not owned
+  TCustomDBStructure* db_target_ = nullptr;     // not owned
+  TCustomExtract* extractor_master_ = nullptr;  // not owned
+  TCustomExtract* extractor_target_ = nullptr;  // not owned
+  bool show_full_log_ = true;
+  std::vector<std::string> wrn_script_;
+  TConnectionOptions connection_options_;
+  TIBComparerOptions ib_server_options_;
+  TMSSQLServerOptions mssql_server_options_;
+  TMySQLServerOptions mysql_server_options_;
+  TASAServerOptions asa_server_options_;
+  TASEServerOptions ase_server_options_;
+  TOracleServerOptions oracle_server_options_;
+  TPGSQLServerOptions pgsql_server_options_;
+  TDB2ServerOptions db2_server_options_;
+};
+
+class TQuillon : public TCustomQuillon {
+ public:
+  TQuillon();
+  ~TQuillon() override;
+
+  std::string_view ClassName() const override { return "TQuillon"; }
+
+  // Reads the target, then the master, and prepares both models for the
+  // passes. True when the message list holds no error at the end.
+  bool ExtractDatabases() override;
+  // Writes the update script into the statement list. Does nothing unless
+  // AllowCompare; can be run again on the models of one extraction.
+  void CompareDatabases() override;
+
+  // The opening statements of the script in the engine's dialect.
+  virtual void AddScriptHeader();
+  // InterBase/Firebird: the master's default character set for the target.
+  void AlterDBCharSet();
+
+  // ---- Steps of a run, each usable on its own
+  // Makes counterparts of the objects (and table and view columns) of equal
+  // keys; every earlier pairing of both models is undone first.
+  void PairObjects();
+  // A master object exists in the target when it has a counterpart; every
+  // target object exists.
+  void InitObjCreated();
+  // Evens out differences that are no changes (MySQL table options, the
+  // Oracle schema and physical attributes).
+  void NormalizeModels();
+  // Converts the master model into the target's dialect.
+  void ConvertMaster();
+
+  TMsgManager& MsgManager() { return msg_mngr_; }
+  const TMsgManager& MsgManager() const { return msg_mngr_; }
+
+  TNotifyEvent OnBeforeExtract;
+  TNotifyEvent OnAfterExtract;
+  TNotifyEvent OnBeforeExtractTarget;
+  TNotifyEvent OnAfterExtractTarget;
+  TNotifyEvent OnBeforeExtractMaster;
+  TNotifyEvent OnAfterExtractMaster;
+  TNotifyEvent OnBeforeCompare;
+  TNotifyEvent OnAfterCompare;
+
+ private:
+  void Fire(const TNotifyEvent& event);
+  // Both extractor and holder of one side are there; reports each one missing.
+  bool CheckSide(bool master);
+  // Links the side's extractor to its holder and hands over the options.
+  void PrepareSide(bool master);
+  // Every dependency link of both models takes part in the walk again.
+  void ResetDependLinks();
+
+  TMsgManager msg_mngr_;
+};
+
+}  // namespace qln

@@ -1,0 +1,369 @@
+// The compare passes of tables, their columns, publications and schemas.
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/engine/compare_passes.h"
+#include "core/engine/quillon.h"
+#include "core/model/field.h"
+#include "core/model/objs.h"
+#include "core/model/publication.h"
+#include "core/model/schema.h"
+#include "core/model/table.h"
+#include "core/options/ib_options.h"
+#include "core/script/sql_exec.h"
+#include "rtl/hooks.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+
+namespace {
+
+TTblData* AsTable(TDbObj* obj) {
+  return dynamic_cast<TTblData*>(obj);
+}
+
+// Writes a group's header comment before its first statement and the closing
+// blank line after its last; a group that finds nothing writes nothing.
+class TCommentedGroup {
+ public:
+  explicit TCommentedGroup(TCustomSQLExec& exec) : exec_(exec) {}
+  ~TCommentedGroup() {
+    if (started_) exec_.AddComment(kCrLf);
+  }
+  TCommentedGroup(const TCommentedGroup&) = delete;
+  TCommentedGroup& operator=(const TCommentedGroup&) = delete;
+  // Before each item; the first writes the header comment.
+  void Item(const std::string& header) {
+    if (started_) return;
+    started_ = true;
+    exec_.AddComment(header);
+  }
+  bool Started() const { return started_; }
+
+ private:
+  TCustomSQLExec& exec_;
+  bool started_ = false;
+};
+
+// Whether the columns are the same: type, length, nullability, domain and
+// default; a computed column by its expression; a domain column by its domain.
+bool SameColumn(const TFldData& m, const TFldData& t) {
+  if (m.FieldType == TDBFieldType::iftDomain && t.FieldType == TDBFieldType::iftDomain)
+    return m.DomainName == t.DomainName;
+  if (m.Computed()) return m.Body == t.Body;
+  return m.FieldTypeDef() == t.FieldTypeDef() && m.FieldLength == t.FieldLength && m.Nullable == t.Nullable &&
+         m.DomainName == t.DomainName && m.DefValue() == t.DefValue();
+}
+
+}  // namespace
+
+// ---- Tables
+
+void MarkExistingTables(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  if (master == nullptr) return;
+  const TDatabaseType db = Quillon.DatabaseType();
+  for (TDbObj* obj : master->Tbl) {
+    TTblData* mt = AsTable(obj);
+    if (mt == nullptr) continue;
+    // What an earlier comparison found is no longer true of these models.
+    mt->Exists = false;
+    mt->Compare = false;
+    for (const auto& f : mt->Flds) {
+      f->Exists = false;
+      f->Compare = false;
+      f->PositionTarget = -1;
+    }
+    TTblData* tt = AsTable(mt->RefObj());
+    if (tt == nullptr) continue;
+
+    mt->Exists = true;
+    mt->SetObjCreated(true);
+    mt->Compare = true;
+    if (mt->Description != tt->Description) mt->Compare = false;
+    if (db == dbMySQL && mt->MySQLOptions.DefCharSet != tt->MySQLOptions.DefCharSet) mt->Compare = false;
+    if ((db == dbInterBase || db == dbSybaseASA || db == dbMSSQL) &&
+        (mt->GlobalTemporary != tt->GlobalTemporary || mt->TblOnCommit != tt->TblOnCommit))
+      mt->Compare = false;
+    if (db == dbMySQL && mt->MySQLOptions.Engine != tt->MySQLOptions.Engine) mt->Compare = false;
+
+    for (const auto& mf : mt->Flds) {
+      TFldData* tf = tt->FindFld(mf->ObjName());
+      if (tf == nullptr) {
+        mt->Compare = false;
+        continue;
+      }
+      mf->Exists = true;
+      mf->SetObjCreated(true);
+      tf->SetObjCreated(true);
+      mf->PositionTarget = tf->Position;
+      tf->PositionTarget = mf->Position;
+      mf->Compare = SameColumn(*mf, *tf);
+      if (!mf->Compare) mt->Compare = false;
+    }
+  }
+}
+
+void CreateTables(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  const bool descriptions = Quillon.CompareObjects().Contains(TCmpObjType::coDescription);
+  bool created = false;
+  for (TDbObj* obj : master->Tbl) {
+    TTblData* t = AsTable(obj);
+    if (t == nullptr || t->CompExclude || t->ObjCreated()) continue;
+    if (!created) exec->AddComment(t->GenComment("Create Table..."));
+    created = true;
+    // The table without its computed columns first: they may read objects
+    // that do not exist yet; the second call adds those whose objects do.
+    t->SkipComputedDef = true;
+    t->CreateDependDef();
+    t->SkipComputedDef = false;
+    t->CreateDependDef();
+    if (descriptions) {
+      if (!t->Description.empty()) exec->AddDescription(*t);
+      for (const auto& f : t->Flds)
+        if (!f->Description.empty()) exec->AddDescription(*f);
+    }
+  }
+  if (created) exec->AddComment(kCrLf);
+}
+
+void CreateTableFields(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  if (master == nullptr) return;
+  // First the plain columns of tables the target has, then every column still
+  // missing: computed columns may read the columns just added. A column that
+  // failed is reported once, not again by the second sweep.
+  std::vector<const TFldData*> failed;
+  for (const bool first : {true, false}) {
+    for (TDbObj* obj : master->Tbl) {
+      TTblData* t = AsTable(obj);
+      if (t == nullptr || t->CompExclude) continue;
+      if (first && t->RefObj() == nullptr) continue;
+      t->SkipComputedDef = first;
+      for (const auto& f : t->Flds) {
+        if (f->CompExclude || f->ObjCreated()) continue;
+        if (first && f->Computed()) continue;
+        if (std::find(failed.begin(), failed.end(), f.get()) != failed.end()) continue;
+        try {
+          f->CreateDependDef();
+        } catch (const std::exception& e) {
+          failed.push_back(f.get());
+          DefaultShowMessage("Create field: " + f->OwnName + "/" + f->ObjName() + ": " + e.what());
+        }
+        t->SetUpdateFieldPosition(true);
+      }
+      t->SkipComputedDef = false;
+    }
+  }
+}
+
+void AlterTables(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  const bool descriptions = Quillon.CompareObjects().Contains(TCmpObjType::coDescription);
+  using enum TStatType;
+  using enum TDbObject;
+  using enum TDbOperation;
+  for (TDbObj* obj : master->Tbl) {
+    TTblData* mt = AsTable(obj);
+    TTblData* tt = mt != nullptr ? AsTable(mt->RefObj()) : nullptr;
+    if (tt == nullptr || !mt->Exists || mt->Compare) continue;
+    if (descriptions && mt->Description != tt->Description) exec->AddDescription(*mt);
+    if (mt->GlobalTemporary != tt->GlobalTemporary) {
+      // A table cannot change between temporary and permanent in place.
+      exec->Add(tt->DropDef(), stStatement, tt->ObjName(), dboTable, odbDrop);
+      exec->Add(mt->Def(), stStatement, mt->ObjName(), dboTable, odbCreate);
+      if (descriptions)
+        for (const auto& f : mt->Flds)
+          if (!f->Description.empty()) exec->AddDescription(*f);
+    }
+    if (Quillon.DatabaseType() == dbMySQL) {
+      const TMySQLTableOptions& mo = mt->MySQLOptions;
+      const TMySQLTableOptions& to = tt->MySQLOptions;
+      const std::string table = Quillon.QuoteIdent(mt->ObjName());
+      if (!mo.Engine.empty() && !to.Engine.empty() && mo.Engine != to.Engine)
+        exec->Add("ALTER TABLE " + table + " ENGINE=" + mo.Engine, stStatement, mt->ObjName(), dboTable,
+                  odbAlter);
+      if (mo.DefCharSet != to.DefCharSet && !mo.DefCharSet.empty())
+        exec->Add("ALTER TABLE " + table + " DEFAULT CHARSET=" + mo.DefCharSet, stStatement, mt->ObjName(),
+                  dboTable, odbAlter);
+    }
+  }
+  AlterTableFields(Quillon);
+  CheckFieldPositions(Quillon);
+}
+
+void CheckFieldPositions(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  if (master == nullptr) return;
+  for (TDbObj* obj : master->Tbl) {
+    TTblData* mt = AsTable(obj);
+    TTblData* tt = mt != nullptr ? AsTable(mt->RefObj()) : nullptr;
+    if (tt == nullptr || mt->FldCount() != tt->FldCount()) continue;
+    bool moved = false;
+    bool all_found = true;
+    for (const auto& mf : mt->Flds) {
+      const TFldData* tf = tt->FindFld(mf->ObjName());
+      if (tf == nullptr) {
+        all_found = false;
+        break;
+      }
+      if (tf->Position != mf->Position) moved = true;
+    }
+    if (all_found && moved) mt->SetUpdateFieldPosition(true);
+  }
+}
+
+void DropTableFieldsAndTables(TQuillon& Quillon) {
+  TCustomObjs* target = Quillon.TargetObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (target == nullptr || exec == nullptr) return;
+  {
+    TCommentedGroup group(*exec);
+    for (TDbObj* obj : target->Tbl) {
+      TTblData* tt = AsTable(obj);
+      TTblData* mt = tt != nullptr ? AsTable(tt->RefObj()) : nullptr;
+      if (mt == nullptr || tt->CompExclude) continue;
+      for (const auto& tf : tt->Flds) {
+        if (!tf->ObjCreated() || mt->FindFld(tf->ObjName()) != nullptr) continue;
+        group.Item(tt->GenComment("Drop table-fields..."));
+        tf->DropDependDef();
+        mt->SetUpdateFieldPosition(true);
+      }
+    }
+  }
+  TCommentedGroup group(*exec);
+  for (TDbObj* obj : target->Tbl) {
+    TTblData* tt = AsTable(obj);
+    // A table the user left out of the comparison is kept with its data.
+    if (tt == nullptr || tt->RefObj() != nullptr || !tt->ObjCreated() || tt->CompExclude) continue;
+    if (!group.Started()) exec->AddReConnect();  // the drops run on a fresh connection
+    group.Item(tt->GenComment("Drop tables..."));
+    tt->DropDependDef();
+  }
+}
+
+void UpdateFieldPositions(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  if (Quillon.DatabaseType() == dbMSSQL &&
+      Quillon.MSSQLServerOptions().MSSQLCompareOptions().UpdateColumnPosition) {
+    MSSQLReorderColumns(Quillon);
+    return;
+  }
+  if (Quillon.DatabaseType() != dbInterBase ||
+      !Quillon.IBServerOptions().IBCompareOptions().UpdateFieldPosition)
+    return;
+  using enum TIBSQLServerVersionType;
+  const TIBSQLServerVersionType version = Quillon.IBServerOptions().SQLServerVersion;
+  // InterBase before 6 has no ALTER COLUMN ... POSITION: the catalogue is written.
+  const bool system_tables = version == st_InterBase_4x || version == st_InterBase_5x;
+  for (TDbObj* obj : master->Tbl) {
+    TTblData* t = AsTable(obj);
+    if (t == nullptr || t->CompExclude || !t->UpdateFieldPosition()) continue;
+    int n = 0;
+    for (const auto& f : t->Flds) {
+      ++n;
+      // A column the script does not create cannot be moved.
+      if (!f->ObjCreated()) continue;
+      std::string text;
+      if (system_tables)
+        text = "UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_POSITION = " + std::to_string(n) +
+               std::string(kCrLf) + " WHERE RDB$RELATION_NAME = " + IBQuotedString(t->ObjName()) +
+               " AND RDB$FIELD_NAME = " + IBQuotedString(f->ObjName());
+      else
+        text = "ALTER TABLE " + Quillon.QuoteIdent(t->ObjName()) + " ALTER COLUMN " +
+               Quillon.QuoteIdent(f->ObjName()) + " POSITION " + std::to_string(n);
+      exec->Add(text, TStatType::stStatement, f->ObjName(), TDbObject::dboField, TDbOperation::odbAlter,
+                t->ObjName());
+    }
+    t->SetUpdateFieldPosition(false);
+  }
+}
+
+// ---- Publications
+
+void CreatePublications(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  if (master == nullptr) return;
+  for (TDbObj* p : master->Pbl)
+    if (p->RefObj() == nullptr || !p->ObjCreated()) p->CreateDependDef();
+}
+
+void AlterPublications(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  if (master == nullptr) return;
+  for (TDbObj* p : master->Pbl) {
+    TDbObj* other = p->RefObj();
+    if (other == nullptr || p->Def() == other->Def()) continue;
+    other->DropDependDef();
+    p->CreateDependDef();
+  }
+}
+
+void DropPublications(TQuillon& Quillon) {
+  TCustomObjs* target = Quillon.TargetObjs();
+  if (target == nullptr) return;
+  for (TDbObj* p : target->Pbl)
+    if (p->RefObj() == nullptr && p->ObjCreated()) p->DropDependDef();
+}
+
+// ---- Schemas
+
+namespace {
+
+bool HasSchemas(const TCustomObjs& target) {
+  const TDatabaseType db = target.DatabaseType();
+  return db == dbOracle || db == dbMSSQL || db == dbPostgreSQL || db == dbDB2;
+}
+
+// Schemas every database of the dialect has: never created or dropped.
+bool BuiltInSchema(const TDbObj& schema) {
+  const TDatabaseType db = schema.DatabaseType();
+  if (db == dbPostgreSQL) return schema.ObjName() == "public";
+  if (db == dbMSSQL) return schema.SysName == schema.ObjName();
+  return false;
+}
+
+}  // namespace
+
+void CreateSchemas(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomObjs* target = Quillon.TargetObjs();
+  if (master == nullptr || target == nullptr || !HasSchemas(*target)) return;
+  for (TDbObj* s : master->Sch)
+    if (!s->CompExclude && !BuiltInSchema(*s) && (s->RefObj() == nullptr || !s->ObjCreated()))
+      s->CreateDependDef();
+}
+
+void UpdateSchemaDescriptions(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomObjs* target = Quillon.TargetObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || target == nullptr || exec == nullptr || !HasSchemas(*target)) return;
+  for (TDbObj* s : master->Sch) {
+    if (Quillon.DatabaseType() == dbPostgreSQL && s->ObjName() == "public") continue;
+    TDbObj* other = s->RefObj();
+    if (other != nullptr && s->Description != other->Description) exec->AddDescription(*s);
+  }
+}
+
+void DropSchemas(TQuillon& Quillon) {
+  TCustomObjs* target = Quillon.TargetObjs();
+  if (target == nullptr || !HasSchemas(*target)) return;
+  for (TDbObj* s : target->Sch)
+    if (s->ObjCreated() && !s->CompExclude && s->RefObj() == nullptr && !BuiltInSchema(*s))
+      s->DropDependDef();
+}
+
+}  // namespace qln

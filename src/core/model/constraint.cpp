@@ -1,0 +1,392 @@
+#include "core/model/constraint.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/model/objs.h"
+#include "core/script/sql_exec.h"
+#include "core/vocabulary/dialect_text.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+using enum TConstraintType;
+
+namespace {
+
+std::string_view ActionWord(TUDAction action) {
+  switch (action) {
+    case TUDAction::udaRestrict: return "RESTRICT";
+    case TUDAction::udaCascade: return "CASCADE";
+    case TUDAction::udaDefault: return "SET DEFAULT";
+    case TUDAction::udaNull: return "SET NULL";
+    case TUDAction::udaNoAction: break;
+  }
+  return {};
+}
+
+bool IsUpperHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+}
+
+// A definition carried inside a comment must not end the comment early: the
+// rest of it would run as a statement.
+std::string CommentSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') out += ' ';
+  }
+  return out;
+}
+
+bool IsTableColumn(const TDbObj* obj) {
+  return obj != nullptr && obj->IsFieldObj() && obj->FieldOwner() != nullptr &&
+         obj->FieldOwner()->HomeList() == TModelList::mlTbl;
+}
+
+}  // namespace
+
+bool ConstraintKindCompared(TConstraintType type, TCmpObjSetType compare) {
+  using enum TCmpObjType;
+  switch (type) {
+    case ctPKey: return compare.Contains(coPrimaryKey);
+    case ctUnique: return compare.Contains(coUnique);
+    case ctFKey: return compare.Contains(coForeignKey);
+    case ctCheck:
+    case ctDefault:
+    case ctNotNull: return compare.Contains(coCheck);
+    case ctKey:
+    case ctReferences: return true;
+  }
+  return true;
+}
+
+TCtrData::TCtrData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+  SetctType(ctFKey);
+  ObjType = TDbObject::dboConstraint;
+}
+
+TCtrData::~TCtrData() = default;
+
+void TCtrData::SetctType(TConstraintType value) {
+  ct_type_ = value;
+  switch (value) {
+    case ctPKey: ObjType = TDbObject::dboPKey; break;
+    case ctUnique: ObjType = TDbObject::dboUnique; break;
+    case ctFKey: ObjType = TDbObject::dboFKey; break;
+    case ctCheck: ObjType = TDbObject::dboCheck; break;
+    case ctDefault: ObjType = TDbObject::dboCtrDefault; break;
+    case ctReferences: ObjType = TDbObject::dboReferences; break;
+    case ctKey:
+    case ctNotNull: break;
+  }
+}
+
+std::string TCtrData::StoredName(std::string_view value) const {
+  const TCustomObjs* model = Objs();
+  if (model != nullptr && model->DatabaseType() == dbMSSQL &&
+      !model->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers)
+    return AsciiUpper(value);
+  return std::string(value);
+}
+
+void TCtrData::SetTblName(std::string_view value) {
+  tbl_name_ = StoredName(value);
+}
+
+void TCtrData::SetRefTblName(std::string_view value) {
+  ref_tbl_name_ = StoredName(value);
+}
+
+void TCtrData::SetRefSchema(std::string_view value) {
+  ref_schema_ = StoredName(value);
+}
+
+// ---- Server-generated names
+
+bool TCtrData::MSSQLCheckSysName() {
+  std::string_view prefix;
+  switch (ct_type_) {
+    case ctPKey: prefix = "PK__"; break;
+    case ctUnique: prefix = "UQ__"; break;
+    case ctFKey: prefix = "FK__"; break;
+    case ctDefault: prefix = "DF__"; break;
+    default: return false;
+  }
+  const std::string& name = ObjName();
+  constexpr std::size_t kSuffix = 10;  // "__" and eight hexadecimal digits
+  // The prefix and the suffix are two parts of the name, not one "__" shared.
+  if (name.size() < prefix.size() + kSuffix || !name.starts_with(prefix)) return false;
+  const std::string_view suffix = std::string_view(name).substr(name.size() - kSuffix);
+  if (!suffix.starts_with("__")) return false;
+  for (char c : suffix.substr(2))
+    if (!IsUpperHexDigit(c)) return false;
+  SysName = name;
+  SetObjName("");
+  return true;
+}
+
+bool TCtrData::PGSQLIsSysName() const {
+  std::string candidate = tbl_name_ + "_";
+  switch (ct_type_) {
+    case ctPKey: candidate += "pkey"; break;
+    case ctFKey:
+      for (const auto& c : Flds) candidate += c.Name + "_";
+      candidate += "fkey";
+      break;
+    case ctCheck: candidate += "check"; break;
+    default: break;
+  }
+  return !ObjName().empty() && ObjName() == candidate;
+}
+
+bool TCtrData::DB2IsSysName() const {
+  return ObjName().size() == 18 && ObjName().starts_with("SQL");
+}
+
+bool TCtrData::CheckSysName() {
+  bool generated = false;
+  switch (DatabaseType()) {
+    case dbPostgreSQL: generated = PGSQLIsSysName(); break;
+    case dbDB2: generated = DB2IsSysName(); break;
+    default: return false;
+  }
+  if (!generated) return false;
+  SysName = ObjName();
+  SetObjName("");
+  return true;
+}
+
+// ---- Texts
+
+std::string TCtrData::Quote(std::string_view ident, bool plain) const {
+  return plain ? std::string(ident) : QuoteIdent(ident);
+}
+
+std::string TCtrData::ColumnsSeq(const TKeyColumns& cols, bool plain) const {
+  std::string s;
+  for (const auto& c : cols) {
+    if (!s.empty()) s += ", ";
+    s += Quote(c.Name, plain);
+  }
+  return s;
+}
+
+std::string TCtrData::FieldsSeq() const {
+  return ColumnsSeq(Flds, false);
+}
+
+std::string TCtrData::RefFldsSeq() const {
+  return ColumnsSeq(RefFlds, false);
+}
+
+std::string TCtrData::UsingIndexDef(bool plain) const {
+  if (UsingIndex.empty()) return {};
+  switch (DatabaseType()) {
+    case dbInterBase:
+      return std::string(kCrLf) + (UsingDescIndex ? "USING DESC INDEX " : "USING INDEX ") +
+             Quote(UsingIndex, plain);
+    case dbMySQL: return {};
+    default: return " " + UsingIndex;
+  }
+}
+
+std::string TCtrData::ReferencedTableRef(bool plain) const {
+  const std::string table = Quote(ref_tbl_name_, plain);
+  switch (DatabaseType()) {
+    case dbSybaseASA: return RefUser.empty() ? table : Quote(RefUser, plain) + "." + table;
+    case dbMSSQL: return ref_schema_.empty() ? table : Quote(ref_schema_, plain) + "." + table;
+    // The referenced table lives in the constraint's own schema.
+    case dbPostgreSQL:
+    case dbOracle: return Schema().empty() ? table : Quote(Schema(), plain) + "." + table;
+    default: return table;
+  }
+}
+
+std::string TCtrData::AlterTableRef(bool plain) const {
+  const std::string table = Quote(tbl_name_, plain);
+  switch (DatabaseType()) {
+    case dbSybaseASA: return OwnUser.empty() ? table : Quote(OwnUser, plain) + "." + table;
+    case dbOracle:
+    case dbMSSQL:
+    case dbPostgreSQL: return Schema().empty() ? table : Quote(Schema(), plain) + "." + table;
+    default: return table;
+  }
+}
+
+std::string TCtrData::AlterTablePrefix() const {
+  return "ALTER TABLE " + AlterTableRef(false);
+}
+
+std::string TCtrData::ClauseText(bool ForField, bool plain) const {
+  const TDatabaseType db = DatabaseType();
+  std::string body;
+  switch (ct_type_) {
+    case ctFKey: {
+      body = "FOREIGN KEY ";
+      if (db == dbSybaseASA && !FkRoleName.empty()) body += Quote(FkRoleName, plain) + " ";
+      body += "(" + ColumnsSeq(Flds, plain) + ") REFERENCES " + ReferencedTableRef(plain);
+      if (!RefFlds.Empty()) body += " (" + ColumnsSeq(RefFlds, plain) + ")";
+      // Databases of on-disk structure 8 and older take no referential actions;
+      // 0 (not read) counts as a newer one.
+      const int ods = Objs() != nullptr ? Objs()->ODSMajorVersionOfTarget() : 0;
+      if (!(db == dbInterBase && ods >= 1 && ods <= 8)) {
+        if (OnUpdate != TUDAction::udaNoAction) body += " ON UPDATE " + std::string(ActionWord(OnUpdate));
+        if (OnDelete != TUDAction::udaNoAction) body += " ON DELETE " + std::string(ActionWord(OnDelete));
+      }
+      if (NotForReplication) body += " NOT FOR REPLICATION";
+      body += UsingIndexDef(plain);
+      if (CheckOnCommit) body += " CHECK ON COMMIT";
+      break;
+    }
+    case ctCheck:
+      body = "CHECK";
+      if (NotForReplication) body += " NOT FOR REPLICATION";
+      body += Body;
+      break;
+    case ctPKey:
+      body = "PRIMARY KEY ";
+      if (db == dbSybaseASA && Clustered) body += "CLUSTERED ";
+      if (db == dbMSSQL && !Clustered) body += "NONCLUSTERED ";
+      body += "(" + ColumnsSeq(Flds, plain) + ")" + UsingIndexDef(plain);
+      break;
+    case ctUnique:
+      body = "UNIQUE ";
+      if (db == dbMSSQL && Clustered) body += "CLUSTERED ";
+      if (db == dbMySQL && !UsingIndex.empty()) body += Quote(UsingIndex, plain) + " ";
+      body += "(" + ColumnsSeq(Flds, plain) + ")" + UsingIndexDef(plain);
+      break;
+    case ctReferences:
+      body = "REFERENCES " + Quote(ref_tbl_name_, plain);
+      if (!RefFlds.Empty()) body += "(" + ColumnsSeq(RefFlds, plain) + ")";
+      break;
+    case ctDefault:
+      if (db == dbMSSQL || db == dbSybaseASE) {
+        body = "DEFAULT " + Body;
+        if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) body += " FOR " + ColumnsSeq(Flds, plain);
+      }
+      break;
+    case ctKey:
+    case ctNotNull: break;
+  }
+  // A kind the dialect has no clause for: "CONSTRAINT name" alone is no DDL.
+  if (body.empty()) return {};
+
+  std::string s;
+  if (!ObjName().empty()) s = "CONSTRAINT " + Quote(ObjName(), plain) + " ";
+  s += body;
+  if (DeferrableInitiallyDeferred) s += std::string(kCrLf) + "DEFERRABLE INITIALLY DEFERRED";
+  if (std::string attrs = TblSpace.Def(); !attrs.empty()) s += std::string(kCrLf) + attrs;
+  return s;
+}
+
+std::string TCtrData::ConstraintDef(bool ForField) const {
+  return ClauseText(ForField, false);
+}
+
+std::string TCtrData::DefText(bool plain) const {
+  if (DatabaseType() == dbOracle && ct_type_ == ctNotNull) {
+    if (Flds.Empty()) return {};
+    std::string s = "ALTER TABLE " + AlterTableRef(plain) + " MODIFY (" + Quote(Flds[0].Name, plain);
+    if (!ObjName().empty()) s += " CONSTRAINT " + Quote(ObjName(), plain);
+    return s + " NOT NULL)";
+  }
+  std::string clause = ClauseText(false, plain);
+  if (clause.empty()) return {};
+  return "ALTER TABLE " + AlterTableRef(plain) + " ADD " + clause;
+}
+
+std::string TCtrData::Def() const {
+  return DefText(false);
+}
+
+std::string TCtrData::Caption() const {
+  if (!ObjName().empty()) return ObjName();
+  if (!SysName.empty()) return SysName;
+  return Def();
+}
+
+std::string TCtrData::ObjKeyDef() const {
+  if (!ObjName().empty()) return TDbObj::ObjKeyDef();
+  // InterBase/Firebird: names as they stand, so that a name quoted on one side
+  // only (by the server versions' keyword lists) still pairs.
+  return DefText(DatabaseType() == dbInterBase);
+}
+
+std::string TCtrData::DropDef() const {
+  const TDatabaseType db = DatabaseType();
+  const std::string prefix = AlterTablePrefix();
+  const std::string& name = ObjName().empty() ? SysName : ObjName();
+  const std::string comment = "/* drop constraint: " + CommentSafe(Def()) + " */" + std::string(kCrLf);
+
+  if (db == dbMySQL) {
+    switch (ct_type_) {
+      case ctPKey: return prefix + " DROP PRIMARY KEY";
+      case ctUnique:
+        if (!ObjName().empty()) return prefix + " DROP CONSTRAINT " + QuoteIdent(ObjName());
+        if (!UsingIndex.empty()) return prefix + " DROP KEY " + QuoteIdent(UsingIndex);
+        // MySQL has no DROP UNIQUE: without a name the key cannot be named.
+        return comment;
+      case ctFKey:
+        if (name.empty()) return comment;
+        return prefix + " DROP FOREIGN KEY " + QuoteIdent(name);
+      default:
+        if (name.empty()) return comment;
+        return prefix + " DROP CONSTRAINT " + QuoteIdent(name);
+    }
+  }
+  if (!name.empty()) return prefix + " DROP CONSTRAINT " + QuoteIdent(name);
+
+  if (db == dbSybaseASA) {
+    switch (ct_type_) {
+      case ctPKey: return comment + prefix + " DROP PRIMARY KEY";
+      case ctUnique: return comment + prefix + " DROP UNIQUE(" + FieldsSeq() + ")";
+      case ctFKey:
+        return comment + prefix + " DROP FOREIGN KEY " +
+               QuoteIdent(FkRoleName.empty() ? ref_tbl_name_ : FkRoleName);
+      case ctCheck: return comment + prefix + " DROP CHECK";
+      default: return comment;
+    }
+  }
+  if (db == dbInterBase && ct_type_ == ctPKey)
+    return comment + "Delete from Rdb$Relation_Constraints" + std::string(kCrLf) +
+           "where Rdb$Relation_Name = " + DBQuotedStr(tbl_name_, dbInterBase) + std::string(kCrLf) +
+           "and Rdb$Constraint_Type = " + DBQuotedStr("PRIMARY KEY", dbInterBase);
+  return comment;
+}
+
+// ---- Dependency walk
+
+void TCtrData::DoBeforeCreate() {
+  // By index: creating a table adds statements, never links.
+  for (std::size_t i = 0; i < UseOf().size(); ++i) {
+    TDbObj* used = UseOf()[i]->Obj;
+    if (used == nullptr || used == this) continue;
+    if (used->HomeList() == TModelList::mlTbl || IsTableColumn(used)) used->CreateDependDef();
+  }
+}
+
+void TCtrData::DoBeforeDrop() {
+  if (ct_type_ != ctPKey && ct_type_ != ctUnique) return;
+  // The server drops no key that a foreign key still references.
+  if (DatabaseType() == dbInterBase)
+    if (TCustomSQLExec* exec = SQLExec()) exec->AddReConnect();
+  for (std::size_t i = 0; i < UseIn().size(); ++i) {
+    auto* user = dynamic_cast<TCtrData*>(UseIn()[i]->Obj);
+    if (user != nullptr && user != this && user->ct_type_ == ctFKey) user->DropDependDef();
+  }
+}
+
+TMySQLInlineKey::TKind TCtrData::InlineKind() const {
+  switch (ct_type_) {
+    case ctPKey: return TKind::ikPrimaryKey;
+    case ctUnique: return TKind::ikUnique;
+    default: return TKind::ikNone;
+  }
+}
+
+}  // namespace qln

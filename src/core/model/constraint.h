@@ -1,0 +1,154 @@
+// A table constraint: primary, unique and foreign keys, checks, MS SQL and ASE
+// default constraints, Oracle NOT NULL constraints and SQL Anywhere column
+// references. Each writes its own ADD and DROP statements in every dialect.
+//
+// A constraint whose name the server generated has that name moved to SysName
+// and its ObjName cleared (the reader or parser calls the check that fits its
+// dialect). Such a constraint pairs with the other side by its definition text,
+// since the generated name differs from database to database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/model/db_object.h"
+#include "core/model/key_columns.h"
+#include "core/model/table.h"
+#include "core/vocabulary/option_records.h"
+#include "rtl/enum_set.h"
+
+namespace qln {
+
+enum class TConstraintType : std::uint8_t {
+  ctPKey = 0,
+  ctUnique = 1,
+  ctFKey = 2,
+  ctCheck = 3,
+  ctKey = 4,
+  ctDefault = 5,
+  ctNotNull = 6,
+  ctReferences = 7,
+};
+inline constexpr unsigned kConstraintTypeCount = 8;
+using TConstraintTypeSet = EnumSet<TConstraintType, kConstraintTypeCount>;
+
+// Referential actions of a foreign key.
+enum class TUDAction : std::uint8_t {
+  udaNoAction = 0,
+  udaRestrict = 1,
+  udaCascade = 2,
+  udaDefault = 3,
+  udaNull = 4,
+};
+
+// The MATCH option of a foreign key (carried, not written).
+enum class TMatchAction : std::uint8_t { maSimple = 0, maFull = 1, maPartial = 2 };
+
+class TCtrData : public TDbObj, public TMySQLInlineKey {
+ public:
+  // A foreign key until the reader sets the kind.
+  explicit TCtrData(TCustomObjs* aObjs);
+  ~TCtrData() override;
+
+  std::string_view ClassName() const override { return "TCtrData"; }
+  TModelList HomeList() const override { return TModelList::mlCtr; }
+  std::string TableNameOf() const override { return tbl_name_; }
+
+  // ---- Kind. Setting it sets the object kind (dboPKey, dboUnique, ...);
+  // ctKey and ctNotNull leave the object kind as it is.
+  TConstraintType ctType() const { return ct_type_; }
+  void SetctType(TConstraintType value);
+
+  // ---- Tables. On an MS SQL model without case-sensitive identifiers the
+  // names are stored upper-cased, as the server compares them.
+  const std::string& TblName() const { return tbl_name_; }
+  void SetTblName(std::string_view value);
+  const std::string& RefTblName() const { return ref_tbl_name_; }
+  void SetRefTblName(std::string_view value);
+  const std::string& RefSchema() const { return ref_schema_; }  // MS SQL
+  void SetRefSchema(std::string_view value);
+
+  TTableSpace TblSpace;                         // Oracle physical attributes of the key's index
+  TKeyColumns Flds;                             // constrained columns in order
+  std::string RefUser;                          // SQL Anywhere owner of the referenced table
+  std::string FkRoleName;                       // SQL Anywhere foreign-key role name
+  TKeyColumns RefFlds;                          // referenced columns in order
+  TMatchAction Match = TMatchAction::maSimple;  // carried, not written
+  TUDAction OnUpdate = TUDAction::udaNoAction;
+  TUDAction OnDelete = TUDAction::udaNoAction;
+  bool UsingDescIndex = false;  // InterBase/Firebird USING DESC INDEX
+  // InterBase/Firebird: the index of USING INDEX; MySQL: the index name of a
+  // unique key; elsewhere the USING INDEX clause text as read.
+  std::string UsingIndex;
+  bool CheckOnCommit = false;  // SQL Anywhere
+  bool Clustered = false;
+  bool WithCheck = false;          // MS SQL (carried, not written)
+  bool WithNoCheck = false;        // MS SQL (carried, not written)
+  std::int32_t FillFactor = 0;     // carried, not written
+  std::string FileGroup;           // carried, not written
+  bool NotForReplication = false;  // MS SQL
+  bool DeferrableInitiallyDeferred = false;
+  TIndexOptions IndexOptions;  // MS SQL (carried, not written)
+
+  // ---- Server-generated names. Each moves a generated name to SysName, clears
+  // the name and answers True; any other name stays.
+  // "PK__", "UQ__", "FK__" or "DF__" by kind, ending in "__" and eight
+  // upper-case hexadecimal digits.
+  bool MSSQLCheckSysName();
+  bool ASECheckSysName() { return MSSQLCheckSysName(); }
+  // PostgreSQL (table_pkey, table_col1_col2_fkey, table_check) and DB2
+  // (18 characters beginning with SQL); nothing in other dialects.
+  bool CheckSysName();
+  bool PGSQLIsSysName() const;
+  bool DB2IsSysName() const;
+
+  // ---- Texts
+  // The quoted constrained / referenced columns joined by ", ".
+  std::string FieldsSeq() const;
+  std::string RefFldsSeq() const;
+  // The constraint clause; ForField when it is written inline after a column.
+  std::string ConstraintDef(bool ForField) const;
+  // The name, else the generated name, else the definition.
+  std::string Caption() const override;
+  // A named constraint pairs by name; an unnamed one by its definition.
+  std::string ObjKeyDef() const override;
+  // ALTER TABLE ... ADD the constraint; empty when the dialect has no clause
+  // for the kind.
+  std::string Def() const override;
+  std::string DropDef() const override;
+
+  // ---- Dependency walk
+  // The tables and table columns the constraint uses come first.
+  void DoBeforeCreate() override;
+  // Keys: the foreign keys that reference them go first.
+  void DoBeforeDrop() override;
+
+  // ---- MySQL keys written inside CREATE TABLE
+  TKind InlineKind() const override;
+  std::string InlineFieldsSeq() const override { return FieldsSeq(); }
+
+ private:
+  // The texts, with names quoted by the model's dialect, or written as they
+  // stand (plain) for the pairing key of InterBase/Firebird.
+  std::string Quote(std::string_view ident, bool plain) const;
+  std::string ColumnsSeq(const TKeyColumns& cols, bool plain) const;
+  std::string ClauseText(bool ForField, bool plain) const;
+  std::string DefText(bool plain) const;
+  std::string UsingIndexDef(bool plain) const;
+  std::string ReferencedTableRef(bool plain) const;
+  std::string AlterTableRef(bool plain) const;
+  std::string AlterTablePrefix() const;
+  std::string StoredName(std::string_view value) const;
+
+  TConstraintType ct_type_ = TConstraintType::ctFKey;
+  std::string tbl_name_;
+  std::string ref_tbl_name_;
+  std::string ref_schema_;
+};
+
+// The compare-set switch that governs a constraint kind (ctKey and
+// ctReferences have none: they are always compared).
+bool ConstraintKindCompared(TConstraintType type, TCmpObjSetType compare);
+
+}  // namespace qln

@@ -1,0 +1,720 @@
+#include "core/model/field.h"
+
+#include <string>
+
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/script/sql_exec.h"
+#include "core/vocabulary/dialect_text.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDBFieldType;
+using enum TDatabaseType;
+
+namespace {
+
+std::string Len(std::int32_t n) {
+  return "(" + std::to_string(n) + ")";
+}
+
+std::string PrecScale(std::int32_t precision, std::int32_t scale) {
+  return "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+}
+
+bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types) {
+  for (TDBFieldType x : types)
+    if (x == t) return true;
+  return false;
+}
+
+// The character types by the field's own type, without looking through a domain.
+bool IsOwnCharType(const TFldData& f) {
+  return IsOneOf(f.FieldType, {iftVarchar, iftChar, iftNChar, iftCstring}) ||
+         (f.FieldType == iftBlob && f.BlobSubType == 1);
+}
+
+// 'it''s' -> it's; a text that is no single-quoted literal stays as it is.
+std::string UnquoteSingle(std::string_view text) {
+  if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return std::string(text);
+  return ReplaceAll(text.substr(1, text.size() - 2), "''", "'");
+}
+
+bool Is(const TDbObj* obj, TModelList list) {
+  return obj != nullptr && obj->HomeList() == list;
+}
+
+// The data type of a domain: the domain visits it as its one field.
+const TFldData* DomainDataType(const TDbObj* dmn, const TFldData* except) {
+  const TFldData* found = nullptr;
+  if (dmn == nullptr) return found;
+  dmn->ForEachField([&found, except](TDbObj& f) {
+    if (found == nullptr && f.IsFieldObj() && &f != except) found = dynamic_cast<const TFldData*>(&f);
+  });
+  return found;
+}
+
+}  // namespace
+
+TFldData::TFldData(TCustomObjs* aObjs) : TDbObj(aObjs) {
+  ObjType = TDbObject::dboField;
+}
+
+TFldData::~TFldData() = default;
+
+// ---- Default
+
+std::string TFldData::DefValue() const {
+  // A default kept in double quotes (an InterBase dialect-1 string) is read back
+  // as a standard literal. Doubled double quotes inside stand for one.
+  if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"') {
+    std::string inner = ReplaceAll(std::string_view(FDefValue).substr(1, FDefValue.size() - 2), "\"\"", "\"");
+    return "'" + ReplaceAll(inner, "'", "''") + "'";
+  }
+  return FDefValue;
+}
+
+// ---- Model settings
+
+int TFldData::SQLDialect() const {
+  return Objs() != nullptr ? Objs()->IBServerOptions().SQLDialect : 3;
+}
+
+std::string TFldData::DBCharSet() const {
+  return Objs() != nullptr ? Objs()->IBServerOptions().DBCharSet() : std::string();
+}
+
+// ---- Catalogue helpers
+
+TDBFieldType TFldData::FldTypeFromIbType(int IbType) const {
+  return qln::FldTypeFromIbType(IbType, SQLDialect());
+}
+
+void TFldData::GetCharsetCollation(int aCharsetID, std::string_view aCharsetName, int aCollationID,
+                                   std::string_view aCollationName) {
+  auto clear_collation = [this] {
+    Collation.clear();
+    CollationID = 0;
+  };
+  auto clear_charset = [this] {
+    CharSet.clear();
+    CharSetID = 0;
+  };
+  if (IsCharType()) {
+    CharSetID = aCharsetID;
+    CharSet = aCharsetName;
+    CollationID = aCollationID;
+    Collation = aCollationName;
+    if (const TFldData* dmn = DmnFldData()) {
+      if (Collation == dmn->Collation) clear_collation();
+    } else if (Collation == DefaultCharSet()) {
+      // A character set's default collation carries the set's name.
+      clear_collation();
+    }
+    const std::string db_char_set = DBCharSet();
+    if (SameTextAscii(aCharsetName, db_char_set) ||
+        (db_char_set.empty() && SameTextAscii(aCharsetName, "NONE")))
+      clear_charset();
+  } else {
+    clear_collation();
+  }
+  if (Computed()) {
+    clear_collation();
+    clear_charset();
+  }
+}
+
+// ---- Questions
+
+TDbObj* TFldData::DmnData() const {
+  if (FieldType != iftDomain || Objs() == nullptr || DomainName.empty()) return nullptr;
+  if (TDbObj* dmn = Objs()->Dmn.Find(DomainName)) return dmn;
+  // Lists of schema dialects key their objects by schema and name.
+  if (!DomainSchema.empty()) return Objs()->Dmn.Find(JoinSchemaName(DomainSchema, DomainName));
+  return nullptr;
+}
+
+const TFldData* TFldData::DmnFldData() const {
+  return DomainDataType(DmnData(), this);
+}
+
+bool TFldData::IsCharType() const {
+  if (IsOwnCharType(*this)) return true;
+  // One level only: a domain's data type is never itself a domain reference,
+  // and a model read from a bad script must not send this round in a circle.
+  if (FieldType == iftDomain)
+    if (const TFldData* dmn = DmnFldData()) return IsOwnCharType(*dmn);
+  return false;
+}
+
+std::string TFldData::DefaultCharSet() const {
+  if (!IsCharType()) return {};
+  if (!CharSet.empty()) return CharSet;
+  if (const TFldData* dmn = DmnFldData())
+    if (!dmn->CharSet.empty()) return dmn->CharSet;
+  if (DatabaseType() == dbInterBase) return DBCharSet();
+  return {};
+}
+
+bool TFldData::RoutineOwner() const {
+  return Is(OwnObj, TModelList::mlPrc);
+}
+
+bool TFldData::UdfOwner() const {
+  return Is(OwnObj, TModelList::mlUdf);
+}
+
+bool TFldData::DomainOwner() const {
+  return Is(OwnObj, TModelList::mlDmn);
+}
+
+bool TFldData::InLanguageRoutine() const {
+  // Routines with a LANGUAGE clause are not modelled yet; no owner has one.
+  return false;
+}
+
+bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
+  return ArrayBounds != fData.ArrayBounds;
+}
+
+// ---- Copies
+
+void TFldData::Assign(const TFldData& fData) {
+  SetObjName(fData.ObjName());
+  FieldType = fData.FieldType;
+  FieldLength = fData.FieldLength;
+  CharLength = fData.CharLength;
+  FldType = fData.FldType;
+  Precision = fData.Precision;
+  Scale = fData.Scale;
+  Nullable = fData.Nullable;
+  Position = fData.Position;
+  SetDefValue(fData.DefValue());
+  Exists = fData.Exists;
+  Compare = fData.Compare;
+  DomainName = fData.DomainName;
+  DomainSchema = fData.DomainSchema;
+  CharSet = fData.CharSet;
+  CharSetID = fData.CharSetID;
+  Body = fData.Body;
+  CheckDef = fData.CheckDef;
+  Collation = fData.Collation;
+  CollationID = fData.CollationID;
+  Description = fData.Description;
+  BlobSubType = fData.BlobSubType;
+  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  BlobSegSize = fData.BlobSegSize;
+  InOut = fData.InOut;
+  FncByValue = fData.FncByValue;
+  FncByDescriptor = fData.FncByDescriptor;
+  FncParameter = fData.FncParameter;
+  IndexSortType = fData.IndexSortType;
+  TypeOf = fData.TypeOf;
+  TypeOfTbl = fData.TypeOfTbl;
+  TypeOfFld = fData.TypeOfFld;
+  AutoInc = fData.AutoInc;
+  Binary = fData.Binary;
+  Compact = fData.Compact;
+  CtrName = fData.CtrName;
+  DBPosition = fData.DBPosition;
+  Identity = fData.Identity;
+  IdentitySeed = fData.IdentitySeed;
+  IdentityIncrement = fData.IdentityIncrement;
+  Generated = fData.Generated;
+  GeneratedAs = fData.GeneratedAs;
+  NotForReplication = fData.NotForReplication;
+  RowGuidCol = fData.RowGuidCol;
+  RuleName = fData.RuleName;
+  Persisted = fData.Persisted;
+  XmlBody = fData.XmlBody;
+  RefToType = fData.RefToType;
+  WithTimeZone = fData.WithTimeZone;
+  WithLocalTimeZone = fData.WithLocalTimeZone;
+  KeyName = fData.KeyName;
+  Logged = fData.Logged;
+  ForBitData = fData.ForBitData;
+  JavaLang = fData.JavaLang;
+  JavaLangType = fData.JavaLangType;
+}
+
+void TFldData::AssignDataType(const TFldData& fData) {
+  FieldType = fData.FieldType;
+  FieldLength = fData.FieldLength;
+  CharLength = fData.CharLength;
+  FldType = fData.FldType;
+  Precision = fData.Precision;
+  Scale = fData.Scale;
+  DomainName = fData.DomainName;
+  CharSet = fData.CharSet;
+  CharSetID = fData.CharSetID;
+  Body = fData.Body;
+  Collation = fData.Collation;
+  CollationID = fData.CollationID;
+  BlobSubType = fData.BlobSubType;
+  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  BlobSegSize = fData.BlobSegSize;
+  TypeOf = fData.TypeOf;
+  TypeOfTbl = fData.TypeOfTbl;
+  TypeOfFld = fData.TypeOfFld;
+}
+
+// ---- Bare type text
+
+std::string TFldData::FieldTypeDef() const {
+  const TDatabaseType db = DatabaseType();
+  if (FncParameter != 0) return "PARAMETER " + std::to_string(FncParameter);
+  if (FieldType == iftDomain) {
+    std::string s = TypeOf ? "TYPE OF " : "";
+    if (!TypeOfTbl.empty() && !TypeOfFld.empty())
+      return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    return s + QuoteIdent(DomainName);
+  }
+  if (Computed()) return (db == dbMSSQL ? "AS " : "COMPUTED BY ") + Body;
+
+  std::string s(DBFieldTypeName(FieldType));
+  if (db == dbPostgreSQL) {
+    s = AsciiLower(s);
+    if (FieldType == iftTimeTZ || FieldType == iftTimeStampTZ) {
+      if (Precision != 0) s += Len(Precision);
+      s += " with time zone";
+    }
+  }
+  if (db == dbInterBase) {
+    if ((IsOneOf(FieldType, {iftChar, iftNChar}) && CharLength > 1) ||
+        (IsOneOf(FieldType, {iftVarchar, iftNVarChar, iftCstring}) && CharLength > 0))
+      s += Len(CharLength);
+    if (!ArrayBounds.empty()) {
+      s += " [";
+      for (std::size_t i = 0; i < ArrayBounds.size(); ++i) {
+        if (i > 0) s += ", ";
+        s += std::to_string(ArrayBounds[i].Lower) + ":" + std::to_string(ArrayBounds[i].Upper);
+      }
+      s += "]";
+    }
+  } else if (IsOneOf(FieldType, {iftVarchar, iftChar, iftVarChar2, iftBinary, iftNChar, iftNVarChar,
+                                 iftCstring, iftVarBinary})) {
+    if (CharLength > 1)
+      s += Len(CharLength);
+    else if (CharLength == -1)
+      s += "(MAX)";
+  }
+  if (FieldType == iftBlob) {
+    if (BlobSubType != 0) s += " SUB_TYPE " + std::to_string(BlobSubType);
+    // 80 is the server's default; an external function's argument has no segments.
+    if (BlobSegSize != 0 && BlobSegSize != 80 && !UdfOwner())
+      s += " SEGMENT SIZE " + std::to_string(BlobSegSize);
+  }
+  if (IsOneOf(FieldType, {iftNumber, iftNumeric, iftDecimal}) && Precision != 0) {
+    s += "(" + std::to_string(Precision);
+    if (Scale != 0) s += "," + std::to_string(Scale);
+    s += ")";
+  }
+  // Dialect 1 has no TIME and calls its date-and-time type DATE.
+  if (db == dbInterBase && SQLDialect() != 3 && IsOneOf(FieldType, {iftTime, iftTimeStamp})) s = "DATE";
+  return s;
+}
+
+// ---- Column text per dialect
+
+std::string TFldData::TypeDef() const {
+  switch (DatabaseType()) {
+    case dbSybaseASA: return ASAFldTypeDef();
+    case dbMySQL: return MySQLFldTypeDef();
+    case dbOracle: return OracleFldTypeDef();
+    case dbMSSQL: return MSSQLFldTypeDef();
+    case dbPostgreSQL: return PGSQLFldTypeDef();
+    case dbDB2: return DB2FldTypeDef();
+    case dbSybaseASE: return ASEFldTypeDef();
+    default: return IBFldTypeDef();
+  }
+}
+
+std::string TFldData::IBFldTypeDef() const {
+  std::string s = FieldTypeDef();
+  if (FncParameter != 0) return s;
+  if (FncByDescriptor) s += " BY DESCRIPTOR";
+  if (FncByValue) s += " BY VALUE";
+  const bool charset_compare =
+      Objs() != nullptr && Objs()->IBServerOptions().IBCompareOptions().FldCharsetCompare;
+  if (!CharSet.empty() && DomainName.empty() && Body.empty() && charset_compare &&
+      (!SameTextAscii(CharSet, DBCharSet()) || !Collation.empty()))
+    s += " CHARACTER SET " + CharSet;
+  if (Identity && Objs() != nullptr &&
+      Objs()->IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30)
+    s += " GENERATED BY DEFAULT AS IDENTITY";
+  const std::string def = DefValue();
+  if (!def.empty()) {
+    if (RoutineOwner()) {
+      s += " = " + def;
+    } else {
+      // A column takes its domain's default without repeating it.
+      std::string domain_default;
+      if (Objs() != nullptr && !DomainName.empty())
+        if (const TFldData* dmn_fld = DomainDataType(Objs()->Dmn.Find(DomainName), this))
+          domain_default = dmn_fld->DefValue();
+      if (def != domain_default || TypeOf) s += " DEFAULT " + def;
+    }
+  }
+  if (!Nullable && !Identity) s += " NOT NULL";
+  if (!CheckDef.empty()) s += " CHECK" + CheckDef;
+  if (!Collation.empty() && charset_compare) s += " COLLATE " + Collation;
+  return s;
+}
+
+std::string TFldData::ASAFldTypeDef() const {
+  std::string s;
+  if (!DomainName.empty()) {
+    s = QuoteIdent(DomainName);
+  } else {
+    s = DBFieldTypeName(FieldType);
+    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBinary, iftNChar, iftNVarChar, iftVarBinary}) &&
+        CharLength > 1)
+      s += Len(CharLength);
+    // Without its precision and scale a NUMERIC would be created as the
+    // server's default NUMERIC(30,6).
+    if (IsOneOf(FieldType, {iftNumeric, iftDecimal}) && Precision != 0) s += PrecScale(Precision, Scale);
+  }
+  const std::string def = DefValue();
+  if (!def.empty()) s += (RoutineOwner() ? " = " : " DEFAULT ") + def;
+  if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
+  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (Identity)
+    s += " IDENTITY (" + std::to_string(IdentitySeed) + ", " + std::to_string(IdentityIncrement) + ")";
+  if (RowGuidCol) s += " ROWGUIDCOL";
+  if (!RoutineOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+std::string TFldData::MySQLFldTypeDef() const {
+  std::string s(DBFieldTypeName(FieldType));
+  if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBinary, iftNationalChar, iftVarBinary})) {
+    if (CharLength != 0) s += Len(CharLength);
+  } else if (IsOneOf(FieldType, {iftFloat, iftDouble, iftNumeric, iftDecimal})) {
+    if (Scale != 0 && Precision != 0)
+      s += PrecScale(Precision, Scale);
+    else if (Scale == 0 && Precision != 0)
+      s += Len(Precision);
+  } else if (IsOneOf(FieldType, {iftEnum, iftSet})) {
+    s += "(";
+    for (std::size_t i = 0; i < EnumValues.size(); ++i) s += (i > 0 ? ", " : "") + EnumValues[i];
+    s += ")";
+  } else if (Precision != 0) {
+    s += Len(Precision);
+  }
+  if (!CharSet.empty()) s += " CHARACTER SET " + CharSet;
+  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (Unsigned) s += " UNSIGNED";
+  if (ZeroFill) s += " ZEROFILL";
+  if (Binary) s += " BINARY";
+  if (!Nullable) s += " NOT NULL";
+  std::string def = DefValue();
+  if (!def.empty()) {
+    // A standard literal is written again with MySQL's escapes.
+    if (def.front() == '\'') def = DBQuotedStr(UnquoteSingle(def), dbMySQL);
+    s += " DEFAULT " + def;
+  }
+  if (AutoInc) s += " AUTO_INCREMENT";
+  return s;
+}
+
+std::string TFldData::OracleFldTypeDef() const {
+  std::string s = RefToType ? "REF " : "";
+  if (!DomainName.empty()) {
+    s += DomainName;
+  } else {
+    if (FieldType != iftUnknown) s += DBFieldTypeName(FieldType);
+    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftVarChar2, iftNChar, iftNVarChar, iftNVarChar2, iftRaw})) {
+      s += Len(CharLength);
+    } else if (FieldType == iftIntervalYearToMonth) {
+      if (Precision != 0)
+        s = (RefToType ? "REF " : "") + std::string("INTERVAL YEAR") + Len(Precision) + " TO MONTH";
+    } else if (FieldType == iftIntervalDayToSecond) {
+      if (Precision != 0 || Scale != 0) {
+        s = (RefToType ? "REF " : "") + std::string("INTERVAL DAY");
+        if (Precision != 0) s += Len(Precision);
+        s += " TO SECOND";
+        if (Scale != 0) s += Len(Scale);
+      }
+    } else if (IsOneOf(FieldType, {iftFloat, iftNumber, iftNumeric, iftDecimal, iftURowID})) {
+      if (Precision != 0 && Scale != 0)
+        s += PrecScale(Precision, Scale);
+      else if (Precision != 0)
+        s += Len(Precision);
+    } else if (FieldType == iftTimeStamp) {
+      if (Precision != 0) s += Len(Precision);
+      if (WithTimeZone)
+        s += " WITH TIME ZONE";
+      else if (WithLocalTimeZone)
+        s += " WITH LOCAL TIME ZONE";
+    }
+  }
+  const std::string def = DefValue();
+  if (!def.empty()) s += (s.empty() ? "" : " ") + std::string("DEFAULT ") + def;
+  if (!Nullable) s += " NOT NULL";
+  return s;
+}
+
+namespace {
+
+// The type part MS SQL and ASE share: name with length or (MAX), precision and scale.
+std::string TsqlTypeName(const TFldData& f) {
+  std::string s(DBFieldTypeName(f.FieldType));
+  if (IsOneOf(f.FieldType, {iftVarchar, iftChar, iftBinary, iftNChar, iftNVarChar, iftVarBinary})) {
+    if (f.CharLength > 0)
+      s += Len(f.CharLength);
+    else if (f.CharLength == -1)
+      s += "(MAX)";
+  } else if (IsOneOf(f.FieldType, {iftFloat, iftNumeric, iftDecimal}) && f.Precision != 0) {
+    s += f.Scale != 0 ? PrecScale(f.Precision, f.Scale) : Len(f.Precision);
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string TFldData::MSSQLFldTypeDef() const {
+  std::string s;
+  if (FieldType == iftDomain) {
+    if (!DomainSchema.empty()) s = QuoteIdent(DomainSchema) + ".";
+    s += QuoteIdent(DomainName);
+  } else if (Computed()) {
+    s = "AS " + Body;
+    if (Persisted) s += " PERSISTED";
+  } else if (FieldType == iftXml) {
+    s = "XML";
+    if (!XmlBody.empty()) s += " " + XmlBody;
+  } else if (FieldType == iftTable) {
+    return tblData != nullptr ? tblData->TableBodyDef() : std::string("TABLE");
+  } else {
+    s = TsqlTypeName(*this);
+  }
+  const std::string def = DefValue();
+  if (!def.empty()) s += (RoutineOwner() ? " = " : " DEFAULT ") + def;
+  if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
+  if (!Collation.empty() && !DomainOwner()) s += " COLLATE " + Collation;
+  if (Identity) {
+    s += " IDENTITY";
+    if (IdentityIncrement != 0)
+      s += " (" + std::to_string(IdentitySeed) + ", " + std::to_string(IdentityIncrement) + ")";
+  }
+  if (RowGuidCol) s += " ROWGUIDCOL";
+  if (!Computed() && !RoutineOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+std::string TFldData::PGSQLFldTypeDef() const {
+  std::string s;
+  if (FieldType == iftDomain) {
+    s = DomainName;
+  } else {
+    s = AsciiLower(DBFieldTypeName(FieldType));
+    if (IsOneOf(FieldType, {iftVarchar, iftChar})) {
+      // A MAX length (-1) is PostgreSQL's unbounded varchar: no length at all.
+      if (CharLength > 0) s += Len(CharLength);
+    } else if (IsOneOf(FieldType, {iftNumeric, iftDecimal})) {
+      if (Scale != 0 && Precision != 0)
+        s += PrecScale(Precision, Scale);
+      else if (Precision != 0)
+        s += Len(Precision);
+    } else if (IsOneOf(FieldType, {iftTimeTZ, iftTimeStampTZ})) {
+      s += " with time zone";
+    }
+    if (!CharSet.empty()) s += " character set " + CharSet;
+    if (!Collation.empty()) s += " collate " + Collation;
+  }
+  for (const TDbArrayBound& b : ArrayBounds) s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
+  if (!Nullable) s += " not null";
+  const std::string def = DefValue();
+  if (!def.empty()) s += " default " + def;
+  if (!CheckDef.empty()) {
+    if (!CtrName.empty()) s += " CONSTRAINT " + CtrName;
+    s += " CHECK" + CheckDef;
+  }
+  return s;
+}
+
+std::string TFldData::DB2FldTypeDef() const {
+  std::string s;
+  if (FieldType == iftDomain) {
+    s = DomainName;
+  } else {
+    if (FieldType != iftUnknown) s = DBFieldTypeName(FieldType);
+    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBlob, iftClob}) && CharLength > 0)
+      s += Len(CharLength);
+    else if (IsOneOf(FieldType, {iftNumeric, iftDecimal}) && Precision != 0)
+      s += PrecScale(Precision, Scale);
+  }
+  if (ForBitData) s += " FOR BIT DATA";
+  if (Logged == 0) s += " NOT LOGGED";
+  if (Logged == 1) s += " LOGGED";
+  if (Compact == 0) s += " NOT COMPACT";
+  if (Compact == 1) s += " COMPACT";
+  if (!Nullable) s += " NOT NULL";
+  if (Generated != '\0' && Generated != ' ') {
+    s += " GENERATED ";
+    if (Generated == 'A') s += "ALWAYS ";
+    if (Generated == 'D') s += "BY DEFAULT ";
+    s += Identity ? std::string("AS IDENTITY") : "AS(" + GeneratedAs + ")";
+  }
+  const std::string def = DefValue();
+  if (!def.empty()) s += " WITH DEFAULT " + def;
+  return s;
+}
+
+std::string TFldData::ASEFldTypeDef() const {
+  std::string s;
+  if (JavaLang) {
+    s = "java.lang." + JavaLangType;
+    if (Precision != 0 && Scale != 0)
+      s += PrecScale(Precision, Scale);
+    else if (Precision != 0)
+      s += Len(Precision);
+  } else if (FieldType == iftDomain) {
+    s = QuoteIdent(DomainName);
+  } else if (Computed()) {
+    return "AS " + Body;
+  } else if (FieldType == iftTable) {
+    return tblData != nullptr ? tblData->TableBodyDef() : std::string("TABLE");
+  } else {
+    s = TsqlTypeName(*this);
+  }
+  const std::string def = DefValue();
+  if (!def.empty()) s += (RoutineOwner() ? " = " : " DEFAULT ") + def;
+  if (!Collation.empty()) s += " COLLATE " + Collation;
+  if (Identity) s += " IDENTITY";
+  if (!RoutineOwner()) s += Nullable ? " NULL" : " NOT NULL";
+  return s;
+}
+
+// ---- Column definition and statements
+
+std::string TFldData::Def() const {
+  const TDatabaseType db = DatabaseType();
+  std::string s;
+  const bool language_words = InLanguageRoutine();
+  if (language_words) {
+    switch (InOut) {
+      case TParamInOutType::ioIn: s += "in "; break;
+      case TParamInOutType::ioOut: s += "out "; break;
+      case TParamInOutType::ioInout: s += "inout "; break;
+      default: break;
+    }
+  }
+  if (!ObjName().empty()) {
+    // T-SQL parameter names keep their "@" and are never quoted.
+    s += (db == dbMSSQL && RoutineOwner()) ? ObjName() : QuoteIdent(ObjName());
+    s += " ";
+  }
+  s += TypeDef();
+  if (db == dbSybaseASE && !language_words) {
+    switch (InOut) {
+      case TParamInOutType::ioIn: s += " in"; break;
+      case TParamInOutType::ioOut: s += " out"; break;
+      case TParamInOutType::ioInout: s += " inout"; break;
+      default: break;
+    }
+  }
+  return s;
+}
+
+std::string TFldData::AddTableRef() const {
+  const TDatabaseType db = DatabaseType();
+  if (OwnObj == nullptr) return QuoteIdent(OwnName);
+  const std::string ref_name = QuoteIdent(OwnObj->RefObjName());
+  if ((db == dbOracle || db == dbMSSQL || db == dbPostgreSQL) && !OwnObj->Schema().empty())
+    return QuoteIdent(OwnObj->Schema()) + "." + ref_name;
+  // SQL Anywhere qualifies by the owning user; without one the current user's table is meant.
+  if (db == dbSybaseASA && !OwnObj->OwnUser.empty()) return QuoteIdent(OwnObj->OwnUser) + "." + ref_name;
+  return ref_name;
+}
+
+std::string TFldData::CreateDef() {
+  if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
+  if (CompExclude) return {};
+  return "ALTER TABLE " + AddTableRef() + " ADD " + Def();
+}
+
+std::string TFldData::DropDef() const {
+  const std::string name = QuoteIdent(ObjName());
+  switch (DatabaseType()) {
+    case dbMSSQL:
+      return "ALTER TABLE " + (OwnObj != nullptr ? OwnObj->ObjFullName() : QuoteIdent(OwnName)) +
+             " DROP COLUMN " + name;
+    case dbSybaseASA:
+      if (Is(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser.empty())
+        return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser) + "." + QuoteIdent(OwnObj->ObjName()) + " DROP " +
+               name;
+      return "ALTER TABLE " + QuoteIdent(OwnObj != nullptr ? OwnObj->ObjName() : OwnName) + " DROP " + name;
+    case dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
+    default: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
+  }
+}
+
+// ---- Dependency hooks
+
+void TFldData::DoBeforeCreate() {
+  TDbObj::DoBeforeCreate();
+  if (FieldType == iftDomain && Objs() != nullptr)
+    if (TCustomObjs* master = Objs()->ObjsMaster())
+      if (TDbObj* dmn = master->Dmn.Find(DomainName); dmn != nullptr && !dmn->ObjCreated())
+        dmn->CreateDependDef();
+  if (Computed()) {
+    // By index: creating a function adds statements, never links.
+    for (std::size_t i = 0; i < UseOf().size(); ++i) {
+      TDependObj& link = *UseOf()[i];
+      if (link.Active && Is(link.Obj, TModelList::mlUdf)) {
+        link.Obj->CreateDependDef();
+        link.Active = false;
+      }
+    }
+  }
+}
+
+void TFldData::DoBeforeDrop() {
+  TCustomSQLExec* exec = SQLExec();
+  const std::string target = OwnName + "(" + ObjName() + ")";
+  for (std::size_t i = 0; i < UseIn().size(); ++i) {
+    TDependObj& link = *UseIn()[i];
+    TDbObj* user = link.Obj;
+    if (!link.Active || user == nullptr) continue;
+    if (Is(user, TModelList::mlPrc)) {
+      if (!user->HasEmptyBody()) {
+        if (exec != nullptr) exec->AddComment(GenComment("Empty " + user->ObjName() + " for drop " + target));
+        user->AssignEmptyBody(true);
+        link.Active = false;
+      }
+    } else if (user->IsFieldObj() && !user->Body.empty()) {
+      if (exec != nullptr)
+        exec->AddComment(
+            GenComment("Drop " + user->FieldOwnerName() + "(" + user->ObjName() + ") for drop " + target));
+      user->DropDependDef();
+      link.Active = false;
+    } else if (Is(user, TModelList::mlIdx) || Is(user, TModelList::mlCtr) || Is(user, TModelList::mlPbl)) {
+      user->DropDependDef();
+      link.Active = false;
+    }
+  }
+  // Views that read the whole table are dropped too; the view pass creates them again.
+  if (Objs() != nullptr)
+    if (TCustomObjs* target_objs = Objs()->ObjsTarget())
+      for (TDbObj* view : target_objs->Viw) {
+        for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
+          TDependObj& link = *view->UseOf()[i];
+          if (link.Active && Is(link.Obj, TModelList::mlTbl) && link.Obj->ObjName() == OwnName) {
+            link.Active = false;
+            view->DropDependDef();
+            break;
+          }
+        }
+      }
+  TDbObj::DoBeforeDrop();
+}
+
+void TFldData::DoAfterDrop() {
+  TDbObj::DoAfterDrop();
+  // The remaining columns moved up: their positions are written again.
+  if (auto* table = dynamic_cast<TTblData*>(OwnObj)) table->SetUpdateFieldPosition(true);
+}
+
+}  // namespace qln

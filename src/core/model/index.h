@@ -1,0 +1,80 @@
+// An index of a table: its CREATE INDEX and DROP INDEX in every dialect, with
+// the physical options of MS SQL, Oracle, MySQL and DB2 and the InterBase/
+// Firebird ACTIVE / INACTIVE state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/model/db_object.h"
+#include "core/model/key_columns.h"
+#include "core/model/table.h"
+#include "core/vocabulary/option_records.h"
+
+namespace qln {
+
+class TIdxData : public TDbObj, public TMySQLInlineKey {
+ public:
+  // Active, of kind dboIndex.
+  explicit TIdxData(TCustomObjs* Objs);
+  ~TIdxData() override;
+
+  std::string_view ClassName() const override { return "TIdxData"; }
+  TModelList HomeList() const override { return TModelList::mlIdx; }
+  std::string TableNameOf() const override { return TblName; }
+
+  TTableSpace TblSpace;  // Oracle physical attributes
+  bool Unique = false;
+  bool Desc = false;  // InterBase/Firebird descending
+  std::string TblName;
+  // Index columns in order; an attached field gives the sort order
+  // (IndexSortType 2 = descending) and, on MySQL, a prefix length (CharLength).
+  TKeyColumns Flds;
+  bool Active = true;  // InterBase/Firebird ACTIVE / INACTIVE
+  std::int32_t SegmentCount = 0;
+  bool Clustered = false;         // MS SQL
+  std::string FileGroup;          // MS SQL
+  bool Primary = false;           // MS SQL primary XML index
+  bool Xml = false;               // MS SQL XML index
+  TKeyColumns IncludeCols;        // MS SQL included columns
+  std::string UsingIndex;         // MS SQL: the WITH clause as read, written after the columns
+  TIndexOptions XmlIndexOptions;  // carried
+  std::string IndexType;          // Oracle domain index INDEXTYPE
+  std::string Parameters;         // Oracle domain index PARAMETERS
+  std::string ClusterName;        // Oracle (carried)
+  bool NoLogging = false;         // Oracle
+  std::string TableSpace;         // Oracle
+  bool Compress = false;          // Oracle
+  bool NoCompress = false;        // Oracle
+  std::int32_t FillFactor = 0;    // carried
+  TIndexOptions IndexOptions;     // only Using is written (MySQL)
+  bool FullText = false;
+  bool Spatial = false;
+  bool AllowReverseScans = false;  // DB2
+
+  // Frees the fields attached to Flds and IncludeCols and empties both.
+  void ClearFlds();
+
+  // ---- Texts
+  // The quoted columns with their sort order (and MySQL prefix length).
+  std::string FieldsSeq() const;
+  std::string IncludeColsSeq() const;
+  // MySQL: "table.name" (index names are unique per table only); else the base key.
+  std::string ObjKeyDef() const override;
+  std::string Def() const override;
+  std::string DropDef() const override;
+  // The base walk; on InterBase/Firebird a reconnect before the drop.
+  void DoBeforeDrop() override;
+
+  // ---- MySQL indexes written inside CREATE TABLE
+  TKind InlineKind() const override { return TKind::ikIndex; }
+  std::string InlineFieldsSeq() const override { return FieldsSeq(); }
+  bool InlineUnique() const override { return Unique; }
+  std::string InlineUsing() const override { return IndexOptions.Using; }
+
+ private:
+  std::string TableRef() const;
+};
+
+}  // namespace qln

@@ -1,0 +1,50 @@
+// The column list of a key or an index: the column names in order, each with
+// the column's own field when a reader knows more about it than its name (the
+// sort order of an index column, a MySQL prefix length).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/model/field.h"
+
+namespace qln {
+
+struct TKeyColumn {
+  std::string Name;
+  std::unique_ptr<TFldData> Fld;  // owned; nil when only the name is known
+};
+
+class TKeyColumns {
+ public:
+  TKeyColumn& Add(std::string_view name, std::unique_ptr<TFldData> fld = nullptr) {
+    items_.push_back({std::string(name), std::move(fld)});
+    return items_.back();
+  }
+  // Frees the attached fields too.
+  void Clear() { items_.clear(); }
+  bool Empty() const { return items_.empty(); }
+  int Count() const { return static_cast<int>(items_.size()); }
+  const TKeyColumn& operator[](std::size_t i) const { return items_[i]; }
+  TKeyColumn& operator[](std::size_t i) { return items_[i]; }
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+  auto begin() { return items_.begin(); }
+  auto end() { return items_.end(); }
+  // The names alone, in order.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    out.reserve(items_.size());
+    for (const auto& c : items_) out.push_back(c.Name);
+    return out;
+  }
+
+ private:
+  std::vector<TKeyColumn> items_;
+};
+
+}  // namespace qln

@@ -1,0 +1,322 @@
+#include "core/engine/constraint_passes.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engine/index_passes.h"
+#include "core/engine/scripted_extract.h"
+#include "core/model/constraint.h"
+#include "core/model/index.h"
+#include "core/model/key_builder.h"
+
+namespace qln::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using enum TConstraintType;
+using enum TDatabaseType;
+
+// The position of the first statement that contains `part`; -1 when none.
+int PositionOf(const std::vector<std::string>& script, std::string_view part) {
+  for (std::size_t i = 0; i < script.size(); ++i)
+    if (script[i].find(part) != std::string::npos) return static_cast<int>(i);
+  return -1;
+}
+
+// The statements about constraints and indexes, without the script header,
+// the reconnects and the table passes.
+std::vector<std::string> KeyStatements(const TCustomSQLExec& exec) {
+  std::vector<std::string> out;
+  for (int i = 0; i < exec.StatementsCount(); ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    using enum TDbObject;
+    const TDbObject k = st->ObjType;
+    if (k != dboPKey && k != dboFKey && k != dboUnique && k != dboCheck && k != dboCtrDefault &&
+        k != dboIndex && k != dboConstraint)
+      continue;
+    std::string text;
+    for (const std::string& line : st->Text) text += (text.empty() ? "" : "\n") + line;
+    out.push_back(text);
+  }
+  return out;
+}
+
+// The first lines of the comment statements (the pass headers), in order.
+std::vector<std::string> Comments(const TCustomSQLExec& exec) {
+  std::vector<std::string> out;
+  for (int i = 0; i < exec.StatementsCount(); ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    if (st->Typ == TStatType::stComment && !st->Text.empty() && !st->Text[0].empty())
+      out.push_back(st->Text[0]);
+  }
+  return out;
+}
+
+bool Contains(const std::vector<std::string>& lines, std::string_view line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// ---- Order
+
+TEST(ConstraintPassesTest, ForeignKeyToANewTableComesAfterThatTablesPrimaryKey) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+    AddTable(m, "ORDERS", {"ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+    // Listed before the key it references.
+    AddForeignKey(m, "A_FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
+  };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "ITEMS", {"ID", "ORDER_ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+
+  const std::vector<std::string> script = rig.Statements();
+  const int table = PositionOf(script, "CREATE TABLE ORDERS");
+  const int pk = PositionOf(script, "ADD CONSTRAINT PK_ORDERS PRIMARY KEY (ID)");
+  const int fk =
+      PositionOf(script, "ADD CONSTRAINT A_FK_ITEMS FOREIGN KEY (ORDER_ID) REFERENCES ORDERS (ID)");
+  ASSERT_GE(table, 0);
+  ASSERT_GE(pk, 0);
+  ASSERT_GE(fk, 0);
+  EXPECT_LT(table, pk);
+  EXPECT_LT(pk, fk);
+  // The foreign keys follow a reconnect, under their own header.
+  EXPECT_EQ(script[fk - 1], "RECONNECT");
+  int fk_header = -1;
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
+    if (rig.Exec.GetStatement(i)->Text == std::vector<std::string>{"/* Create Foreign Key... */"})
+      fk_header = i;
+  EXPECT_GE(fk_header, 0);
+}
+
+TEST(ConstraintPassesTest, DroppingAReferencedTableDropsTheForeignKeyFirst) {
+  // Also with foreign keys left out of the comparison: the table's drop takes
+  // the key with it, since the server refuses to drop a referenced table.
+  for (bool compare_fkeys : {true, false}) {
+    SCOPED_TRACE(compare_fkeys);
+    TEngineRig rig;
+    if (!compare_fkeys)
+      rig.Engine.SetCompareObjects(TCmpObjSetType::All().Exclude(TCmpObjType::coForeignKey));
+    rig.Master.Fill = [](TObjs& m) { AddTable(m, "ITEMS", {"ID", "ORDER_ID"}); };
+    rig.Target.Fill = [](TObjs& m) {
+      AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+      AddTable(m, "ORDERS", {"ID"});
+      AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+      AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> script = rig.Statements();
+    const int fk = PositionOf(script, "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS");
+    const int table = PositionOf(script, "DROP TABLE ORDERS");
+    ASSERT_GE(fk, 0);
+    ASSERT_GE(table, 0);
+    EXPECT_LT(fk, table);
+    EXPECT_EQ(std::count(script.begin(), script.end(), "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS"), 1);
+  }
+}
+
+// ---- Pairing
+
+TEST(ConstraintPassesTest, MSSQLGeneratedPrimaryKeyNamesPairAndWriteNothing) {
+  TEngineRig rig(dbMSSQL);
+  auto fill = [](std::string_view pk_name) {
+    return [pk_name](TObjs& m) {
+      AddTable(m, "ORDERS", {"ID"});
+      TCtrData& pk = AddConstraint(m, ctPKey, pk_name, "orders", {"ID"});
+      pk.MSSQLCheckSysName();
+      m.Ctr.Rekey();  // the key is the definition now
+    };
+  };
+  rig.Master.Fill = fill("PK__orders__0519C6AF");
+  rig.Target.Fill = fill("PK__orders__7F60ED59");
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig.Exec), IsEmpty());
+  TDbObj* master_pk = rig.MasterModel().Ctr.Objects(0);
+  ASSERT_NE(master_pk, nullptr);
+  EXPECT_EQ(master_pk->RefObj(), rig.TargetModel().Ctr.Objects(0));
+}
+
+TEST(ConstraintPassesTest, ChangedForeignKeyIsDroppedAndCreatedAgain) {
+  TEngineRig rig;
+  auto fill = [](TUDAction on_delete) {
+    return [on_delete](TObjs& m) {
+      AddTable(m, "ORDERS", {"ID"});
+      AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+      AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+      AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"}).OnDelete = on_delete;
+    };
+  };
+  rig.Master.Fill = fill(TUDAction::udaCascade);
+  rig.Target.Fill = fill(TUDAction::udaNoAction);
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(
+      KeyStatements(rig.Exec),
+      ElementsAre("ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS",
+                  "ALTER TABLE ITEMS ADD CONSTRAINT FK_ITEMS FOREIGN KEY (ORDER_ID) REFERENCES ORDERS (ID)"
+                  " ON DELETE CASCADE"));
+}
+
+TEST(ConstraintPassesTest, ForeignKeysOutsideTheCompareSetStay) {
+  TEngineRig rig;
+  rig.Engine.SetCompareObjects(TCmpObjSetType::All().Exclude(TCmpObjType::coForeignKey));
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+    AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"ID"});
+    AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
+  };
+  rig.Engine.ExtractAndCompareDatabases();
+  // The unique key goes; the foreign key the master lacks is not touched.
+  EXPECT_THAT(KeyStatements(rig.Exec), ElementsAre("ALTER TABLE ORDERS DROP CONSTRAINT UQ_ORDERS"));
+}
+
+TEST(ConstraintPassesTest, MSSQLDefaultsHaveTheirGroups) {
+  TEngineRig rig(dbMSSQL);
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID", "QTY"});
+    AddConstraint(m, ctDefault, "DF_QTY", "ORDERS", {"QTY"}).Body = "(0)";
+    AddConstraint(m, ctCheck, "CK_QTY", "ORDERS").Body = "([QTY]>=(0))";
+  };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "ORDERS", {"ID", "QTY"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  // Defaults come after the procedures are altered: after the checks.
+  EXPECT_THAT(KeyStatements(rig.Exec),
+              ElementsAre("ALTER TABLE ORDERS ADD CONSTRAINT CK_QTY CHECK([QTY]>=(0))",
+                          "ALTER TABLE ORDERS ADD CONSTRAINT DF_QTY DEFAULT (0) FOR QTY"));
+  EXPECT_TRUE(Contains(Comments(rig.Exec), "/* Create Default... */"));
+  EXPECT_TRUE(Contains(Comments(rig.Exec), "/* Create Check... */"));
+}
+
+TEST(ConstraintPassesTest, NothingToDoWritesNothing) {
+  TEngineRig rig;
+  auto fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+    AddIndex(m, "IX_ORDERS", "ORDERS", {"ID"});
+  };
+  rig.Master.Fill = fill;
+  rig.Target.Fill = fill;
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig.Exec), IsEmpty());
+  EXPECT_THAT(Comments(rig.Exec), IsEmpty());  // no pass headers either
+}
+
+// ---- Indexes on Firebird
+
+class FirebirdIndexPassesTest : public ::testing::Test {
+ protected:
+  // Table T(A, B) on both sides; `master` and `target` add the indexes.
+  void Run(const std::function<void(TObjs&)>& master, const std::function<void(TObjs&)>& target) {
+    rig_.Master.Fill = [master](TObjs& m) {
+      AddTable(m, "T", {"A", "B"});
+      master(m);
+    };
+    rig_.Target.Fill = [target](TObjs& m) {
+      AddTable(m, "T", {"A", "B"});
+      target(m);
+    };
+    rig_.Engine.ExtractAndCompareDatabases();
+  }
+  std::vector<std::string> Script() const {
+    std::vector<std::string> s = rig_.Statements();
+    s.erase(s.begin(), s.begin() + 2);  // SET SQL DIALECT, SET AUTODDL
+    return s;
+  }
+  TEngineRig rig_;
+};
+
+TEST_F(FirebirdIndexPassesTest, NewInactiveIndexIsCreatedThenSwitchedOff) {
+  Run([](TObjs& m) { AddIndex(m, "IX_A", "T", {"A"}).Active = false; }, [](TObjs&) {});
+  EXPECT_THAT(Script(), ElementsAre("CREATE INDEX IX_A ON T(A)", "ALTER INDEX IX_A INACTIVE"));
+  const TStatement* alter = rig_.Exec.GetStatement(rig_.Exec.StatementsCount() - 2);
+  EXPECT_EQ(alter->ObjType, TDbObject::dboIndex);
+  EXPECT_EQ(alter->Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(alter->ObjName, "IX_A");
+}
+
+TEST_F(FirebirdIndexPassesTest, IndexTheMasterLacksIsDropped) {
+  Run([](TObjs&) {}, [](TObjs& m) { AddIndex(m, "IX_OLD", "T", {"B"}); });
+  EXPECT_THAT(Script(), ElementsAre("RECONNECT", "/* Drop: IX_OLD (TIdxData) */\nDROP INDEX IX_OLD"));
+}
+
+TEST_F(FirebirdIndexPassesTest, OnlyActivationChangedGivesOneAlter) {
+  for (bool master_active : {true, false}) {
+    SCOPED_TRACE(master_active);
+    Run([master_active](TObjs& m) { AddIndex(m, "IX_A", "T", {"A"}).Active = master_active; },
+        [master_active](TObjs& m) { AddIndex(m, "IX_A", "T", {"A"}).Active = !master_active; });
+    EXPECT_THAT(Script(),
+                ElementsAre(master_active ? "ALTER INDEX IX_A ACTIVE" : "ALTER INDEX IX_A INACTIVE"));
+  }
+}
+
+TEST_F(FirebirdIndexPassesTest, ChangedColumnsDropAndCreateAgainKeepingItInactive) {
+  Run(
+      [](TObjs& m) {
+        AddIndex(m, "IX_A", "T", {"A", "B"}).Active = false;
+      },
+      [](TObjs& m) { AddIndex(m, "IX_A", "T", {"A"}).Active = false; });
+  EXPECT_THAT(Script(), ElementsAre("RECONNECT", "/* Drop: IX_A (TIdxData) */\nDROP INDEX IX_A",
+                                    "CREATE INDEX IX_A ON T(A, B)", "ALTER INDEX IX_A INACTIVE"));
+  bool header = false;
+  for (int i = 0; i < rig_.Exec.StatementsCount(); ++i)
+    header |=
+        rig_.Exec.GetStatement(i)->Text == std::vector<std::string>{"/* Alter index (Drop, Create)... */"};
+  EXPECT_TRUE(header);
+}
+
+TEST_F(FirebirdIndexPassesTest, IndexOfADroppedTableGoesWithIt) {
+  rig_.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"A"}); };
+  rig_.Target.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"A"});
+    AddTable(m, "OLD", {"A"});
+    AddIndex(m, "IX_OLD", "OLD", {"A"});
+  };
+  rig_.Engine.ExtractAndCompareDatabases();
+  const std::vector<std::string> script = rig_.Statements();
+  EXPECT_EQ(
+      std::count_if(script.begin(), script.end(),
+                    [](const std::string& s) { return s.find("DROP INDEX IX_OLD") != std::string::npos; }),
+      1);
+  EXPECT_LT(PositionOf(script, "DROP INDEX IX_OLD"), PositionOf(script, "DROP TABLE OLD"));
+}
+
+TEST(IndexPassesTest, MSSQLComparesDefinitionsWithoutLetterCase) {
+  // The same two definitions, differing in letter case only.
+  const struct {
+    TDatabaseType Db;
+    std::size_t Statements;
+  } cases[] = {{dbMSSQL, 0}, {dbMySQL, 2}};  // MySQL: drop and create
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToString(c.Db));
+    TEngineRig rig(c.Db);
+    auto fill = [](bool upper) {
+      return [upper](TObjs& m) {
+        AddTable(m, "T", {"A"});
+        TIdxData& idx = AddIndex(m, "IX", "T", {"A"});
+        idx.UsingIndex = upper ? "WITH (FILLFACTOR = 80)" : "with (fillfactor = 80)";  // MS SQL writes it
+        idx.IndexOptions.Using = upper ? "BTREE" : "btree";                            // MySQL writes it
+      };
+    };
+    rig.Master.Fill = fill(true);
+    rig.Target.Fill = fill(false);
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_EQ(KeyStatements(rig.Exec).size(), c.Statements);
+  }
+}
+
+}  // namespace
+}  // namespace qln::test

@@ -1,0 +1,531 @@
+#include "core/engine/quillon.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/engine/scripted_extract.h"
+#include "core/model/field.h"
+#include "core/model/model_builder.h"
+#include "core/model/table.h"
+#include "rtl/hooks.h"
+
+namespace qln::test {
+namespace {
+
+using ::testing::ElementsAre;
+using Strings = std::vector<std::string>;
+
+// Records every event of the engine and every read of an extractor.
+struct EventLog {
+  explicit EventLog(TEngineRig& rig) {
+    auto note = [this](const char* name) { return [this, name](TObject*) { Events.push_back(name); }; };
+    TQuillon& e = rig.Engine;
+    e.OnBeforeExtract = note("BeforeExtract");
+    e.OnAfterExtract = note("AfterExtract");
+    e.OnBeforeExtractTarget = note("BeforeExtractTarget");
+    e.OnAfterExtractTarget = note("AfterExtractTarget");
+    e.OnBeforeExtractMaster = note("BeforeExtractMaster");
+    e.OnAfterExtractMaster = note("AfterExtractMaster");
+    e.OnBeforeCompare = note("BeforeCompare");
+    e.OnAfterCompare = note("AfterCompare");
+    e.OnLogNextLine = [this](TObject*, const std::string& line) { Events.push_back("log: " + line); };
+    rig.Target.Fill = [this](TObjs&) { Events.push_back("read target"); };
+    rig.Master.Fill = [this](TObjs&) { Events.push_back("read master"); };
+  }
+  Strings Events;
+};
+
+TEST(QuillonTest, OneRunFiresItsEventsInOrder) {
+  TEngineRig rig;
+  EventLog log(rig);
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(log.Events,
+              ElementsAre("BeforeExtract", "BeforeExtractTarget", "read target", "AfterExtractTarget",
+                          "BeforeExtractMaster", "read master", "AfterExtractMaster", "AfterExtract",
+                          "BeforeCompare", "log: Comparing databases...", "AfterCompare"));
+}
+
+struct MissingCase {
+  const char* Name;
+  bool MasterExtractor, MasterHolder, TargetExtractor, TargetHolder;
+  Strings Messages;
+  bool TargetRead;
+};
+
+TEST(QuillonTest, ExtractDatabasesReportsWhatIsMissing) {
+  const MissingCase cases[] = {
+      {"no target extractor",
+       true,
+       true,
+       false,
+       true,
+       {"TQuillon(Quillon1): property ExtractorTarget not assigned."},
+       false},
+      {"no target holder",
+       true,
+       true,
+       true,
+       false,
+       {"TQuillon(Quillon1): property DBStructureTarget not assigned."},
+       false},
+      {"neither on the target side",
+       true,
+       true,
+       false,
+       false,
+       {"TQuillon(Quillon1): property ExtractorTarget not assigned.",
+        "TQuillon(Quillon1): property DBStructureTarget not assigned."},
+       false},
+      {"no master extractor",
+       false,
+       true,
+       true,
+       true,
+       {"TQuillon(Quillon1): property ExtractorMaster not assigned."},
+       true},
+      {"no master holder",
+       true,
+       false,
+       true,
+       true,
+       {"TQuillon(Quillon1): property DBStructureMaster not assigned."},
+       true},
+  };
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineRig rig;
+    EventLog log(rig);
+    if (!c.MasterExtractor) rig.Engine.SetExtractorMaster(nullptr);
+    if (!c.MasterHolder) rig.Engine.SetDBStructureMaster(nullptr);
+    if (!c.TargetExtractor) rig.Engine.SetExtractorTarget(nullptr);
+    if (!c.TargetHolder) rig.Engine.SetDBStructureTarget(nullptr);
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_EQ(rig.Errors, c.Messages);
+    EXPECT_FALSE(rig.Engine.AllowCompare);
+    EXPECT_EQ(rig.Target.Calls, c.TargetRead ? 1 : 0);
+    EXPECT_EQ(rig.Master.Calls, 0);
+    // The run ends at once: no after-extract event, no comparison.
+    EXPECT_EQ(std::count(log.Events.begin(), log.Events.end(), "AfterExtract"), 0);
+    EXPECT_EQ(rig.Exec.StatementsCount(), 0);
+  }
+}
+
+TEST(QuillonTest, CompareDatabasesWithoutAHolderWritesNothing) {
+  TEngineRig rig;
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  rig.Engine.SetDBStructureTarget(nullptr);
+  rig.Engine.CompareDatabases();
+  rig.Engine.SetDBStructureMaster(nullptr);
+  rig.Engine.SetDBStructureTarget(&rig.TargetHolder);
+  rig.Engine.CompareDatabases();
+  EXPECT_THAT(rig.Errors, ElementsAre("TQuillon(Quillon1): property DBStructureTarget not assigned.",
+                                      "TQuillon(Quillon1): property DBStructureMaster not assigned."));
+  EXPECT_EQ(rig.Exec.StatementsCount(), 0);
+}
+
+TEST(QuillonTest, ATargetErrorKeepsTheMasterUnreadAndTheScriptEmpty) {
+  TEngineRig rig;
+  rig.Target.Errors = {"cannot open target"};
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_EQ(rig.Master.Calls, 0);
+  EXPECT_FALSE(rig.Engine.AllowCompare);
+  ASSERT_EQ(rig.Engine.MsgManager().ErrCount(), 1);
+  EXPECT_EQ(rig.Engine.MsgManager().Messages(0).Msg, "cannot open target");
+  // Asked directly, the comparison still refuses to write anything.
+  rig.Engine.CompareDatabases();
+  EXPECT_EQ(rig.Exec.StatementsCount(), 0);
+}
+
+TEST(QuillonTest, AMasterErrorStopsTheComparison) {
+  TEngineRig rig;
+  rig.Master.Errors = {"bad script"};
+  EXPECT_FALSE(rig.Engine.ExtractDatabases());
+  EXPECT_FALSE(rig.Engine.AllowCompare);
+  EXPECT_EQ(rig.Master.Calls, 1);
+}
+
+TEST(QuillonTest, ASideSwitchedOffByItsBeforeEventIsNotRead) {
+  TEngineRig rig;
+  EventLog log(rig);
+  rig.Master.SetDialect(TDatabaseType::dbMySQL);
+  rig.Master.Fill = [&](TObjs& m) {
+    log.Events.push_back("read master");
+    m.ConnectionOptions().DatabaseName = "masterdb";
+  };
+  rig.Engine.OnBeforeExtractTarget = [&](TObject*) {
+    log.Events.push_back("BeforeExtractTarget");
+    rig.Engine.AllowExtractTarget = false;
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  EXPECT_THAT(log.Events, ElementsAre("BeforeExtract", "BeforeExtractTarget", "BeforeExtractMaster",
+                                      "read master", "AfterExtractMaster", "AfterExtract"));
+  EXPECT_EQ(rig.Target.Calls, 0);
+  // The script is written for the side that was read.
+  EXPECT_EQ(rig.Engine.DatabaseType(), TDatabaseType::dbMySQL);
+  EXPECT_EQ(rig.Engine.ConnectionOptions().DatabaseName, "masterdb");
+}
+
+TEST(QuillonTest, ASideSwitchedOffBeforeExtractFiresNoneOfItsEvents) {
+  TEngineRig rig;
+  EventLog log(rig);
+  rig.Engine.OnBeforeExtract = [&](TObject*) { rig.Engine.AllowExtractMaster = false; };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  EXPECT_THAT(log.Events,
+              ElementsAre("BeforeExtractTarget", "read target", "AfterExtractTarget", "AfterExtract"));
+  // The flags are set again by the next run.
+  rig.Engine.OnBeforeExtract = nullptr;
+  log.Events.clear();
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  EXPECT_EQ(rig.Master.Calls, 1);
+}
+
+TEST(QuillonTest, WithoutTablesInTheCompareSetTheHeaderIsStillWritten) {
+  TEngineRig rig;
+  TCmpObjSetType set = TCmpObjSetType::All();
+  set.Exclude(TCmpObjType::coTable);
+  rig.Engine.SetCompareObjects(set);
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
+  rig.Target.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"ID"});
+    AddTable(m, "OLD", {"ID"});
+  };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON"));
+  // The table pre-pass runs in every comparison.
+  EXPECT_TRUE(static_cast<TTblData*>(rig.MasterModel().GetTable("T"))->Exists);
+}
+
+// A master with a table A whose computed column reads a table B that only the
+// master has: a second comparison must again wait for B.
+void FillComputedMaster(TObjs& m) {
+  TTblData& a = AddTable(m, "A", {"ID"});
+  TFldData& c = AddColumn(a, "C");
+  c.Body = "(SELECT COUNT(*) FROM B)";
+  TTblData& b = AddTable(m, "B", {"ID"});
+  m.LinkDepend(&c, &b);
+  AddTable(m, "T", {"ID", "X"});
+}
+
+TEST(QuillonTest, ComparingTwiceGivesTheSameScript) {
+  TEngineRig rig;
+  rig.Engine.IBServerOptions().IBCompareOptions().UpdateFieldPosition = true;
+  rig.Master.Fill = FillComputedMaster;
+  rig.Target.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"ID"});
+    AddTable(m, "OLD", {"ID"});
+  };
+  rig.Engine.ExtractAndCompareDatabases();
+  const Strings first = rig.Dump();
+  ASSERT_FALSE(first.empty());
+  rig.Engine.CompareDatabases();
+  EXPECT_EQ(rig.Dump(), first);
+}
+
+TEST(QuillonTest, ReadingOnlyTheTargetAgainComparesAgainstTheNewTarget) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON"));
+
+  // The master model is kept; the target is read again, now without T.
+  rig.Engine.OnBeforeExtractMaster = [&](TObject*) { rig.Engine.AllowExtractMaster = false; };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "U", {"ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_EQ(rig.Master.Calls, 1);
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "CREATE TABLE T(ID INTEGER,\nC INTEGER)",
+                          "RECONNECT", "DROP TABLE U"));
+  // What the first comparison found out about T no longer holds.
+  auto& t = static_cast<TTblData&>(*rig.MasterModel().GetTable("T"));
+  EXPECT_FALSE(t.Exists);
+  EXPECT_FALSE(t.Flds[1]->Exists);
+}
+
+// Counterparts found with one target holder must not survive a switch to another.
+TEST(QuillonTest, PairingStartsAfreshWithAnotherTarget) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON"));
+
+  TDBStructure empty_target;
+  rig.Engine.SetDBStructureTarget(&empty_target);
+  rig.Engine.CompareDatabases();  // the first target still exists, but is no longer compared
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "CREATE TABLE T(ID INTEGER)"));
+  rig.Engine.Notification(&empty_target, TOperation::opRemove);
+  EXPECT_EQ(rig.Engine.DBStructureTarget(), nullptr);
+}
+
+TEST(QuillonTest, WithCheckOptionInAnotherLetterCaseIsNoDifference) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) {
+    auto v = std::make_unique<TTestView>(&m, "V");
+    v->Body = "SELECT ID FROM T WHERE ID > 0 WITH CHECK OPTION";
+    m.AddObj(std::move(v));
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    auto v = std::make_unique<TTestView>(&m, "V");
+    v->Body = "SELECT ID FROM T WHERE ID > 0 with check option";
+    m.AddObj(std::move(v));
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  EXPECT_EQ(rig.TargetModel().GetView("V")->Body, "SELECT ID FROM T WHERE ID > 0 WITH CHECK OPTION");
+  EXPECT_EQ(rig.MasterModel().GetView("V")->RefObj(), rig.TargetModel().GetView("V"));
+}
+
+TEST(QuillonTest, OracleMasterObjectsMoveToTheTargetSchema) {
+  TEngineRig rig(TDatabaseType::dbOracle);
+  rig.Master.SetDialect(TDatabaseType::dbOracle);
+  rig.Target.SetDialect(TDatabaseType::dbOracle);
+  rig.Master.Fill = [](TObjs& m) {
+    TTblData& t = AddTable(m, "T", {"ID"});
+    t.Storage = "(INITIAL 64K)";
+    t.TblSpace.PctFree = 10;
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    m.ConnectionOptions().DatabaseName = "HR";
+    m.ConnectionOptions().HostName = "orahost";
+    TTblData& t = AddTable(m, "T", {"ID"});
+    t.SetSchema("HR");
+    m.Tbl.Rekey();
+    t.TableSpace = "USERS";
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  auto* mt = static_cast<TTblData*>(rig.MasterModel().GetTable("HR.T"));
+  ASSERT_NE(mt, nullptr);
+  auto* tt = static_cast<TTblData*>(rig.TargetModel().GetTable("HR.T"));
+  // A physical option only one side states is no difference.
+  EXPECT_EQ(mt->Storage, "");
+  EXPECT_EQ(tt->TableSpace, "");
+  EXPECT_EQ(tt->TblSpace.PctFree, 10);
+  // The comparison pairs them under their new keys: nothing to create.
+  rig.Engine.CompareDatabases();
+  EXPECT_EQ(mt->RefObj(), tt);
+  EXPECT_THAT(rig.Statements(), ElementsAre("ALTER SESSION SET CURRENT_SCHEMA = HR"));
+}
+
+TEST(QuillonTest, HoldersLinkTheirModelsInTheirRoles) {
+  TEngineRig rig;
+  EXPECT_EQ(rig.MasterModel().CompareRole, TCompareRoleType::crMasterRole);
+  EXPECT_EQ(rig.TargetModel().CompareRole, TCompareRoleType::crTargetRole);
+  EXPECT_EQ(rig.MasterModel().LinkedObjs(), &rig.TargetModel());
+  EXPECT_EQ(rig.TargetModel().LinkedObjs(), &rig.MasterModel());
+  TDBStructure other;
+  rig.Engine.SetDBStructureTarget(&other);
+  EXPECT_EQ(rig.TargetModel().LinkedObjs(), nullptr);  // the replaced holder lets go
+  EXPECT_EQ(rig.MasterModel().LinkedObjs(), other.Metadata());
+  rig.Engine.SetShowFullLog(false);
+  EXPECT_FALSE(rig.Master.ShowFullLog);
+  rig.Engine.SetDBStructureTarget(nullptr);
+}
+
+TEST(QuillonTest, MakesItsOwnStatementListWhenNoneIsSet) {
+  TEngineRig rig;
+  rig.Engine.SetSQLExec(nullptr);
+  rig.Target.Fill = [](TObjs& m) { m.ConnectionOptions().DatabaseName = "/data/target.fdb"; };
+  rig.Engine.ExtractAndCompareDatabases();
+  auto* own = dynamic_cast<TPlainSQLExec*>(rig.Engine.SQLExec());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->DatabaseType(), TDatabaseType::dbInterBase);  // the target's dialect, not an abstract one
+  EXPECT_EQ(own->ConnectionOptions.DatabaseName, "/data/target.fdb");
+  EXPECT_EQ(rig.TargetModel().SQLExec(), own);
+  EXPECT_GT(own->StatementsCount(), 0);
+  // It stays for the next run, and goes once another list is set.
+  rig.Engine.CompareDatabases();
+  EXPECT_EQ(rig.Engine.SQLExec(), own);
+  rig.Engine.SetSQLExec(&rig.Exec);
+  EXPECT_EQ(rig.Engine.SQLExec(), &rig.Exec);
+  EXPECT_EQ(rig.TargetModel().SQLExec(), nullptr);  // the freed list let go of the models
+  rig.Engine.Notification(&rig.Exec, TOperation::opRemove);
+  EXPECT_EQ(rig.Engine.SQLExec(), nullptr);
+}
+
+TEST(QuillonTest, TheOwnStatementListReportsThroughTheEngine) {
+  TEngineRig rig;
+  rig.Engine.SetSQLExec(nullptr);
+  rig.Engine.ExtractAndCompareDatabases();
+  ASSERT_NE(rig.Engine.SQLExec(), nullptr);
+  rig.Engine.SQLExec()->DoErrorMessage("oops");
+  EXPECT_THAT(rig.Errors, ElementsAre("oops"));
+}
+
+// ---- Script header
+
+struct HeaderCase {
+  const char* Name;
+  TDatabaseType Db;
+  void (*SetUp)(TEngineRig&);
+  Strings Expected;  // every statement as "type|text"
+};
+
+TEST(QuillonTest, WritesTheScriptHeaderOfEachDialect) {
+  const HeaderCase cases[] = {
+      {"InterBase",
+       TDatabaseType::dbInterBase,
+       [](TEngineRig& rig) {
+         rig.Engine.IBServerOptions().IBCompareOptions().GenerateCOMMIT = true;
+         rig.Target.Fill = [](TObjs& m) {
+           m.IBServerOptions().SetDBCharSet("WIN1252");
+           m.ConnectionOptions().DatabaseName = "/db/t.fdb";
+           m.ConnectionOptions().Password = "pw";
+         };
+       },
+       {"stSetNames|SET NAMES WIN1252", "stSqlDialect|SET SQL DIALECT 3",
+        "stConnect|CONNECT '/db/t.fdb' USER 'SYSDBA' PASSWORD 'pw'"}},
+      {"InterBase dialect 1",
+       TDatabaseType::dbInterBase,
+       [](TEngineRig& rig) { rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SQLDialect = 1; }; },
+       {"stSet|SET AUTODDL ON"}},
+      {"MySQL",
+       TDatabaseType::dbMySQL,
+       [](TEngineRig& rig) {
+         rig.Target.Fill = [](TObjs& m) {
+           m.MySQLServerOptions().CharSet = "utf8";
+           m.MySQLServerOptions().Names = "latin1";
+           m.ConnectionOptions().DatabaseName = "shop";
+         };
+       },
+       {"stCharSet|SET CHARACTER SET utf8", "stSetNames|SET NAMES latin1", "stConnect|USE shop"}},
+      {"Oracle",
+       TDatabaseType::dbOracle,
+       [](TEngineRig& rig) {
+         rig.Target.Fill = [](TObjs& m) {
+           m.ConnectionOptions().UserName = "SCOTT";
+           m.ConnectionOptions().Password = "tiger";
+           m.ConnectionOptions().DatabaseName = "HR";
+           m.ConnectionOptions().HostName = "orahost";
+         };
+       },
+       {"stComment|-- CONNECT SCOTT/*****@HR;", "stSet|ALTER SESSION SET CURRENT_SCHEMA = HR"}},
+      {"MS SQL",
+       TDatabaseType::dbMSSQL,
+       [](TEngineRig& rig) {
+         rig.Master.Fill = [](TObjs& m) {
+           m.MSSQLServerOptions().MSSQLDatabaseOptions().RecursiveTriggersEnabled = true;
+         };
+         rig.Target.Fill = [](TObjs& m) {
+           m.MSSQLServerOptions().DBCharSet = "iso_1";
+           m.MSSQLServerOptions().Collation = "Latin1_General_CI_AS";
+           m.ConnectionOptions().DatabaseName = "shop";
+         };
+       },
+       {"stComment|-- Default character set: iso_1", "stComment|-- Default collation: Latin1_General_CI_AS",
+        "stConnect|USE shop", "stStatement|ALTER DATABASE shop SET RECURSIVE_TRIGGERS ON"}},
+      {"Sybase ASE",
+       TDatabaseType::dbSybaseASE,
+       [](TEngineRig& rig) {
+         rig.Master.Fill = [](TObjs& m) {
+           m.ASEServerOptions().ASEDatabaseOptions().ASEDBOptions.Include(TASEDBOption::asedboSingleUser);
+         };
+         rig.Target.Fill = [](TObjs& m) {
+           TASEDatabaseOptions& o = m.ASEServerOptions().ASEDatabaseOptions();
+           o.ServerVersion = "Adaptive Server Enterprise/12.5";
+           o.DbOwner = "sa";
+           o.ASEDBOptions.Include(TASEDBOption::asedboReadOnly);
+           m.ConnectionOptions().DatabaseName = "shop";
+         };
+       },
+       {"stComment|-- Adaptive Server Enterprise/12.5", "stComment|-- Database: shop",
+        "stComment|-- Owner   : sa", "stComment|", "stConnect|use shop",
+        "stStatement|exec master.dbo.sp_dboption shop, 'read only', False",
+        "stStatement|exec master.dbo.sp_dboption shop, 'single user', True", "stStatement|checkpoint"}},
+      {"PostgreSQL", TDatabaseType::dbPostgreSQL, [](TEngineRig&) {}, {}},
+  };
+  for (const HeaderCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineRig rig(c.Db);
+    rig.Master.SetDialect(c.Db);
+    rig.Target.SetDialect(c.Db);
+    c.SetUp(rig);
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_TRUE(rig.Errors.empty());
+    EXPECT_EQ(rig.Dump(), c.Expected);
+  }
+}
+
+TEST(QuillonTest, TheHeaderShowsTheDatabaseInformation) {
+  TEngineRig rig;
+  rig.Target.Fill = [](TObjs& m) {
+    m.IBServerOptions().IBDatabaseOptions().ServerVersion = "LI-V3.0.11.33637 Firebird 3.0";
+    m.IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;
+  };
+  rig.Engine.ExtractAndCompareDatabases();
+  ASSERT_GT(rig.Exec.StatementsCount(), 0);
+  const TStatement* first = rig.Exec.GetStatement(0);
+  EXPECT_EQ(first->Typ, TStatType::stComment);
+  std::string text;
+  for (const std::string& line : first->Text) text += line + "\n";
+  EXPECT_NE(text.find("Firebird 3.0"), std::string::npos) << text;
+}
+
+// ---- Default character set
+
+struct CharSetCase {
+  const char* Name;
+  TIBSQLServerVersionType Version;
+  const char* MasterCharSet;
+  Strings Expected;  // the statements after the header
+};
+
+TEST(QuillonTest, AltersTheDefaultCharacterSetAsTheServerAllows) {
+  const CharSetCase cases[] = {
+      {"Firebird 2.5",
+       TIBSQLServerVersionType::st_Firebird_25,
+       "UTF8",
+       {"UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'UTF8'", "SET NAMES UTF8", "RECONNECT"}},
+      {"Firebird 2.5, no character set",
+       TIBSQLServerVersionType::st_Firebird_25,
+       "",
+       {"UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = Null", "SET NAMES NONE", "RECONNECT"}},
+      {"Firebird 3",
+       TIBSQLServerVersionType::st_Firebird_30,
+       "UTF8",
+       {"ALTER DATABASE SET DEFAULT CHARACTER SET UTF8", "SET NAMES UTF8", "RECONNECT"}},
+      {"Firebird 3, no character set",
+       TIBSQLServerVersionType::st_Firebird_30,
+       "",
+       {"ALTER DATABASE SET DEFAULT CHARACTER SET NONE", "SET NAMES NONE", "RECONNECT"}},
+      {"a name that would end the literal",
+       TIBSQLServerVersionType::st_FireBird_15,
+       "X'Y",
+       {"UPDATE RDB$DATABASE SET RDB$CHARACTER_SET_NAME = 'X''Y'", "SET NAMES X'Y", "RECONNECT"}},
+  };
+  for (const CharSetCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineRig rig;
+    rig.Engine.IBServerOptions().IBCompareOptions().DbCharsetCompare = true;
+    rig.Engine.IBServerOptions().SQLServerVersion = c.Version;
+    const std::string charset = c.MasterCharSet;
+    rig.Master.Fill = [charset](TObjs& m) { m.IBServerOptions().SetDBCharSet(charset); };
+    rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SetDBCharSet("NONE"); };
+    if (charset.empty()) rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SetDBCharSet("WIN1252"); };
+    rig.Engine.ExtractAndCompareDatabases();
+    Strings got = rig.Statements();
+    // After "SET NAMES" of the target (when it has one), the dialect and AUTODDL.
+    while (!got.empty() && got.front() != c.Expected.front()) got.erase(got.begin());
+    EXPECT_EQ(got, c.Expected);
+    const TStatement* names = rig.Exec.GetStatement(rig.Exec.StatementsCount() - 2);
+    EXPECT_EQ(names->Typ, TStatType::stCharSet);
+  }
+}
+
+TEST(QuillonTest, EqualCharacterSetsOrTheSwitchOffWriteNoChange) {
+  for (bool compare : {true, false}) {
+    TEngineRig rig;
+    rig.Engine.IBServerOptions().IBCompareOptions().DbCharsetCompare = compare;
+    rig.Master.Fill = [compare](TObjs& m) { m.IBServerOptions().SetDBCharSet(compare ? "utf8" : "WIN1251"); };
+    rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SetDBCharSet("UTF8"); };
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_THAT(rig.Statements(), ElementsAre("SET NAMES UTF8", "SET SQL DIALECT 3", "SET AUTODDL ON"));
+  }
+}
+
+}  // namespace
+}  // namespace qln::test
