@@ -1,0 +1,234 @@
+// The scanner and parsing toolkit under every dialect parser. It holds one script
+// as UTF-16 text, reads it character by character while counting lines and
+// columns, turns it into symbols, keeps the dialect's keyword list and the
+// current statement terminator, records errors and warnings with their script
+// position, and hands statements (OnAddStatement) and model objects (AddObj) to
+// the rest of the system. It knows no SQL grammar: a dialect overrides ParseText
+// and, where its lexical rules differ, the scanning operations.
+//
+// Positions: `ix` is the 1-based index of the character after `ch`; `Line` counts
+// line feeds from 1; `ChPos` is one more than the column of `ch` (a line feed is
+// column 0 of the line it opens, the first character of a line column 1). Every
+// loaded text has CR LF line breaks, whatever the file had.
+//
+// A dialect, in outline:
+//   constexpr TCharClasses kTSqlClasses = [] {
+//     TCharClasses t = kBaseCharClasses;  // "@var", "#temp" start identifiers
+//     t['@'] = t['#'] = TCharClass::Letter;
+//     return t;
+//   }();
+//   TMSSQLParser(TCustomExtract* e) : TCustomSQLParser(e, DialectResWords(dbMSSQL), kTSqlClasses) {
+//     SetDatabaseType(dbMSSQL);
+//     IdentCharSet['@'] = IdentCharSet['#'] = true;
+//   }
+// and overrides ParseText (the statement loop), plus ScanSymbol / AfterSymbol /
+// SkipBlanksAndComments where its lexical rules differ (comments through
+// ReadBlockComment and ReadLineComment).
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/keywords/res_word.h"
+#include "core/model/model_fwd.h"
+#include "core/vocabulary/events.h"
+#include "core/vocabulary/messages.h"
+#include "core/vocabulary/types.h"
+#include "parsers/framework/char_classes.h"
+#include "parsers/framework/res_word_list.h"
+#include "parsers/framework/symbols.h"
+#include "rtl/enum_set.h"
+#include "rtl/object.h"
+
+namespace qln {
+
+enum class TDebugLogOption : std::uint8_t { dlSymbol = 0, dlComment = 1, dlExpr = 2 };
+using TDebugLogOptions = EnumSet<TDebugLogOption, 3>;
+
+class TCustomParser : public TObject {
+ public:
+  // The keyword table and the character classes are the dialect's: they are given
+  // here because the keyword list is built during construction, when a dialect's
+  // override could not yet be called.
+  explicit TCustomParser(TCustomExtract* aExtractor, std::span<const TResWordSymb> aResWords = {},
+                         const TCharClasses& aCharClasses = kBaseCharClasses);
+  ~TCustomParser() override;
+  TCustomParser(const TCustomParser&) = delete;
+  TCustomParser& operator=(const TCustomParser&) = delete;
+
+  std::string_view ClassName() const override { return "TCustomParser"; }
+
+  // ---- Entry points ----
+  // Loads a script file and parses it into aObjs. False (with an error in the
+  // message list) when the file cannot be read. ScriptFileName is not set here.
+  virtual bool ParseFile(const std::string& aFileName, TCustomObjs* aObjs);
+  // Parses script lines (each line break becomes CR LF).
+  virtual void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs);
+  // The statement loop over the loaded text; the base only reads symbols to the end.
+  virtual void ParseText();
+  // Links dependencies after all input of a run; nothing in the base.
+  virtual void Link_Depend() {}
+
+  // ---- Text access ----
+  void SetTerm(std::string_view s);
+  const std::string& TermStr() const { return term_str_; }
+  // Loads a text (UTF-8; line breaks become CR LF) and stands on its first character.
+  void SetText(std::string_view s);
+  // The characters from 1-based index `from`, at most `count` of them, as UTF-8.
+  std::string GetText(int from, int count) const;
+  int TextLength() const { return static_cast<int>(text_.size()); }
+  // The loaded text itself, for dialect scanners that look ahead.
+  std::u16string_view Text() const { return text_; }
+  // True when the whole text has been read: `ch` is #0 and no character follows.
+  bool AtEnd() const { return ch == 0 && ix > TextLength(); }
+
+  // ---- Reporting ----
+  // An error at the current position; only the first error of a run fires the event.
+  virtual void ErrMsg(std::string_view msg);
+  void WrnMsg(std::string_view WrnStr);
+  virtual std::string GetScriptInfo();
+  virtual void DoErrorMessage(const std::string& text);
+  virtual void DoLogNextLine(const std::string& text);
+  virtual void DoDebugMessage(const std::string& text);
+  virtual void DoProgressUpdate();
+
+  // ---- Hand-over ----
+  // Reports the statement from StBegPos up to the start of the current symbol.
+  virtual void AddStatement(TStatType aTyp, const std::string& aObjName, TDbObject aObjType,
+                            TDbOperation aOperation, const std::string& aOwnName, TObject*& Statement);
+  virtual void AddStatementText(const std::string& aText, TStatType aTyp, const std::string& aObjName,
+                                TDbObject aObjType, TDbOperation aOperation, const std::string& aOwnName,
+                                TObject*& Statement);
+  // To the extractor (which filters and frees what it refuses), else to the model;
+  // answers the filed object or nullptr. An object neither of them takes is freed,
+  // or handed back through `refused` when that is given (the extractor frees its
+  // refusals in any case).
+  virtual TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr);
+
+  // ---- Symbol reading ----
+  virtual char16_t NextCh();
+  virtual char16_t PeekCh();
+  virtual char16_t PeekCh2();
+  virtual void NextSymbol();
+  virtual void ScanSymbol();
+  virtual void SkipBlanks();
+  virtual bool SkipBlanksAndComments();
+  // Runs twice for every symbol of the base switch: an override must change
+  // nothing when run a second time.
+  virtual void AfterSymbol() {}
+  virtual void ReadIdent();
+  virtual int ReadNumber();
+  virtual std::string ReadString();
+  virtual void ReadExpression(std::string& text);
+  virtual void SkipToEOL();
+  virtual bool IsTerm();
+  virtual TSymbol FindResWord();
+  virtual std::string GetSymbolName(TSymbol aSy) const;
+  virtual void SetDatabaseType(TDatabaseType Value);
+  TDatabaseType DatabaseType() const { return database_type_; }
+
+  // ---- Grammar helpers ----
+  // False (and an error) when the current symbol is not aSy.
+  virtual bool Check(TSymbol aSy);
+  virtual void CheckNext(TSymbol aSy);
+  virtual void NextCheck(TSymbol aSy);
+  virtual bool IsIdent(std::string_view word);
+  virtual void MustBe(std::string_view word);
+  virtual void ParsePrecision(TFldData* aFld);
+  // The same reading into plain numbers: "(p[, s])" or, without "(", 9 and 0.
+  void ParsePrecision(int& aPrecision, int& aScale);
+  virtual std::string GenTerm() const { return ";"; }
+  virtual std::string GenComment(std::string_view Comment) const;
+
+  // ---- Properties ----
+  TCustomExtract* Extractor() const { return extractor_; }
+  void SetExtractor(TCustomExtract* aExtractor) { extractor_ = aExtractor; }
+  const std::string& ScriptFileName() const { return script_file_name_; }
+  void SetScriptFileName(std::string_view aName) { script_file_name_ = aName; }
+  int PosX() const { return ChPos - 1; }  // column of `ch`
+  int PosY() const { return Line; }
+  TMsgManager& MsgManager() { return msg_mngr_; }
+  const TMsgManager& MsgManager() const { return msg_mngr_; }
+  const TResWordList& ResWordList() const { return res_word_list_; }
+  std::string db_prefix() const;
+  bool UpdateProgress = true;
+  int LinesCount() const { return lines_count_; }
+
+  TErrorMessageEvent OnErrorMessage;
+  TLogNextLineEvent OnLogNextLine;
+  TLogNextLineEvent OnDebugMessage;
+  TProgressUpdateEvent OnProgressUpdate;
+  TAddStatementEvent OnAddStatement;
+
+  // ---- Scanner state, read and set by the dialect parsers ----
+  char16_t ch = 0;          // current character; #0 at the end of the text
+  int Line = 1;             // line of `ch`, from 1
+  int ChPos = 1;            // one more than the column of `ch`
+  int ix = 1;               // 1-based index of the character after `ch`
+  TSymbol Sy = kSyEOF;      // current symbol
+  std::string SyResWord;    // name of the current symbol
+  int SyBegPos = 1;         // 1-based index where the current symbol begins
+  int StBegPos = 1;         // where the current statement begins (set by the statement loop)
+  int StEndPos = 0;         // not used by the framework
+  std::string Ident;        // identifier or keyword text (identifiers upper-cased)
+  int IntVal = 0;           // value of an integer symbol
+  std::string StrVal;       // value of a string symbol; digits of a number
+  char16_t StrQuoteCh = 0;  // quote that opened the current string
+  double FloatVal = 0;      // value of a float symbol
+  TObjs* Objs = nullptr;    // not owned: the model being filled
+  TIdentCharSet IdentCharSet = kBaseIdentCharSet;  // characters after an identifier's first
+  TCharClasses CharClasses;                        // the scanner's table; dialects edit entries
+  TDebugLogOptions DebugLogOptions;
+
+ protected:
+  // Rebuilds the keyword list: the 30 base symbol names, then the dialect's table.
+  void InitResWords();
+  // An error recorded at a given position (a construct that began earlier).
+  void ErrMsgAt(std::string_view msg, int aPosX, int aPosY);
+  // Lexical helpers for dialect comment rules. With `ch` on the first character of
+  // the opening marker: a "/* ... */" comment (text between the markers into
+  // `comment`; the scanner stands after "*/"), or a comment running to the end of
+  // the line whose marker is `marker_len` characters long (the rest of the line,
+  // with its CR, into `comment`; the scanner stands on the line feed). A block
+  // comment that is never closed runs to the end of the text and is an error.
+  void ReadBlockComment(std::string& comment);
+  void ReadLineComment(int marker_len, std::string& comment);
+  // Steps over `n` characters.
+  void SkipChars(int n);
+
+ private:
+  void LoadText(std::u16string text);
+  void ScanSingle(TSymbol sy) {
+    Sy = sy;
+    NextCh();
+  }
+  void ScanOperator(TSymbol single, char16_t second1, TSymbol sy1, char16_t second2, TSymbol sy2);
+  void ScanInvalidChar();
+  bool SpacedOperators() const;
+  // Copies a string literal inside an expression; False when it is never closed.
+  bool CopyQuoted(std::u16string& out);
+  std::string Unclosed(std::string_view what, int aLine, int aCol) const;
+  // Links to the model (custom_parser_model.cpp).
+  static TObjs* ModelOfExtractor(TCustomExtract* aExtractor);
+  // Every model is a TObjs; anything else is a programming error.
+  static TObjs* AsObjs(TCustomObjs* aObjs);
+  void SetModelDatabaseType(TDatabaseType aType);
+  TCustomExtract* ModelExtractor() const;  // the extractor of the model's holder
+
+  TCustomExtract* extractor_;  // not owned: receives parsed objects; null under an executor
+  std::span<const TResWordSymb> dialect_res_words_;  // not owned: a static keyword table
+  std::string term_str_ = ";";
+  std::u16string term_;  // term_str_ as UTF-16, compared with the text
+  TDatabaseType database_type_ = TDatabaseType::dbAbstract;
+  std::u16string text_;
+  int lines_count_ = 0;
+  std::string script_file_name_;
+  TMsgManager msg_mngr_;
+  TResWordList res_word_list_;
+  std::u16string scratch_;  // reused while strings and expressions are read
+};
+
+}  // namespace qln

@@ -1,0 +1,73 @@
+// The parser's links to the schema model: where parsed objects go, and the
+// model's holder whose extractor receives log lines and progress when the parser
+// has no handler of its own.
+#include <memory>
+#include <stdexcept>
+
+#include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
+#include "core/model/db_object.h"
+#include "core/model/field.h"
+#include "core/model/objs.h"
+#include "parsers/framework/custom_parser.h"
+
+namespace qln {
+
+TObjs* TCustomParser::AsObjs(TCustomObjs* aObjs) {
+  if (aObjs == nullptr) return nullptr;
+  auto* objs = dynamic_cast<TObjs*>(aObjs);
+  if (objs == nullptr) throw std::logic_error("TCustomParser: the model to fill is not a TObjs");
+  return objs;
+}
+
+TObjs* TCustomParser::ModelOfExtractor(TCustomExtract* aExtractor) {
+  if (aExtractor == nullptr || aExtractor->DBStructure() == nullptr) return nullptr;
+  return AsObjs(aExtractor->DBStructure()->Objs());
+}
+
+void TCustomParser::SetModelDatabaseType(TDatabaseType aType) {
+  if (Objs != nullptr) Objs->SetDatabaseType(aType);
+}
+
+TCustomExtract* TCustomParser::ModelExtractor() const {
+  if (Objs == nullptr || Objs->DBStructure == nullptr) return nullptr;
+  return Objs->DBStructure->Extractor();
+}
+
+std::string TCustomParser::db_prefix() const {
+  return Objs != nullptr ? Objs->db_prefix() : std::string();
+}
+
+TDbObj* TCustomParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
+  if (aObj == nullptr) return nullptr;
+  if (extractor_ != nullptr) return extractor_->AddObj(std::move(aObj));
+  if (Objs != nullptr) return Objs->AddObj(std::move(aObj), refused);
+  if (refused != nullptr) *refused = std::move(aObj);
+  return nullptr;
+}
+
+void TCustomParser::ParsePrecision(TFldData* aFld) {
+  int precision = aFld->Precision, scale = aFld->Scale;
+  ParsePrecision(precision, scale);
+  aFld->Precision = precision;
+  aFld->Scale = scale;
+}
+
+void TCustomParser::DoLogNextLine(const std::string& text) {
+  if (OnLogNextLine) {
+    OnLogNextLine(this, text);
+  } else if (TCustomExtract* extractor = ModelExtractor(); extractor != nullptr && extractor->OnLogNextLine) {
+    extractor->OnLogNextLine(extractor, text);
+  }
+}
+
+void TCustomParser::DoProgressUpdate() {
+  if (!UpdateProgress) return;
+  if (OnProgressUpdate) {
+    OnProgressUpdate(this, Line, lines_count_);
+  } else if (TCustomExtract* extractor = ModelExtractor(); extractor != nullptr) {
+    extractor->DoProgressUpdate(Line, lines_count_);
+  }
+}
+
+}  // namespace qln

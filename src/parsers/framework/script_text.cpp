@@ -1,0 +1,195 @@
+#include "parsers/framework/script_text.h"
+
+#include <cstdint>
+
+#include "rtl/encoding.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t c) {
+  return c >= 0xD800 && c <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t c) {
+  return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+void AppendCodePoint(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+std::u16string FromUtf16Bytes(std::string_view bytes, bool big_endian) {
+  std::u16string out;
+  out.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {  // an odd last byte is dropped
+    auto b0 = static_cast<unsigned char>(bytes[i]);
+    auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    out.push_back(static_cast<char16_t>(big_endian ? (b0 << 8) | b1 : (b1 << 8) | b0));
+  }
+  return out;
+}
+
+// Decodes well-formed UTF-8 straight into `out`; false at the first ill-formed
+// sequence (the caller then takes the general path, which replaces it as rtl does).
+bool DecodeWellFormedUtf8(std::string_view utf8, std::u16string& out) {
+  const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  out.resize(n);  // never more code units than bytes
+  char16_t* d = out.data();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char b = s[i];
+    if (b < 0x80) {
+      *d++ = b;
+      ++i;
+      continue;
+    }
+    auto cont = [&](std::size_t k) { return i + k < n && (s[i + k] & 0xC0) == 0x80; };
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+      *d++ = static_cast<char16_t>((b & 0x1F) << 6 | (s[i + 1] & 0x3F));
+      i += 2;
+    } else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
+      const char32_t cp = (char32_t{b} & 0x0F) << 12 | char32_t{s[i + 1] & 0x3Fu} << 6 | (s[i + 2] & 0x3Fu);
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong or surrogate
+      *d++ = static_cast<char16_t>(cp);
+      i += 3;
+    } else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+      char32_t cp = (char32_t{b} & 0x07) << 18 | char32_t{s[i + 1] & 0x3Fu} << 12 |
+                    char32_t{s[i + 2] & 0x3Fu} << 6 | (s[i + 3] & 0x3Fu);
+      if (cp < 0x10000 || cp > 0x10FFFF) return false;
+      cp -= 0x10000;
+      *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+      *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return true;
+}
+
+}  // namespace
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+  std::u16string out;
+  out.reserve(utf8.size());
+  if (DecodeWellFormedUtf8(utf8, out)) return out;
+  out.clear();
+  for (char32_t cp : ToCodePoints(utf8)) {
+    if (cp < 0x10000) {
+      out.push_back(static_cast<char16_t>(cp));
+    } else {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    }
+  }
+  return out;
+}
+
+void AppendUtf16(std::string& out, std::u16string_view utf16) {
+  for (std::size_t i = 0; i < utf16.size(); ++i) {
+    char16_t c = utf16[i];
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (IsHighSurrogate(c) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+      AppendCodePoint(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{utf16[i + 1]} - 0xDC00));
+      ++i;
+    } else if (IsHighSurrogate(c) || IsLowSurrogate(c)) {
+      AppendCodePoint(out, kReplacement);
+    } else {
+      AppendCodePoint(out, c);
+    }
+  }
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+  std::string out;
+  out.reserve(utf16.size());
+  AppendUtf16(out, utf16);
+  return out;
+}
+
+std::u16string NormalizeLineBreaks(std::u16string text) {
+  // Most files already break lines with CR LF: then the text is kept as it is.
+  std::size_t extra = 0;
+  bool change = false;
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == u'\r') {
+      if (i + 1 < n && text[i + 1] == u'\n') {
+        ++i;
+      } else {
+        change = true;  // a lone CR becomes CR LF
+        ++extra;
+      }
+    } else if (text[i] == u'\n') {
+      change = true;  // a lone LF becomes CR LF
+      ++extra;
+    }
+  }
+  if (!change) return text;
+  std::u16string out(n + extra, u'\0');
+  char16_t* d = out.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = text[i];
+    if (c == u'\r') {
+      if (i + 1 < n && text[i + 1] == u'\n') ++i;
+      *d++ = u'\r';
+      *d++ = u'\n';
+    } else if (c == u'\n') {
+      *d++ = u'\r';
+      *d++ = u'\n';
+    } else {
+      *d++ = c;
+    }
+  }
+  return out;
+}
+
+std::u16string DecodeScriptBytes(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE")) return FromUtf16Bytes(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return FromUtf16Bytes(bytes.substr(2), true);
+  if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToUtf16(bytes.substr(3));
+  std::u16string text;
+  text.reserve(bytes.size());
+  if (DecodeWellFormedUtf8(bytes, text)) return text;
+  return Utf8ToUtf16(DecodeText(bytes, TextEncoding::Windows1252));
+}
+
+char16_t UpperChar(char16_t c) {
+  if (c < 0x80) return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return static_cast<char16_t>(c - 32);  // à..þ, not ÷
+  if (c == 0xFF) return 0x178;                                                    // ÿ -> Ÿ
+  return c;
+}
+
+std::string UpperText(std::string_view utf8) {
+  bool ascii = true;
+  for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return AsciiUpper(utf8);
+  std::u16string wide = Utf8ToUtf16(utf8);
+  for (char16_t& c : wide) c = UpperChar(c);
+  return Utf16ToUtf8(wide);
+}
+
+}  // namespace qln
