@@ -7,14 +7,11 @@
 namespace qln {
 
 void RegisterStandardBridges() {
-  static const bool registered = [] {
-    RegisterConnection("FIB6", std::make_unique<TConnectionFIB>());
-    RegisterConnection("ZEOS", std::make_unique<TConnectionZEOS>());
-    RegisterConnection("ADO", std::make_unique<TConnectionADO>());
-    SetIBDefaultConnectionType(TconnectionType::cnFIB);
-    return true;
-  }();
-  (void)registered;
+  // A name already registered refuses the new bridge, so a second call changes nothing.
+  RegisterConnection("FIB6", std::make_unique<TConnectionFIB>());
+  RegisterConnection("ZEOS", std::make_unique<TConnectionZEOS>());
+  RegisterConnection("ADO", std::make_unique<TConnectionADO>());
+  SetIBDefaultConnectionType(TconnectionType::cnFIB);
 }
 
 }  // namespace qln

@@ -5,8 +5,8 @@
 
 namespace qln {
 
-// Registers "ADO", "FIB6" and "ZEOS" once (later calls do nothing) and makes
-// cnFIB the access layer of InterBase/Firebird.
+// Registers "FIB6", "ZEOS" and "ADO" (names already registered keep their
+// bridge) and makes cnFIB the access layer of InterBase/Firebird.
 void RegisterStandardBridges();
 
 }  // namespace qln

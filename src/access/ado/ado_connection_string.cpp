@@ -75,6 +75,15 @@ void SplitHostPort(const std::string& text, std::string& host, int& port) {
   if (sep != std::string::npos) port = std::atoi(text.c_str() + sep + 1);
 }
 
+// A value as it may stand in a provider string: as given when nothing in it can
+// end or reshape the attribute, else in double quotes with inner ones doubled
+// (a password holding ";" must neither be cut short nor add attributes).
+std::string Value(const std::string& v) {
+  bool plain = v.find_first_of(";\"") == std::string::npos &&
+               (v.empty() || (v.front() != ' ' && v.back() != ' ' && v.front() != '{' && v.front() != '\''));
+  return plain ? v : "\"" + ReplaceAll(v, "\"", "\"\"") + "\"";
+}
+
 }  // namespace
 
 std::string BuildADOConnectionString(TDatabaseType aDatabaseType, const std::string& aHostName,
@@ -88,36 +97,37 @@ std::string BuildADOConnectionString(TDatabaseType aDatabaseType, const std::str
       r = "Provider=ASAProv;";
       if (!aHostName.empty()) r += "Extended Properties=\"ServerName=" + aHostName + "\";";
       if (!aDatabaseName.empty())
-        r += (HasNoFolderAndNoExtension(aDatabaseName) ? "DBN=" : "DBF=") + aDatabaseName + ";";
+        r += (HasNoFolderAndNoExtension(aDatabaseName) ? "DBN=" : "DBF=") + Value(aDatabaseName) + ";";
       break;
     case dbOracle:
       r = "Provider=OraOLEDB.Oracle;";
       if (!aHostName.empty())
-        r += "Data Source=" + aHostName + ";";
+        r += "Data Source=" + Value(aHostName) + ";";
       else if (!aDatabaseName.empty())
-        r += "Data Source=" + aDatabaseName + ";";
+        r += "Data Source=" + Value(aDatabaseName) + ";";
       break;
     case dbMSSQL:
-      r = "Provider=SQLOLEDB;Initial Catalog=" + aDatabaseName + ";" + "Data Source=" + aHostName + ";";
+      r = "Provider=SQLOLEDB;Initial Catalog=" + Value(aDatabaseName) + ";" +
+          "Data Source=" + Value(aHostName) + ";";
       if (aProtocol == TQLNProtocol::ptTCP) r += "Network Library=DBMSSOCN;";
       break;
     case dbPostgreSQL:
       r = "Provider=PostgreSQL;";
-      if (!aHostName.empty()) r += "Data Source=" + aHostName + ";";
-      if (!aDatabaseName.empty()) r += "Location=" + aDatabaseName + ";";
+      if (!aHostName.empty()) r += "Data Source=" + Value(aHostName) + ";";
+      if (!aDatabaseName.empty()) r += "Location=" + Value(aDatabaseName) + ";";
       break;
     case dbDB2:
       r = "Provider=IBMDADB2;";
       if (!aHostName.empty())
-        r += "Location=" + aHostName + (aPort != 0 ? ":" + std::to_string(aPort) + ";" : ":50000;");
+        r += "Location=" + Value(aHostName + ":" + (aPort != 0 ? std::to_string(aPort) : "50000")) + ";";
       r += "Persist Security Info=True;";
-      if (!aDatabaseName.empty()) r += "Data Source=" + aDatabaseName + ";";
+      if (!aDatabaseName.empty()) r += "Data Source=" + Value(aDatabaseName) + ";";
       break;
     case dbSybaseASE:
       r = "Provider=Sybase.ASEOLEDBProvider;";
       if (!aHostName.empty())
-        r += "Server Name=" + aHostName + (aPort != 0 ? "," + std::to_string(aPort) : "") + ";";
-      if (!aDatabaseName.empty()) r += "Initial Catalog=" + aDatabaseName + ";";
+        r += "Server Name=" + Value(aHostName + (aPort != 0 ? "," + std::to_string(aPort) : "")) + ";";
+      if (!aDatabaseName.empty()) r += "Initial Catalog=" + Value(aDatabaseName) + ";";
       r += "Optimize Prepare=Partial;";
       r += "Select Method=Direct;Raise Error Behavior=MS Compatible;";
       r += "Print Statement Behavior=MS Compatible;";
@@ -125,8 +135,8 @@ std::string BuildADOConnectionString(TDatabaseType aDatabaseType, const std::str
       break;
     case dbPervasiveSQL:
       r = "Provider=PervasiveOLEDB;";
-      if (!aHostName.empty()) r += "Location=" + aHostName + ";";
-      if (!aDatabaseName.empty()) r += "Data Source=" + aDatabaseName + ";";
+      if (!aHostName.empty()) r += "Location=" + Value(aHostName) + ";";
+      if (!aDatabaseName.empty()) r += "Data Source=" + Value(aDatabaseName) + ";";
       r += "Persist Security Info=False;";
       break;
     case dbMSAccess:
@@ -137,9 +147,9 @@ std::string BuildADOConnectionString(TDatabaseType aDatabaseType, const std::str
     if (aUseWindowsAuthentication) return r + "Integrated Security=SSPI;" + "Persist Security Info=False;";
     r += "Persist Security Info=True;";
   }
-  if (!aUserName.empty()) r += "User ID=" + aUserName + ";";
+  if (!aUserName.empty()) r += "User ID=" + Value(aUserName) + ";";
   if (!aPassword.empty())
-    r += "Password=" + (aMaskPassword ? std::string("*******") : aPassword) + ";";
+    r += "Password=" + (aMaskPassword ? std::string("*******") : Value(aPassword)) + ";";
   else if (aDatabaseType == dbSybaseASE)
     r += "Password=\"\";";
   return r;

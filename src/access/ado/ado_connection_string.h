@@ -9,6 +9,9 @@
 
 namespace qln {
 
+// The provider string of a dialect's settings. A value holding ";" or a double
+// quote, or one with blanks at its ends, is written in double quotes (inner ones
+// doubled), so that it stays one value when the string is read back.
 std::string BuildADOConnectionString(TDatabaseType aDatabaseType, const std::string& aHostName,
                                      const std::string& aDatabaseName, const std::string& aUserName,
                                      const std::string& aPassword, bool aUseWindowsAuthentication,

@@ -369,7 +369,6 @@ std::string TQLNCustomConnection::ServerReport() {
         throw;
       }
       ExecText(*q, use_back);
-      q->SQL().clear();
       return r;
     }
     default: return {};
@@ -410,7 +409,9 @@ void TQLNQuery::ScanParams() {
   params_.Clear();
   if (param_check_) {
     std::vector<std::string> names;
-    ScanSQLParams(text, TPlaceholderStyle::psQuestion, &names);
+    // Scanned by the server's literal rules, as Run will send it: a MySQL literal
+    // with a backslash escape must not hide or invent a parameter.
+    ScanSQLParams(text, database_ ? database_->PlaceholderStyle() : TPlaceholderStyle::psQuestion, &names);
     for (auto& n : names) params_.Add(n);
   }
   scanned_text_ = std::move(text);
@@ -588,7 +589,11 @@ bool TQLNConnection::InTransaction() const {
 }
 
 bool TQLNConnection::CreateDatabase() {
-  return bridge_ ? bridge_->Create_Database() : false;
+  if (!bridge_) return false;
+  // Bridges are shared: the one asked must create this connection's database and
+  // report to it, not to the connection that selected the bridge last.
+  bridge_->OwnerConnection = this;
+  return bridge_->Create_Database();
 }
 
 void TQLNConnection::ReConnect(const std::string& aCharSet) {

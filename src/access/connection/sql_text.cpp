@@ -195,6 +195,9 @@ std::string MySQLCharSetSQL(std::string_view aCharSet) {
 }
 
 std::string UseDatabaseSQL(TDatabaseType aDatabaseType, std::string_view aDatabase) {
+  // The dialect's quoting passes a name beginning with "<" through as a script
+  // placeholder; a database name is never one, so anything but a plain name is bracketed.
+  if (!IsPlainIdentifier(aDatabase)) return "Use " + BracketQuoted(aDatabase);
   return "Use " + (aDatabaseType == TDatabaseType::dbSybaseASE ? ASEQuoteIdent(aDatabase)
                                                                : MSSQLQuoteIdent(aDatabase));
 }
@@ -219,11 +222,13 @@ std::string MaskConnectionStringPassword(std::string_view s) {
     std::string key = AsciiUpper(Trim(s.substr(i, eq - i)));
     out.append(s.substr(i, eq + 1 - i));
     std::size_t v = eq + 1;
+    std::size_t q = v;
+    while (q < s.size() && s[q] == ' ') ++q;  // a quoted value may follow blanks
     std::size_t e = v;
-    if (v < s.size() && (s[v] == '{' || s[v] == '"')) {
-      // A braced or quoted value runs to its closing mark ("}}" and '""' are escapes).
-      char close = s[v] == '{' ? '}' : '"';
-      e = v + 1;
+    if (q < s.size() && (s[q] == '{' || s[q] == '"' || s[q] == '\'')) {
+      // A braced or quoted value runs to its closing mark (doubled, it stands for itself).
+      char close = s[q] == '{' ? '}' : s[q];
+      e = q + 1;
       while (e < s.size()) {
         if (s[e] == close) {
           if (e + 1 < s.size() && s[e + 1] == close) {

@@ -35,8 +35,9 @@ std::string OracleCurrentSchemaSQL(std::string_view aSchema);
 // "SET CHARACTER SET " + name; empty when the name is not a character-set name
 // (letters, digits and '_' only), which the caller reports instead of running.
 std::string MySQLCharSetSQL(std::string_view aCharSet);
-// "Use " + the database name, bracket-quoted ("]" doubled) when the dialect's
-// quoting says it needs quotes (MS SQL; Sybase ASE when aDatabaseType is dbSybaseASE).
+// "Use " + the database name, bracket-quoted ("]" doubled) when it is not a plain
+// name or the dialect's quoting says it needs quotes (MS SQL; Sybase ASE when
+// aDatabaseType is dbSybaseASE).
 std::string UseDatabaseSQL(TDatabaseType aDatabaseType, std::string_view aDatabase);
 // A text as a single-quoted SQL literal, inner single quotes doubled.
 std::string SQLQuotedLiteral(std::string_view aText);

@@ -49,9 +49,16 @@ struct MySession::Impl {
   void Query(const std::string& sql) {
     if (mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
     // Drain every result so the session is ready for the next statement.
-    do {
+    if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    DrainResults();
+  }
+  // Reads and drops the further results of a statement (a CALL's status, the
+  // statements after the first). One that failed fails the whole statement.
+  void DrainResults() {
+    int rc = 0;
+    while ((rc = mysql_next_result(my)) == 0)
       if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
-    } while (mysql_next_result(my) == 0);
+    if (rc > 0) Fail();
   }
   std::string FromServer(std::string s) const {
     return iconv_name.empty() ? s : ConvertText(s, "UTF-8", iconv_name);
@@ -243,9 +250,7 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   } else {
     result.RowsAffected = static_cast<std::int64_t>(mysql_affected_rows(impl_->my));
   }
-  // Further results (a CALL's status) are read and dropped.
-  while (mysql_next_result(impl_->my) == 0)
-    if (MYSQL_RES* r = mysql_store_result(impl_->my)) mysql_free_result(r);
+  impl_->DrainResults();
   std::string head = AsciiUpper(TrimLeft(sql).substr(0, 24));
   if (StartsWithText(head, "SET NAMES") || StartsWithText(head, "SET CHARACTER SET"))
     impl_->ReadClientCharset();

@@ -256,8 +256,9 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
     SQLRowCount(stmt, &n);
     result.RowsAffected = n;
   }
-  while (Ok(SQLMoreResults(stmt))) {
-  }
+  // Further results are dropped; one that failed (a procedure that raised after
+  // its first result) fails the statement instead of passing for success.
+  for (SQLRETURN more = SQLMoreResults(stmt); more != SQL_NO_DATA; more = SQLMoreResults(stmt)) check(more);
 }
 
 void OdbcSession::Close() {

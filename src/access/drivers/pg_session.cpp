@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <charconv>
+#include <string_view>
 
 #include "rtl/text.h"
 
@@ -143,7 +144,20 @@ void PgSession::StartTransaction() {
 void PgSession::Commit() {
   if (!InTransaction()) return;
   impl_->in_tx = false;
-  Run("COMMIT");
+  CommitWork();
+}
+
+void PgSession::CommitWork() {
+  PGresult* res = PQexec(impl_->conn, "COMMIT");
+  bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  // The server answers COMMIT of a transaction an error has aborted with a
+  // plain ROLLBACK: nothing was kept, and that must not pass for a commit.
+  bool rolled_back = ok && std::string_view(PQcmdStatus(res)) == "ROLLBACK";
+  std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
+  PQclear(res);
+  if (!ok) throw EDatabaseError(err);
+  if (rolled_back)
+    throw EDatabaseError("COMMIT failed: an earlier error aborted the transaction, and it was rolled back");
 }
 
 void PgSession::Rollback() {
@@ -214,7 +228,7 @@ void PgSession::Close() {
   if (InTransaction()) {
     try {
       impl_->in_tx = false;
-      Run("COMMIT");
+      CommitWork();
     } catch (const EDatabaseError& e) {
       error = e.what();
     }

@@ -34,6 +34,8 @@ class PgSession final : public SqlSession {
   struct Impl;
   explicit PgSession(std::unique_ptr<Impl> impl);
   void Run(const char* sql);
+  // COMMIT; raises when the server refused it or rolled the transaction back instead.
+  void CommitWork();
   std::unique_ptr<Impl> impl_;  // owned
 };
 

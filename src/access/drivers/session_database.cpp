@@ -40,7 +40,16 @@ bool TSessionDatabase::InTransaction() const {
 
 void TSessionDatabase::ReConnect(const std::string&) {
   if (session_) {
+    // A reconnect starts afresh: what the open transaction did is discarded, not
+    // committed behind the caller's back as a disconnect would.
     auto s = std::move(session_);
+    if (s->InTransaction()) {
+      try {
+        s->Rollback();
+      } catch (...) {
+        // The session goes all the same; closing it cannot commit any more.
+      }
+    }
     s->Close();
   }
   session_ = OpenSession();

@@ -21,7 +21,8 @@ class TSessionDatabase : public TQLNDatabase {
   void Commit() override;
   void Rollback() override;
   bool InTransaction() const override;
-  // Closes and opens the session again; the character set is not used.
+  // Rolls back an open transaction, closes and opens the session again; the
+  // character set is not used.
   void ReConnect(const std::string& aCharSet) override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
   TPlaceholderStyle PlaceholderStyle() const override;

@@ -58,6 +58,12 @@ std::string MySQLIconvName(const std::string& my_charset) {
   if (cs == "latin7") return "ISO-8859-13";
   if (cs == "koi8r") return "KOI8-R";
   if (cs == "koi8u") return "KOI8-U";
+  if (cs == "gbk") return "GBK";
+  if (cs == "gb2312") return "GB2312";
+  if (cs == "big5") return "BIG5";
+  if (cs == "sjis") return "SHIFT_JIS";
+  if (cs == "ujis") return "EUC-JP";
+  if (cs == "euckr") return "EUC-KR";
   if (StartsWithText(cs, "cp")) return AsciiUpper(cs);
   return {};
 }

@@ -7,13 +7,6 @@
 
 namespace qln {
 
-std::string FirebirdClientLibrary(const std::string& aConfigured) {
-  if (aConfigured.empty() || SameTextAscii(aConfigured, "gds32.dll") ||
-      SameTextAscii(aConfigured, "fbclient.dll"))
-    return "libfbclient.so.2";
-  return aConfigured;
-}
-
 // ---- TConnectionFIB ----------------------------------------------------------
 
 TConnectionFIB::TConnectionFIB() {

@@ -52,10 +52,4 @@ class TQLNFIBQuery : public TQLNQuery {
   std::string_view ClassName() const override { return "TQLNFIBQuery"; }
 };
 
-// The client library to load for a configured name: the names of the original
-// platform ("gds32.dll", "fbclient.dll") and an empty name mean this platform's
-// default library. Returned for display; the bridge always uses the library it
-// is linked with.
-std::string FirebirdClientLibrary(const std::string& aConfigured);
-
 }  // namespace qln

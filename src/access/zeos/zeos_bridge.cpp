@@ -36,6 +36,15 @@ std::string TQLNZEOSDatabase::Protocol(TDatabaseType aDatabaseType) {
   }
 }
 
+TPlaceholderStyle TQLNZEOSDatabase::PlaceholderStyle() const {
+  using enum TDatabaseType;
+  switch (Connection ? Connection->DatabaseType() : dbAbstract) {
+    case dbPostgreSQL: return TPlaceholderStyle::psDollar;
+    case dbMySQL: return TPlaceholderStyle::psQuestionEscaped;
+    default: return TPlaceholderStyle::psQuestion;
+  }
+}
+
 std::unique_ptr<SqlSession> TQLNZEOSDatabase::OpenSession() {
   if (!Connection) throw EDatabaseError("TQLNZEOSDatabase: no connection");
   const auto& co = Connection->ConnectionOptions();
@@ -50,9 +59,7 @@ std::unique_ptr<SqlSession> TQLNZEOSDatabase::OpenSession() {
   }
   if (protocol == "firebird-1.5") {
     FbAttachParams p;
-    p.Database = co.HostName.empty() ? co.DatabaseName
-                                     : co.HostName + (co.Port != 0 ? "/" + std::to_string(co.Port) : "") +
-                                           ":" + co.DatabaseName;
+    p.Database = Connection->DBConnectionString();
     p.UserName = co.UserName;
     p.Password = co.Password;
     p.CharSet = "UTF8";  // text in and out as the program holds it

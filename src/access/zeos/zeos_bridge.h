@@ -24,6 +24,9 @@ class TQLNZEOSDatabase : public TSessionDatabase {
   std::string_view ClassName() const override { return "TQLNZEOSDatabase"; }
   // The protocol name of a dialect ("postgresql", "mysql", ...); "" for none.
   static std::string Protocol(TDatabaseType aDatabaseType);
+  // The marking of the protocol's client library, known before connecting so that
+  // a query's parameters are scanned by the same literal rules they are sent with.
+  TPlaceholderStyle PlaceholderStyle() const override;
 
  protected:
   std::unique_ptr<SqlSession> OpenSession() override;

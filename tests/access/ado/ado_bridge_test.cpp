@@ -137,6 +137,52 @@ TEST_F(ADOTest, MariaDBThroughODBCAsACustomSource) {
   CheckSource(MyODBC("", ""), MyODBC(db_name_, ""), "\x01");
 }
 
+TEST_F(ADOTest, PostgreSQLThroughItsProviderStringTranslatedToODBC) {
+  QLN_NEED_SERVER("QLN_TEST_PG");
+  std::string pg = Env("QLN_TEST_PG");
+  // The server trusts local logins, so any password connects; one that broke the
+  // provider string would name another driver and land elsewhere.
+  const std::string password = "x;Driver={MariaDB Unicode}";
+  auto c = Make(dbPostgreSQL, "postgres");
+  auto& co = c->ConnectionOptions();
+  co.HostName = testing_live::ConninfoValue(pg, "host");
+  co.Port = std::atoi(testing_live::ConninfoValue(pg, "port").c_str());
+  co.UserName = testing_live::ConninfoValue(pg, "user");
+  co.Password = password;
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected()) << (errors_.empty() ? "" : errors_.back());
+  EXPECT_EQ(Scalar(*c, "select current_database()"), "postgres");
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_EQ(log_[0], "Provider=PostgreSQL;Data Source=" + co.HostName +
+                         ";Location=postgres;User ID=" + co.UserName + ";Password=*******;");
+  auto q = c->CreateQuery();
+  q->SetSQLText("select :a::int + :b::int as n");
+  q->Params()[0].SetAsInteger(40);
+  q->Params()[1].SetAsInteger(2);
+  q->Open();
+  EXPECT_EQ(q->FieldByName("n").AsInteger(), 42);
+}
+
+TEST_F(ADOTest, AFailureAfterTheFirstResultIsNotLost) {
+  QLN_NEED_SERVER("QLN_TEST_MY_PORT");
+  {
+    auto admin = Make(dbCustomOLEDB, MyODBC("", ""));
+    admin->SetConnected(true);
+    ASSERT_TRUE(admin->Connected()) << (errors_.empty() ? "" : errors_.back());
+    Exec(*admin, "drop database if exists " + db_name_);
+    Exec(*admin, "create database " + db_name_);
+  }
+  drop_with_ = MyODBC("", "");
+  auto c = Make(dbCustomOLEDB, MyODBC(db_name_, ""));
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected());
+  Exec(*c, "create procedure boom() begin select 1; signal sqlstate '45000' set message_text = 'boom'; end");
+  auto q = c->CreateQuery();
+  q->SetSQLText("call boom()");
+  EXPECT_THROW(q->ExecSQL(), EDatabaseError);
+  EXPECT_EQ(Scalar(*c, "select 2"), "2");
+}
+
 TEST_F(ADOTest, ADialectTheLayerDoesNotServeIsRefused) {
   auto c = Make(dbMySQL, "Driver={MariaDB Unicode};");
   c->SetConnected(true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "access/connection/sql_text.h"
+
 namespace qln {
 namespace {
 
@@ -56,6 +58,26 @@ TEST(BuildADOConnectionStringTest, ProviderAndCredentialsByDialect) {
                                        c.Port, c.Protocol),
               c.Expected);
   }
+}
+
+TEST(BuildADOConnectionStringTest, ValuesThatWouldBreakTheStringStayOneValue) {
+  // A password holding ";" must neither be cut short nor add attributes: here it
+  // would otherwise name an ODBC driver and have the whole string passed through.
+  const std::string password = "x;Driver={MariaDB Unicode};a\"b";
+  std::string ado =
+      BuildADOConnectionString(dbPostgreSQL, "pg", "my db;x", "u", password, false, false, 0, ptTCP);
+  EXPECT_EQ(ado,
+            "Provider=PostgreSQL;Data Source=pg;Location=\"my db;x\";User ID=u;"
+            "Password=\"x;Driver={MariaDB Unicode};a\"\"b\";");
+  std::string error;
+  EXPECT_EQ(ADOToODBCConnectionString(ado, 5432, error),
+            "Driver={PostgreSQL Unicode};Server=pg;Port=5432;Database={my db;x};Uid=u;"
+            "Pwd={x;Driver={MariaDB Unicode}};a\"b};");
+  EXPECT_EQ(MaskConnectionStringPassword(ado),
+            "Provider=PostgreSQL;Data Source=pg;Location=\"my db;x\";User ID=u;Password=*******;");
+  std::string tds = ADOToODBCConnectionString(
+      BuildADOConnectionString(dbMSSQL, "SRV", "Sales", "sa", "Secret;1", false, false, 0, ptTCP), 0, error);
+  EXPECT_NE(tds.find("PWD={Secret;1};"), std::string::npos) << tds;
 }
 
 TEST(ADOToODBCConnectionStringTest, KnownProvidersBecomeODBCStringsAndODBCPassesThrough) {

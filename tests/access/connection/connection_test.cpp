@@ -79,6 +79,15 @@ TEST_F(ConnectionTest, TheThreeBridgesRegisterUnderTheirNamesAndASecondFIB6IsRef
   EXPECT_FALSE(RegisterConnection("fib6", std::make_unique<FakeBridge>()));
   EXPECT_EQ(FindConnection(cnFIB), fib);
   EXPECT_EQ(IBDefaultConnectionType(), cnFIB);
+
+  // Registering again after the registry was freed fills it again.
+  FreeConnections();
+  EXPECT_TRUE(RegisteredConnectionNames().empty());
+  EXPECT_EQ(FindConnection(cnFIB), nullptr);
+  RegisterStandardBridges();
+  EXPECT_EQ(RegisteredConnectionNames(), (std::vector<std::string>{"ADO", "FIB6", "ZEOS"}));
+  RegisterStandardBridges();
+  EXPECT_EQ(RegisteredConnectionNames().size(), 3u);
 }
 
 TEST_F(ConnectionTest, ALayerNoBridgeServesRaisesNamingTheModuleAndKeepsTheLayer) {
@@ -231,29 +240,46 @@ TEST_F(ConnectionTest, MySQLCharacterSetThatIsNoNameIsReportedNotRun) {
   EXPECT_NE(errors[0].find("latin1; drop table t"), std::string::npos);
 }
 
-TEST_F(ConnectionTest, MSSQLReportSwitchesBackToTheDatabaseOnEveryPath) {
-  conn.ConnectionOptions().DatabaseName = "Sales]x";
-  ConnectFake(dbMSSQL);
-  Server().answer = [](const std::string& sql, TResultSet& rs) {
-    if (sql == "xp_msver 'Language'") throw EDatabaseError("permission denied");
-    rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
-    rs.Rows = {{TQLNValue::String("v")}};
+TEST_F(ConnectionTest, MSSQLAndASEReportsSwitchBackToTheDatabaseOnEveryPath) {
+  struct Case {
+    TDatabaseType Db;
+    std::string Failing;  // the statement the server refuses on the error path
   };
-  EXPECT_THROW(conn.TestConnectInfo(), EDatabaseError);
-  ASSERT_FALSE(Server().statements.empty());
-  EXPECT_EQ(Server().statements.front(), "Use master");
-  EXPECT_EQ(Server().statements.back(), "Use [Sales]]x]");
+  for (const Case& k : {Case{dbMSSQL, "xp_msver 'Language'"}, Case{dbSybaseASE, "select @@version"}}) {
+    SCOPED_TRACE(ToString(k.Db));
+    TQLNConnection x;
+    x.SetDatabaseType(k.Db);
+    x.SetConnectionType(cnIBO);
+    Server() = FakeServer{};
+    x.SetConnected(true);
+    for (const auto& [name, use] :
+         {std::pair<std::string, std::string>{"Sales]x", "Use [Sales]]x]"},
+          std::pair<std::string, std::string>{"<Sales; drop", "Use [<Sales; drop]"}}) {
+      SCOPED_TRACE(name);
+      x.ConnectionOptions().DatabaseName = name;
+      Server().statements.clear();
+      Server().answer = [&k](const std::string& sql, TResultSet& rs) {
+        if (sql == k.Failing) throw EDatabaseError("permission denied");
+        rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
+        rs.Rows = {{TQLNValue::String("v")}};
+      };
+      EXPECT_THROW(x.TestConnectInfo(), EDatabaseError);
+      ASSERT_FALSE(Server().statements.empty());
+      EXPECT_EQ(Server().statements.front(), "Use master");
+      EXPECT_EQ(Server().statements.back(), use);
+    }
 
-  // The path without errors ends there too; without a database name the session
-  // goes back to the database it was in.
-  Server().statements.clear();
-  Server().answer = [](const std::string& sql, TResultSet& rs) {
-    rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
-    rs.Rows = {{TQLNValue::String(sql == "select db_name()" ? "Orders" : "x")}};
-  };
-  conn.ConnectionOptions().DatabaseName.clear();
-  conn.TestConnectInfo();
-  EXPECT_EQ(Server().statements.back(), "Use Orders");
+    // The path without errors ends there too; without a database name the session
+    // goes back to the database it was in.
+    Server().statements.clear();
+    Server().answer = [](const std::string& sql, TResultSet& rs) {
+      rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
+      rs.Rows = {{TQLNValue::String(sql == "select db_name()" ? "Orders" : "x")}};
+    };
+    x.ConnectionOptions().DatabaseName.clear();
+    EXPECT_FALSE(x.TestConnectInfo().empty());
+    EXPECT_EQ(Server().statements.back(), "Use Orders");
+  }
 }
 
 TEST_F(ConnectionTest, AssignSwitchesTheLayerAndCopiesOptions) {

@@ -73,6 +73,9 @@ TEST(IdentifierChecksTest, UserNamesNeverReachSQLUnchecked) {
   EXPECT_EQ(UseDatabaseSQL(TDatabaseType::dbMSSQL, "a]; drop"), "Use [a]]; drop]");
   EXPECT_EQ(UseDatabaseSQL(TDatabaseType::dbSybaseASE, "pubs2"), "Use pubs2");
   EXPECT_EQ(UseDatabaseSQL(TDatabaseType::dbSybaseASE, "pubs2; drop"), "Use [pubs2; drop]");
+  // The identifier quoting leaves "<...>" script placeholders bare; a database name gets brackets.
+  EXPECT_EQ(UseDatabaseSQL(TDatabaseType::dbMSSQL, "<x; drop database y"), "Use [<x; drop database y]");
+  EXPECT_EQ(UseDatabaseSQL(TDatabaseType::dbSybaseASE, "<x> drop"), "Use [<x> drop]");
   EXPECT_EQ(SQLQuotedLiteral("O'Brien"), "'O''Brien'");
 }
 
@@ -83,6 +86,9 @@ TEST(MaskConnectionStringPasswordTest, HidesEveryPasswordValueWhateverItHolds) {
             "Driver={PostgreSQL Unicode};UID=u;PWD=*******;Port=1");
   EXPECT_EQ(MaskConnectionStringPassword("DSN=x;pwd=abc"), "DSN=x;pwd=*******");
   EXPECT_EQ(MaskConnectionStringPassword("Server=h;Password=\"\";"), "Server=h;Password=*******;");
+  // Every quoting a provider string allows keeps the whole value out of the log.
+  EXPECT_EQ(MaskConnectionStringPassword("Password='a;b';User ID=u"), "Password=*******;User ID=u");
+  EXPECT_EQ(MaskConnectionStringPassword("Password= \"a;\"\"b\";User ID=u"), "Password=*******;User ID=u");
 }
 
 }  // namespace

@@ -249,18 +249,24 @@ TEST_F(FirebirdTest, ScriptStatementsCommitAndProceduresAnswer) {
   EXPECT_EQ(Scalar(c, "  select count(*) from t"), "1");
 }
 
+TEST_F(FirebirdTest, ASharedBridgeCreatesTheDatabaseOfTheConnectionAsked) {
+  TQLNConnection& a = NewConnection("", 3);
+  TQLNConnection& b = NewConnection("", 3);  // selected the bridge last
+  const std::string other = path_ + ".other.fdb";
+  std::filesystem::remove(other);
+  b.ConnectionOptions().DatabaseName = other;
+  ASSERT_TRUE(a.CreateDatabase()) << (errors_.empty() ? "" : errors_.back());
+  EXPECT_TRUE(std::filesystem::exists(path_));
+  EXPECT_FALSE(std::filesystem::exists(other));
+  std::filesystem::remove(other);
+}
+
 TEST_F(FirebirdTest, CreatingOverAnExistingFileIsReported) {
   Create("", 3);
   TQLNConnection& c = NewConnection("", 3);
   EXPECT_FALSE(c.CreateDatabase());
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_NE(errors_[0].find(path_), std::string::npos) << errors_[0];
-}
-
-TEST(FirebirdClientLibraryTest, OriginalPlatformNamesMeanTheDefaultLibrary) {
-  EXPECT_EQ(FirebirdClientLibrary(""), "libfbclient.so.2");
-  EXPECT_EQ(FirebirdClientLibrary("GDS32.DLL"), "libfbclient.so.2");
-  EXPECT_EQ(FirebirdClientLibrary("fbclient.dll"), "libfbclient.so.2");
 }
 
 }  // namespace

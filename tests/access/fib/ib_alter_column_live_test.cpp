@@ -2,7 +2,8 @@
 // (embedded): the statements written for Firebird 3 change the columns, and
 // the system-table statements written for older servers name only catalogue
 // columns and words the server knows, and find the column's row (Firebird 3
-// then refuses the write itself, and only then).
+// then refuses the write itself, and only then). The key, check and index
+// statements the comparison writes run there too.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "access/live_env.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/field.h"
+#include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
 #include "core/model/table.h"
 #include "rtl/text.h"
@@ -168,8 +170,14 @@ TSetup Domain(const char* name) {
 TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData) {
   Exec(
       "CREATE TABLE \"T'Q\" (ID INTEGER, \"C'X\" VARCHAR(10), N INTEGER, D INTEGER DEFAULT 1, "
-      "E INTEGER DEFAULT 2, F VARCHAR(10), G INTEGER NOT NULL)");
-  Exec("INSERT INTO \"T'Q\" VALUES (1, 'a''b', 2, 3, 4, 'f', 7)");
+      "E INTEGER DEFAULT 2, F VARCHAR(10), G INTEGER NOT NULL, A INTEGER [1:3])");
+  Exec("INSERT INTO \"T'Q\" (ID, \"C'X\", N, D, E, F, G) VALUES (1, 'a''b', 2, 3, 4, 'f', 7)");
+  auto array = [](TDBFieldType type) {
+    return [type](TFldData& f) {
+      f.FieldType = type;
+      f.ArrayBounds = {{1, 3}};
+    };
+  };
 
   TTableChange change{.Table = "T'Q",
                       .Columns = {
@@ -179,6 +187,8 @@ TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData)
                           {"E", {Type(iftInteger), With(Type(iftInteger), Default("2"))}},
                           {"F", {Domain("D20"), Varchar(10)}},
                           {"G", {Type(iftInteger), With(Type(iftInteger), NotNull())}},
+                          // No type change of an array column runs: a comment only.
+                          {"A", {array(iftBigInt), array(iftInteger)}},
                       }};
   auto rig = change.Run();
   const std::vector<std::string> statements = RunnableStatements(*rig);
@@ -199,6 +209,53 @@ TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData)
   EXPECT_EQ(field("F", "RF.RDB$FIELD_SOURCE"), "D20");
   EXPECT_EQ(field("G", "RF.RDB$NULL_FLAG"), "<null>");
   EXPECT_EQ(Scalar("SELECT \"C'X\" || '/' || N FROM \"T'Q\""), "a'b/2");
+}
+
+// The keys, checks and indexes the comparison adds run on Firebird 3, a
+// foreign key that restricts (as other dialects write it) included.
+TEST_F(IBAlterColumnLiveTest, Firebird3TakesTheConstraintAndIndexStatements) {
+  Exec("CREATE TABLE ORDERS (ID INTEGER NOT NULL, CODE INTEGER, \"ORDER\" INTEGER)");
+  Exec("CREATE TABLE ITEMS (ID INTEGER NOT NULL, ORDER_ID INTEGER)");
+  Exec("CREATE INDEX IX_OLD ON ORDERS(CODE)");
+
+  TEngineRig rig;
+  rig.Engine.IBServerOptions().SQLServerVersion = st_Firebird_30;
+  auto tables = [](TObjs& m) {
+    m.IBServerOptions().SQLServerVersion = st_Firebird_30;
+    m.IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;
+    AddTable(m, "ORDERS", {"ID", "CODE", "ORDER"});
+    AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+  };
+  rig.Master.Fill = [tables](TObjs& m) {
+    tables(m);
+    AddConstraint(m, TConstraintType::ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+    AddConstraint(m, TConstraintType::ctPKey, "", "ITEMS", {"ID"});
+    TCtrData& uq = AddConstraint(m, TConstraintType::ctUnique, "UQ_CODE", "ORDERS", {"CODE"});
+    uq.UsingIndex = "IX_CODE";
+    uq.UsingDescIndex = true;
+    AddConstraint(m, TConstraintType::ctCheck, "CHK_ORDER", "ORDERS").Body = "(\"ORDER\" > 0)";
+    TCtrData& fk = AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
+    fk.OnUpdate = TUDAction::udaRestrict;
+    fk.OnDelete = TUDAction::udaCascade;
+    AddIndex(m, "IX_ITEMS", "ITEMS", {"ORDER_ID", "ID"}).Active = false;
+  };
+  rig.Target.Fill = [tables](TObjs& m) {
+    tables(m);
+    AddIndex(m, "IX_OLD", "ORDERS", {"CODE"});
+  };
+  rig.Engine.ExtractAndCompareDatabases();
+
+  const std::vector<std::string> statements = RunnableStatements(rig);
+  ASSERT_EQ(statements.size(), 8u);  // drop IX_OLD, four keys, a check, a new index made inactive
+  for (const std::string& sql : statements) Exec(sql);
+  EXPECT_EQ(
+      Scalar("SELECT COUNT(*) FROM RDB$RELATION_CONSTRAINTS WHERE RDB$RELATION_NAME IN ('ORDERS', 'ITEMS') "
+             "AND RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE', 'FOREIGN KEY', 'CHECK')"),
+      "5");
+  EXPECT_EQ(Scalar("SELECT RDB$DELETE_RULE FROM RDB$REF_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = 'FK_ITEMS'"),
+            "CASCADE");
+  EXPECT_EQ(Scalar("SELECT RDB$INDEX_INACTIVE FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_ITEMS'"), "1");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_OLD'"), "0");
 }
 
 // Scripts for older servers cannot run on Firebird 3, but the server names

@@ -81,7 +81,8 @@ class LiveServerTest : public ::testing::Test {
     return q->Eof() ? "<none>" : q->Fields()[0].AsString();
   }
 
-  // Rollback discards, commit keeps, and a disconnect commits what is open.
+  // Rollback discards, commit keeps, a reconnect discards what is open and a
+  // disconnect commits it.
   void CheckTransactions(TDatabaseType db) {
     auto c = Make(db, db_name_);
     c->SetConnected(true);
@@ -95,6 +96,11 @@ class LiveServerTest : public ::testing::Test {
     c->StartTransaction();
     Exec(*c, "insert into tx values (2)");
     c->Commit();
+    c->StartTransaction();
+    Exec(*c, "insert into tx values (4)");
+    c->ReConnect("");
+    ASSERT_TRUE(c->Connected());
+    EXPECT_FALSE(c->InTransaction());
     c->StartTransaction();
     Exec(*c, "insert into tx values (3)");
     c->SetConnected(false);
@@ -199,6 +205,32 @@ TEST_F(PostgreSQLTest, RollbackDiscardsCommitKeepsDisconnectCommits) {
   CheckTransactions(dbPostgreSQL);
 }
 
+TEST_F(PostgreSQLTest, ACommitThatTheServerTurnsIntoARollbackFails) {
+  auto c = Make(dbPostgreSQL, db_name_);
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected());
+  Exec(*c, "create table tx (id integer)");
+  for (bool by_disconnect : {false, true}) {
+    SCOPED_TRACE(by_disconnect ? "disconnect" : "commit");
+    errors_.clear();
+    if (!c->Connected()) c->SetConnected(true);
+    c->StartTransaction();
+    Exec(*c, "insert into tx values (1)");
+    EXPECT_THROW(Exec(*c, "select * from no_such_table"), EDatabaseError);  // aborts the transaction
+    if (by_disconnect) {
+      c->SetConnected(false);
+      EXPECT_FALSE(c->Connected());
+      ASSERT_EQ(errors_.size(), 1u);
+      EXPECT_NE(errors_[0].find("rolled back"), std::string::npos) << errors_[0];
+    } else {
+      EXPECT_THROW(c->Commit(), EDatabaseError);
+      EXPECT_FALSE(c->InTransaction());
+    }
+  }
+  c->SetConnected(true);
+  EXPECT_EQ(Scalar(*c, "select count(*) from tx"), "0");
+}
+
 TEST_F(PostgreSQLTest, AFailedConnectIsReportedAndLeavesTheConnectionClosed) {
   auto c = Make(dbPostgreSQL, db_name_ + "_missing");
   c->SetConnected(true);
@@ -242,6 +274,26 @@ TEST_F(MariaDBTest, AConfiguredCharacterSetIsLoggedAndTakesEffect) {
   EXPECT_EQ(Scalar(*c, "select length(s) from cs"), "4");
 }
 
+TEST_F(MariaDBTest, AMultiByteCharacterSetIsConvertedBothWays) {
+  auto c = Make(dbMySQL, db_name_);
+  c->MySQLServerOptions().CharSet = "gbk";
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected()) << (errors_.empty() ? "" : errors_.back());
+  // Text goes to the server in GBK and comes back as UTF-8. "乗" is 0x81 0x5C in
+  // GBK: its second byte is a backslash to an escape that does not read GBK.
+  for (const std::string& value : {std::string("乗"), std::string("乗' or 'a'='a"), std::string("中文 ok")}) {
+    SCOPED_TRACE(value);
+    auto q = c->CreateQuery();
+    q->SetSQLText("select :v as t, 'after' as u");
+    q->ParamByName("v").SetAsString(value);
+    q->Open();
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName("t").AsString(), value);
+    EXPECT_EQ(q->FieldByName("u").AsString(), "after");
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
 TEST_F(MariaDBTest, NamesIsTheClientCodePage) {
   auto c = Make(dbMySQL, db_name_);
   c->MySQLServerOptions().Names = "utf8";
@@ -249,6 +301,34 @@ TEST_F(MariaDBTest, NamesIsTheClientCodePage) {
   ASSERT_TRUE(c->Connected());
   EXPECT_TRUE(log_.empty());
   EXPECT_EQ(Scalar(*c, "select @@character_set_client").rfind("utf8", 0), 0u);
+}
+
+TEST_F(MariaDBTest, AFailureAfterTheFirstResultIsNotLost) {
+  auto c = Make(dbMySQL, db_name_);
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected());
+  Exec(*c, "create procedure boom() begin select 1; signal sqlstate '45000' set message_text = 'boom'; end");
+  for (const char* sql : {"call boom()", "select 1; select * from no_such_table"}) {
+    SCOPED_TRACE(sql);
+    auto q = c->CreateQuery();
+    q->SetSQLText(sql);
+    EXPECT_THROW(q->ExecSQL(), EDatabaseError);
+    EXPECT_EQ(Scalar(*c, "select 2"), "2");  // the session is ready for the next statement
+  }
+}
+
+TEST_F(MariaDBTest, BackslashEscapesInLiteralsHideNoParameters) {
+  auto c = Make(dbMySQL, db_name_);
+  auto q = c->CreateQuery();  // before connecting: scanned by the same rules all the same
+  q->SetSQLText("select 'it\\'s :x' as t, :y as u");
+  ASSERT_EQ(q->Params().Count(), 1);
+  q->ParamByName("y").SetAsString("v");
+  c->SetConnected(true);
+  ASSERT_TRUE(c->Connected());
+  q->Open();
+  ASSERT_FALSE(q->Eof());
+  EXPECT_EQ(q->FieldByName("t").AsString(), "it's :x");
+  EXPECT_EQ(q->FieldByName("u").AsString(), "v");
 }
 
 TEST_F(MariaDBTest, ParametersRoundTrip) {
