@@ -56,7 +56,10 @@ TDbObj* TCustomExtract::AddObj(std::unique_ptr<TDbObj> aObj) {
     DoErrorMessage("DBStructure not assigned. (" + std::string(ClassName()) + ") " + Name);
     return nullptr;  // the object is freed here
   }
-  if (!DoAcceptObj(aObj->ObjName(), aObj->ObjType)) return nullptr;
+  // Judged as the model judges it (an index or constraint by its table): by its
+  // own name, an index of an included table would fail an include mask and
+  // vanish from both sides of the comparison.
+  if (!AcceptObjByKind(*this, aObj.get())) return nullptr;
   return structure_->Objs()->AddObj(std::move(aObj));
 }
 

@@ -39,9 +39,9 @@ class TCustomExtract : public TObject {
   TCustomDBStructure* DBStructure() const { return structure_; }
   virtual void SetDBStructure(TCustomDBStructure* value);
 
-  // Passes an accepted object to the holder's model (which frees what it
-  // refuses); frees a refused one. Without a holder the object is freed and
-  // the error reported. Answers the object as filed, or nil.
+  // Passes an object that AcceptObjByKind accepts to the holder's model (which
+  // frees what it refuses); frees a refused one. Without a holder the object
+  // is freed and the error reported. Answers the object as filed, or nil.
   TDbObj* AddObj(std::unique_ptr<TDbObj> aObj);
   // The name masks, the holder's db_prefix (for tables, routines, exceptions,
   // domains, views, generators, events) and OnAcceptObj decide.

@@ -182,10 +182,15 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
 
 void TDbObj::DoDropDependDef() {
   if (!ObjCreated()) return;
-  // A table or generator the master still has is changed, never dropped.
+  // A table or generator the master still has is changed, never dropped: that
+  // would lose its data. The master files it under the pairing key, which is
+  // not the bare name where schemas qualify it or a db_prefix is stripped.
   if (TCustomObjs* master = objs_ != nullptr ? objs_->ObjsMaster() : nullptr) {
-    if (ObjType == TDbObject::dboTable && master->Tbl.Find(ObjName()) != nullptr) return;
-    if (ObjType == TDbObject::dboGenerator && master->Gnr.Find(ObjName()) != nullptr) return;
+    auto master_has = [this](const TObjList& list) {
+      return list.Find(ObjKeyDef()) != nullptr || list.Find(ObjName()) != nullptr;
+    };
+    if (ObjType == TDbObject::dboTable && master_has(master->Tbl)) return;
+    if (ObjType == TDbObject::dboGenerator && master_has(master->Gnr)) return;
   }
   DoBeforeDrop();
   if (ObjCreated()) {

@@ -77,6 +77,5 @@ enum class TModelList : std::uint8_t {
   mlCnv = 26,
   mlEvt = 27,
 };
-inline constexpr unsigned kModelListCount = 28;  // mlNone included
 
 }  // namespace qln

@@ -122,15 +122,18 @@ std::string TCustomObjs::db_prefix() const {
   return DBStructure ? DBStructure->db_prefix : std::string();
 }
 
+TCustomExtract* TCustomObjs::HolderExtractor() const {
+  return DBStructure ? DBStructure->Extractor() : nullptr;
+}
+
 void TCustomObjs::ReportError(const std::string& text) {
-  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
-  if (extractor != nullptr) extractor->DoErrorMessage(text);
+  if (TCustomExtract* extractor = HolderExtractor()) extractor->DoErrorMessage(text);
 }
 
 void TCustomObjs::ReportWarning(const std::string& text, const TDbObj* obj) {
   msg_mngr_.AddMsg(text, TMsgType::mt_Wrn, obj);
-  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
-  if (extractor != nullptr) extractor->MsgManager().AddMsg(text, TMsgType::mt_Wrn, obj);
+  if (TCustomExtract* extractor = HolderExtractor())
+    extractor->MsgManager().AddMsg(text, TMsgType::mt_Wrn, obj);
   DoLogNextLine("Warning: " + text);
 }
 
@@ -150,7 +153,7 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj
   if (aObj == nullptr) return nullptr;
 
   bool accepted = true;
-  if (TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr)
+  if (TCustomExtract* extractor = HolderExtractor())
     accepted = extractor->DoAcceptObj(aObj->ObjName(), aObj->ObjType);
   if (OnAccept_Obj) OnAccept_Obj(this, aObj.get(), accepted);
   if (accepted && database_type_ == TDatabaseType::dbInterBase &&
@@ -248,7 +251,7 @@ void TCustomObjs::DoLogNextLine(const std::string& aText) {
     OnLogNextLine(this, aText);
     return;
   }
-  TCustomExtract* extractor = DBStructure ? DBStructure->Extractor() : nullptr;
+  TCustomExtract* extractor = HolderExtractor();
   if (extractor != nullptr && extractor->OnLogNextLine) {
     extractor->OnLogNextLine(this, aText);
     return;

@@ -158,6 +158,8 @@ class TCustomObjs : public TObject {
  private:
   // The refusal of AddObj: hand back or free (links to the object removed first).
   void Refuse(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused);
+  // The reader filling this model through its holder; nil without either.
+  TCustomExtract* HolderExtractor() const;
   void ReportError(const std::string& text);
   void ReportWarning(const std::string& text, const TDbObj* obj);
 

@@ -15,6 +15,7 @@ namespace {
 
 using enum TDbObject;
 using test::TModelBuilder;
+using test::TTestIndex;
 using test::TTestTable;
 
 struct MaskCase {
@@ -77,19 +78,6 @@ TEST(DoAcceptObj, DatabasePrefixFiltersNamedKindsOnly) {
   EXPECT_FALSE(ex.DoAcceptObj("XYZ_E", dboException));
 }
 
-// An index judged by its table.
-class TTestIndex : public TDbObj {
- public:
-  TTestIndex(TCustomObjs* objs, std::string_view name, std::string_view table)
-      : TDbObj(objs), TblName(table) {
-    ObjType = dboIndex;
-    SetObjName(name);
-  }
-  TModelList HomeList() const override { return TModelList::mlIdx; }
-  std::string TableNameOf() const override { return TblName; }
-  std::string TblName;
-};
-
 TEST(AcceptObjByKind, IndexOnAnExcludedTableIsRefused) {
   TModelBuilder m;
   TCustomExtract ex;
@@ -103,6 +91,16 @@ TEST(AcceptObjByKind, IndexOnAnExcludedTableIsRefused) {
 
   ex.OnAccept_Obj = [](TObject*, TDbObj*, bool& Accept) { Accept = true; };  // the last word
   EXPECT_TRUE(AcceptObjByKind(ex, m.Objs().Idx.Objects(0)));
+}
+
+TEST(AcceptObjByKind, IndexOfAnIncludedTablePassesWhateverItsName) {
+  TModelBuilder m;
+  TCustomExtract ex;
+  ex.SetDBStructure(&m.Holder);
+  ex.SetIncludeObjsNames({"ORD%"});
+  EXPECT_NE(ex.AddObj(std::make_unique<TTestIndex>(&m.Objs(), "IX_ORDERS_DATE", "ORDERS")), nullptr);
+  EXPECT_EQ(ex.AddObj(std::make_unique<TTestIndex>(&m.Objs(), "ORD_IX", "CUSTOMERS")), nullptr);
+  EXPECT_EQ(m.Objs().Idx.Count(), 1);
 }
 
 TEST(ExtractorHolder, LinkingMovesTheAcceptanceHandler) {

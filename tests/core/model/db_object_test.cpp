@@ -48,22 +48,12 @@ TEST(ObjKeyDef, ByDialect) {
 }
 
 // An index's key carries its table on MS SQL and PostgreSQL.
-class TTestIndex : public TDbObj {
- public:
-  using TDbObj::TDbObj;
-  TModelList HomeList() const override { return TModelList::mlIdx; }
-  std::string TableNameOf() const override { return TblName; }
-  std::string TblName;
-};
-
 TEST(ObjKeyDef, IndexCarriesItsTableOnMSSQLAndPostgres) {
   for (TDatabaseType db : {dbMSSQL, dbPostgreSQL, dbInterBase}) {
     TModelBuilder m(db);
     m.Objs().MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = true;
-    TTestIndex idx(&m.Objs());
-    idx.SetObjName("IX1");
+    test::TTestIndex idx(&m.Objs(), "IX1", "T");
     idx.SetSchema("dbo");
-    idx.TblName = "T";
     EXPECT_EQ(idx.ObjKeyDef(), db == dbInterBase ? "IX1" : "dbo.T.IX1") << ToString(db);
   }
 }

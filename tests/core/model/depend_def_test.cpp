@@ -2,6 +2,7 @@
 // object is taken apart first, and a cycle ends.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,37 @@ TEST(DropDependDef, TableTheMasterStillHasIsNotDropped) {
   t.DropDependDef();
   EXPECT_EQ(p.Exec.StatementsCount(), 0);
   EXPECT_TRUE(t.ObjCreated());
+}
+
+TEST(DropDependDef, TableTheMasterHasUnderASchemaOrPrefixIsNotDropped) {
+  // A routine's table user is dropped with the routine unless the master still
+  // has the table; the master files it under its pairing key, not its bare name.
+  {
+    TComparePair p(dbMSSQL);
+    for (test::TModelBuilder* side : {&p.Master, &p.Target}) {
+      auto t = std::make_unique<test::TTestTable>(&side->Objs(), "T");
+      t->SetSchema("dbo");
+      side->Add(std::move(t));
+    }
+    auto& t = *p.Target.Objs().GetTable("DBO.T");
+    auto& prc = p.Target.Procedure("PRC");
+    p.Target.Uses(t, prc);  // a computed column calls the routine
+    p.Pair();
+    prc.DropDependDef();
+    EXPECT_EQ(p.Script(), Script{"PRC: drop"});
+    EXPECT_TRUE(t.ObjCreated());
+  }
+  {
+    TComparePair p;
+    p.Master.Holder.db_prefix = "DEV_";
+    p.Target.Holder.db_prefix = "PRD_";
+    p.Master.Table("DEV_ORDERS");
+    auto& t = p.Target.Table("PRD_ORDERS");
+    p.Pair();
+    t.DropDependDef();
+    EXPECT_EQ(p.Exec.StatementsCount(), 0);
+    EXPECT_TRUE(t.ObjCreated());
+  }
 }
 
 TEST(DropDependDef, DependencyCycleEnds) {

@@ -154,19 +154,10 @@ TEST(ObjsLinkDepend, ALinkToATableFieldGoesToTheFieldOnce) {
   EXPECT_EQ(m.Objs().LinkDepend(nullptr, &t), nullptr);
 }
 
-class TTestDomain : public TDbObj {
- public:
-  explicit TTestDomain(TCustomObjs* objs) : TDbObj(objs) {
-    ObjType = TDbObject::dboDomain;
-    SetObjName("D");
-  }
-  TModelList HomeList() const override { return TModelList::mlDmn; }
-};
-
 TEST(ObjsLinkDepend, TableOnDomainForAFieldLinksTableAndField) {
   TModelBuilder m;
   auto& t = m.Table("T", {"F"});
-  auto& d = m.Add(std::make_unique<TTestDomain>(&m.Objs()));
+  auto& d = m.Domain("D", TDBFieldType::iftInteger);
   m.Objs().LinkDepend(&t, &d, "F");
   ASSERT_EQ(t.UseOf().size(), 1u);
   EXPECT_EQ(t.UseOf()[0]->Obj, &d);
