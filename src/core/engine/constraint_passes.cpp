@@ -14,15 +14,15 @@ namespace qln {
 using enum TCmpObjType;
 using enum TConstraintType;
 
+bool AnyConstraintCompared(TCmpObjSetType co) {
+  return co.Contains(coPrimaryKey) || co.Contains(coForeignKey) || co.Contains(coUnique) ||
+         co.Contains(coCheck);
+}
+
 namespace {
 
 TCtrData* AsConstraint(TDbObj* obj) {
   return dynamic_cast<TCtrData*>(obj);
-}
-
-bool AnyConstraintCompared(TCmpObjSetType co) {
-  return co.Contains(coPrimaryKey) || co.Contains(coForeignKey) || co.Contains(coUnique) ||
-         co.Contains(coCheck);
 }
 
 // One group of CreateConstraints. Keys come before the foreign keys that

@@ -7,6 +7,10 @@ namespace qln {
 
 class TQuillon;
 
+// Whether the compare set holds any of the table constraint kinds (primary and
+// foreign keys, unique keys, checks): the condition of the constraint passes.
+bool AnyConstraintCompared(TCmpObjSetType co);
+
 // Target constraints that the master lacks or defines differently are dropped,
 // last to first; the foreign keys on a dropped key go before it.
 void DropConstraints(TQuillon& Quillon);

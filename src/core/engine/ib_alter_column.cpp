@@ -185,6 +185,9 @@ void DomainSwap(TColumnChange& c) {
     c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_SOURCE=" + Lit(c.M.DomainName) + " " + c.WhereColumn() +
           "\r\n");
     c.Warn("DataType conversion: replace DOMAIN /" + c.TableName + " (" + c.ColumnName + ")" + "/");
+  } else if (CompareFieldTypes(c.M, c.T) == -1) {
+    // The server refuses ALTER COLUMN ... TYPE to a domain of a narrower type.
+    c.Comment(c.T, "DataType conversion not supported: \r\n" + c.AlterType());
   } else {
     // ALTER COLUMN ... TYPE domain is Firebird 3's way too.
     IBAlterColumnType(c.Q, c.Table, c.M, c.T);
@@ -560,6 +563,11 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
     const TFldData* dmn = f.DmnFldData();
     return f.FieldType == iftBlob || (dmn != nullptr && dmn->FieldType == iftBlob);
   };
+  // The server changes the type of no array column, whatever the bounds.
+  auto is_array = [](const TFldData& f) {
+    const TFldData* dmn = f.DmnFldData();
+    return !f.ArrayBounds.empty() || (dmn != nullptr && !dmn->ArrayBounds.empty());
+  };
   const std::int32_t m_len = char_length(m);
   const std::int32_t t_len = char_length(TFld);
 
@@ -574,7 +582,7 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
     TFld.DoBeforeDrop();
     if (c.Allowed && m.FieldType == iftSmallInt && TFld.FieldType == iftInteger)
       IBSysTablesAlterColumn(Quillon, Table, MFld, TFld);
-    else if (m.ArrayBoundsDiff(TFld))
+    else if (m.ArrayBoundsDiff(TFld) || is_array(m) || is_array(TFld))
       c.Comment(TFld, "Array conversion not supported:\r\n" + c.AlterType());
     else
       c.Add(c.AlterType());

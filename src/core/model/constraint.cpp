@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/model/objs.h"
+#include "core/options/ib_options.h"
 #include "core/script/sql_exec.h"
 #include "core/vocabulary/dialect_text.h"
 #include "rtl/text.h"
@@ -235,8 +236,14 @@ std::string TCtrData::ClauseText(bool ForField, bool plain) const {
       // 0 (not read) counts as a newer one.
       const int ods = Objs() != nullptr ? Objs()->ODSMajorVersionOfTarget() : 0;
       if (!(db == dbInterBase && ods >= 1 && ods <= 8)) {
-        if (OnUpdate != TUDAction::udaNoAction) body += " ON UPDATE " + std::string(ActionWord(OnUpdate));
-        if (OnDelete != TUDAction::udaNoAction) body += " ON DELETE " + std::string(ActionWord(OnDelete));
+        // InterBase/Firebird has no RESTRICT rule; its default rule (stored
+        // as RESTRICT) is the same check, so a restricting key (read from
+        // another dialect) takes no clause.
+        auto written = [db](TUDAction action) {
+          return action != TUDAction::udaNoAction && !(db == dbInterBase && action == TUDAction::udaRestrict);
+        };
+        if (written(OnUpdate)) body += " ON UPDATE " + std::string(ActionWord(OnUpdate));
+        if (written(OnDelete)) body += " ON DELETE " + std::string(ActionWord(OnDelete));
       }
       if (NotForReplication) body += " NOT FOR REPLICATION";
       body += UsingIndexDef(plain);
@@ -352,10 +359,15 @@ std::string TCtrData::DropDef() const {
       default: return comment;
     }
   }
-  if (db == dbInterBase && ct_type_ == ctPKey)
+  if (db == dbInterBase && ct_type_ == ctPKey) {
+    // Firebird 3 refuses every write to a system table: the key stays.
+    const TIBServerOptions* ib = IBserverOptions();
+    if (ib != nullptr && ib->SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30)
+      return comment + "/* Not dropped: Firebird 3 refuses updates of system tables */" + std::string(kCrLf);
     return comment + "Delete from Rdb$Relation_Constraints" + std::string(kCrLf) +
            "where Rdb$Relation_Name = " + DBQuotedStr(tbl_name_, dbInterBase) + std::string(kCrLf) +
            "and Rdb$Constraint_Type = " + DBQuotedStr("PRIMARY KEY", dbInterBase);
+  }
   return comment;
 }
 

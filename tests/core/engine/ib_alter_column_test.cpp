@@ -83,7 +83,8 @@ TSetup Computed(const char* body) {
   };
 }
 
-// The domains both models have: D10 VARCHAR(10), D20 VARCHAR(20), DINT INTEGER.
+// The domains both models have: D10 VARCHAR(10), D20 VARCHAR(20), DINT INTEGER,
+// DSMALL SMALLINT.
 void AddDomains(TObjs& model) {
   auto add = [&model](const char* name, TDBFieldType type, int length) {
     auto d = std::make_unique<TTestDomain>(&model, name, type);
@@ -94,6 +95,7 @@ void AddDomains(TObjs& model) {
   add("D10", iftVarchar, 10);
   add("D20", iftVarchar, 20);
   add("DINT", iftInteger, 0);
+  add("DSMALL", iftSmallInt, 0);
 }
 
 // One comparison of table T (column ID, then the column under test) on an
@@ -217,6 +219,18 @@ TEST(IBAlterColumnTest, TypeChangesByServerVersionAndOption) {
        {.Master = Varchar(10), .Target = Blob(1)},
        {"/* WARNING:\r\nCannot perform safe conversion of T.C datatype from BLOB SUB_TYPE 1 to VARCHAR(10) "
         "*/"}},
+      // The server refuses ALTER COLUMN ... TYPE on an array column even
+      // when the bounds stay.
+      {"an array column's element type is not altered",
+       {.Master = With(Type(iftBigInt),
+                       [](TFldData& f) {
+                         f.ArrayBounds = {{1, 10}};
+                       }),
+        .Target = With(Type(iftInteger),
+                       [](TFldData& f) {
+                         f.ArrayBounds = {{1, 10}};
+                       })},
+       {"/* Array conversion not supported:\r\nALTER TABLE T ALTER COLUMN C TYPE BIGINT [1:10] */"}},
       {"VARCHAR to a shorter CHAR is compatible by type but truncates",
        {.Master = Char(5), .Target = Varchar(10)},
        {"/* String-length truncation not supported:\r\nALTER TABLE T ALTER COLUMN C TYPE CHAR(5) */"}},
@@ -365,6 +379,14 @@ TEST(IBAlterColumnTest, DomainChanges) {
       {"Firebird 3 swaps with ALTER even with the option",
        {.Version = st_Firebird_30, .Allowed = true, .Master = Domain("D20"), .Target = Domain("D10")},
        {"ALTER TABLE T ALTER COLUMN C TYPE D20"}},
+      // ALTER would fail on the server: a comment, on Firebird 3 with the
+      // option too (it has no system-table route).
+      {"domain swap to a narrower type",
+       {.Master = Domain("DSMALL"), .Target = Domain("DINT")},
+       {"/* DataType conversion not supported: \r\nALTER TABLE T ALTER COLUMN C TYPE DSMALL */"}},
+      {"Firebird 3 domain swap to a narrower type with the option",
+       {.Version = st_Firebird_30, .Allowed = true, .Master = Domain("D10"), .Target = Domain("D20")},
+       {"/* DataType conversion not supported: \r\nALTER TABLE T ALTER COLUMN C TYPE D10 */"}},
       {"a compatible domain added",
        {.Master = Domain("D20"), .Target = Varchar(10)},
        {"ALTER TABLE T ALTER COLUMN C TYPE D20"}},

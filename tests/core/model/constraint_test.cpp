@@ -94,6 +94,18 @@ const CtrTextCase kCtrTextCases[] = {
      },
      "ALTER TABLE \"ORDER\" ADD CONSTRAINT CHK_ORDER CHECK(QTY > 0)",
      "ALTER TABLE \"ORDER\" DROP CONSTRAINT CHK_ORDER"},
+    // The server has no RESTRICT rule; its default rule is that check.
+    {"IBRestrictIsTheDefaultRule", dbInterBase,
+     [](TCtrData& c) {
+       Set(c, ctFKey, "FK_ITEMS", "ITEMS", {"ORDER_ID"});
+       c.SetRefTblName("ORDERS");
+       c.RefFlds.Add("ID");
+       c.OnUpdate = TUDAction::udaRestrict;
+       c.OnDelete = TUDAction::udaCascade;
+     },
+     "ALTER TABLE ITEMS ADD CONSTRAINT FK_ITEMS FOREIGN KEY (ORDER_ID) REFERENCES ORDERS (ID) ON DELETE "
+     "CASCADE",
+     "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS"},
     {"IBColumnReference", dbInterBase,
      [](TCtrData& c) {
        Set(c, ctReferences, "", "ITEMS", {"ORDER_ID"});
@@ -257,6 +269,28 @@ TEST(CtrDataTest, DropCommentCannotBeClosedByTheDefinition) {
   const std::string drop = c.DropDef();
   EXPECT_EQ(drop.find("*/"), drop.rfind("*/")) << drop;  // the closing one only
   EXPECT_TRUE(drop.ends_with(" */\r\n")) << drop;
+}
+
+// Firebird 3 refuses the DELETE from its system table: the drop of a primary
+// key without a name is a comment there, never a statement that fails.
+TEST(CtrDataTest, Firebird3DropsNoUnnamedPrimaryKeyThroughTheSystemTables) {
+  for (TIBSQLServerVersionType version :
+       {TIBSQLServerVersionType::st_Firebird_25, TIBSQLServerVersionType::st_Firebird_30}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    TModelBuilder m(dbInterBase);
+    m.Objs().IBServerOptions().SQLServerVersion = version;
+    TCtrData& pk = AddConstraint(m.Objs(), ctPKey, "", "ORDERS", {"ID"});
+    const std::string drop = pk.DropDef();
+    EXPECT_TRUE(drop.starts_with("/* drop constraint: ALTER TABLE ORDERS ADD PRIMARY KEY (ID) */\r\n"))
+        << drop;
+    if (version == TIBSQLServerVersionType::st_Firebird_30) {
+      EXPECT_EQ(drop.find("Rdb$"), std::string::npos) << drop;
+      EXPECT_TRUE(drop.ends_with("/* Not dropped: Firebird 3 refuses updates of system tables */\r\n"))
+          << drop;
+    } else {
+      EXPECT_NE(drop.find("Delete from Rdb$Relation_Constraints"), std::string::npos) << drop;
+    }
+  }
 }
 
 TEST(CtrDataTest, KindSetsTheObjectKind) {
