@@ -36,9 +36,7 @@ bool Has(const TQuillon& q) {
 }
 
 bool AnyConstraint(const TQuillon& q) {
-  const TCmpObjSetType co = q.CompareObjects();
-  return co.Contains(coPrimaryKey) || co.Contains(coForeignKey) || co.Contains(coUnique) ||
-         co.Contains(coCheck);
+  return AnyConstraintCompared(q.CompareObjects());
 }
 
 bool AnyGrant(const TQuillon& q) {

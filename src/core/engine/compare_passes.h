@@ -29,11 +29,6 @@ struct TComparePass {
   std::string_view Name;  // the passes of the row, for logs and tests
   bool (*Applies)(const TQuillon& Quillon);
   std::array<TComparePassFn, 5> Run;  // in order; all nil: not built yet
-  bool Built() const {
-    for (TComparePassFn f : Run)
-      if (f != nullptr) return true;
-    return false;
-  }
 };
 
 // Every row, in script order (47 rows).

@@ -193,7 +193,6 @@ void TQuillon::PrepareSide(bool master) {
 }
 
 bool TQuillon::ExtractDatabases() {
-  msg_mngr_.Clear();
   AllowExtractTarget = true;
   AllowExtractMaster = true;
   AllowCompare = true;

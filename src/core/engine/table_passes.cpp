@@ -71,9 +71,11 @@ void MarkExistingTables(TQuillon& Quillon) {
   for (TDbObj* obj : master->Tbl) {
     TTblData* mt = AsTable(obj);
     if (mt == nullptr) continue;
-    // What an earlier comparison found is no longer true of these models.
+    // What an earlier comparison found is no longer true of these models; a
+    // position flag left set by a run that did not write positions, too.
     mt->Exists = false;
     mt->Compare = false;
+    mt->SetUpdateFieldPosition(false);
     for (const auto& f : mt->Flds) {
       f->Exists = false;
       f->Compare = false;

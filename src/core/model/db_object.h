@@ -164,6 +164,9 @@ class TDbObj : public TObject {
   // Routines: visit parameters and return values; find one by name.
   virtual void ForEachParam(const std::function<void(TDbObj&)>& /*fn*/) const {}
   virtual TDbObj* FindParam(std::string_view /*name*/) const { return nullptr; }
+  // Domains and user types: the data type they stand for (not owned); nil for
+  // every other kind.
+  virtual TFldData* DataTypeField() const { return nullptr; }
   // Tables: create once with computed columns left out (skip) or written, the
   // table's own setting restored afterwards.
   virtual void CreateWithComputedSkipped(bool /*skip*/) { CreateDependDef(); }

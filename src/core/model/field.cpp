@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/model/constraint.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/script/sql_exec.h"
@@ -45,14 +46,11 @@ bool Is(const TDbObj* obj, TModelList list) {
   return obj != nullptr && obj->HomeList() == list;
 }
 
-// The data type of a domain: the domain visits it as its one field.
+// The data type of a domain. A field never stands for its own domain's type:
+// a bad script may name a domain after itself.
 const TFldData* DomainDataType(const TDbObj* dmn, const TFldData* except) {
-  const TFldData* found = nullptr;
-  if (dmn == nullptr) return found;
-  dmn->ForEachField([&found, except](TDbObj& f) {
-    if (found == nullptr && f.IsFieldObj() && &f != except) found = dynamic_cast<const TFldData*>(&f);
-  });
-  return found;
+  const TFldData* found = dmn != nullptr ? dmn->DataTypeField() : nullptr;
+  return found != except ? found : nullptr;
 }
 
 }  // namespace
@@ -632,7 +630,20 @@ std::string TFldData::AddTableRef() const {
 std::string TFldData::CreateDef() {
   if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
   if (CompExclude) return {};
-  return "ALTER TABLE " + AddTableRef() + " ADD " + Def();
+  std::string s = "ALTER TABLE " + AddTableRef() + " ADD " + Def();
+  // MS SQL adds a NOT NULL column to a table with rows only when the column
+  // brings its default along: the column's own default constraint goes inline
+  // and is not created again by the constraint pass.
+  if (DatabaseType() == dbMSSQL && !Nullable)
+    for (const auto& link : UseIn()) {
+      auto* ctr = dynamic_cast<TCtrData*>(link->Obj);
+      if (ctr == nullptr || ctr->ctType() != TConstraintType::ctDefault || ctr->Flds.Count() != 1 ||
+          !SameTextAscii(ctr->Flds[0].Name, ObjName()) || ctr->ObjCreated())
+        continue;
+      s += " " + ctr->ConstraintDef(true);
+      ctr->SetObjCreated(true);
+    }
+  return s;
 }
 
 std::string TFldData::DropDef() const {

@@ -122,8 +122,7 @@ class TFldData : public TDbObj {
   bool IsCharType() const;
   // For iftDomain, the domain of this model named DomainName; else nil.
   TDbObj* DmnData() const;
-  // The data type of that domain (nil without one). A domain hands its data
-  // type (a TFldData) to ForEachField as its one field.
+  // The data type of that domain (TDbObj::DataTypeField); nil without one.
   const TFldData* DmnFldData() const;
   // The character set in force: empty unless a character type; CharSet, else
   // the domain's, else (InterBase/Firebird) the database character set.
@@ -164,7 +163,9 @@ class TFldData : public TDbObj {
   // Name and TypeDef, as inside CREATE TABLE, a routine header or ALTER TABLE ADD.
   std::string Def() const override;
   // ALTER TABLE ... ADD this column, the table named as the other database
-  // names it. Not const, like every CreateDef: it moves the statement list's schema.
+  // names it; on MS SQL a NOT NULL column carries its default constraint inline
+  // and marks it created. Not const, like every CreateDef: it moves the
+  // statement list's schema.
   std::string CreateDef() override;
   // ALTER TABLE ... DROP this column.
   std::string DropDef() const override;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/engine/compare_passes.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/field.h"
 #include "core/model/model_builder.h"
@@ -246,6 +247,23 @@ TEST(QuillonTest, ReadingOnlyTheTargetAgainComparesAgainstTheNewTarget) {
   EXPECT_FALSE(t.Flds[1]->Exists);
 }
 
+// A run that did not write column positions leaves no position flag behind
+// for a later run against a target that needs none.
+TEST(QuillonTest, APositionFlagOfAnEarlierRunIsNotWrittenLater) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "ALTER TABLE T ADD C INTEGER"));
+
+  rig.Engine.IBServerOptions().IBCompareOptions().UpdateFieldPosition = true;
+  rig.Engine.OnBeforeExtractMaster = [&](TObject*) { rig.Engine.AllowExtractMaster = false; };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON"));
+}
+
 // Counterparts found with one target holder must not survive a switch to another.
 TEST(QuillonTest, PairingStartsAfreshWithAnotherTarget) {
   TEngineRig rig;
@@ -354,6 +372,49 @@ TEST(QuillonTest, TheOwnStatementListReportsThroughTheEngine) {
   ASSERT_NE(rig.Engine.SQLExec(), nullptr);
   rig.Engine.SQLExec()->DoErrorMessage("oops");
   EXPECT_THAT(rig.Errors, ElementsAre("oops"));
+}
+
+// ---- Pass order
+
+// Which rows of the pass order run for a dialect and a compare set.
+TEST(QuillonTest, EachPassRunsUnderItsOwnCondition) {
+  using enum TCmpObjType;
+  using enum TDatabaseType;
+  const struct {
+    const char* Name;
+    TDatabaseType Db;
+    TCmpObjSetType Set;
+    std::vector<int> Rows;
+  } cases[] = {
+      {"nothing compared", dbInterBase, {}, {1, 2, 3, 4, 44, 45}},
+      {"PostgreSQL", dbPostgreSQL, {}, {1, 2, 3, 4, 5, 6, 43, 44, 45}},
+      {"MS SQL unique keys", dbMSSQL, {coUnique}, {1, 2, 3, 4, 7, 8, 31, 38, 44, 45}},
+      {"Oracle roles and role grants", dbOracle, {coRole, coRoleGrant}, {1, 2, 3, 4, 39, 42, 44, 45, 46, 47}},
+      {"procedures", dbInterBase, {coProcedure}, {1, 2, 3, 4, 12, 23, 32, 37, 44, 45}},
+      {"tables", dbInterBase, {coTable}, {1, 2, 3, 4, 20, 21, 22, 40, 41, 44, 45}},
+      {"domains, functions, exceptions",
+       dbInterBase,
+       {coDomain, coFunction, coException},
+       {1, 2, 3, 4, 9, 10, 16, 17, 18, 19, 24, 30, 44, 45}},
+      {"views, triggers, indexes, generators",
+       dbInterBase,
+       {coView, coTrigger, coIndex, coGenerator},
+       {1, 2, 3, 4, 11, 13, 14, 15, 25, 26, 28, 29, 33, 34, 35, 36, 44, 45}},
+      {"rules and user grants", dbInterBase, {coRule, coUserGrant}, {1, 2, 3, 4, 27, 44, 45, 46}},
+  };
+  TQuillon engine;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    engine.SetDatabaseType(c.Db);
+    engine.SetCompareObjects(c.Set);
+    std::vector<int> rows;
+    for (const TComparePass& p : ComparePasses())
+      if (p.Applies(engine)) rows.push_back(p.No);
+    EXPECT_EQ(rows, c.Rows);
+  }
+  int n = 0;
+  for (const TComparePass& p : ComparePasses()) EXPECT_EQ(p.No, ++n);
+  EXPECT_EQ(n, 47);
 }
 
 // ---- Script header

@@ -7,6 +7,7 @@
 
 #include "core/engine/compare_passes.h"
 #include "core/engine/scripted_extract.h"
+#include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/publication.h"
 #include "core/model/schema.h"
@@ -79,6 +80,31 @@ TEST(TablePassesTest, CreatesATableOnlyTheMasterHasWithItsColumns) {
   const TStatement* create = rig.Exec.GetStatement(3);
   EXPECT_EQ(create->ObjName, "NEW");
   EXPECT_EQ(create->Operation, TDbOperation::odbCreate);
+}
+
+// MS SQL cannot add a NOT NULL column to a table with rows unless the column
+// brings its default: one statement, and the default is not added again.
+TEST(TablePassesTest, MSSQLAddsANotNullColumnWithItsDefault) {
+  TEngineRig rig(TDatabaseType::dbMSSQL);
+  rig.Master.SetDialect(TDatabaseType::dbMSSQL);
+  rig.Target.SetDialect(TDatabaseType::dbMSSQL);
+  rig.Master.Fill = [](TObjs& m) {
+    TTblData& t = AddTable(m, "T", {"ID"});
+    AddColumn(t, "QTY").Nullable = false;
+    auto c = std::make_unique<TCtrData>(&m);
+    c->SetctType(TConstraintType::ctDefault);
+    c->SetObjName("DF_QTY");
+    c->SetTblName("T");
+    c->Flds.Add("QTY");
+    c->Body = "(0)";
+    TDbObj* dflt = m.AddObj(std::move(c));
+    m.LinkDepend(dflt, &t, "QTY");
+  };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_TRUE(rig.Errors.empty());
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("ALTER TABLE T ADD QTY INTEGER NOT NULL CONSTRAINT DF_QTY DEFAULT (0)"));
 }
 
 TEST(TablePassesTest, ATableTheUserExcludedIsNotDropped) {

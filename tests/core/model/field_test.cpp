@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/constraint.h"
 #include "core/model/model_builder.h"
 #include "core/model/table.h"
 
@@ -430,6 +431,36 @@ TEST(TFldDataGetCharsetCollation, DomainColumnDropsTheDomainsCollation) {
   EXPECT_EQ(f.Collation, "PXW_INTL");
 }
 
+// A domain kind that hands out its data type only through DataTypeField, as
+// every domain kind must; it visits no fields.
+class TTypeOnlyDomain : public TDbObj {
+ public:
+  TTypeOnlyDomain(TCustomObjs* objs, std::string_view name)
+      : TDbObj(objs), fData(std::make_unique<TFldData>(objs)) {
+    SetObjName(name);
+    fData->OwnObj = this;
+  }
+  TModelList HomeList() const override { return TModelList::mlDmn; }
+  TFldData* DataTypeField() const override { return fData.get(); }
+  std::unique_ptr<TFldData> fData;
+};
+
+TEST(TFldDataDmnFldData, ReachesTheDomainsDataTypeThroughItsHook) {
+  TModelBuilder m(dbInterBase);
+  auto& dmn = m.Add(std::make_unique<TTypeOnlyDomain>(&m.Objs(), "D_NAME"));
+  dmn.fData->FieldType = iftVarchar;
+  dmn.fData->CharSet = "WIN1252";
+  dmn.fData->SetDefValue("'x'");
+  TFldData& f = m.Field("NAME", iftDomain);
+  f.DomainName = "D_NAME";
+  EXPECT_EQ(f.DmnData(), &dmn);
+  EXPECT_EQ(f.DmnFldData(), dmn.fData.get());
+  EXPECT_TRUE(f.IsCharType());
+  EXPECT_EQ(f.DefaultCharSet(), "WIN1252");
+  f.SetDefValue("'x'");
+  EXPECT_EQ(f.Def(), "NAME D_NAME");  // the domain's default is not repeated
+}
+
 TEST(TFldDataIsCharType, LooksThroughOneDomainOnly) {
   TModelBuilder m(dbInterBase);
   // A bad script can make a domain of itself: the question must still end.
@@ -537,6 +568,34 @@ TEST(TFldDataStatements, SqlAnywhereQualifiesByOwningUser) {
   table.OwnUser = "SALES";
   EXPECT_EQ(f.CreateDef(), "ALTER TABLE SALES.T ADD C INTEGER NULL");
   EXPECT_EQ(f.DropDef(), "ALTER TABLE SALES.T DROP C");
+}
+
+// A NOT NULL column added to an MS SQL table with rows needs its default in
+// the same statement.
+TEST(TFldDataStatements, MSSQLNotNullColumnBringsItsDefaultInline) {
+  TModelBuilder m(dbMSSQL);
+  TTblData& table = MakeTable(m, "T");
+  TFldData& qty = AddColumn(table, "QTY", iftInteger);
+  qty.Nullable = false;
+  auto made = std::make_unique<TCtrData>(&m.Objs());
+  made->SetctType(TConstraintType::ctDefault);
+  made->SetObjName("DF_QTY");
+  made->SetTblName("T");
+  made->Flds.Add("qty");  // names compare case-insensitively
+  made->Body = "(0)";
+  TCtrData& dflt = m.Add(std::move(made));
+  m.Uses(dflt, table, "QTY");
+  dflt.SetObjCreated(false);  // the target has neither column nor default
+
+  EXPECT_EQ(qty.CreateDef(), "ALTER TABLE T ADD QTY INTEGER NOT NULL CONSTRAINT DF_QTY DEFAULT (0)");
+  EXPECT_TRUE(dflt.ObjCreated());  // the constraint pass leaves it alone
+  EXPECT_EQ(qty.CreateDef(), "ALTER TABLE T ADD QTY INTEGER NOT NULL");
+
+  // A nullable column takes no default along.
+  dflt.SetObjCreated(false);
+  qty.Nullable = true;
+  EXPECT_EQ(qty.CreateDef(), "ALTER TABLE T ADD QTY INTEGER NULL");
+  EXPECT_FALSE(dflt.ObjCreated());
 }
 
 TEST(TFldDataStatements, WithoutOwnerUsesOwnName) {

@@ -180,6 +180,20 @@ class TTestTrigger : public TDbObj {
   std::string CreateBody;
 };
 
+// An index, filed by its own name and judged by its table's.
+class TTestIndex : public TDbObj {
+ public:
+  TTestIndex(TCustomObjs* objs, std::string_view name, std::string_view table)
+      : TDbObj(objs), TblName(table) {
+    ObjType = TDbObject::dboIndex;
+    SetObjName(name);
+  }
+  std::string_view ClassName() const override { return "TTestIndex"; }
+  TModelList HomeList() const override { return TModelList::mlIdx; }
+  std::string TableNameOf() const override { return TblName; }
+  std::string TblName;
+};
+
 // A kind the model has no list for.
 class TTestStray : public TDbObj {
  public:
@@ -188,7 +202,7 @@ class TTestStray : public TDbObj {
 };
 
 // A domain as the real kind keeps it: its data type is a TFldData owned by the
-// domain and visited as its one field.
+// domain, handed out by DataTypeField and visited as its one field.
 class TTestDomain : public TDbObj {
  public:
   TTestDomain(TCustomObjs* objs, std::string_view name, TDBFieldType type)
@@ -206,6 +220,7 @@ class TTestDomain : public TDbObj {
   }
   std::string DropDef() const override { return "DROP DOMAIN " + QuoteIdent(ObjName()); }
   void ForEachField(const std::function<void(TDbObj&)>& fn) const override { fn(*fData); }
+  TFldData* DataTypeField() const override { return fData.get(); }
   std::unique_ptr<TFldData> fData;  // owned
 };
 
