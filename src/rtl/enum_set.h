@@ -48,7 +48,7 @@ class EnumSet {
   constexpr unsigned Size() const { return static_cast<unsigned>(std::popcount(bits_)); }
   constexpr void Clear() { bits_ = 0; }
 
-  // Set algebra as the original's +, - and * on sets.
+  // Set algebra: + union, - difference, * intersection.
   constexpr EnumSet operator+(EnumSet o) const { return FromMask(bits_ | o.bits_); }
   constexpr EnumSet operator-(EnumSet o) const { return FromMask(bits_ & ~o.bits_); }
   constexpr EnumSet operator*(EnumSet o) const { return FromMask(bits_ & o.bits_); }

@@ -88,13 +88,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-char AsciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = AsciiUpper(c);
@@ -110,19 +103,6 @@ std::string AsciiLower(std::string_view s) {
 bool SameTextAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                             [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
-
-// Folds to upper case, as the classic case-insensitive compare does, so "_" sorts
-// after the letters in either case; bytes compare unsigned so UTF-8 sorts after ASCII.
-int CompareTextAscii(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
-    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -14,13 +14,30 @@ namespace qln {
 // Line break used by every text the model writes.
 inline constexpr std::string_view kCrLf = "\r\n";
 
-char AsciiUpper(char c);
-char AsciiLower(char c);
+constexpr char AsciiUpper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+constexpr char AsciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
 bool SameTextAscii(std::string_view a, std::string_view b);  // case-insensitive, ASCII folding
-// <0, 0, >0 comparing the ASCII case-folded bytes.
-int CompareTextAscii(std::string_view a, std::string_view b);
+
+// <0, 0, >0 comparing the ASCII case-folded bytes. Folds to upper case, as the
+// classic case-insensitive compare does, so "_" sorts after the letters in either
+// case; bytes compare unsigned so UTF-8 sorts after ASCII. constexpr: the keyword
+// tables are checked for this order at compile time.
+constexpr int CompareTextAscii(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+    const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
 
 // Splits on CR LF, LF or CR. A break at the very end adds no empty last line;
 // the empty text gives no lines.

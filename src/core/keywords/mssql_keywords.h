@@ -11,7 +11,8 @@ namespace qln {
 // Synonyms: EXEC/EXECUTE, PROC/PROCEDURE, TRAN/TRANSACTION. The rows in angle brackets
 // or double quotes, and END CONVERSATION, name symbols the scanner builds itself
 // (operators, a label, the two-word END CONVERSATION); no identifier can match them.
-// 150-156 and 208-212 are those symbols; 207 is left to ASE's DUMMY.
+// 150-156 and 208-212 are those symbols; 207 is left to ASE's DUMMY. END is 126:
+// the scanner joins END CONVERSATION after that symbol.
 inline constexpr TResWordSymb MSSQLResWords[] = {
     {"\"!<\"", 153},
     {"\"!>\"", 154},
@@ -78,7 +79,7 @@ inline constexpr TResWordSymb MSSQLResWords[] = {
     {"DROP", 81},
     {"DUMP", 82},
     {"ELSE", 83},
-    {"END", 84},
+    {"END", 126},
     {"END CONVERSATION", 212},
     {"ERRLVL", 85},
     {"ESCAPE", 86},
@@ -122,7 +123,7 @@ inline constexpr TResWordSymb MSSQLResWords[] = {
     {"LOAD", 123},
     {"NATIONAL", 124},
     {"NOCHECK", 125},
-    {"NONCLUSTERED", 126},
+    {"NONCLUSTERED", 84},
     {"NOT", 127},
     {"NULL", 128},
     {"NULLIF", 129},

@@ -15,6 +15,7 @@
 #include "core/vocabulary/server_versions.h"
 #include "core/vocabulary/types.h"
 #include "rtl/enum_set.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -36,19 +37,9 @@ struct TResWordSymb {
   TIBVersionSet ReservedIn = TIBVersionSet::All();
 };
 
-constexpr char FoldAsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // Orders texts by their ASCII-upper-cased bytes, unsigned; the order of every table.
 constexpr int CompareResWord(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const auto x = static_cast<unsigned char>(FoldAsciiUpper(a[i]));
-    const auto y = static_cast<unsigned char>(FoldAsciiUpper(b[i]));
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  return CompareTextAscii(a, b);
 }
 
 struct ResWordLess {
@@ -71,8 +62,8 @@ constexpr const TResWordSymb* FindResWordEntry(std::span<const TResWordSymb> tab
 
 // The symbol of `word`, kSyIdent when it is no keyword of the table.
 constexpr TSymbol FindSymbol(std::span<const TResWordSymb> table, std::string_view word) {
-  auto it = std::ranges::lower_bound(table, word, ResWordLess{}, &TResWordSymb::Ident);
-  return (it != table.end() && CompareResWord(it->Ident, word) == 0) ? it->Sy : kSyIdent;
+  const TResWordSymb* e = FindResWordEntry(table, word);
+  return e != nullptr ? e->Sy : kSyIdent;
 }
 
 constexpr bool ContainsWord(std::span<const std::string_view> words, std::string_view word) {

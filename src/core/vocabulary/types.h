@@ -432,6 +432,10 @@ inline std::string_view ToString(TGrantPrivilege v) {
 static_assert(kDbObjectCount == 66);
 static_assert(kGrantPrivilegeCount == 43);
 static_assert(kCmpObjTypeCount == 23);
+// The counts size the sets and name tables: each must follow the last value.
+static_assert(static_cast<unsigned>(TDbObject::dboUseOfList) + 1 == kDbObjectCount);
+static_assert(static_cast<unsigned>(TGrantPrivilege::gntForceAnyTransaction) + 1 == kGrantPrivilegeCount);
+static_assert(static_cast<unsigned>(TCmpObjType::coDescription) + 1 == kCmpObjTypeCount);
 static_assert(static_cast<int>(TDbObject::dboDepend) == 37 && static_cast<int>(TDbObject::dboPrkList) == 38);
 
 using TDatabaseSetType = EnumSet<TDatabaseType, kDatabaseTypeCount>;

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/keywords/asa_keywords.h"
@@ -150,8 +151,8 @@ TEST(WordLists, AreSortedWithoutDuplicates) {
   EXPECT_FALSE(IsStrictlySorted(twice));
 }
 
-// The scanners produce these symbols themselves; the T-SQL and MySQL grammars
-// switch on the numbers.
+// The scanners produce these symbols themselves, or test for them (the T-SQL
+// scanner looks for CONVERSATION after END); the grammars switch on the numbers.
 TEST(PinnedSymbols, MatchWhatTheScannersProduce) {
   struct Pin {
     std::span<const TResWordSymb> Table;
@@ -165,6 +166,7 @@ TEST(PinnedSymbols, MatchWhatTheScannersProduce) {
       {MSSQLResWords, "<*=>", 156},     {MSSQLResWords, "<Label:>", 208},
       {MSSQLResWords, "<::>", 209},     {MSSQLResWords, "<{>", 210},
       {MSSQLResWords, "<}>", 211},      {MSSQLResWords, "END CONVERSATION", 212},
+      {MSSQLResWords, "END", 126},      {ASEResWords, "END", 126},
       {ASEResWords, "DUMMY", 207},      {MySQLResWords, "INT", 30},
       {MySQLResWords, "INTEGER", 30},   {MySQLResWords, "BOOL", 31},
       {MySQLResWords, "TINYINT", 31},   {MySQLResWords, "DEC", 38},
@@ -191,6 +193,33 @@ TEST(IBResWords, SynonymsAreReservedInTheSameReleases) {
     // The two newest releases reserve every word of the table.
     EXPECT_TRUE(row.ReservedIn.Contains(TIBSQLServerVersionType::st_Firebird_30)) << row.Ident;
     EXPECT_TRUE(row.ReservedIn.Contains(TIBSQLServerVersionType::st_InterBase_75)) << row.Ident;
+  }
+}
+
+// The servers' own spellings are what the scanners must match, so they stay as
+// the servers write them.
+TEST(KeywordTables, KeepTheServersOwnSpellings) {
+  EXPECT_NE(FindSymbol(ASAResWords, "REMAME"), kSyIdent);
+  EXPECT_EQ(FindSymbol(ASAResWords, "RENAME"), kSyIdent);
+  EXPECT_NE(FindSymbol(LocalSQLResWords, "COMMITED"), kSyIdent);
+  EXPECT_NE(FindSymbol(LocalSQLResWords, "IACTIVE"), kSyIdent);
+  EXPECT_EQ(FindSymbol(LocalSQLResWords, "ACTIVE"), kSyIdent);
+  EXPECT_NE(FindSymbol(IBResWords, "RDB$DB_KEY"), kSyIdent);
+}
+
+// Each release's quote list has its own length; a word put in the wrong
+// releases changes one of them.
+TEST(IBQuoteWords, EachReleaseListsItsWords) {
+  using enum TIBSQLServerVersionType;
+  const std::pair<TIBSQLServerVersionType, int> lengths[] = {
+      {st_InterBase_4x, 35}, {st_InterBase_5x, 36}, {st_InterBase_6x, 44}, {st_InterBase_7x, 49},
+      {st_FireBird_1x, 52},  {st_FireBird_15, 54},  {st_Firebird_20, 60},  {st_Firebird_21, 60},
+      {st_Firebird_25, 60},  {st_Yaffil_1x, 0},     {st_Firebird_30, 0},   {st_InterBase_75, 0},
+  };
+  for (const auto& [version, length] : lengths) {
+    int n = 0;
+    for (const TIBQuoteWord& w : IBQuoteWords) n += w.QuotedIn.Contains(version) ? 1 : 0;
+    EXPECT_EQ(n, length) << ToString(version);
   }
 }
 
