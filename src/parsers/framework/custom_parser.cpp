@@ -196,8 +196,15 @@ void TCustomParser::ErrMsg(std::string_view msg) {
 }
 
 void TCustomParser::ErrMsgAt(std::string_view msg, int aPosX, int aPosY) {
-  if (!msg_mngr_.IsErr()) DoErrorMessage(std::string(msg) + GetScriptInfo());
-  msg_mngr_.AddScriptMsg(msg, script_file_name_, aPosX, aPosY, mt_Err);
+  // Through ErrMsg, so that a dialect's override (which names the object being
+  // re-read) handles these messages too; list entry and event text both carry
+  // the given position.
+  const int line = Line, ch_pos = ChPos;
+  Line = aPosY;
+  ChPos = aPosX + 1;
+  ErrMsg(msg);
+  Line = line;
+  ChPos = ch_pos;
 }
 
 void TCustomParser::WrnMsg(std::string_view WrnStr) {
@@ -545,6 +552,32 @@ bool TCustomParser::CopyQuoted(std::u16string& out) {
   return false;
 }
 
+bool TCustomParser::CopyComment(std::u16string& out) {
+  // With `ch` on the first character of "--" or "/*"; stops with `ch` on the
+  // comment's last character, which the caller appends.
+  if (ch == u'-') {
+    while (ix <= TextLength() && PeekCh() != u'\r' && PeekCh() != u'\n') {
+      out.push_back(ch);
+      NextCh();
+    }
+    return true;
+  }
+  out.push_back(ch);
+  NextCh();  // onto the asterisk, which cannot also close the comment
+  out.push_back(ch);
+  NextCh();
+  while (!AtEnd()) {
+    if (ch == u'*' && PeekCh() == u'/') {
+      out.push_back(ch);
+      NextCh();
+      return true;
+    }
+    out.push_back(ch);
+    NextCh();
+  }
+  return false;
+}
+
 void TCustomParser::ReadExpression(std::string& text) {
   text.clear();
   while (!AtEnd() && (IsBlank(ch) || ch == 0)) NextCh();
@@ -552,7 +585,7 @@ void TCustomParser::ReadExpression(std::string& text) {
   const int beg_line = Line, beg_col = PosX();
   scratch_.clear();
   int depth = 0;
-  bool unclosed_string = false;
+  bool unclosed_inner = false;
   for (;;) {
     if (ch == u'(') {
       ++depth;
@@ -563,16 +596,27 @@ void TCustomParser::ReadExpression(std::string& text) {
       const int str_line = Line, str_col = PosX();
       if (!CopyQuoted(scratch_)) {
         ErrMsgAt(Unclosed(parser_text::kUnclosedString, str_line, str_col), str_col, str_line);
-        unclosed_string = true;
+        unclosed_inner = true;
+        break;
+      }
+    } else if (depth > 0 && ((ch == u'-' && PeekCh() == u'-') || (ch == u'/' && PeekCh() == u'*'))) {
+      // So is a quote or a parenthesis inside a comment ("-- don't"): without this
+      // the apostrophe would open a string that swallows the rest of the text.
+      const int com_line = Line, com_col = PosX();
+      if (!CopyComment(scratch_)) {
+        ErrMsgAt(Unclosed(parser_text::kUnclosedComment, com_line, com_col), com_col, com_line);
+        unclosed_inner = true;
         break;
       }
     }
     scratch_.push_back(ch);
-    if (depth == 0) break;
+    // A ")" with nothing open is one character, like any other that is no "(":
+    // counting on below zero would swallow the rest of the script.
+    if (depth <= 0) break;
     NextCh();
     if (AtEnd()) break;
   }
-  if (depth > 0 && !unclosed_string)
+  if (depth > 0 && !unclosed_inner)
     ErrMsgAt(Unclosed(parser_text::kUnclosedExpression, beg_line, beg_col), beg_col, beg_line);
   NextCh();
   text = Utf16ToUtf8(scratch_);

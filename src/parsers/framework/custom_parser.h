@@ -122,6 +122,8 @@ class TCustomParser : public TObject {
   virtual void ReadIdent();
   virtual int ReadNumber();
   virtual std::string ReadString();
+  // From `ch` (after blanks): the balanced parenthesised text, parentheses included,
+  // in which string literals and comments are text; or the one character at `ch`.
   virtual void ReadExpression(std::string& text);
   virtual void SkipToEOL();
   virtual bool IsTerm();
@@ -210,6 +212,8 @@ class TCustomParser : public TObject {
   bool SpacedOperators() const;
   // Copies a string literal inside an expression; False when it is never closed.
   bool CopyQuoted(std::u16string& out);
+  // Copies a "--" or "/* */" comment inside an expression; False when it is never closed.
+  bool CopyComment(std::u16string& out);
   std::string Unclosed(std::string_view what, int aLine, int aCol) const;
   // Links to the model (custom_parser_model.cpp).
   static TObjs* ModelOfExtractor(TCustomExtract* aExtractor);

@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parsers/framework/test_parsers.h"
@@ -100,7 +101,7 @@ TEST(ScanTest, InvalidCharactersAboveAsciiAreNamedWhole) {
   EXPECT_EQ(msgs[0].Text, "Invalid char in source text: \"\xC3\xA9\".");
   EXPECT_EQ(msgs[1].Text, "Invalid char in source text: \"\xF0\x9F\x99\x82\".");
   EXPECT_EQ(msgs[2].Text, "Invalid char in source text: \"!\".");
-  EXPECT_EQ(msgs[2].PosX, 6);  // the emoji takes two UTF-16 positions, as in the original
+  EXPECT_EQ(msgs[2].PosX, 6);  // the emoji takes two UTF-16 positions
 }
 
 TEST(ScanTest, DialectIdentifierCharactersAreUpperCasedBeyondAscii) {
@@ -116,6 +117,17 @@ TEST(ScanTest, DialectCharClassesMakeNewIdentifierStarts) {
   p.IdentCharSet['#'] = true;
   p.SetText("#temp a#b");
   EXPECT_EQ(ScanAll(p), "I:#TEMP I:A#B");
+}
+
+TEST(ScanTest, EveryQuoteOpensAStringAndIsRemembered) {
+  // Dialects turn double-quoted and backquoted strings into identifiers by the quote.
+  TTestParser p;
+  p.SetText("'a\"b' \"c'd\" `e\"\"f`");
+  std::vector<std::pair<std::string, char16_t>> got;
+  for (p.NextSymbol(); p.Sy == kSyString; p.NextSymbol()) got.emplace_back(p.StrVal, p.StrQuoteCh);
+  EXPECT_EQ(
+      got, (std::vector<std::pair<std::string, char16_t>>{{"a\"b", u'\''}, {"c'd", u'"'}, {"e\"\"f", u'`'}}));
+  EXPECT_TRUE(p.AtEnd());
 }
 
 TEST(ScanTest, RangeLeavesTheScannerOnTheFirstPoint) {
@@ -348,6 +360,27 @@ TEST(UnclosedTest, BlockComment) {
       (std::vector<TTestMsg>{{"Comment beginning at line 1, column 3 is never closed.", 3, 1, mt_Err}}));
 }
 
+TEST(UnclosedTest, ErrorsGoThroughTheDialectsErrMsgAtWhereTheyBegan) {
+  // Dialects override ErrMsg to name the object whose text is being re-read.
+  class TPrefixParser : public TTestParser {
+   public:
+    void ErrMsg(std::string_view msg) override { TTestParser::ErrMsg("View V1: " + std::string(msg)); }
+  };
+  TPrefixParser p;
+  p.SetScriptFileName("v.sql");
+  p.SetText("a\r\n  'abc");
+  EXPECT_EQ(ScanAll(p), "I:A S:abc");
+  EXPECT_EQ(p.Msgs(), (std::vector<TTestMsg>{
+                          {"View V1: String beginning at line 2, column 3 is never closed.", 3, 2, mt_Err}}));
+  ASSERT_EQ(p.Events.size(), 1u);
+  EXPECT_EQ(
+      p.Events[0],
+      "View V1: String beginning at line 2, column 3 is never closed.\r\nScript: v.sql Line:2 Pos:4\r\n");
+  // The scanner itself stays where reading stopped.
+  EXPECT_EQ(p.Line, 2);
+  EXPECT_EQ(p.PosX(), 6);
+}
+
 TEST(UnclosedTest, ClosedCommentsKeepTheirText) {
   TTestParser p(dbAbstract, true);
   p.SetText("/*x*/a -- rest\r\nb");
@@ -368,13 +401,19 @@ struct ExprCase {
   std::size_t Errors;
 };
 
-TEST(ReadExpressionTest, CopiesBalancedParenthesesSkippingStringLiterals) {
+TEST(ReadExpressionTest, CopiesBalancedParenthesesSkippingStringLiteralsAndComments) {
   const ExprCase cases[] = {
       {dbAbstract, "  (a + (b)) c", "(a + (b))", "I:C", 0},
       {dbAbstract, "(a = ')' or b = \"(\") c", "(a = ')' or b = \"(\")", "I:C", 0},
       {dbAbstract, "('x''(' || ')''') c", "('x''(' || ')''')", "I:C", 0},
       {dbMySQL, "('a\\')' ) c", "('a\\')' )", "I:C", 0},
       {dbAbstract, "x y", "x", "I:Y", 0},
+      {dbAbstract, ") c", ")", "I:C", 0},  // a stray ")" is one character, not the rest of the text
+      {dbAbstract, "(a -- don't (\r\n) c", "(a -- don't (\r\n)", "I:C", 0},  // comments are text too
+      {dbAbstract, "(a /* it's ) */ ) c", "(a /* it's ) */ )", "I:C", 0},
+      {dbAbstract, "(a /**/) c", "(a /**/)", "I:C", 0},
+      {dbAbstract, "(a /*/ ) c", "(a /*/ ) c", "", 1},
+      {dbAbstract, "(a -- x)", "(a -- x)", "", 1},
       {dbAbstract, "(a (b)", "(a (b)", "", 1},
       {dbAbstract, "(a ')", "(a ')", "", 1},
       {dbAbstract, "", "", "", 0},

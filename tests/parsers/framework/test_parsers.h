@@ -4,6 +4,7 @@
 #pragma once
 
 #include <charconv>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct TTestMsg {
   int PosX, PosY;
   TMsgType Type;
   bool operator==(const TTestMsg&) const = default;
+  friend void PrintTo(const TTestMsg& m, std::ostream* os) {
+    *os << "{\"" << m.Text << "\", " << m.PosX << ", " << m.PosY << ", " << static_cast<int>(m.Type) << "}";
+  }
 };
 
 // A symbol as "I:NAME", "K31:Exec", "S:text", "N:12", "F:1.5" or its number.
