@@ -18,6 +18,7 @@
 #include "access/connection/data_set.h"
 #include "access/live_env.h"
 #include "core/engine/scripted_extract.h"
+#include "core/model/column_setups.h"
 #include "core/model/field.h"
 #include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
@@ -29,7 +30,6 @@ namespace {
 
 using enum TDBFieldType;
 using enum TIBSQLServerVersionType;
-using TSetup = std::function<void(TFldData&)>;
 
 // Each test makes its own database file: the embedded engine lets only one
 // process open a file, and ctest runs tests in parallel processes.
@@ -137,34 +137,6 @@ std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
     if (st->Typ == TStatType::stStatement) out.push_back(JoinLines(st->Text));
   }
   return out;
-}
-
-TSetup Type(TDBFieldType t) {
-  return [t](TFldData& f) { f.FieldType = t; };
-}
-TSetup Varchar(int n) {
-  return [n](TFldData& f) {
-    f.FieldType = iftVarchar;
-    f.CharLength = f.FieldLength = n;
-  };
-}
-TSetup With(TSetup base, TSetup more) {
-  return [=](TFldData& f) {
-    base(f);
-    more(f);
-  };
-}
-TSetup NotNull() {
-  return [](TFldData& f) { f.Nullable = false; };
-}
-TSetup Default(const char* v) {
-  return [v](TFldData& f) { f.SetDefValue(v); };
-}
-TSetup Domain(const char* name) {
-  return [name](TFldData& f) {
-    f.FieldType = iftDomain;
-    f.DomainName = name;
-  };
 }
 
 TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData) {

@@ -8,6 +8,7 @@
 
 #include "core/engine/alter_column.h"
 #include "core/engine/scripted_extract.h"
+#include "core/model/column_setups.h"
 #include "core/model/field.h"
 #include "core/model/model_builder.h"
 #include "core/model/table.h"
@@ -21,67 +22,6 @@ using enum TIBSQLServerVersionType;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Strings = std::vector<std::string>;
-using TSetup = std::function<void(TFldData&)>;
-
-// ---- Column definitions
-
-TSetup Type(TDBFieldType t) {
-  return [t](TFldData& f) { f.FieldType = t; };
-}
-TSetup Varchar(int n) {
-  return [n](TFldData& f) {
-    f.FieldType = iftVarchar;
-    f.CharLength = n;
-    f.FieldLength = n;
-  };
-}
-TSetup Char(int n) {
-  return [n](TFldData& f) {
-    f.FieldType = iftChar;
-    f.CharLength = n;
-    f.FieldLength = n;
-  };
-}
-TSetup Numeric(int precision, int scale, TDBFieldType storage) {
-  return [=](TFldData& f) {
-    f.FieldType = iftNumeric;
-    f.Precision = precision;
-    f.Scale = scale;
-    f.NumericFieldType = storage;
-  };
-}
-TSetup Domain(const char* name) {
-  return [name](TFldData& f) {
-    f.FieldType = iftDomain;
-    f.DomainName = name;
-  };
-}
-TSetup Blob(int sub_type, int seg_size = 80) {
-  return [=](TFldData& f) {
-    f.FieldType = iftBlob;
-    f.BlobSubType = sub_type;
-    f.BlobSegSize = seg_size;
-  };
-}
-// A definition and then more settings on it.
-TSetup With(TSetup base, TSetup more) {
-  return [=](TFldData& f) {
-    base(f);
-    more(f);
-  };
-}
-TSetup NotNull() {
-  return [](TFldData& f) { f.Nullable = false; };
-}
-TSetup Default(const char* value) {
-  return [value](TFldData& f) { f.SetDefValue(value); };
-}
-TSetup Computed(const char* body) {
-  return [body](TFldData& f) {
-    f.FieldType = iftBigInt;
-    f.Body = body;
-  };
-}
 
 // The domains both models have: D10 VARCHAR(10), D20 VARCHAR(20), DINT INTEGER,
 // DSMALL SMALLINT.
