@@ -239,15 +239,7 @@ std::string TQLNCustomConnection::DBConnectionString() const {
 void TQLNCustomConnection::Assign(const TQLNCustomConnection& aSource) {
   SetConnectionType(aSource.ConnectionType());
   SetDatabaseType(aSource.DatabaseType());
-  connection_options_.Assign(aSource.connection_options_);
-  ib_server_options_.Assign(aSource.ib_server_options_);
-  mssql_server_options_.Assign(aSource.mssql_server_options_);
-  mysql_server_options_.Assign(aSource.mysql_server_options_);
-  asa_server_options_.Assign(aSource.asa_server_options_);
-  ase_server_options_.Assign(aSource.ase_server_options_);
-  oracle_server_options_.Assign(aSource.oracle_server_options_);
-  pgsql_server_options_.Assign(aSource.pgsql_server_options_);
-  db2_server_options_.Assign(aSource.db2_server_options_);
+  AssignDialectOptions(aSource);
 }
 
 std::string TQLNCustomConnection::TestConnectInfo() {

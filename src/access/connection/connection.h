@@ -14,15 +14,7 @@
 #include <vector>
 
 #include "access/connection/data_set.h"
-#include "core/options/asa_options.h"
-#include "core/options/ase_options.h"
-#include "core/options/connection_options.h"
-#include "core/options/db2_options.h"
-#include "core/options/ib_options.h"
-#include "core/options/mssql_options.h"
-#include "core/options/mysql_options.h"
-#include "core/options/oracle_options.h"
-#include "core/options/pg_options.h"
+#include "core/options/dialect_options.h"
 #include "core/vocabulary/events.h"
 #include "core/vocabulary/types.h"
 #include "rtl/object.h"
@@ -49,7 +41,7 @@ enum class TPlaceholderStyle : std::uint8_t {
   psQuestionEscaped = 2,  // ?, and a backslash escapes a quote inside a literal (MySQL)
 };
 
-class TQLNCustomConnection : public TObject {
+class TQLNCustomConnection : public TObject, public TDialectOptionsHolder<TIBEngineOptions> {
  public:
   TQLNCustomConnection();
   ~TQLNCustomConnection() override;
@@ -96,33 +88,9 @@ class TQLNCustomConnection : public TObject {
   // Copies layer (through the writer, so the bridge switches), dialect and every option.
   void Assign(const TQLNCustomConnection& aSource);
 
-  TConnectionOptions& ConnectionOptions() { return connection_options_; }
-  const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
+  // ConnectionOptions, IBServerOptions, ... and their setters come from
+  // TDialectOptionsHolder; only the connection one has a setter here.
   void SetConnectionOptions(const TConnectionOptions& v) { connection_options_.Assign(v); }
-  TIBEngineOptions& IBServerOptions() { return ib_server_options_; }
-  const TIBEngineOptions& IBServerOptions() const { return ib_server_options_; }
-  void SetIBServerOptions(const TIBServerOptions& v) { ib_server_options_.Assign(v); }
-  TMSSQLServerOptions& MSSQLServerOptions() { return mssql_server_options_; }
-  const TMSSQLServerOptions& MSSQLServerOptions() const { return mssql_server_options_; }
-  void SetMSSQLServerOptions(const TMSSQLServerOptions& v) { mssql_server_options_.Assign(v); }
-  TMySQLServerOptions& MySQLServerOptions() { return mysql_server_options_; }
-  const TMySQLServerOptions& MySQLServerOptions() const { return mysql_server_options_; }
-  void SetMySQLServerOptions(const TMySQLServerOptions& v) { mysql_server_options_.Assign(v); }
-  TASAServerOptions& ASAServerOptions() { return asa_server_options_; }
-  const TASAServerOptions& ASAServerOptions() const { return asa_server_options_; }
-  void SetASAServerOptions(const TASAServerOptions& v) { asa_server_options_.Assign(v); }
-  TASEServerOptions& ASEServerOptions() { return ase_server_options_; }
-  const TASEServerOptions& ASEServerOptions() const { return ase_server_options_; }
-  void SetASEServerOptions(const TASEServerOptions& v) { ase_server_options_.Assign(v); }
-  TOracleServerOptions& OracleServerOptions() { return oracle_server_options_; }
-  const TOracleServerOptions& OracleServerOptions() const { return oracle_server_options_; }
-  void SetOracleServerOptions(const TOracleServerOptions& v) { oracle_server_options_.Assign(v); }
-  TPGSQLServerOptions& PGSQLServerOptions() { return pgsql_server_options_; }
-  const TPGSQLServerOptions& PGSQLServerOptions() const { return pgsql_server_options_; }
-  void SetPGSQLServerOptions(const TPGSQLServerOptions& v) { pgsql_server_options_.Assign(v); }
-  TDB2ServerOptions& DB2ServerOptions() { return db2_server_options_; }
-  const TDB2ServerOptions& DB2ServerOptions() const { return db2_server_options_; }
-  void SetDB2ServerOptions(const TDB2ServerOptions& v) { db2_server_options_.Assign(v); }
 
   TNotifyEvent OnBeforeConnect;
   TNotifyEvent OnAfterConnect;
@@ -145,15 +113,6 @@ class TQLNCustomConnection : public TObject {
 
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
   TconnectionType connection_type_ = TconnectionType::cnAbstract;
-  TConnectionOptions connection_options_;
-  TIBEngineOptions ib_server_options_;
-  TMSSQLServerOptions mssql_server_options_;
-  TMySQLServerOptions mysql_server_options_;
-  TASAServerOptions asa_server_options_;
-  TASEServerOptions ase_server_options_;
-  TOracleServerOptions oracle_server_options_;
-  TPGSQLServerOptions pgsql_server_options_;
-  TDB2ServerOptions db2_server_options_;
   std::vector<TQLNQuery*> queries_;  // not owned: live queries made for this connection
 };
 

@@ -479,10 +479,10 @@ void TQuillon::CompareDatabases() {
   TCustomSQLExec& exec = *EnsureSQLExec();
   exec.Clear();
   if (auto* plain = dynamic_cast<TPlainSQLExec*>(&exec)) {
-    plain->IBServerOptions.Assign(target.IBServerOptions());
-    plain->MSSQLServerOptions.Assign(target.MSSQLServerOptions());
-    plain->MySQLServerOptions.Assign(target.MySQLServerOptions());
-    plain->ConnectionOptions.Assign(target.ConnectionOptions());
+    plain->IBServerOptions().Assign(target.IBServerOptions());
+    plain->MSSQLServerOptions().Assign(target.MSSQLServerOptions());
+    plain->MySQLServerOptions().Assign(target.MySQLServerOptions());
+    plain->ConnectionOptions().Assign(target.ConnectionOptions());
   }
   master.IBServerOptions().SetIBCompareOptions(IBServerOptions().IBCompareOptions());
   target.IBServerOptions().SetIBCompareOptions(IBServerOptions().IBCompareOptions());

@@ -18,15 +18,7 @@
 #include <vector>
 
 #include "core/model/model_fwd.h"
-#include "core/options/asa_options.h"
-#include "core/options/ase_options.h"
-#include "core/options/connection_options.h"
-#include "core/options/db2_options.h"
-#include "core/options/ib_options.h"
-#include "core/options/mssql_options.h"
-#include "core/options/mysql_options.h"
-#include "core/options/oracle_options.h"
-#include "core/options/pg_options.h"
+#include "core/options/dialect_options.h"
 #include "core/vocabulary/events.h"
 #include "core/vocabulary/messages.h"
 #include "core/vocabulary/types.h"
@@ -39,7 +31,7 @@ class TCustomSQLExec;
 // What happened to a component the engine may point at.
 enum class TOperation : std::uint8_t { opInsert = 0, opRemove = 1 };
 
-class TCustomQuillon : public TObject {
+class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerOptions> {
  public:
   TCustomQuillon();
   ~TCustomQuillon() override;
@@ -93,32 +85,10 @@ class TCustomQuillon : public TObject {
   int ProgressMaxValue = 0;
   int ProgressValue = 0;
 
-  // ---- Options, each the engine's own; the setters copy by Assign.
+  // ---- Options, each the engine's own; the setters copy by Assign. The server
+  // options come from TDialectOptionsHolder; the connection options are
+  // read-only from outside (this accessor hides the holder's writable one).
   const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
-  TIBComparerOptions& IBServerOptions() { return ib_server_options_; }
-  const TIBComparerOptions& IBServerOptions() const { return ib_server_options_; }
-  void SetIBServerOptions(const TIBServerOptions& value) { ib_server_options_.Assign(value); }
-  TMSSQLServerOptions& MSSQLServerOptions() { return mssql_server_options_; }
-  const TMSSQLServerOptions& MSSQLServerOptions() const { return mssql_server_options_; }
-  void SetMSSQLServerOptions(const TMSSQLServerOptions& value) { mssql_server_options_.Assign(value); }
-  TMySQLServerOptions& MySQLServerOptions() { return mysql_server_options_; }
-  const TMySQLServerOptions& MySQLServerOptions() const { return mysql_server_options_; }
-  void SetMySQLServerOptions(const TMySQLServerOptions& value) { mysql_server_options_.Assign(value); }
-  TASAServerOptions& ASAServerOptions() { return asa_server_options_; }
-  const TASAServerOptions& ASAServerOptions() const { return asa_server_options_; }
-  void SetASAServerOptions(const TASAServerOptions& value) { asa_server_options_.Assign(value); }
-  TASEServerOptions& ASEServerOptions() { return ase_server_options_; }
-  const TASEServerOptions& ASEServerOptions() const { return ase_server_options_; }
-  void SetASEServerOptions(const TASEServerOptions& value) { ase_server_options_.Assign(value); }
-  TOracleServerOptions& OracleServerOptions() { return oracle_server_options_; }
-  const TOracleServerOptions& OracleServerOptions() const { return oracle_server_options_; }
-  void SetOracleServerOptions(const TOracleServerOptions& value) { oracle_server_options_.Assign(value); }
-  TPGSQLServerOptions& PGSQLServerOptions() { return pgsql_server_options_; }
-  const TPGSQLServerOptions& PGSQLServerOptions() const { return pgsql_server_options_; }
-  void SetPGSQLServerOptions(const TPGSQLServerOptions& value) { pgsql_server_options_.Assign(value); }
-  TDB2ServerOptions& DB2ServerOptions() { return db2_server_options_; }
-  const TDB2ServerOptions& DB2ServerOptions() const { return db2_server_options_; }
-  void SetDB2ServerOptions(const TDB2ServerOptions& value) { db2_server_options_.Assign(value); }
 
   // ---- Events and reports
   TLogNextLineEvent OnLogNextLine;
@@ -155,15 +125,6 @@ class TCustomQuillon : public TObject {
   TCustomExtract* extractor_target_ = nullptr;  // not owned
   bool show_full_log_ = true;
   std::vector<std::string> wrn_script_;
-  TConnectionOptions connection_options_;
-  TIBComparerOptions ib_server_options_;
-  TMSSQLServerOptions mssql_server_options_;
-  TMySQLServerOptions mysql_server_options_;
-  TASAServerOptions asa_server_options_;
-  TASEServerOptions ase_server_options_;
-  TOracleServerOptions oracle_server_options_;
-  TPGSQLServerOptions pgsql_server_options_;
-  TDB2ServerOptions db2_server_options_;
 };
 
 class TQuillon : public TCustomQuillon {

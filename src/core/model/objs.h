@@ -12,15 +12,7 @@
 
 #include "core/model/model_fwd.h"
 #include "core/model/obj_list.h"
-#include "core/options/asa_options.h"
-#include "core/options/ase_options.h"
-#include "core/options/connection_options.h"
-#include "core/options/db2_options.h"
-#include "core/options/ib_options.h"
-#include "core/options/mssql_options.h"
-#include "core/options/mysql_options.h"
-#include "core/options/oracle_options.h"
-#include "core/options/pg_options.h"
+#include "core/options/dialect_options.h"
 #include "core/options/script_options.h"
 #include "core/vocabulary/events.h"
 #include "core/vocabulary/messages.h"
@@ -31,7 +23,7 @@ namespace qln {
 
 class TCustomSQLExec;
 
-class TCustomObjs : public TObject {
+class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOptions> {
  public:
   TCustomObjs();
   ~TCustomObjs() override;
@@ -116,25 +108,8 @@ class TCustomObjs : public TObject {
   TLogNextLineEvent OnLogNextLine;
   TAccept_ObjEvent OnAccept_Obj;
 
-  // ---- Options, each owned
-  TConnectionOptions& ConnectionOptions() { return connection_options_; }
-  const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
-  TIBServerOptions& IBServerOptions() { return ib_server_options_; }
-  const TIBServerOptions& IBServerOptions() const { return ib_server_options_; }
-  TMSSQLServerOptions& MSSQLServerOptions() { return mssql_server_options_; }
-  const TMSSQLServerOptions& MSSQLServerOptions() const { return mssql_server_options_; }
-  TMySQLServerOptions& MySQLServerOptions() { return mysql_server_options_; }
-  const TMySQLServerOptions& MySQLServerOptions() const { return mysql_server_options_; }
-  TASAServerOptions& ASAServerOptions() { return asa_server_options_; }
-  const TASAServerOptions& ASAServerOptions() const { return asa_server_options_; }
-  TASEServerOptions& ASEServerOptions() { return ase_server_options_; }
-  const TASEServerOptions& ASEServerOptions() const { return ase_server_options_; }
-  TOracleServerOptions& OracleServerOptions() { return oracle_server_options_; }
-  const TOracleServerOptions& OracleServerOptions() const { return oracle_server_options_; }
-  TPGSQLServerOptions& PGSQLServerOptions() { return pgsql_server_options_; }
-  const TPGSQLServerOptions& PGSQLServerOptions() const { return pgsql_server_options_; }
-  TDB2ServerOptions& DB2ServerOptions() { return db2_server_options_; }
-  const TDB2ServerOptions& DB2ServerOptions() const { return db2_server_options_; }
+  // ---- Options, each owned: ConnectionOptions, IBServerOptions, ... from
+  // TDialectOptionsHolder.
 
   // Problems met while filling the model (duplicate keys), also passed to the
   // holder's extractor when there is one.
@@ -168,15 +143,6 @@ class TCustomObjs : public TObject {
   TCustomObjs* linked_objs_ = nullptr;     // not owned
   std::vector<TCustomObjs*> linked_from_;  // not owned: models whose LinkedObjs is this one
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
-  TConnectionOptions connection_options_;
-  TIBServerOptions ib_server_options_;
-  TMSSQLServerOptions mssql_server_options_;
-  TMySQLServerOptions mysql_server_options_;
-  TASAServerOptions asa_server_options_;
-  TASEServerOptions ase_server_options_;
-  TOracleServerOptions oracle_server_options_;
-  TPGSQLServerOptions pgsql_server_options_;
-  TDB2ServerOptions db2_server_options_;
   TMsgManager msg_mngr_;
 };
 

@@ -18,11 +18,11 @@ TStatement* TPlainSQLExec::AddComment(std::string_view Comment) {
 
 void TPlainSQLExec::AddReConnect() {
   if (DatabaseType() != TDatabaseType::dbInterBase) return;
-  if (IBServerOptions.IBCompareOptions().UseRECONNECT) {
+  if (ib_server_options_.IBCompareOptions().UseRECONNECT) {
     Add("RECONNECT", TStatType::stReconnect);
     return;
   }
-  std::string connect = IBServerOptions.ConnectDatabaseDef(ConnectionOptions);
+  std::string connect = ib_server_options_.ConnectDatabaseDef(connection_options_);
   if (!connect.empty()) Add(connect, TStatType::stConnect);
 }
 
@@ -38,15 +38,7 @@ void TPlainSQLExec::Add_Commit() {
 }
 
 void TPlainSQLExec::Clear() {
-  ConnectionOptions.Clear();
-  IBServerOptions.Clear();
-  MSSQLServerOptions.Clear();
-  MySQLServerOptions.Clear();
-  ASAServerOptions.Clear();
-  ASEServerOptions.Clear();
-  OracleServerOptions.Clear();
-  PGSQLServerOptions.Clear();
-  DB2ServerOptions.Clear();
+  ClearDialectOptions();
   TCustomSQLExec::Clear();
 }
 

@@ -9,20 +9,12 @@
 #include <memory>
 #include <string_view>
 
-#include "core/options/asa_options.h"
-#include "core/options/ase_options.h"
-#include "core/options/connection_options.h"
-#include "core/options/db2_options.h"
-#include "core/options/ib_options.h"
-#include "core/options/mssql_options.h"
-#include "core/options/mysql_options.h"
-#include "core/options/oracle_options.h"
-#include "core/options/pg_options.h"
+#include "core/options/dialect_options.h"
 #include "core/script/sql_exec.h"
 
 namespace qln {
 
-class TPlainSQLExec : public TCustomSQLExec {
+class TPlainSQLExec : public TCustomSQLExec, public TDialectOptionsHolder<TIBSQLExecOptions> {
  public:
   explicit TPlainSQLExec(TDatabaseType aDatabaseType = TDatabaseType::dbAbstract);
 
@@ -39,16 +31,8 @@ class TPlainSQLExec : public TCustomSQLExec {
   // Clears the nine option copies, then frees the statements.
   void Clear() override;
 
-  // The target's options, copied in by the engine before a comparison.
-  TConnectionOptions ConnectionOptions;
-  TIBSQLExecOptions IBServerOptions;
-  TMSSQLServerOptions MSSQLServerOptions;
-  TMySQLServerOptions MySQLServerOptions;
-  TASAServerOptions ASAServerOptions;
-  TASEServerOptions ASEServerOptions;
-  TOracleServerOptions OracleServerOptions;
-  TPGSQLServerOptions PGSQLServerOptions;
-  TDB2ServerOptions DB2ServerOptions;
+  // The target's options (ConnectionOptions, IBServerOptions, ... from
+  // TDialectOptionsHolder), copied in by the engine before a comparison.
 };
 
 // Makes the statement list the engine uses when none is assigned, for the

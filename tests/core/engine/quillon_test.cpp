@@ -352,7 +352,7 @@ TEST(QuillonTest, MakesItsOwnStatementListWhenNoneIsSet) {
   auto* own = dynamic_cast<TPlainSQLExec*>(rig.Engine.SQLExec());
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(own->DatabaseType(), TDatabaseType::dbInterBase);  // the target's dialect, not an abstract one
-  EXPECT_EQ(own->ConnectionOptions.DatabaseName, "/data/target.fdb");
+  EXPECT_EQ(own->ConnectionOptions().DatabaseName, "/data/target.fdb");
   EXPECT_EQ(rig.TargetModel().SQLExec(), own);
   EXPECT_GT(own->StatementsCount(), 0);
   // It stays for the next run, and goes once another list is set.

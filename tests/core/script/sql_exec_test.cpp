@@ -205,10 +205,10 @@ TEST(PlainSQLExec, CommentsCommitsAndReconnects) {
   EXPECT_EQ(ib.GetStatement(2)->Text, std::vector<std::string>{"RECONNECT"});
   EXPECT_EQ(ib.GetStatement(2)->Typ, stReconnect);
 
-  ib.IBServerOptions.IBCompareOptions().UseRECONNECT = false;
+  ib.IBServerOptions().IBCompareOptions().UseRECONNECT = false;
   ib.AddReConnect();  // no database name: no CONNECT text, nothing added
   EXPECT_EQ(ib.StatementsCount(), 3);
-  ib.ConnectionOptions.DatabaseName = "/db/a.fdb";
+  ib.ConnectionOptions().DatabaseName = "/db/a.fdb";
   ib.AddReConnect();
   ASSERT_EQ(ib.StatementsCount(), 4);
   EXPECT_EQ(ib.GetStatement(3)->Typ, stConnect);
