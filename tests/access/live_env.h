@@ -26,6 +26,15 @@ inline std::string UniqueName(const std::string& test) {
   return "qln_" + test + "_" + std::to_string(::getpid());
 }
 
+// The name of the current test made unique to this process, in lower case: the
+// name of its own database on a server (PostgreSQL folds unquoted names).
+inline std::string CurrentTestDatabaseName() {
+  std::string name = UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
 // The folder for this process's Firebird database files.
 inline std::string FirebirdDir() {
   std::string dir = Env("QLN_TEST_FB_DIR");

@@ -22,6 +22,7 @@
 #include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/connection/data_set.h"
+#include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
@@ -38,61 +39,6 @@ namespace {
 using enum TDBFieldType;
 using enum TConstraintType;
 using enum TIBSQLServerVersionType;
-
-// One database file of a scenario, reached through the FIB bridge.
-class TLiveDatabase {
- public:
-  explicit TLiveDatabase(std::string path) : Path(std::move(path)) {
-    std::filesystem::remove(Path);
-    Conn.Name = "FB";
-    Conn.SetDatabaseType(TDatabaseType::dbInterBase);
-    Conn.SetConnectionType(TconnectionType::cnFIB);
-    Conn.ConnectionOptions().DatabaseName = Path;
-    Conn.ConnectionOptions().UserName = "SYSDBA";
-    Conn.ConnectionOptions().Password = "masterkey";
-    Conn.IBServerOptions().SQLDialect = 3;
-    Conn.OnErrorMessage = [this](TObject*, const std::string& t) { Errors.push_back(t); };
-  }
-  ~TLiveDatabase() {
-    Conn.SetConnected(false);
-    std::filesystem::remove(Path);
-  }
-
-  // The last message the connection posted ("" when none).
-  std::string LastError() const { return Errors.empty() ? "" : Errors.back(); }
-
-  // Runs one statement in a transaction of its own; the server's text on failure.
-  std::string TryExec(const std::string& sql) {
-    try {
-      auto q = Conn.CreateQuery();
-      q->SetSQLText(sql);
-      q->ExecSQL();
-      Conn.Commit();
-      return {};
-    } catch (const std::exception& e) {
-      Conn.Rollback();
-      return e.what();
-    }
-  }
-  std::string Scalar(const std::string& sql) {
-    try {
-      auto q = Conn.CreateQuery();
-      q->SetSQLText(sql);
-      q->Open();
-      std::string v =
-          q->Eof() ? "<none>" : (q->Fields()[0].IsNull() ? "<null>" : Trim(q->Fields()[0].AsString()));
-      Conn.Commit();
-      return v;
-    } catch (const std::exception& e) {
-      Conn.Rollback();
-      return std::string("<error> ") + e.what();
-    }
-  }
-
-  std::string Path;
-  std::vector<std::string> Errors;
-  TQLNConnection Conn;
-};
 
 // isql's metadata extract of a database no process of ours holds open, without
 // the lines that name the file (CREATE DATABASE and CONNECT).
@@ -173,16 +119,6 @@ std::unique_ptr<TEngineRig> Compare(const TFill& master, const TFill& target) {
   rig->Target.Fill = OnFirebird3(target);
   rig->Engine.ExtractAndCompareDatabases();
   return rig;
-}
-
-// The statements a script runs, without the isql-only header and the comments.
-std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
-  std::vector<std::string> out;
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
-    const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stStatement) out.push_back(JoinLines(st->Text));
-  }
-  return out;
 }
 
 // Small builders over the model helpers.
@@ -488,9 +424,7 @@ TEST_P(ConvergenceLiveTest, UpdateScriptMakesTheTargetTheMaster) {
   TLiveDatabase master(FilePath("master"));
   TLiveDatabase target(FilePath("target"));
   for (TLiveDatabase* db : {&master, &target}) {
-    ASSERT_TRUE(db->Conn.CreateDatabase()) << db->LastError();
-    db->Conn.SetConnected(true);
-    ASSERT_TRUE(db->Conn.Connected()) << db->LastError();
+    ASSERT_TRUE(db->Create()) << db->LastError();
   }
   for (const std::string& sql : sc.MasterDDL) ASSERT_EQ(master.TryExec(sql), "") << sql;
   for (const std::string& sql : sc.TargetDDL) ASSERT_EQ(target.TryExec(sql), "") << sql;

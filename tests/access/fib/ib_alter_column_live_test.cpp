@@ -16,6 +16,7 @@
 #include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/connection/data_set.h"
+#include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
@@ -37,59 +38,22 @@ class IBAlterColumnLiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardBridges();
-    path_ = testing_live::FirebirdDir() + "/" +
-            testing_live::UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            ".fdb";
-    std::filesystem::remove(path_);
-    conn_.Name = "FB";
-    conn_.SetDatabaseType(TDatabaseType::dbInterBase);
-    conn_.SetConnectionType(TconnectionType::cnFIB);
-    conn_.ConnectionOptions().DatabaseName = path_;
-    conn_.ConnectionOptions().UserName = "SYSDBA";
-    conn_.ConnectionOptions().Password = "masterkey";
-    conn_.IBServerOptions().SQLDialect = 3;
-    conn_.OnErrorMessage = [this](TObject*, const std::string& t) { errors_.push_back(t); };
-    ASSERT_TRUE(conn_.CreateDatabase()) << (errors_.empty() ? "" : errors_.back());
-    conn_.SetConnected(true);
-    ASSERT_TRUE(conn_.Connected()) << (errors_.empty() ? "" : errors_.back());
+    db_ = std::make_unique<TLiveDatabase>(
+        testing_live::FirebirdDir() + "/" +
+        testing_live::UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".fdb");
+    ASSERT_TRUE(db_->Create()) << db_->LastError();
     Exec("CREATE DOMAIN D10 AS VARCHAR(10)");
     Exec("CREATE DOMAIN D20 AS VARCHAR(20)");
   }
-  void TearDown() override {
-    conn_.SetConnected(false);
-    std::filesystem::remove(path_);
-  }
 
-  // Runs one statement in a transaction of its own; the server's text on failure.
-  std::string TryExec(const std::string& sql) {
-    try {
-      auto q = conn_.CreateQuery();
-      q->SetSQLText(sql);
-      q->ExecSQL();
-      conn_.Commit();
-      return {};
-    } catch (const std::exception& e) {
-      conn_.Rollback();
-      return e.what();
-    }
-  }
+  std::string TryExec(const std::string& sql) { return db_->TryExec(sql); }
   void Exec(const std::string& sql) {
     std::string error = TryExec(sql);
     ASSERT_TRUE(error.empty()) << sql << "\n" << error;
   }
-  std::string Scalar(const std::string& sql) {
-    auto q = conn_.CreateQuery();
-    q->SetSQLText(sql);
-    q->Open();
-    std::string v =
-        q->Eof() ? "<none>" : (q->Fields()[0].IsNull() ? "<null>" : Trim(q->Fields()[0].AsString()));
-    conn_.Commit();
-    return v;
-  }
+  std::string Scalar(const std::string& sql) { return db_->Scalar(sql); }
 
-  std::string path_;
-  std::vector<std::string> errors_;
-  TQLNConnection conn_;
+  std::unique_ptr<TLiveDatabase> db_;
 };
 
 // A comparison of one table whose columns are set up per side; the domains
@@ -128,16 +92,6 @@ struct TTableChange {
     return rig;
   }
 };
-
-// The statements a script runs, without the isql-only header and the comments.
-std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
-  std::vector<std::string> out;
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
-    const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stStatement) out.push_back(JoinLines(st->Text));
-  }
-  return out;
-}
 
 TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData) {
   Exec(

@@ -23,8 +23,7 @@ class LiveServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardBridges();
-    db_name_ = testing_live::UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    for (auto& c : db_name_) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    db_name_ = testing_live::CurrentTestDatabaseName();
   }
 
   std::unique_ptr<TQLNConnection> Make(TDatabaseType db, const std::string& database) {

@@ -1,0 +1,91 @@
+// Helpers of the live Firebird tests: a database file of a test through the
+// FIB bridge, and the statements of an update script that a server runs.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "access/connection/connection.h"
+#include "access/connection/data_set.h"
+#include "core/engine/scripted_extract.h"
+#include "core/script/statement.h"
+#include "rtl/text.h"
+
+namespace qln::test {
+
+// One Firebird database file of a test, reached through the FIB bridge in SQL
+// dialect 3. The file is removed when the object goes.
+class TLiveDatabase {
+ public:
+  explicit TLiveDatabase(std::string path) : Path(std::move(path)) {
+    std::filesystem::remove(Path);
+    Conn.Name = "FB";
+    Conn.SetDatabaseType(TDatabaseType::dbInterBase);
+    Conn.SetConnectionType(TconnectionType::cnFIB);
+    Conn.ConnectionOptions().DatabaseName = Path;
+    Conn.ConnectionOptions().UserName = "SYSDBA";
+    Conn.ConnectionOptions().Password = "masterkey";
+    Conn.IBServerOptions().SQLDialect = 3;
+    Conn.OnErrorMessage = [this](TObject*, const std::string& t) { Errors.push_back(t); };
+  }
+  ~TLiveDatabase() {
+    Conn.SetConnected(false);
+    std::filesystem::remove(Path);
+  }
+
+  // Makes the file and connects; false with LastError() when either fails.
+  bool Create() {
+    if (!Conn.CreateDatabase()) return false;
+    Conn.SetConnected(true);
+    return Conn.Connected();
+  }
+
+  // The last message the connection posted ("" when none).
+  std::string LastError() const { return Errors.empty() ? "" : Errors.back(); }
+
+  // Runs one statement in a transaction of its own; the server's text on failure.
+  std::string TryExec(const std::string& sql) {
+    try {
+      auto q = Conn.CreateQuery();
+      q->SetSQLText(sql);
+      q->ExecSQL();
+      Conn.Commit();
+      return {};
+    } catch (const std::exception& e) {
+      Conn.Rollback();
+      return e.what();
+    }
+  }
+  std::string Scalar(const std::string& sql) {
+    try {
+      auto q = Conn.CreateQuery();
+      q->SetSQLText(sql);
+      q->Open();
+      std::string v =
+          q->Eof() ? "<none>" : (q->Fields()[0].IsNull() ? "<null>" : Trim(q->Fields()[0].AsString()));
+      Conn.Commit();
+      return v;
+    } catch (const std::exception& e) {
+      Conn.Rollback();
+      return std::string("<error> ") + e.what();
+    }
+  }
+
+  std::string Path;
+  std::vector<std::string> Errors;
+  TQLNConnection Conn;
+};
+
+// The statements a script runs, without the isql-only header and the comments.
+inline std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
+  std::vector<std::string> out;
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
+    const TStatement* st = rig.Exec.GetStatement(i);
+    if (st->Typ == TStatType::stStatement) out.push_back(JoinLines(st->Text));
+  }
+  return out;
+}
+
+}  // namespace qln::test
