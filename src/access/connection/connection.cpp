@@ -137,6 +137,17 @@ TQLNCustomConnection::TQLNCustomConnection() = default;
 
 TQLNCustomConnection::~TQLNCustomConnection() {
   ReleaseQueries(true);
+  auto notifications = std::move(free_notifications_);
+  for (auto& n : notifications) n.Forget();
+}
+
+void TQLNCustomConnection::AddFreeNotification(const TObject* aClient, std::function<void()> aForget) {
+  RemoveFreeNotification(aClient);
+  free_notifications_.push_back({aClient, std::move(aForget)});
+}
+
+void TQLNCustomConnection::RemoveFreeNotification(const TObject* aClient) {
+  std::erase_if(free_notifications_, [aClient](const FreeNotification& n) { return n.Client == aClient; });
 }
 
 void TQLNCustomConnection::AttachQuery(TQLNQuery* query) {

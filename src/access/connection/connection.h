@@ -104,6 +104,11 @@ class TQLNCustomConnection : public TObject, public TDialectOptionsHolder<TIBEng
   void AttachQuery(TQLNQuery* query);
   void DetachQuery(TQLNQuery* query);
 
+  // Components that keep a plain pointer to this connection (the script
+  // executors) register how to forget it; that runs when the connection is freed.
+  void AddFreeNotification(const TObject* aClient, std::function<void()> aForget);
+  void RemoveFreeNotification(const TObject* aClient);
+
  protected:
   // Unbinds every query from the database object before that object goes.
   void ReleaseQueries(bool forget_connection);
@@ -114,6 +119,11 @@ class TQLNCustomConnection : public TObject, public TDialectOptionsHolder<TIBEng
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
   TconnectionType connection_type_ = TconnectionType::cnAbstract;
   std::vector<TQLNQuery*> queries_;  // not owned: live queries made for this connection
+  struct FreeNotification {
+    const TObject* Client;  // not owned
+    std::function<void()> Forget;
+  };
+  std::vector<FreeNotification> free_notifications_;
 };
 
 // The per-connection database object of a bridge: connect, disconnect, transactions,

@@ -206,6 +206,58 @@ std::string SQLQuotedLiteral(std::string_view aText) {
   return "'" + ReplaceAll(aText, "'", "''") + "'";
 }
 
+bool HoldsOnlyComments(std::string_view aSQL, TDatabaseType aDatabaseType) {
+  using enum TDatabaseType;
+  const std::string_view s = aSQL;
+  auto line_comment_at = [&](std::size_t i) {
+    if (s.compare(i, 2, "--") == 0) {
+      // MySQL reads "--" as a comment only when a blank or the end follows.
+      if (aDatabaseType != dbMySQL) return true;
+      return i + 2 >= s.size() || static_cast<unsigned char>(s[i + 2]) <= ' ';
+    }
+    if (aDatabaseType == dbMySQL && s[i] == '#') return true;
+    if (aDatabaseType == dbSybaseASA && (s[i] == '%' || s.compare(i, 2, "//") == 0)) return true;
+    return false;
+  };
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) <= ' ') {
+      ++i;
+    } else if (s.compare(i, 2, "/*") == 0) {
+      std::size_t end = s.find("*/", i + 2);
+      if (end == std::string_view::npos) return false;
+      i = end + 2;
+    } else if (line_comment_at(i)) {
+      std::size_t end = s.find('\n', i);
+      if (end == std::string_view::npos) return true;
+      i = end + 1;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+TSavepointSQL SavepointSQL(TDatabaseType aDatabaseType, std::string_view aName) {
+  using enum TDatabaseType;
+  const std::string name(aName);
+  switch (aDatabaseType) {
+    case dbInterBase:
+    case dbPostgreSQL:
+    case dbMySQL:
+    case dbSybaseASA:
+      return {"SAVEPOINT " + name, "ROLLBACK TO SAVEPOINT " + name, "RELEASE SAVEPOINT " + name};
+    case dbDB2:
+      return {"SAVEPOINT " + name + " ON ROLLBACK RETAIN CURSORS", "ROLLBACK TO SAVEPOINT " + name,
+              "RELEASE SAVEPOINT " + name};
+    // Oracle and the T-SQL servers free a savepoint with the transaction.
+    case dbOracle: return {"SAVEPOINT " + name, "ROLLBACK TO SAVEPOINT " + name, {}};
+    case dbMSSQL:
+    case dbSybaseASE: return {"SAVE TRANSACTION " + name, "ROLLBACK TRANSACTION " + name, {}};
+    default: return {};
+  }
+}
+
 std::string MaskConnectionStringPassword(std::string_view s) {
   std::string out;
   std::size_t i = 0;

@@ -42,6 +42,20 @@ std::string UseDatabaseSQL(TDatabaseType aDatabaseType, std::string_view aDataba
 // A text as a single-quoted SQL literal, inner single quotes doubled.
 std::string SQLQuotedLiteral(std::string_view aText);
 
+// True when the text holds nothing but blanks and comments of the dialect
+// ("/* */", "--" lines; "#" lines for MySQL; "%" and "//" lines for SQL
+// Anywhere): sending it would run nothing. A comment that is never closed is
+// not taken for one: the server says what is wrong with it.
+bool HoldsOnlyComments(std::string_view aSQL, TDatabaseType aDatabaseType);
+
+// The statements that set, undo and release a savepoint of the open
+// transaction in a dialect's own words. Empty texts: the dialect has no
+// savepoints (Release alone is empty where a savepoint needs no release).
+struct TSavepointSQL {
+  std::string Set, RollbackTo, Release;
+};
+TSavepointSQL SavepointSQL(TDatabaseType aDatabaseType, std::string_view aName);
+
 // A connection string with the value of every password attribute ("Password=",
 // "PWD=", "password=") replaced by "*******", for logs.
 std::string MaskConnectionStringPassword(std::string_view aConnectionString);

@@ -8,6 +8,7 @@
 
 #include "access/bridges.h"
 #include "access/connection/sql_text.h"
+#include "access/recording_bridge.h"
 
 namespace qln {
 namespace {
@@ -15,50 +16,21 @@ namespace {
 using enum TDatabaseType;
 using enum TconnectionType;
 
-// A stand-in bridge for the servers that cannot run here (Oracle, MS SQL, ASE):
-// it records the statements the connection sends and answers from a script.
-struct FakeServer {
-  bool connected = false;
-  std::vector<std::string> statements;
-  std::function<void(const std::string& sql, TResultSet& rs)> answer;
-};
-
-FakeServer& Server() {
-  static FakeServer s;
-  return s;
-}
-
-class FakeDatabase : public TQLNDatabase {
- public:
-  bool Connected() const override { return Server().connected; }
-  void SetConnected(bool v) override { Server().connected = v; }
-  void Execute(const std::string& sql, const std::vector<TQLNValue>&, TResultSet& rs) override {
-    Server().statements.push_back(sql);
-    if (Server().answer) Server().answer(sql, rs);
-  }
-};
-
-class FakeBridge : public TQLNAbstractConnection {
- public:
-  FakeBridge() { ConnectionType = cnIBO; }
-  std::unique_ptr<TQLNDatabase> CreateDatabase() override { return std::make_unique<FakeDatabase>(); }
-  std::unique_ptr<TQLNQuery> CreateQuery() override { return std::make_unique<TQLNQuery>(); }
-};
+using test::Recorder;
 
 class ConnectionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardBridges();
-    RegisterConnection("FAKE", std::make_unique<FakeBridge>());  // refused after the first time
-    Server() = FakeServer{};
+    test::StartRecording();
     conn.Name = "Conn";
     conn.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
   }
-  void TearDown() override { Server() = FakeServer{}; }
+  void TearDown() override { Recorder() = test::TRecordingServer{}; }
 
   void ConnectFake(TDatabaseType db) {
     conn.SetDatabaseType(db);
-    conn.SetConnectionType(cnIBO);
+    conn.SetConnectionType(test::kRecordingLayer);
     conn.SetConnected(true);
   }
 
@@ -76,7 +48,7 @@ TEST_F(ConnectionTest, TheThreeBridgesRegisterUnderTheirNamesAndASecondFIB6IsRef
   EXPECT_EQ(FindConnection(cnZEOS)->ClassName(), "TConnectionZEOS");
   EXPECT_EQ(FindConnection(cnADO)->ClassName(), "TConnectionADO");
   // Compared without regard to case.
-  EXPECT_FALSE(RegisterConnection("fib6", std::make_unique<FakeBridge>()));
+  EXPECT_FALSE(RegisterConnection("fib6", std::make_unique<test::TRecordingBridge>()));
   EXPECT_EQ(FindConnection(cnFIB), fib);
   EXPECT_EQ(IBDefaultConnectionType(), cnFIB);
 
@@ -219,12 +191,12 @@ TEST_F(ConnectionTest, OracleSystemUsersGetTheCurrentSchemaQuotedWhenNotPlain) {
     x.ConnectionOptions().DatabaseName = c.Database;
     x.ConnectionOptions().HostName = c.Host;
     x.SetDatabaseType(dbOracle);
-    x.SetConnectionType(cnIBO);
-    Server() = FakeServer{};
+    x.SetConnectionType(test::kRecordingLayer);
+    Recorder() = test::TRecordingServer{};
     x.SetConnected(true);
     std::vector<std::string> expected;
     if (!c.Expected.empty()) expected.push_back(c.Expected);
-    EXPECT_EQ(Server().statements, expected);
+    EXPECT_EQ(Recorder().statements, expected);
     x.SetConnected(false);
   }
 }
@@ -234,7 +206,7 @@ TEST_F(ConnectionTest, MySQLCharacterSetThatIsNoNameIsReportedNotRun) {
   conn.OnLogNextLine = [&](TObject*, const std::string& t) { log.push_back(t); };
   conn.MySQLServerOptions().CharSet = "latin1; drop table t";
   ConnectFake(dbMySQL);
-  EXPECT_TRUE(Server().statements.empty());
+  EXPECT_TRUE(Recorder().statements.empty());
   EXPECT_TRUE(log.empty());
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("latin1; drop table t"), std::string::npos);
@@ -249,36 +221,36 @@ TEST_F(ConnectionTest, MSSQLAndASEReportsSwitchBackToTheDatabaseOnEveryPath) {
     SCOPED_TRACE(ToString(k.Db));
     TQLNConnection x;
     x.SetDatabaseType(k.Db);
-    x.SetConnectionType(cnIBO);
-    Server() = FakeServer{};
+    x.SetConnectionType(test::kRecordingLayer);
+    Recorder() = test::TRecordingServer{};
     x.SetConnected(true);
     for (const auto& [name, use] :
          {std::pair<std::string, std::string>{"Sales]x", "Use [Sales]]x]"},
           std::pair<std::string, std::string>{"<Sales; drop", "Use [<Sales; drop]"}}) {
       SCOPED_TRACE(name);
       x.ConnectionOptions().DatabaseName = name;
-      Server().statements.clear();
-      Server().answer = [&k](const std::string& sql, TResultSet& rs) {
+      Recorder().statements.clear();
+      Recorder().answer = [&k](const std::string& sql, TResultSet& rs) {
         if (sql == k.Failing) throw EDatabaseError("permission denied");
         rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
         rs.Rows = {{TQLNValue::String("v")}};
       };
       EXPECT_THROW(x.TestConnectInfo(), EDatabaseError);
-      ASSERT_FALSE(Server().statements.empty());
-      EXPECT_EQ(Server().statements.front(), "Use master");
-      EXPECT_EQ(Server().statements.back(), use);
+      ASSERT_FALSE(Recorder().statements.empty());
+      EXPECT_EQ(Recorder().statements.front(), "Use master");
+      EXPECT_EQ(Recorder().statements.back(), use);
     }
 
     // The path without errors ends there too; without a database name the session
     // goes back to the database it was in.
-    Server().statements.clear();
-    Server().answer = [](const std::string& sql, TResultSet& rs) {
+    Recorder().statements.clear();
+    Recorder().answer = [](const std::string& sql, TResultSet& rs) {
       rs.Columns = {{"CHARACTER_VALUE", TFieldKind::fkString}};
       rs.Rows = {{TQLNValue::String(sql == "select db_name()" ? "Orders" : "x")}};
     };
     x.ConnectionOptions().DatabaseName.clear();
     EXPECT_FALSE(x.TestConnectInfo().empty());
-    EXPECT_EQ(Server().statements.back(), "Use Orders");
+    EXPECT_EQ(Recorder().statements.back(), "Use Orders");
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "access/bridges.h"
 #include "access/live_env.h"
+#include "access/live_server.h"
 
 namespace qln {
 namespace {
@@ -17,69 +18,8 @@ using enum TDatabaseType;
 using enum TconnectionType;
 using testing_live::Env;
 
-// A live server of one dialect: each test gets a database of its own, made
-// before and dropped after.
-class LiveServerTest : public ::testing::Test {
+class LiveServerTest : public test::TLiveServerTest {
  protected:
-  void SetUp() override {
-    RegisterStandardBridges();
-    db_name_ = testing_live::CurrentTestDatabaseName();
-  }
-
-  std::unique_ptr<TQLNConnection> Make(TDatabaseType db, const std::string& database) {
-    auto c = std::make_unique<TQLNConnection>();
-    c->Name = "Live";
-    c->SetDatabaseType(db);
-    c->SetConnectionType(DefaultConnectionType(db));
-    auto& co = c->ConnectionOptions();
-    if (db == dbPostgreSQL) {
-      std::string pg = Env("QLN_TEST_PG");
-      co.HostName = testing_live::ConninfoValue(pg, "host");
-      co.Port = std::atoi(testing_live::ConninfoValue(pg, "port").c_str());
-      co.UserName = testing_live::ConninfoValue(pg, "user");
-      co.Password = testing_live::ConninfoValue(pg, "password");
-    } else {
-      co.HostName = Env("QLN_TEST_MY_HOST");
-      co.Port = std::atoi(Env("QLN_TEST_MY_PORT").c_str());
-      co.UserName = Env("QLN_TEST_MY_USER");
-    }
-    co.DatabaseName = database;
-    c->OnErrorMessage = [this](TObject*, const std::string& t) { errors_.push_back(t); };
-    c->OnLogNextLine = [this](TObject*, const std::string& t) { log_.push_back(t); };
-    return c;
-  }
-
-  void CreateDatabase(TDatabaseType db) {
-    db_ = db;
-    auto admin = Make(db, db == dbPostgreSQL ? "postgres" : "");
-    admin->SetConnected(true);
-    ASSERT_TRUE(admin->Connected()) << (errors_.empty() ? "" : errors_.back());
-    Exec(*admin, "drop database if exists " + db_name_);
-    Exec(*admin, "create database " + db_name_);
-    created_ = true;
-  }
-
-  void TearDown() override {
-    if (!created_) return;
-    auto admin = Make(db_, db_ == dbPostgreSQL ? "postgres" : "");
-    admin->SetConnected(true);
-    if (admin->Connected())
-      Exec(*admin, "drop database if exists " + db_name_ + (db_ == dbPostgreSQL ? " with (force)" : ""));
-  }
-
-  static void Exec(TQLNConnection& c, const std::string& sql) {
-    auto q = c.CreateQuery();
-    q->SetSQLText(sql);
-    q->ExecSQL();
-  }
-
-  static std::string Scalar(TQLNConnection& c, const std::string& sql) {
-    auto q = c.CreateQuery();
-    q->SetSQLText(sql);
-    q->Open();
-    return q->Eof() ? "<none>" : q->Fields()[0].AsString();
-  }
-
   // Rollback discards, commit keeps, a reconnect discards what is open and a
   // disconnect commits it.
   void CheckTransactions(TDatabaseType db) {
@@ -158,11 +98,6 @@ class LiveServerTest : public ::testing::Test {
     EXPECT_TRUE(q->FieldByName("data").IsNull());
   }
 
-  TDatabaseType db_ = dbAbstract;
-  bool created_ = false;
-  std::string db_name_;
-  std::vector<std::string> errors_;
-  std::vector<std::string> log_;
 };
 
 class PostgreSQLTest : public LiveServerTest {
