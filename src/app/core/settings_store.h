@@ -1,12 +1,13 @@
 // The program's persisted settings: an INI file in the user's configuration
 // folder (on Linux ~/.config/Tessaly/Quillon.ini), in named sections. Section
-// names compare without regard to case, as the sections of the original store
-// did, so "DataBase" and "Database" are one section; QSettings alone would keep
-// two. A section name may hold "\" to name a section below another
+// names compare without regard to case, so "DataBase" and "Database" (both
+// spellings are in use) are one section; QSettings alone would keep two. A
+// section name may hold "\" to name a section below another
 // ("SQLEditor\History"). Keys are kept as written.
 //
 // Reads are typed and give the caller's default when the key is missing or its
-// value does not read as that type. Values are written through at once.
+// value does not read as that type. A value written is read back at once; it
+// reaches the file on Sync or when the store goes.
 #pragma once
 
 #include <memory>

@@ -100,8 +100,8 @@ void TThreadSynMemo::AppendBatch(std::vector<std::string> batch_lines) {
   const long on_screen = SendScintilla(SCI_LINESONSCREEN);
   setFirstVisibleLine(std::max(0, lines() - static_cast<int>(on_screen)));
   setUpdatesEnabled(true);
-  // Unlike the batch handler this replaces, no nested event loop runs here: it
-  // could destroy the view from inside its own handler.
+  // No nested event loop runs here to repaint at once: it could destroy the view
+  // from inside its own handler.
   fBusy = false;
   fFinishEvent.Set();
 }
