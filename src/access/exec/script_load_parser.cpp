@@ -17,22 +17,6 @@ std::array<TScriptLoadParser, kDatabaseTypeCount>& Registry() {
   return registry;
 }
 
-// The dialect as a DBA names it, for the message of a dialect without parser.
-std::string_view DialectName(TDatabaseType db) {
-  using enum TDatabaseType;
-  switch (db) {
-    case dbInterBase: return "InterBase/Firebird";
-    case dbSybaseASA: return "SQL Anywhere";
-    case dbMySQL: return "MySQL";
-    case dbOracle: return "Oracle";
-    case dbMSSQL: return "MS SQL";
-    case dbPostgreSQL: return "PostgreSQL";
-    case dbDB2: return "DB2";
-    case dbSybaseASE: return "Sybase ASE";
-    default: return ToString(db);
-  }
-}
-
 // The last log line of a load: some dialects count their statements.
 std::string LoadedText(TDatabaseType db, int count) {
   using enum TDatabaseType;
@@ -42,22 +26,41 @@ std::string LoadedText(TDatabaseType db, int count) {
   return std::string(exec_text::kLoaded);
 }
 
+bool Registered(const TScriptLoadParser& aParser) {
+  return aParser.Create || aParser.CreateForReader;
+}
+
 }  // namespace
+
+std::string_view DialectName(TDatabaseType aDatabaseType) {
+  using enum TDatabaseType;
+  switch (aDatabaseType) {
+    case dbInterBase: return "InterBase/Firebird";
+    case dbSybaseASA: return "SQL Anywhere";
+    case dbMySQL: return "MySQL";
+    case dbOracle: return "Oracle";
+    case dbMSSQL: return "MS SQL";
+    case dbPostgreSQL: return "PostgreSQL";
+    case dbDB2: return "DB2";
+    case dbSybaseASE: return "Sybase ASE";
+    default: return ToString(aDatabaseType);
+  }
+}
 
 void RegisterScriptLoadParser(TDatabaseType aDatabaseType, TScriptLoadParser aParser) {
   const auto i = static_cast<std::size_t>(aDatabaseType);
-  if (i < Registry().size()) Registry()[i] = aParser.Create ? std::move(aParser) : TScriptLoadParser{};
+  if (i < Registry().size()) Registry()[i] = Registered(aParser) ? std::move(aParser) : TScriptLoadParser{};
 }
 
 const TScriptLoadParser* FindScriptLoadParser(TDatabaseType aDatabaseType) {
   const auto i = static_cast<std::size_t>(aDatabaseType);
-  if (i >= Registry().size() || !Registry()[i].Create) return nullptr;
+  if (i >= Registry().size() || !Registered(Registry()[i])) return nullptr;
   return &Registry()[i];
 }
 
 std::unique_ptr<TCustomParser> TSQLExec::CreateParser() {
   const TScriptLoadParser* plain = FindScriptLoadParser(TDatabaseType::dbAbstract);
-  return plain != nullptr ? plain->Create(*this) : nullptr;
+  return plain != nullptr && plain->Create ? plain->Create(*this) : nullptr;
 }
 
 void TSQLExec::LoadScript(const std::vector<std::string>& aScript) {
@@ -67,7 +70,8 @@ void TSQLExec::LoadScript(const std::vector<std::string>& aScript) {
   MsgManager().Clear();
 
   const TScriptLoadParser* load_parser = FindScriptLoadParser(DatabaseType());
-  std::unique_ptr<TCustomParser> parser = load_parser != nullptr ? load_parser->Create(*this) : nullptr;
+  std::unique_ptr<TCustomParser> parser =
+      load_parser != nullptr && load_parser->Create ? load_parser->Create(*this) : nullptr;
   if (parser == nullptr) {
     DoMsgErr(std::string(ClassName()) + "(" + Name + std::string(exec_text::kNoParserBegin) +
                  std::string(DialectName(DatabaseType())) + std::string(exec_text::kNoParserEnd),

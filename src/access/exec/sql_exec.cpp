@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "access/connection/connection_message_capture.h"
 #include "access/connection/sql_text.h"
 #include "access/exec/exec_texts.h"
 #include "core/keywords/quoting.h"
@@ -18,37 +19,6 @@ using enum TDatabaseType;
 
 // The one savepoint name a data statement runs under; statements never nest.
 constexpr std::string_view kStatementSavepoint = "QLN_STATEMENT";
-
-// While alive, the connection's error reports come here instead of going to
-// its handler: the executor reports them itself, on the statement concerned.
-class TConnectionMessageCapture {
- public:
-  explicit TConnectionMessageCapture(TQLNConnection& aConnection)
-      : connection_(aConnection), handler_(std::move(aConnection.OnErrorMessage)) {
-    connection_.OnErrorMessage = [this](TObject*, const std::string& text) { messages_.push_back(text); };
-  }
-  ~TConnectionMessageCapture() { connection_.OnErrorMessage = std::move(handler_); }
-  TConnectionMessageCapture(const TConnectionMessageCapture&) = delete;
-  TConnectionMessageCapture& operator=(const TConnectionMessageCapture&) = delete;
-
-  // The captured texts, one per line.
-  std::string Text() const { return JoinLines(messages_); }
-  // Hands the captured texts on to the handler they were meant for.
-  void Forward() {
-    for (const std::string& text : messages_) {
-      if (handler_)
-        handler_(&connection_, text);
-      else
-        DefaultShowMessage(text);
-    }
-    messages_.clear();
-  }
-
- private:
-  TQLNConnection& connection_;
-  TErrorMessageEvent handler_;
-  std::vector<std::string> messages_;
-};
 
 // "H" + 8 hexadecimal digits (offset) + "_" + 8 hexadecimal digits (length):
 // a parameter that takes its value from the blob side file.
@@ -196,22 +166,11 @@ void TSQLExec::PassOptionsToConnection() {
 
 bool TSQLExec::ConnectReporting() {
   if (connection_->Connected()) return true;
-  TConnectionMessageCapture capture(*connection_);
-  std::string failure;
-  try {
-    connection_->SetConnected(true);
-  } catch (const std::exception& e) {
-    // A statement the dialect runs right after connecting failed.
-    failure = e.what();
-  }
-  if (connection_->Connected() && failure.empty()) {
-    capture.Forward();
-    return true;
-  }
+  std::string reasons;
+  if (ConnectCollectingReasons(*connection_, reasons)) return true;
   std::string text =
       std::string(exec_text::kCannotConnect) + "\"" + connection_->ConnectionOptions().DatabaseName + "\".";
-  if (std::string reasons = capture.Text(); !reasons.empty()) text += "\r\n" + reasons;
-  if (!failure.empty()) text += "\r\n" + failure;
+  if (!reasons.empty()) text += "\r\n" + reasons;
   DoErrorMessage(text);
   return false;
 }

@@ -71,6 +71,13 @@ class TCustomParser : public TObject {
   virtual void ParseText();
   // Links dependencies after all input of a run; nothing in the base.
   virtual void Link_Depend() {}
+  // Read what an object already in the model stores as text: its body (a
+  // routine's body, a view's select, a check or default expression), recording
+  // what it uses, or its whole source text, filling the object. Readers call
+  // these after the objects are in the model; the framework knows no grammar
+  // and does nothing.
+  virtual void ParseObjBody(TDbObj* /*aObj*/) {}
+  virtual void ParseObjTxt(TDbObj* /*aObj*/) {}
 
   // ---- Text access ----
   void SetTerm(std::string_view s);

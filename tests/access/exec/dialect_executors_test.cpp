@@ -519,10 +519,11 @@ TEST_F(RecordedExecTest, ARegisteredParserFillsTheListThroughAdd) {
     log.clear();
     errors.clear();
     TRegisteredParser registered(
-        db, {[](const TSQLExec& e) { return std::make_unique<test::TTestParser>(e.DatabaseType(), true); },
-             [](const TCustomParser&, const TCustomObjs&, TSQLExec& e) {
-               e.ConnectionOptions().DatabaseName = "SAMPLE";
-             }});
+        db,
+        {.Create =
+             [](const TSQLExec& e) { return std::make_unique<test::TTestParser>(e.DatabaseType(), true); },
+         .TakeOptions = [](const TCustomParser&, const TCustomObjs&,
+                           TSQLExec& e) { e.ConnectionOptions().DatabaseName = "SAMPLE"; }});
     auto exec = Make(db);
     exec->SetScriptFileName("/scripts/update.sql");
     exec->Add("create table OLD (ID integer)", stStatement);
@@ -543,7 +544,7 @@ TEST_F(RecordedExecTest, ARegisteredParserFillsTheListThroughAdd) {
   }
   // The plain SQL parser is the one registered for no dialect.
   TRegisteredParser plain(dbAbstract,
-                          {[](const TSQLExec&) { return std::make_unique<test::TTestParser>(); }, {}});
+                          {.Create = [](const TSQLExec&) { return std::make_unique<test::TTestParser>(); }});
   EXPECT_NE(Make(dbMySQL)->CreateParser(), nullptr);
 }
 
