@@ -196,6 +196,7 @@ void TFldData::Assign(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
+  SourceColumns = fData.SourceColumns;
   CheckDef = fData.CheckDef;
   Collation = fData.Collation;
   CollationID = fData.CollationID;
@@ -247,6 +248,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
+  SourceColumns = fData.SourceColumns;
   Collation = fData.Collation;
   CollationID = fData.CollationID;
   BlobSubType = fData.BlobSubType;
@@ -706,19 +708,21 @@ void TFldData::DoBeforeDrop() {
       link.Active = false;
     }
   }
-  // Views that read the whole table are dropped too; the view pass creates them again.
-  if (Objs() != nullptr)
-    if (TCustomObjs* target_objs = Objs()->ObjsTarget())
-      for (TDbObj* view : target_objs->Viw) {
-        for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
-          TDependObj& link = *view->UseOf()[i];
-          if (link.Active && Is(link.Obj, TModelList::mlTbl) && link.Obj->ObjName() == OwnName) {
-            link.Active = false;
-            view->DropDependDef();
-            break;
-          }
+  // Views that read the whole table are dropped too; the view pass creates them
+  // again. They are the table's users: one look at those, not at every view.
+  if (Is(OwnObj, TModelList::mlTbl))
+    for (std::size_t u = 0; u < OwnObj->UseIn().size(); ++u) {
+      TDbObj* view = OwnObj->UseIn()[u]->Obj;
+      if (!Is(view, TModelList::mlViw)) continue;
+      for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
+        TDependObj& link = *view->UseOf()[i];
+        if (link.Active && link.Obj == OwnObj) {
+          link.Active = false;
+          view->DropDependDef();
+          break;
         }
       }
+    }
   TDbObj::DoBeforeDrop();
 }
 

@@ -67,6 +67,11 @@ class TFldData : public TDbObj {
   TDbObj* OwnObj = nullptr;          // not owned: the owner; nil for a free-standing field
   std::string CharSet;               // empty when it is the default
   std::int32_t CharSetID = 0;
+  // A computed column: the columns of its own table its expression reads, as
+  // the parser that read the expression names them. The engine links the
+  // column to them (structural_links.h), so a change of one of them takes the
+  // computed column down first and builds it again after.
+  std::vector<std::string> SourceColumns;
   std::string CheckDef;   // inline CHECK text (domains), with its parentheses
   std::string CtrName;    // name of that check constraint
   std::string Collation;  // empty when it is the default

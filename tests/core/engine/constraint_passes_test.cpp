@@ -170,17 +170,20 @@ TEST(ConstraintPassesTest, ForeignKeysOutsideTheCompareSetStay) {
   TEngineRig rig;
   rig.Engine.SetCompareObjects(TCmpObjSetType::All().Exclude(TCmpObjType::coForeignKey));
   rig.Master.Fill = [](TObjs& m) {
-    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ORDERS", {"ID", "CODE"});
     AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
   };
   rig.Target.Fill = [](TObjs& m) {
-    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ORDERS", {"ID", "CODE"});
     AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
-    AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+    AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"CODE"});
     AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
   };
   rig.Engine.ExtractAndCompareDatabases();
-  // The unique key goes; the foreign key the master lacks is not touched.
+  // The unique key goes; the foreign key the master lacks (on the primary key,
+  // which stays) is not touched.
   EXPECT_THAT(KeyStatements(rig.Exec), ElementsAre("ALTER TABLE ORDERS DROP CONSTRAINT UQ_ORDERS"));
 }
 
