@@ -440,7 +440,7 @@ TEST(QuillonTest, WritesTheScriptHeaderOfEachDialect) {
          };
        },
        {"stSetNames|SET NAMES WIN1252", "stSqlDialect|SET SQL DIALECT 3",
-        "stConnect|CONNECT '/db/t.fdb' USER 'SYSDBA' PASSWORD 'pw'"}},
+        "stConnect|CONNECT '/db/t.fdb' USER 'SYSDBA'"}},  // never the password
       {"InterBase dialect 1",
        TDatabaseType::dbInterBase,
        [](TEngineRig& rig) { rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SQLDialect = 1; }; },
