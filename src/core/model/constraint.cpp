@@ -402,7 +402,7 @@ std::string TCtrData::IBDropByDefinition() const {
   };
   std::string s = "EXECUTE BLOCK AS" + crlf +
                   "DECLARE VARIABLE CONSTRAINT_NAME VARCHAR(31) CHARACTER SET UNICODE_FSS;" + crlf + "BEGIN" +
-                  crlf + "  SELECT FIRST 1 TRIM(RC.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RC" + crlf +
+                  crlf + "  CONSTRAINT_NAME = (SELECT FIRST 1 TRIM(RC.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RC" + crlf +
                   "  WHERE RC.RDB$RELATION_NAME = " + lit(tbl_name_) + " AND RC.RDB$CONSTRAINT_TYPE = " + lit(kind) +
                   crlf + segments("RC.RDB$INDEX_NAME", Flds, "    ");
   if (ct_type_ == ctFKey) {
@@ -416,7 +416,9 @@ std::string TCtrData::IBDropByDefinition() const {
   // In SQL dialect 3 the name read from the catalogue is written quoted: it
   // may hold what a plain name cannot.
   const bool quoted = ib->SQLDialect == 3;
-  s += crlf + "  INTO :CONSTRAINT_NAME;" + crlf + "  IF (CONSTRAINT_NAME IS NOT NULL) THEN" + crlf +
+  // Assigned, not selected INTO :name: a colon would read as a parameter to
+  // a client that prepares the text.
+  s += ");" + crlf + "  IF (CONSTRAINT_NAME IS NOT NULL) THEN" + crlf +
        "    EXECUTE STATEMENT " +
        lit("ALTER TABLE " + QuoteIdent(tbl_name_) + " DROP CONSTRAINT " + (quoted ? "\"" : "")) +
        " || CONSTRAINT_NAME" + (quoted ? " || '\"'" : "") + ";" + crlf + "END";
