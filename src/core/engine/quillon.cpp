@@ -1,8 +1,11 @@
 #include "core/engine/quillon.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/engine/compare_passes.h"
 #include "core/extract/custom_extract.h"
@@ -319,13 +322,21 @@ void PairModels(TCustomObjs& from, TCustomObjs& to) {
   for (TModelList l : kPairLists) {
     const TObjList& other = *to.List(l);
     if (other.Empty()) continue;
+    // The keys themselves are hashed where the list compares them exactly;
+    // a list that folds letter case hashes folded copies.
     const bool fold = !other.CaseSensitive();
-    auto hashed = [fold](const std::string& key) { return fold ? AsciiUpper(key) : key; };
-    std::unordered_map<std::string, TDbObj*> by_key;
+    std::vector<std::string> folded;
+    if (fold) {
+      folded.reserve(other.Entries().size());
+      for (const TObjList::Entry& e : other.Entries()) folded.push_back(AsciiUpper(e.Key));
+    }
+    std::unordered_map<std::string_view, TDbObj*> by_key;
     by_key.reserve(other.Entries().size());
-    for (const TObjList::Entry& e : other.Entries()) by_key.emplace(hashed(e.Key), e.Obj.get());
+    for (std::size_t i = 0; i < other.Entries().size(); ++i)
+      by_key.emplace(fold ? std::string_view(folded[i]) : std::string_view(other.Entries()[i].Key),
+                     other.Entries()[i].Obj.get());
     for (const TObjList::Entry& e : from.List(l)->Entries()) {
-      auto found = by_key.find(hashed(e.Key));
+      auto found = fold ? by_key.find(AsciiUpper(e.Key)) : by_key.find(e.Key);
       if (found == by_key.end()) continue;
       TDbObj* obj = e.Obj.get();
       TDbObj* counterpart = found->second;

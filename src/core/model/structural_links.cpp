@@ -20,29 +20,48 @@ namespace {
 
 using enum TDatabaseType;
 
-// The table a key or an index names, looked up under the key the table list
-// files tables by (TDbObj::ObjKeyDef): schema-qualified where the dialect
-// qualifies, without the holder's db_prefix where it strips one.
-TDbObj* FindTable(const TCustomObjs& model, std::string_view schema, std::string_view owner,
-                  std::string_view name) {
-  if (name.empty()) return nullptr;
-  switch (model.DatabaseType()) {
-    case dbMSSQL:
-    case dbPostgreSQL:
-    case dbOracle:
-    case dbDB2: return model.Tbl.Find(JoinSchemaName(schema, name));
-    case dbSybaseASA:
-      // SQL Anywhere qualifies by the owning user where the schema is not set.
-      if (TDbObj* t = model.Tbl.Find(JoinSchemaName(schema, name))) return t;
-      return owner.empty() ? nullptr : model.Tbl.Find(JoinSchemaName(owner, name));
-    default: {
-      const std::string prefix = model.db_prefix();
-      if (!prefix.empty() && name.starts_with(prefix) && name.size() > prefix.size())
-        if (TDbObj* t = model.Tbl.Find(name.substr(prefix.size()))) return t;
-      return model.Tbl.Find(name);
+// The tables of a model by the keys the table list files them under
+// (TDbObj::ObjKeyDef), hashed once for the whole step.
+class TTableIndex {
+ public:
+  explicit TTableIndex(const TCustomObjs& model)
+      : db_(model.DatabaseType()), prefix_(model.db_prefix()), fold_(!model.Tbl.CaseSensitive()) {
+    by_key_.reserve(model.Tbl.Entries().size());
+    for (const TObjList::Entry& e : model.Tbl.Entries()) by_key_.emplace(Folded(e.Key), e.Obj.get());
+  }
+
+  // The table a key or an index names: schema-qualified where the dialect
+  // qualifies, without the holder's db_prefix where it strips one.
+  TDbObj* Find(std::string_view schema, std::string_view owner, std::string_view name) const {
+    if (name.empty()) return nullptr;
+    switch (db_) {
+      case dbMSSQL:
+      case dbPostgreSQL:
+      case dbOracle:
+      case dbDB2: return Lookup(JoinSchemaName(schema, name));
+      case dbSybaseASA:
+        // SQL Anywhere qualifies by the owning user where the schema is not set.
+        if (TDbObj* t = Lookup(JoinSchemaName(schema, name))) return t;
+        return owner.empty() ? nullptr : Lookup(JoinSchemaName(owner, name));
+      default:
+        if (!prefix_.empty() && name.starts_with(prefix_) && name.size() > prefix_.size())
+          if (TDbObj* t = Lookup(name.substr(prefix_.size()))) return t;
+        return Lookup(name);
     }
   }
-}
+
+ private:
+  std::string Folded(std::string_view key) const { return fold_ ? AsciiUpper(key) : std::string(key); }
+  TDbObj* Lookup(std::string_view key) const {
+    auto it = by_key_.find(Folded(key));
+    return it != by_key_.end() ? it->second : nullptr;
+  }
+
+  TDatabaseType db_;
+  std::string prefix_;
+  bool fold_;
+  std::unordered_map<std::string, TDbObj*> by_key_;
+};
 
 // A table and a column list as one text, to find the keys on those columns.
 std::string ColumnsKey(const TDbObj& table, const TKeyColumns& columns, bool fold) {
@@ -63,9 +82,10 @@ void LinkToTableAndColumns(TCustomObjs& model, TDbObj& user, TDbObj* table, cons
 }  // namespace
 
 void LinkStructure(TCustomObjs& model) {
+  const TTableIndex tables(model);
   for (TDbObj* obj : model.Idx)
     if (auto* idx = dynamic_cast<TIdxData*>(obj))
-      LinkToTableAndColumns(model, *idx, FindTable(model, idx->Schema(), idx->OwnUser, idx->TblName), idx->Flds);
+      LinkToTableAndColumns(model, *idx, tables.Find(idx->Schema(), idx->OwnUser, idx->TblName), idx->Flds);
 
   // Keys on their columns and the tables of the foreign keys, found once.
   const bool fold = !model.Tbl.CaseSensitive();
@@ -80,7 +100,7 @@ void LinkStructure(TCustomObjs& model) {
   for (TDbObj* obj : model.Ctr) {
     auto* ctr = dynamic_cast<TCtrData*>(obj);
     if (ctr == nullptr) continue;
-    TDbObj* table = FindTable(model, ctr->Schema(), ctr->OwnUser, ctr->TblName());
+    TDbObj* table = tables.Find(ctr->Schema(), ctr->OwnUser, ctr->TblName());
     LinkToTableAndColumns(model, *ctr, table, ctr->Flds);
     const TConstraintType type = ctr->ctType();
     if (table != nullptr && (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)) {
@@ -90,7 +110,7 @@ void LinkStructure(TCustomObjs& model) {
     if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
       // The referenced table lives in the referenced schema, else in the key's own.
       const std::string& schema = ctr->RefSchema().empty() ? ctr->Schema() : ctr->RefSchema();
-      TDbObj* referenced = FindTable(model, schema, ctr->RefUser, ctr->RefTblName());
+      TDbObj* referenced = tables.Find(schema, ctr->RefUser, ctr->RefTblName());
       LinkToTableAndColumns(model, *ctr, referenced, ctr->RefFlds);
       if (referenced != nullptr && type == TConstraintType::ctFKey) foreign_keys.push_back({ctr, referenced});
     }
