@@ -3,6 +3,7 @@
 #include "core/engine/alter_column.h"
 #include "core/engine/compare_passes.h"
 #include "core/engine/quillon.h"
+#include "core/model/compare_run.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
@@ -40,6 +41,8 @@ void AlterTableFields(TQuillon& Quillon) {
     auto* mt = dynamic_cast<TTblData*>(obj);
     auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
     if (tt == nullptr) continue;
+    // A table made anew from the master has the master's columns already.
+    if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     if (Quillon.DatabaseType() == dbMySQL && mt->FldCount() == tt->FldCount())
       MySQLFixColumnOrder(Quillon, *mt, *tt);
     for (const auto& owned : mt->Flds) {

@@ -52,6 +52,17 @@ void Call(TQuillon& q) {
   (q.*F)();
 }
 
+// A step of a row that has a condition of its own beside the row's.
+template <bool (*C)(const TQuillon&), TComparePassFn F>
+void When(TQuillon& q) {
+  if (C(q)) F(q);
+}
+
+template <bool (*A)(const TQuillon&), bool (*B)(const TQuillon&)>
+bool Either(const TQuillon& q) {
+  return A(q) || B(q);
+}
+
 // A pass that works on the two models and the statement list (marked M).
 template <TModelPassFn F>
 [[maybe_unused]] void M(TQuillon& q) {
@@ -102,11 +113,13 @@ const TComparePass kComparePasses[] = {
     {29, "CreateGenerators", Has<coGenerator>, {}},
     {30, "CreateExceptions (M), AlterExceptions (M)", Has<coException>, {}},
     {31, "CreateConstraints (all but defaults)", AnyConstraint, {CreateConstraintsButDefaults}},
-    // Then, when any constraint kind is compared, CreateConstraints with defaults only.
+    // Each step under its own condition: the default constraints (MS SQL)
+    // follow the constraint kinds, not the procedures. The first step, not
+    // built yet, is AlterProcedures under Has<coProcedure>.
     {32,
      "AlterProcedures, CreateConstraints (defaults)",
-     Has<coProcedure>,
-     {nullptr, CreateConstraintDefaults}},
+     Either<Has<coProcedure>, AnyConstraint>,
+     {nullptr, When<AnyConstraint, CreateConstraintDefaults>}},
     {33, "CreateTriggers (M)", Has<coTrigger>, {}},
     // Views again: those whose creation waited for procedures and triggers.
     {34, "CreateViews", Has<coView>, {}},

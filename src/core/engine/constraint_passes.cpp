@@ -1,9 +1,13 @@
 // The compare passes of table constraints.
 #include "core/engine/constraint_passes.h"
 
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "core/engine/quillon.h"
+#include "core/model/compare_run.h"
 #include "core/model/constraint.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
@@ -68,6 +72,18 @@ void CreateConstraints(TQuillon& Quillon, TConstraintTypeSet types) {
   if (master == nullptr || exec == nullptr) return;
   const TCmpObjSetType co = Quillon.CompareObjects();
   const bool target_mssql = target != nullptr && target->DatabaseType() == TDatabaseType::dbMSSQL;
+  // Keys the script could not drop stay in the target: a new key of the same
+  // kind on that table would stand beside the old one (a second primary key
+  // the server refuses; a changed foreign key kept twice), so it is not added.
+  const bool fold = !master->Ctr.CaseSensitive();
+  auto slot = [fold](const TCtrData& c) {
+    return (fold ? AsciiUpper(c.TblName()) : c.TblName()) + '\x1f' + std::to_string(static_cast<int>(c.ctType()));
+  };
+  std::unordered_map<std::string, const TCtrData*> kept;
+  if (TCompareRun* run = Quillon.Run())
+    for (TDbObj* obj : run->KeptKeys())
+      if (const TCtrData* k = AsConstraint(obj)) kept.emplace(slot(*k), k);
+  std::unordered_set<const TCtrData*> left_out;
   for (const TCreateGroup& group : kCreateGroups) {
     if (!co.Contains(group.Gate) || (group.MSSQLOnly && !target_mssql)) continue;
     bool started = false;
@@ -77,6 +93,12 @@ void CreateConstraints(TQuillon& Quillon, TConstraintTypeSet types) {
       if (!group.Kinds.Contains(c->ctType()) || !types.Contains(c->ctType())) continue;
       // A kind the dialect writes nothing for is no item of the group.
       if (c->Def().empty()) continue;
+      if (auto k = kept.find(slot(*c)); k != kept.end() && c->RefObj() == nullptr) {
+        if (left_out.insert(c).second)
+          Quillon.Run()->Warn("Key not added beside the key the script could not drop (" + k->second->Def() +
+                              "): " + c->Def());
+        continue;
+      }
       if (!started) {
         exec->AddComment(group.Header);
         if (group.ReConnect) exec->AddReConnect();
@@ -93,7 +115,7 @@ void CreateConstraintsButDefaults(TQuillon& Quillon) {
 }
 
 void CreateConstraintDefaults(TQuillon& Quillon) {
-  if (AnyConstraintCompared(Quillon.CompareObjects())) CreateConstraints(Quillon, {ctDefault});
+  CreateConstraints(Quillon, {ctDefault});
 }
 
 }  // namespace qln

@@ -298,21 +298,23 @@ void BlobSegSizeChange(TColumnChange& c) {
 
 void NullabilityChange(TColumnChange& c) {
   c.Comment(c.M, "Alter Field (Null / Not Null)...");
-  if (c.Firebird3())
-    c.Add(c.AlterColumn() + (c.M.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
-  else
-    c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = " + std::string(c.M.Nullable ? "NULL" : "1") + " " +
-          c.WhereColumn() + "\r\n");
+  c.Add(IBNullabilityDef(c.Version, c.QTable(), c.QColumn(), c.TableName, c.ColumnName, c.M.Nullable));
   c.Warn("DataType conversion: Nullable difference " + c.Where());
+  // The flag is written without a look at the rows: NULLs left in the column
+  // stay, and a restore of the database then fails on them.
+  if (!c.Firebird3() && !c.M.Nullable)
+    c.Warn("NOT NULL set in the system tables without checking the rows: make sure " + c.Where() +
+           " holds no NULLs before the script runs");
 }
 
 void DefaultChange(TColumnChange& c) {
   const std::string def = c.M.DefValue();
   // Firebird 2 has SET/DROP DEFAULT; Firebird 3 has it too and refuses the
-  // system-table route below.
+  // system-table route below. Firebird 3 changes a default with what depends
+  // on the column in place (computed columns, indexes, keys stay).
   if (c.Version == st_Firebird_20 || c.Version == st_Firebird_21 || c.Version == st_Firebird_25 ||
       c.Firebird3()) {
-    c.T.DoBeforeDrop();
+    if (!c.Firebird3()) c.T.DoBeforeDrop();
     c.Add(c.AlterColumn() + " " + (def.empty() ? std::string("DROP DEFAULT") : "SET DEFAULT " + def));
     return;
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/engine/quillon.h"
+#include "core/model/compare_run.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
@@ -93,9 +94,13 @@ void AlterIndexes(TQuillon& Quillon) {
     if (m == nullptr || m->CompExclude) continue;
     TIdxData* t = AsIndex(m->RefObj());
     if (t == nullptr) continue;
+    // An index the script took apart (a column under it dropped or changed)
+    // has been created from the master by CreateIndexes already.
+    const TCompareRun* run = Quillon.Run();
+    const bool rebuilt = run != nullptr && run->WasDropped(t);
     const std::string m_def = m->Def();
     const std::string t_def = t->Def();
-    const bool same = fold_case ? SameTextAscii(m_def, t_def) : m_def == t_def;
+    const bool same = rebuilt || (fold_case ? SameTextAscii(m_def, t_def) : m_def == t_def);
     if (!same) {
       section.Item();
       t->DropDependDef();
@@ -103,12 +108,12 @@ void AlterIndexes(TQuillon& Quillon) {
       // CREATE INDEX makes an active index: the master's inactive state follows.
       if (!m->Active) AddActiveStatement(*exec, *m, Quillon.QuoteIdent(m->ObjName()));
       t->Active = m->Active;
-    } else if (m->Active != t->Active) {
+    } else if (m->Active != t->Active && !rebuilt) {
       section.Item();
       AddActiveStatement(*exec, *m, m->ObjFullName());
       t->Active = m->Active;
     }
-    if (descriptions && m->Description != t->Description) exec->AddDescription(*m);
+    if (descriptions && !rebuilt && m->Description != t->Description) exec->AddDescription(*m);
   }
 }
 

@@ -1,6 +1,11 @@
 #include "core/engine/quillon.h"
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/engine/compare_passes.h"
 #include "core/extract/custom_extract.h"
@@ -8,6 +13,8 @@
 #include "core/keywords/quoting.h"
 #include "core/model/db_object.h"
 #include "core/model/objs.h"
+#include "core/model/scoped_value.h"
+#include "core/model/structural_links.h"
 #include "core/model/table.h"
 #include "core/script/plain_sql_exec.h"
 #include "core/script/sql_exec.h"
@@ -267,14 +274,27 @@ bool TQuillon::ExtractDatabases() {
   if (!msg_mngr_.IsErr() && master != nullptr && target != nullptr &&
       target->DatabaseType() != master->DatabaseType())
     ConvertMaster();
+  if (msg_mngr_.IsErr()) AllowCompare = false;
 
-  PairObjects();
-  if (master != nullptr) master->SetSourceDefinition();
-  if (target != nullptr) target->SetSourceDefinition();
-  InitObjCreated();
-  NormalizeModels();
+  CompleteModels();
+  {
+    TCompareRun run(master, target, RenderSettings(), nullptr);
+    PairObjects();
+    if (master != nullptr) master->SetSourceDefinition();
+    if (target != nullptr) target->SetSourceDefinition();
+    InitObjCreated();
+    NormalizeModels();
+  }
   Fire(OnAfterExtract);
   return !msg_mngr_.IsErr();
+}
+
+void TQuillon::CompleteModels() {
+  for (TCustomObjs* model : {MasterObjs(), TargetObjs()}) {
+    if (model == nullptr) continue;
+    model->CompleteKeys();
+    LinkStructure(*model);
+  }
 }
 
 // ---- Pairing
@@ -294,22 +314,32 @@ void MakePair(TDbObj& a, TDbObj& b) {
   b.SetRefObj(&a);
 }
 
-TDbObj* FindCounterpart(const TObjList& other, TModelList list, const TDbObj& obj) {
-  const std::string key = obj.ObjKeyDef();
-  if (list != TModelList::mlCtr) return other.Find(key);
-  // A constraint's key may be its definition text (a server-named key has no
-  // name), which the list is not sorted by: look at every entry.
-  for (TDbObj* candidate : other)
-    if (other.CompareKeys(candidate->ObjKeyDef(), key) == 0) return candidate;
-  return nullptr;
-}
-
+// Pairing goes by the keys the lists hold, complete since the models were read
+// (TCustomObjs::CompleteKeys): no key is computed again here. The other side's
+// keys of a list are hashed once, so pairing is linear in the number of
+// objects, whatever the keys are (an unnamed key's is its definition).
 void PairModels(TCustomObjs& from, TCustomObjs& to) {
   for (TModelList l : kPairLists) {
     const TObjList& other = *to.List(l);
-    for (TDbObj* obj : *from.List(l)) {
-      TDbObj* counterpart = FindCounterpart(other, l, *obj);
-      if (counterpart == nullptr) continue;
+    if (other.Empty()) continue;
+    // The keys themselves are hashed where the list compares them exactly;
+    // a list that folds letter case hashes folded copies.
+    const bool fold = !other.CaseSensitive();
+    std::vector<std::string> folded;
+    if (fold) {
+      folded.reserve(other.Entries().size());
+      for (const TObjList::Entry& e : other.Entries()) folded.push_back(AsciiUpper(e.Key));
+    }
+    std::unordered_map<std::string_view, TDbObj*> by_key;
+    by_key.reserve(other.Entries().size());
+    for (std::size_t i = 0; i < other.Entries().size(); ++i)
+      by_key.emplace(fold ? std::string_view(folded[i]) : std::string_view(other.Entries()[i].Key),
+                     other.Entries()[i].Obj.get());
+    for (const TObjList::Entry& e : from.List(l)->Entries()) {
+      auto found = fold ? by_key.find(AsciiUpper(e.Key)) : by_key.find(e.Key);
+      if (found == by_key.end()) continue;
+      TDbObj* obj = e.Obj.get();
+      TDbObj* counterpart = found->second;
       MakePair(*obj, *counterpart);
       if (l == TModelList::mlTbl || l == TModelList::mlViw)
         obj->ForEachField([counterpart](TDbObj& field) {
@@ -469,13 +499,24 @@ void TQuillon::CompareDatabases() {
     model->CurrentSchema.clear();
     model->CurrentSchemaPath.clear();
   }
-  PairObjects();
-  master.SetSourceDefinition();
-  target.SetSourceDefinition();
-  InitObjCreated();
-  ResetDependLinks();
-  Fire(OnBeforeCompare);
+  CompleteModels();
+  {
+    // Every text of both models is written for the target from here on, and
+    // what the script does is recorded for the passes that follow.
+    TCompareRun run(&master, &target, RenderSettings(), &WrnScript());
+    ScopedValue<TCompareRun*> current(run_, &run);
+    PairObjects();
+    master.SetSourceDefinition();
+    target.SetSourceDefinition();
+    InitObjCreated();
+    ResetDependLinks();
+    Fire(OnBeforeCompare);
+    WriteScript(master, target);
+  }
+  Fire(OnAfterCompare);
+}
 
+void TQuillon::WriteScript(TCustomObjs& master, TCustomObjs& target) {
   TCustomSQLExec& exec = *EnsureSQLExec();
   exec.Clear();
   if (auto* plain = dynamic_cast<TPlainSQLExec*>(&exec)) {
@@ -492,7 +533,6 @@ void TQuillon::CompareDatabases() {
 
   DoLogNextLine("Comparing databases...");
   RunComparePasses(*this);
-  Fire(OnAfterCompare);
 }
 
 // ---- Script header

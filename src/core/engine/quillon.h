@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/compare_run.h"
 #include "core/model/model_fwd.h"
 #include "core/options/dialect_options.h"
 #include "core/vocabulary/events.h"
@@ -97,8 +98,14 @@ class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerO
   void DoLogNextLine(const std::string& LogLine);
   // OnErrorMessage, else the default error display; not added to any list.
   void DoErrorMessage(const std::string& text);
-  // A name quoted for the engine's dialect, server version and SQL dialect; the
-  // passes use it for the statements they build themselves.
+  // The settings every statement of a run is written with: the engine's, which
+  // are the target's (the application sets the target's server versions, and
+  // ExtractDatabases takes the SQL dialect from the target side). A run puts
+  // them onto both models (compare_run.h).
+  TRenderSettings RenderSettings() const { return TRenderSettings::Of(*this); }
+  // A name quoted for the engine's dialect, server version and SQL dialect, as
+  // the models quote during a run; the passes use it for the statements they
+  // build themselves.
   std::string QuoteIdent(std::string_view Ident) const;
 
   // A holder, extractor or statement list being freed: the engine forgets it.
@@ -147,6 +154,10 @@ class TQuillon : public TCustomQuillon {
   void AlterDBCharSet();
 
   // ---- Steps of a run, each usable on its own
+  // Readies both models once they are read: every list key complete
+  // (TCustomObjs::CompleteKeys) and the links their structure implies made
+  // (LinkStructure). Running it again changes nothing.
+  void CompleteModels();
   // Makes counterparts of the objects (and table and view columns) of equal
   // keys; every earlier pairing of both models is undone first.
   void PairObjects();
@@ -156,8 +167,12 @@ class TQuillon : public TCustomQuillon {
   // Evens out differences that are no changes (MySQL table options, the
   // Oracle schema and physical attributes).
   void NormalizeModels();
-  // Converts the master model into the target's dialect.
+  // Converts the master model into the target's dialect. No conversion is
+  // built yet: models of two dialects are an error that stops the run.
   void ConvertMaster();
+  // The run writing the script, while CompareDatabases runs its passes; nil
+  // otherwise. The passes read what it recorded.
+  TCompareRun* Run() const { return run_; }
 
   TMsgManager& MsgManager() { return msg_mngr_; }
   const TMsgManager& MsgManager() const { return msg_mngr_; }
@@ -179,8 +194,11 @@ class TQuillon : public TCustomQuillon {
   void PrepareSide(bool master);
   // Every dependency link of both models takes part in the walk again.
   void ResetDependLinks();
+  // The statement list made ready, then the passes (inside the run).
+  void WriteScript(TCustomObjs& master, TCustomObjs& target);
 
   TMsgManager msg_mngr_;
+  TCompareRun* run_ = nullptr;  // not owned: lives in CompareDatabases
 };
 
 }  // namespace qln

@@ -7,6 +7,7 @@
 
 #include "core/engine/compare_passes.h"
 #include "core/engine/quillon.h"
+#include "core/model/compare_run.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/publication.h"
@@ -58,6 +59,55 @@ bool SameColumn(const TFldData& m, const TFldData& t) {
   if (m.Computed()) return m.Body == t.Body;
   return m.FieldTypeDef() == t.FieldTypeDef() && m.FieldLength == t.FieldLength && m.Nullable == t.Nullable &&
          m.DomainName == t.DomainName && m.DefValue() == t.DefValue();
+}
+
+// Computed columns that the change of a column they read took down (the
+// server refuses to alter or drop a column a computed column reads) are added
+// again from the master once the columns are changed: the run's record of
+// what the script dropped says which, and no later pass would.
+void RebuildComputedColumns(TQuillon& Quillon) {
+  TCompareRun* run = Quillon.Run();
+  if (run == nullptr) return;
+  const std::vector<TDbObj*>& dropped = run->DroppedObjects();
+  for (std::size_t i = 0; i < dropped.size(); ++i) {
+    const TDbObj* t = dropped[i];
+    if (!t->IsFieldObj() || t->Body.empty()) continue;
+    TDbObj* m = t->RefObj();
+    TTblData* table = m != nullptr ? AsTable(m->FieldOwner()) : nullptr;
+    if (table == nullptr || m->ObjCreated() || m->CompExclude || table->CompExclude || !table->ObjCreated())
+      continue;
+    m->CreateDependDef();
+    table->SetUpdateFieldPosition(true);  // added at the end of the table
+  }
+}
+
+// A table cannot change between temporary and permanent in place: it is
+// dropped and created anew.
+bool NeedsRebuild(const TTblData& mt, const TTblData& tt) {
+  return mt.GlobalTemporary != tt.GlobalTemporary;
+}
+
+// Drops the target table through the dependency walk (its indexes, keys,
+// the foreign keys of other tables on it, triggers and views go first, and
+// their passes create them again from the master) and creates the master's.
+void RebuildTable(TQuillon& Quillon, TTblData& mt, TTblData& tt) {
+  TCustomSQLExec& exec = *Quillon.SQLExec();
+  if (TCompareRun* run = Quillon.Run()) {
+    run->Warn("Table " + tt.ObjName() + (mt.GlobalTemporary ? " becomes GLOBAL TEMPORARY" : " stops being GLOBAL TEMPORARY") +
+              ": it is dropped and created again, and its rows are lost");
+    run->Rebuilt(mt);
+  }
+  exec.AddComment(mt.GenComment("Drop and create " + mt.ObjName() + " (GLOBAL TEMPORARY)..."));
+  exec.AddReConnect();  // the drop runs on a fresh connection
+  tt.DropToRebuild();
+  // Without the computed columns first: what they read may come later.
+  mt.CreateWithComputedSkipped(true);
+  mt.CreateDependDef();
+  if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription)) {
+    if (!mt.Description.empty()) exec.AddDescription(mt);
+    for (const auto& f : mt.Flds)
+      if (!f->Description.empty()) exec.AddDescription(*f);
+  }
 }
 
 }  // namespace
@@ -149,6 +199,8 @@ void CreateTableFields(TQuillon& Quillon) {
       TTblData* t = AsTable(obj);
       if (t == nullptr || t->CompExclude) continue;
       if (first && t->RefObj() == nullptr) continue;
+      // A table made anew later gets its columns from its CREATE TABLE.
+      if (const TTblData* tt = AsTable(t->RefObj()); tt != nullptr && NeedsRebuild(*t, *tt)) continue;
       t->SkipComputedDef = first;
       for (const auto& f : t->Flds) {
         if (f->CompExclude || f->ObjCreated()) continue;
@@ -179,15 +231,11 @@ void AlterTables(TQuillon& Quillon) {
     TTblData* mt = AsTable(obj);
     TTblData* tt = mt != nullptr ? AsTable(mt->RefObj()) : nullptr;
     if (tt == nullptr || !mt->Exists || mt->Compare) continue;
-    if (descriptions && mt->Description != tt->Description) exec->AddDescription(*mt);
-    if (mt->GlobalTemporary != tt->GlobalTemporary) {
-      // A table cannot change between temporary and permanent in place.
-      exec->Add(tt->DropDef(), stStatement, tt->ObjName(), dboTable, odbDrop);
-      exec->Add(mt->Def(), stStatement, mt->ObjName(), dboTable, odbCreate);
-      if (descriptions)
-        for (const auto& f : mt->Flds)
-          if (!f->Description.empty()) exec->AddDescription(*f);
+    if (NeedsRebuild(*mt, *tt)) {
+      RebuildTable(Quillon, *mt, *tt);
+      continue;
     }
+    if (descriptions && mt->Description != tt->Description) exec->AddDescription(*mt);
     if (Quillon.DatabaseType() == dbMySQL) {
       const TMySQLTableOptions& mo = mt->MySQLOptions;
       const TMySQLTableOptions& to = tt->MySQLOptions;
@@ -201,6 +249,7 @@ void AlterTables(TQuillon& Quillon) {
     }
   }
   AlterTableFields(Quillon);
+  RebuildComputedColumns(Quillon);
   CheckFieldPositions(Quillon);
 }
 
@@ -211,6 +260,7 @@ void CheckFieldPositions(TQuillon& Quillon) {
     TTblData* mt = AsTable(obj);
     TTblData* tt = mt != nullptr ? AsTable(mt->RefObj()) : nullptr;
     if (tt == nullptr || mt->FldCount() != tt->FldCount()) continue;
+    if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     bool moved = false;
     bool all_found = true;
     for (const auto& mf : mt->Flds) {
@@ -237,12 +287,21 @@ void DropTableFieldsAndTables(TQuillon& Quillon) {
       if (mt == nullptr || tt->CompExclude) continue;
       for (const auto& tf : tt->Flds) {
         if (!tf->ObjCreated() || mt->FindFld(tf->ObjName()) != nullptr) continue;
+        // In SQL dialect 3 a name that differs in letter case only is another
+        // column: the master's is added and this one, with its data, dropped.
+        for (const auto& mf : mt->Flds)
+          if (SameTextAscii(mf->ObjName(), tf->ObjName()) && Quillon.Run() != nullptr)
+            Quillon.Run()->Warn("Column " + tt->ObjName() + "." + tf->ObjName() + " is dropped and " +
+                                mt->ObjName() + "." + mf->ObjName() +
+                                " added: the names differ in letter case only, and the data of " + tf->ObjName() +
+                                " is lost");
         group.Item(tt->GenComment("Drop table-fields..."));
         tf->DropDependDef();
         mt->SetUpdateFieldPosition(true);
       }
     }
   }
+  RebuildComputedColumns(Quillon);
   TCommentedGroup group(*exec);
   for (TDbObj* obj : target->Tbl) {
     TTblData* tt = AsTable(obj);

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/compare_run.h"
 #include "core/model/objs.h"
 #include "core/options/ib_options.h"
 #include "core/script/sql_exec.h"
+#include "core/script/statement.h"
 #include "core/vocabulary/dialect_text.h"
 #include "rtl/text.h"
 
@@ -359,16 +361,68 @@ std::string TCtrData::DropDef() const {
       default: return comment;
     }
   }
-  if (db == dbInterBase && ct_type_ == ctPKey) {
-    // Firebird 3 refuses every write to a system table: the key stays.
-    const TIBServerOptions* ib = IBserverOptions();
-    if (ib != nullptr && ib->SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30)
-      return comment + "/* Not dropped: Firebird 3 refuses updates of system tables */" + std::string(kCrLf);
-    return comment + "Delete from Rdb$Relation_Constraints" + std::string(kCrLf) +
-           "where Rdb$Relation_Name = " + DBQuotedStr(tbl_name_, dbInterBase) + std::string(kCrLf) +
-           "and Rdb$Constraint_Type = " + DBQuotedStr("PRIMARY KEY", dbInterBase);
+  if (db == dbInterBase) {
+    if (std::string block = IBDropByDefinition(); !block.empty()) return comment + block;
+    // Servers without EXECUTE BLOCK: a primary key is the table's only one, so
+    // its catalogue row can be named by the table.
+    if (ct_type_ == ctPKey)
+      return comment + "Delete from Rdb$Relation_Constraints" + std::string(kCrLf) +
+             "where Rdb$Relation_Name = " + DBQuotedStr(tbl_name_, dbInterBase) + std::string(kCrLf) +
+             "and Rdb$Constraint_Type = " + DBQuotedStr("PRIMARY KEY", dbInterBase);
   }
   return comment;
+}
+
+std::string TCtrData::IBDropByDefinition() const {
+  using enum TIBSQLServerVersionType;
+  const TIBServerOptions* ib = IBserverOptions();
+  if (ib == nullptr) return {};
+  const TIBSQLServerVersionType v = ib->SQLServerVersion;
+  // EXECUTE BLOCK came with Firebird 2.0; a check has no index to know it by.
+  if (v != st_Firebird_20 && v != st_Firebird_21 && v != st_Firebird_25 && v != st_Firebird_30) return {};
+  std::string_view kind;
+  switch (ct_type_) {
+    case ctPKey: kind = "PRIMARY KEY"; break;
+    case ctUnique: kind = "UNIQUE"; break;
+    case ctFKey: kind = "FOREIGN KEY"; break;
+    default: return {};
+  }
+  if (Flds.Empty()) return {};
+  auto lit = [](std::string_view text) { return DBQuotedStr(text, dbInterBase); };
+  const std::string crlf(kCrLf);
+  // The conditions that an index has exactly these columns, in this order.
+  auto segments = [&](std::string_view index, const TKeyColumns& cols, std::string_view indent) {
+    std::string s = std::string(indent) + "AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = " +
+                    std::string(index) + ") = " + std::to_string(cols.Count());
+    for (int i = 0; i < cols.Count(); ++i)
+      s += crlf + std::string(indent) + "AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = " +
+           std::string(index) + " AND S.RDB$FIELD_NAME = " + lit(cols[static_cast<std::size_t>(i)].Name) +
+           " AND S.RDB$FIELD_POSITION = " + std::to_string(i) + ")";
+    return s;
+  };
+  std::string s = "EXECUTE BLOCK AS" + crlf +
+                  "DECLARE VARIABLE CONSTRAINT_NAME VARCHAR(31) CHARACTER SET UNICODE_FSS;" + crlf + "BEGIN" +
+                  crlf + "  CONSTRAINT_NAME = (SELECT FIRST 1 TRIM(RC.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RC" + crlf +
+                  "  WHERE RC.RDB$RELATION_NAME = " + lit(tbl_name_) + " AND RC.RDB$CONSTRAINT_TYPE = " + lit(kind) +
+                  crlf + segments("RC.RDB$INDEX_NAME", Flds, "    ");
+  if (ct_type_ == ctFKey) {
+    // The index a foreign key's index points at is the referenced key's.
+    s += crlf + "    AND EXISTS (SELECT 1 FROM RDB$INDICES I JOIN RDB$INDICES R ON R.RDB$INDEX_NAME = " +
+         "I.RDB$FOREIGN_KEY" + crlf + "      WHERE I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME AND R.RDB$RELATION_NAME = " +
+         lit(ref_tbl_name_);
+    if (!RefFlds.Empty()) s += crlf + segments("R.RDB$INDEX_NAME", RefFlds, "      ");
+    s += ")";
+  }
+  // In SQL dialect 3 the name read from the catalogue is written quoted: it
+  // may hold what a plain name cannot.
+  const bool quoted = ib->SQLDialect == 3;
+  // Assigned, not selected INTO :name: a colon would read as a parameter to
+  // a client that prepares the text.
+  s += ");" + crlf + "  IF (CONSTRAINT_NAME IS NOT NULL) THEN" + crlf +
+       "    EXECUTE STATEMENT " +
+       lit("ALTER TABLE " + QuoteIdent(tbl_name_) + " DROP CONSTRAINT " + (quoted ? "\"" : "")) +
+       " || CONSTRAINT_NAME" + (quoted ? " || '\"'" : "") + ";" + crlf + "END";
+  return s;
 }
 
 // ---- Dependency walk
@@ -380,6 +434,25 @@ void TCtrData::DoBeforeCreate() {
     if (used == nullptr || used == this) continue;
     if (used->HomeList() == TModelList::mlTbl || IsTableColumn(used)) used->CreateDependDef();
   }
+}
+
+void TCtrData::DoDropDependDef() {
+  if (!ObjCreated()) return;
+  // A key the dialect can name in no statement (unnamed, without the server's
+  // name, and no way to find that name at run time) stays: marking it dropped
+  // would let a second one be added beside it, which the server refuses for a
+  // primary key and takes silently for the others. A kind the dialect writes
+  // nothing for (an empty definition) is no key of the database.
+  if (const std::string def = Def(); !def.empty() && DDLStatementType(DropDef()) == TStatType::stComment) {
+    if (TCustomSQLExec* exec = SQLExec())
+      exec->AddComment(GenComment("Not dropped (no statement can name this key): " + CommentSafe(def)));
+    if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) {
+      run->Warn("Key not dropped, no statement can name it: " + def);
+      run->KeptKey(*this);
+    }
+    return;
+  }
+  TDbObj::DoDropDependDef();
 }
 
 void TCtrData::DoBeforeDrop() {

@@ -124,6 +124,13 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   // Keys: the foreign keys that reference them go first.
   void DoBeforeDrop() override;
 
+ protected:
+  // A key no statement can drop is kept (see constraint.cpp); otherwise the
+  // walk of every object.
+  void DoDropDependDef() override;
+
+ public:
+
   // ---- MySQL keys written inside CREATE TABLE
   TKind InlineKind() const override;
   std::string InlineFieldsSeq() const override { return FieldsSeq(); }
@@ -140,6 +147,11 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   std::string AlterTableRef(bool plain) const;
   std::string AlterTablePrefix() const;
   std::string StoredName(std::string_view value) const;
+  // InterBase/Firebird from 2.0 on: an EXECUTE BLOCK that finds an unnamed
+  // key's server name in RDB$RELATION_CONSTRAINTS by its table, kind, index
+  // segments (and referenced table and columns) and drops it by that name;
+  // empty where that cannot be done (older servers, checks).
+  std::string IBDropByDefinition() const;
 
   TConstraintType ct_type_ = TConstraintType::ctFKey;
   std::string tbl_name_;

@@ -138,6 +138,10 @@ class TDbObj : public TObject {
   // of recursing without bound.
   void CreateDependDef();
   void DropDependDef();
+  // DropDependDef of an object that is dropped to be created anew (a table
+  // that becomes a temporary one): dropped even though the master keeps an
+  // object of its key, which DropDependDef refuses to lose.
+  void DropToRebuild();
 
   virtual void DoBeforeDrop();
   virtual void DoAfterDrop();
@@ -220,8 +224,9 @@ class TDbObj : public TObject {
   std::string obj_name_;
   std::string schema_;
   int image_index_ = -1;
-  bool creating_ = false;  // CreateDependDef is running for this object
-  bool dropping_ = false;  // DropDependDef is running for this object
+  bool creating_ = false;    // CreateDependDef is running for this object
+  bool dropping_ = false;    // DropDependDef is running for this object
+  bool rebuilding_ = false;  // DropToRebuild is running for this object
 };
 
 // One end of a dependency link. Its name is the other object's name.

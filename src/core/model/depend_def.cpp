@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "core/model/compare_run.h"
 #include "core/model/db_object.h"
 #include "core/model/obj_list.h"
 #include "core/model/objs.h"
+#include "core/model/scoped_value.h"
 #include "core/script/sql_exec.h"
+#include "core/script/statement.h"
 
 namespace qln {
 
@@ -53,6 +56,11 @@ void TDbObj::DropDependDef() {
   DoDropDependDef();
 }
 
+void TDbObj::DropToRebuild() {
+  ScopedValue rebuilding(rebuilding_, true);
+  DropDependDef();
+}
+
 void TDbObj::DoCreateDependDef() {
   DoBeforeCreate();
   if (DatabaseType() == dbPostgreSQL)
@@ -80,7 +88,7 @@ void TDbObj::AddCreateStatement() {
     default: {
       std::string owner = ObjType == TDbObject::dboField ? FieldOwnerName() : std::string();
       std::string text = CreateDef();
-      AddStatement(text, TStatType::stStatement, ObjFullName(), ObjType, TDbOperation::odbCreate, owner);
+      AddStatement(text, DDLStatementType(text), ObjFullName(), ObjType, TDbOperation::odbCreate, owner);
       SetObjCreated(true);
       break;
     }
@@ -185,7 +193,8 @@ void TDbObj::DoDropDependDef() {
   // A table or generator the master still has is changed, never dropped: that
   // would lose its data. The master files it under the pairing key, which is
   // not the bare name where schemas qualify it or a db_prefix is stripped.
-  if (TCustomObjs* master = objs_ != nullptr ? objs_->ObjsMaster() : nullptr) {
+  TCustomObjs* master = objs_ != nullptr ? objs_->ObjsMaster() : nullptr;
+  if (master != nullptr && !rebuilding_) {
     auto master_has = [this](const TObjList& list) {
       return list.Find(ObjKeyDef()) != nullptr || list.Find(ObjName()) != nullptr;
     };
@@ -197,8 +206,14 @@ void TDbObj::DoDropDependDef() {
     ForEachField([](TDbObj& field) { field.SetObjCreated(false); });
     const std::string& name = ObjName().empty() ? SysName : ObjName();
     std::string owner = IsFieldObj() ? FieldOwnerName() : std::string();
-    AddStatement(DropDef(), TStatType::stStatement, name, ObjType, TDbOperation::odbDrop, owner);
+    const std::string text = DropDef();
+    // A drop the dialect has no statement for is a comment in the script.
+    const TStatType type = DDLStatementType(text);
+    AddStatement(text, type, name, ObjType,
+                 type == TStatType::stComment ? TDbOperation::odbComment : TDbOperation::odbDrop, owner);
     SetObjCreated(false);
+    // What the script dropped is on record for the passes that rebuild it.
+    if (TCompareRun* run = objs_ != nullptr ? objs_->Run() : nullptr) run->Dropped(*this);
   }
   DoAfterDrop();
 }

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/model/compare_run.h"
 #include "core/model/constraint.h"
 #include "core/model/objs.h"
+#include "core/model/scoped_value.h"
 #include "core/model/table.h"
 #include "core/script/sql_exec.h"
 #include "core/vocabulary/dialect_text.h"
@@ -196,6 +198,7 @@ void TFldData::Assign(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
+  SourceColumns = fData.SourceColumns;
   CheckDef = fData.CheckDef;
   Collation = fData.Collation;
   CollationID = fData.CollationID;
@@ -247,6 +250,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
+  SourceColumns = fData.SourceColumns;
   Collation = fData.Collation;
   CollationID = fData.CollationID;
   BlobSubType = fData.BlobSubType;
@@ -662,6 +666,78 @@ std::string TFldData::DropDef() const {
   }
 }
 
+// ---- A NOT NULL column added to a table with rows
+
+std::string IBNullabilityDef(TIBSQLServerVersionType version, std::string_view quoted_table,
+                             std::string_view quoted_column, std::string_view table, std::string_view column,
+                             bool nullable) {
+  if (version == TIBSQLServerVersionType::st_Firebird_30)
+    return "ALTER TABLE " + std::string(quoted_table) + " ALTER COLUMN " + std::string(quoted_column) +
+           (nullable ? " DROP NOT NULL" : " SET NOT NULL");
+  return "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = " + std::string(nullable ? "NULL" : "1") +
+         " WHERE RDB$FIELD_NAME=" + DBQuotedStr(column, dbInterBase) +
+         " AND RDB$RELATION_NAME=" + DBQuotedStr(table, dbInterBase) + "\r\n";
+}
+
+std::string TFldData::FillValue() const {
+  if (std::string def = DefValue(); !def.empty()) return def;
+  const TFldData* type = this;
+  if (const TFldData* dmn = DmnFldData()) {
+    if (std::string def = dmn->DefValue(); !def.empty()) return def;
+    type = dmn;
+  }
+  if (!type->ArrayBounds.empty()) return {};
+  switch (type->FieldType) {
+    case iftSmallInt:
+    case iftInteger:
+    case iftBigInt:
+    case iftFloat:
+    case iftDoublePrecision:
+    case iftDouble:
+    case iftNumeric:
+    case iftDecimal: return "0";
+    case iftChar:
+    case iftVarchar:
+    case iftNChar:
+    case iftNVarChar:
+    case iftCstring:
+    case iftBlob: return "''";
+    case iftBoolean: return "FALSE";
+    // The server's day zero.
+    case iftDate: return "'1858-11-17'";
+    case iftTime: return "'00:00:00'";
+    case iftTimeStamp: return "'1858-11-17 00:00:00'";
+    default: return {};
+  }
+}
+
+void TFldData::DoCreateDependDef() {
+  const bool fill = DatabaseType() == dbInterBase && !ObjCreated() && !Nullable && !Computed() && !Identity &&
+                    Is(OwnObj, TModelList::mlTbl) && OwnObj->RefObj() != nullptr;
+  const std::string value = fill ? FillValue() : std::string();
+  if (value.empty()) {
+    TDbObj::DoCreateDependDef();
+    return;
+  }
+  {
+    ScopedValue nullable(Nullable, true);
+    TDbObj::DoCreateDependDef();
+  }
+  TCustomSQLExec* exec = SQLExec();
+  if (exec == nullptr || !ObjCreated()) return;
+  const std::string column = QuoteIdent(ObjName());
+  exec->Add("UPDATE " + AddTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
+            TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
+  // The rows must be written before the server is asked to check them.
+  exec->Add_Commit();
+  const TIBSQLServerVersionType version = Objs()->IBServerOptions().SQLServerVersion;
+  exec->Add(IBNullabilityDef(version, AddTableRef(), column, OwnObj->RefObjName(), ObjName(), false),
+            TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbAlter, OwnName);
+  if (TCompareRun* run = Objs()->Run())
+    run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" + ObjName() +
+              ")/ is filled with " + value + " where it is NULL");
+}
+
 // ---- Dependency hooks
 
 void TFldData::DoBeforeCreate() {
@@ -706,19 +782,21 @@ void TFldData::DoBeforeDrop() {
       link.Active = false;
     }
   }
-  // Views that read the whole table are dropped too; the view pass creates them again.
-  if (Objs() != nullptr)
-    if (TCustomObjs* target_objs = Objs()->ObjsTarget())
-      for (TDbObj* view : target_objs->Viw) {
-        for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
-          TDependObj& link = *view->UseOf()[i];
-          if (link.Active && Is(link.Obj, TModelList::mlTbl) && link.Obj->ObjName() == OwnName) {
-            link.Active = false;
-            view->DropDependDef();
-            break;
-          }
+  // Views that read the whole table are dropped too; the view pass creates them
+  // again. They are the table's users: one look at those, not at every view.
+  if (Is(OwnObj, TModelList::mlTbl))
+    for (std::size_t u = 0; u < OwnObj->UseIn().size(); ++u) {
+      TDbObj* view = OwnObj->UseIn()[u]->Obj;
+      if (!Is(view, TModelList::mlViw)) continue;
+      for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
+        TDependObj& link = *view->UseOf()[i];
+        if (link.Active && link.Obj == OwnObj) {
+          link.Active = false;
+          view->DropDependDef();
+          break;
         }
       }
+    }
   TDbObj::DoBeforeDrop();
 }
 

@@ -14,6 +14,7 @@
 
 #include "core/model/db_object.h"
 #include "core/model/field_types.h"
+#include "core/vocabulary/server_versions.h"
 #include "core/vocabulary/types.h"
 
 namespace qln {
@@ -67,6 +68,11 @@ class TFldData : public TDbObj {
   TDbObj* OwnObj = nullptr;          // not owned: the owner; nil for a free-standing field
   std::string CharSet;               // empty when it is the default
   std::int32_t CharSetID = 0;
+  // A computed column: the columns of its own table its expression reads, as
+  // the parser that read the expression names them. The engine links the
+  // column to them (structural_links.h), so a change of one of them takes the
+  // computed column down first and builds it again after.
+  std::vector<std::string> SourceColumns;
   std::string CheckDef;   // inline CHECK text (domains), with its parentheses
   std::string CtrName;    // name of that check constraint
   std::string Collation;  // empty when it is the default
@@ -173,7 +179,20 @@ class TFldData : public TDbObj {
   void DoAfterDrop() override;
   void DoBeforeCreate() override;
 
+  // InterBase/Firebird: the value a NOT NULL column added to a table that may
+  // hold rows gives the rows it finds: its default, else its domain's, else
+  // its type's zero or empty value; empty for a type that has none (arrays).
+  std::string FillValue() const;
+
   bool IsFieldObj() const override { return true; }
+
+ protected:
+  // An InterBase/Firebird NOT NULL column added to a table the target has is
+  // added nullable, its rows filled (FillValue), and then made NOT NULL: the
+  // server refuses the column otherwise when the table has rows.
+  void DoCreateDependDef() override;
+
+ public:
   TDbObj* FieldOwner() const override { return OwnObj; }
   std::string FieldOwnerName() const override { return OwnName; }
 
@@ -185,5 +204,13 @@ class TFldData : public TDbObj {
   // The table reference of ALTER TABLE in CreateDef.
   std::string AddTableRef() const;
 };
+
+// The statement that makes an InterBase/Firebird column NOT NULL or nullable:
+// ALTER COLUMN on Firebird 3, which refuses writes to the system tables; the
+// column's row of RDB$RELATION_FIELDS before it. The names come quoted for
+// the statement and plain for the system-table literals.
+std::string IBNullabilityDef(TIBSQLServerVersionType version, std::string_view quoted_table,
+                             std::string_view quoted_column, std::string_view table, std::string_view column,
+                             bool nullable);
 
 }  // namespace qln

@@ -1,6 +1,7 @@
 #include "core/model/obj_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/db_object.h"
 #include "rtl/text.h"
@@ -80,8 +81,16 @@ std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
 }
 
 void TObjList::Rekey() {
-  for (Entry& e : entries_) e.Key = e.Obj->ObjKeyDef();
-  Sort();
+  bool changed = false;
+  for (Entry& e : entries_) {
+    std::string key = e.Obj->ObjKeyDef();
+    if (key == e.Key) continue;
+    e.Key = std::move(key);
+    changed = true;
+  }
+  // Keys that stayed as they were need no sort (the models are re-keyed for
+  // every comparison).
+  if (changed) Sort();
 }
 
 void TObjList::Sort() {

@@ -183,6 +183,10 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj
   return added;
 }
 
+void TCustomObjs::CompleteKeys() {
+  ForEachList([](TObjList& list) { list.Rekey(); });
+}
+
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
   if (gntData == nullptr) return nullptr;
   for (TDbObj* existing : Gnt)

@@ -22,6 +22,7 @@
 namespace qln {
 
 class TCustomSQLExec;
+class TCompareRun;
 
 class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOptions> {
  public:
@@ -60,6 +61,12 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TDbObj* AddGrant(std::unique_ptr<TDbObj>& gntData);
   // Gives every grant its current ObjKeyDef and sorts the grant list again.
   void SortGrants() { Gnt.Rekey(); }
+  // Gives every object of every list its current ObjKeyDef and sorts the lists
+  // again. A reader or parser may finish an object after filing it (the name
+  // of a server-named key moved to SysName makes its definition the key; a
+  // grant's columns come later): the keys are made complete here, once, after
+  // the model is read, and pairing and lookups rely on them from then on.
+  void CompleteKeys();
   void DoLogNextLine(const std::string& aText);
   // The ODS major version of the target side; 0 when neither side is the target.
   int ODSMajorVersionOfTarget() const;
@@ -99,6 +106,9 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TCustomSQLExec* SQLExec() const { return sql_exec_; }
   void SetSQLExec(TCustomSQLExec* value);
   TCustomDBStructure* DBStructure = nullptr;  // not owned: the holder
+  // The comparison run writing a script from this model (compare_run.h); nil
+  // outside a run.
+  TCompareRun* Run() const { return run_; }
   // The holder's db_prefix; empty without a holder.
   std::string db_prefix() const;
   TCmpObjSetType CompareObjects = TCmpObjSetType::All();
@@ -139,7 +149,9 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   void ReportWarning(const std::string& text, const TDbObj* obj);
 
   friend class TCustomSQLExec;             // detaches itself when freed
+  friend class TCompareRun;                // hangs itself on the models of its run
   TCustomSQLExec* sql_exec_ = nullptr;     // not owned
+  TCompareRun* run_ = nullptr;             // not owned
   TCustomObjs* linked_objs_ = nullptr;     // not owned
   std::vector<TCustomObjs*> linked_from_;  // not owned: models whose LinkedObjs is this one
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;

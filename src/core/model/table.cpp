@@ -229,14 +229,17 @@ void TTblData::DoCreateDependDef() {
 }
 
 void TTblData::DoBeforeDrop() {
-  if (TCustomObjs* target = Objs() != nullptr ? Objs()->ObjsTarget() : nullptr) {
-    // A server refuses to drop a table that still has triggers or indexes.
+  // A server refuses to drop a table that still has triggers or indexes.
+  if (TCustomObjs* target = Objs() != nullptr ? Objs()->ObjsTarget() : nullptr)
     for (TDbObj* trg : target->Trg)
       if (trg->FieldOwner() == this && trg->ObjCreated()) trg->DropDependDef();
-    for (TDbObj* idx : target->Idx)
-      if (idx->TableNameOf() == ObjName()) idx->DropDependDef();
-  }
+  // The indexes are found through their links to the table (LinkStructure
+  // makes them for every model), not by a look at every index of the model.
   // By index: dropping a user adds statements but never links to this list.
+  for (std::size_t i = 0; i < UseIn().size(); ++i)
+    if (TDbObj* user = UseIn()[i]->Obj; user != nullptr && user->HomeList() == TModelList::mlIdx &&
+                                        user->TableNameOf() == ObjName())
+      user->DropDependDef();
   for (std::size_t i = 0; i < UseIn().size(); ++i) {
     TDependObj& link = *UseIn()[i];
     TDbObj* user = link.Obj;

@@ -101,9 +101,10 @@ std::string TIBServerOptions::SQLDialectDef() const {
 std::string TIBServerOptions::ConnectDatabaseDef(const TConnectionOptions& aConnectionOptions) const {
   const TConnectionOptions& o = aConnectionOptions;
   if (o.DatabaseName.empty()) return {};
+  // No password: a script is saved and passed around, and the executor
+  // connects with the password it was configured with.
   std::string s = "CONNECT " + IBQuotedString(o.DatabaseName);
   if (!o.UserName.empty()) s += " USER " + IBQuotedString(o.UserName);
-  if (!o.Password.empty()) s += " PASSWORD " + IBQuotedString(o.Password);
   if (!o.RoleName.empty()) s += " ROLE " + IBQuotedString(o.RoleName);
   return s;
 }
@@ -111,11 +112,11 @@ std::string TIBServerOptions::ConnectDatabaseDef(const TConnectionOptions& aConn
 std::string TIBServerOptions::CreateDatabaseDef(const TConnectionOptions& aConnectionOptions) const {
   const TConnectionOptions& o = aConnectionOptions;
   if (o.DatabaseName.empty()) return {};
+  // No password, as in CONNECT.
   std::string s = "CREATE DATABASE " + IBQuotedString(o.DatabaseName);
-  if (!o.UserName.empty() || !o.Password.empty()) {
+  if (!o.UserName.empty()) {
     s += kLineBreak;
-    if (!o.UserName.empty()) s += " USER " + IBQuotedString(o.UserName);
-    if (!o.Password.empty()) s += " PASSWORD " + IBQuotedString(o.Password);
+    s += " USER " + IBQuotedString(o.UserName);
   }
   if (ib_database_options_.PageSize != 0) {
     s += kLineBreak;

@@ -112,7 +112,8 @@ class TIBServerOptions {
   // ODS major version 10 or more, or a server of InterBase 6 or later.
   bool ODS_GE10() const;
 
-  // Script fragments, without terminators.
+  // Script fragments, without terminators. None holds a password: script text
+  // is saved and shown, and whoever runs it connects with its own.
   std::string DBCharSetDef() const;   // "SET NAMES x" unless empty or NONE
   std::string SQLDialectDef() const;  // "SET SQL DIALECT 3" for dialect 3 only
   std::string ConnectDatabaseDef(const TConnectionOptions& aConnectionOptions) const;

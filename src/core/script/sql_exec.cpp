@@ -25,6 +25,7 @@ bool ChangesDatabase(TStatType aTyp) {
   using enum TStatType;
   switch (aTyp) {
     case stStatement:
+    case stExecuteBlock:
     case stProcedure:
     case stTrigger:
     case stDescription:

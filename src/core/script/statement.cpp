@@ -1,6 +1,38 @@
 #include "core/script/statement.h"
 
+#include <cstddef>
+
+#include "rtl/text.h"
+
 namespace qln {
+
+TStatType DDLStatementType(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else if (text.substr(i).starts_with("/*")) {
+      const std::size_t end = text.find("*/", i + 2);
+      if (end == std::string_view::npos) return TStatType::stComment;  // an unclosed comment runs to the end
+      i = end + 2;
+    } else if (text.substr(i).starts_with("--")) {
+      const std::size_t end = text.find('\n', i);
+      if (end == std::string_view::npos) return TStatType::stComment;
+      i = end + 1;
+    } else {
+      break;
+    }
+  }
+  if (i == text.size()) return TStatType::stComment;
+  const std::string_view rest = text.substr(i);
+  constexpr std::string_view kExecute = "EXECUTE";
+  if (StartsWithText(rest, kExecute) && rest.size() > kExecute.size() &&
+      std::string_view(" \t\r\n").find(rest[kExecute.size()]) != std::string_view::npos &&
+      StartsWithText(TrimLeft(rest.substr(kExecute.size())), "BLOCK"))
+    return TStatType::stExecuteBlock;
+  return TStatType::stStatement;
+}
 
 TStatement::TStatement(TCustomSQLExec* aSQLExec) : sql_exec_(aSQLExec) {}
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/vocabulary/types.h"
@@ -47,6 +48,13 @@ class TStatement : public TObject {
  private:
   TCustomSQLExec* sql_exec_;  // not owned: the list that created the statement
 };
+
+// What a text the model wrote for one object is as a statement of the script:
+// stComment when it holds only comments and blanks (a drop the dialect cannot
+// write, a kind that has no statement: the executor must not send it),
+// stExecuteBlock when it is an InterBase/Firebird EXECUTE BLOCK (the script
+// needs another terminator around it), stStatement otherwise.
+TStatType DDLStatementType(std::string_view text);
 
 // The word a caption gives an operation (": create", ...); empty for operations
 // that name no change (unknown, set, commit, comment).

@@ -12,10 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,8 @@ using TFill = std::function<void(TObjs&)>;
 
 // One schema change: the two schemas as Firebird 3 DDL and as models, rows put
 // in the target before the update, and queries whose answers show the rows kept.
+// The models are built as a reader or a script parser hands them over: keys and
+// indexes without any dependency link, which the engine derives itself.
 struct TScenario {
   const char* Name;
   std::vector<std::string> MasterDDL;
@@ -79,44 +83,28 @@ struct TScenario {
   TFill Target;
   std::vector<std::string> Rows;                          // run on the target before the update
   std::vector<std::pair<std::string, std::string>> Kept;  // query, its answer after the update
+  // The server version the master model was read at (a script read at the
+  // default one, for instance); the target is always a Firebird 3 database.
+  TIBSQLServerVersionType MasterVersion = st_Firebird_30;
 };
 
-// The links the catalogue reader's dependency pass records beside those the
-// builders make: an index or a key uses each of its columns, a foreign key each
-// column it references. A column dropped takes its indexes and keys first.
-void LinkKeyColumns(TObjs& m) {
-  auto link = [&m](TDbObj& user, const std::string& table, const TKeyColumns& columns) {
-    if (TDbObj* t = m.Tbl.Find(table))
-      for (const TKeyColumn& c : columns) m.LinkDepend(&user, t, c.Name);
-  };
-  for (TDbObj* obj : m.Idx) {
-    auto& idx = static_cast<TIdxData&>(*obj);
-    link(idx, idx.TblName, idx.Flds);
-  }
-  for (TDbObj* obj : m.Ctr) {
-    auto& key = static_cast<TCtrData&>(*obj);
-    link(key, key.TblName(), key.Flds);
-    if (key.ctType() == ctFKey) link(key, key.RefTblName(), key.RefFlds);
-  }
-}
-
-// Both models as the reader would set them for a Firebird 3 database.
-TFill OnFirebird3(TFill fill) {
-  return [fill](TObjs& m) {
-    m.IBServerOptions().SQLServerVersion = st_Firebird_30;
+// A model as the reader would set it for a database of that server version.
+TFill AtVersion(TFill fill, TIBSQLServerVersionType version) {
+  return [fill, version](TObjs& m) {
+    m.IBServerOptions().SQLServerVersion = version;
     m.IBServerOptions().SQLDialect = 3;
     m.IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;
     fill(m);
-    LinkKeyColumns(m);
   };
 }
 
-std::unique_ptr<TEngineRig> Compare(const TFill& master, const TFill& target) {
+std::unique_ptr<TEngineRig> Compare(const TFill& master, TIBSQLServerVersionType master_version,
+                                    const TFill& target) {
   auto rig = std::make_unique<TEngineRig>();
   rig->Engine.IBServerOptions().SQLServerVersion = st_Firebird_30;
   rig->Engine.IBServerOptions().SQLDialect = 3;
-  rig->Master.Fill = OnFirebird3(master);
-  rig->Target.Fill = OnFirebird3(target);
+  rig->Master.Fill = AtVersion(master, master_version);
+  rig->Target.Fill = AtVersion(target, st_Firebird_30);
   rig->Engine.ExtractAndCompareDatabases();
   return rig;
 }
@@ -138,6 +126,69 @@ void IndexedTable(TObjs& m) {
   TTblData& t = AddTable(m, "T5");
   Column(t, "ID", NotNull());
   for (const char* c : {"A", "B", "C"}) AddColumn(t, c);
+}
+
+void ParentAndChild(TObjs& m, TDBFieldType key_type) {
+  TTblData& parent = AddTable(m, "A_PARENT");
+  Column(parent, "ID", With(Type(key_type), NotNull()));
+  AddConstraint(m, ctPKey, "PK_A_PARENT", "A_PARENT", {"ID"});
+  TTblData& child = KeyedTable(m, "B_CHILD", "PK_B_CHILD");
+  Column(child, "PARENT_ID", Type(key_type));
+  AddForeignKey(m, "FK_B_PARENT", "B_CHILD", {"PARENT_ID"}, "A_PARENT", {"ID"});
+}
+
+std::string CodeParentDDL(const std::string& unique) {
+  return "CREATE TABLE P (ID INTEGER NOT NULL, CODE INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID), "
+         "CONSTRAINT " + unique + " UNIQUE (CODE))";
+}
+constexpr const char* kCodeChildDDL =
+    "CREATE TABLE C (ID INTEGER NOT NULL, P_CODE INTEGER, CONSTRAINT FK_C_P FOREIGN KEY (P_CODE) REFERENCES P (CODE))";
+
+// P with a key on ID and, when named, a unique key on CODE; C, with a foreign
+// key on that code when asked.
+void CodeParentAndChild(TObjs& m, std::string_view unique, bool foreign_key) {
+  TTblData& p = KeyedTable(m, "P", "PK_P");
+  Column(p, "CODE", NotNull());
+  if (!unique.empty()) AddConstraint(m, ctUnique, unique, "P", {"CODE"});
+  TTblData& c = AddTable(m, "C");
+  Column(c, "ID", NotNull());
+  AddColumn(c, "P_CODE");
+  if (foreign_key) AddForeignKey(m, "FK_C_P", "C", {"P_CODE"}, "P", {"CODE"});
+}
+
+void UnnamedKeyTable(TObjs& m, std::initializer_list<std::string_view> key) {
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  Column(t, "CODE", NotNull());
+  AddConstraint(m, ctPKey, "", "T", key);
+}
+
+constexpr const char* kUnnamedParentDDL = "CREATE TABLE P (ID INTEGER NOT NULL, PRIMARY KEY (ID))";
+
+void UnnamedForeignKey(TObjs& m, TUDAction on_delete) {
+  Column(AddTable(m, "P"), "ID", NotNull());
+  AddConstraint(m, ctPKey, "", "P", {"ID"});
+  TTblData& c = AddTable(m, "C");
+  Column(c, "ID", NotNull());
+  AddColumn(c, "P_ID");
+  AddForeignKey(m, "", "C", {"P_ID"}, "P", {"ID"}).OnDelete = on_delete;
+}
+
+// T(ID, A, C computed by A * 2), with the column C reads recorded as the
+// parser of its expression records it.
+void ComputedOverA(TObjs& m, const TSetup& a) {
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  Column(t, "A", a);
+  Column(t, "C", Computed("(A * 2)")).SourceColumns = {"A"};
+}
+
+void KeyedAndIndexed(TObjs& m, bool temporary) {
+  TTblData& g = KeyedTable(m, "G", "PK_G");
+  AddColumn(g, "V");
+  g.GlobalTemporary = temporary;
+  g.TblOnCommit = temporary ? TTblOnCommit::tocDelete : TTblOnCommit::tocUnknown;
+  AddIndex(m, "IX_G_V", "G", {"V"});
 }
 
 std::vector<TScenario> Scenarios() {
@@ -397,6 +448,144 @@ std::vector<TScenario> Scenarios() {
                 "INSERT INTO \"Order Line\" (ID, ORDER_ID, ORDER_CODE) VALUES (1, 1, 10)"},
        .Kept = {{"SELECT L.ORDER_CODE FROM \"Order Line\" L JOIN ORDERS O ON O.ID = L.ORDER_ID", "10"}}});
 
+  // A parent table that sorts before its child, whose key column (and the
+  // child's column on it) is widened: the foreign key goes before the key it
+  // references, whatever the order of their names and tables.
+  s.push_back(
+      {.Name = "ParentSortsFirstWithAWidenedKey",
+       .MasterDDL = {"CREATE TABLE A_PARENT (ID BIGINT NOT NULL, CONSTRAINT PK_A_PARENT PRIMARY KEY (ID))",
+                     "CREATE TABLE B_CHILD (ID INTEGER NOT NULL, PARENT_ID BIGINT, CONSTRAINT PK_B_CHILD "
+                     "PRIMARY KEY (ID), CONSTRAINT FK_B_PARENT FOREIGN KEY (PARENT_ID) REFERENCES A_PARENT (ID))"},
+       .TargetDDL = {"CREATE TABLE A_PARENT (ID INTEGER NOT NULL, CONSTRAINT PK_A_PARENT PRIMARY KEY (ID))",
+                     "CREATE TABLE B_CHILD (ID INTEGER NOT NULL, PARENT_ID INTEGER, CONSTRAINT PK_B_CHILD "
+                     "PRIMARY KEY (ID), CONSTRAINT FK_B_PARENT FOREIGN KEY (PARENT_ID) REFERENCES A_PARENT (ID))"},
+       .Master = [](TObjs& m) { ParentAndChild(m, iftBigInt); },
+       .Target = [](TObjs& m) { ParentAndChild(m, iftInteger); },
+       .Rows = {"INSERT INTO A_PARENT (ID) VALUES (1)", "INSERT INTO B_CHILD (ID, PARENT_ID) VALUES (1, 1)"},
+       .Kept = {{"SELECT PARENT_ID FROM B_CHILD WHERE ID = 1", "1"}}});
+
+  // A unique key a foreign key references gets another name: the foreign key
+  // goes first and comes back on the renamed key.
+  s.push_back({.Name = "ReferencedUniqueKeyRenamed",
+               .MasterDDL = {CodeParentDDL("UQ_P_CODE_NEW"), kCodeChildDDL},
+               .TargetDDL = {CodeParentDDL("UQ_P_CODE_OLD"), kCodeChildDDL},
+               .Master = [](TObjs& m) { CodeParentAndChild(m, "UQ_P_CODE_NEW", true); },
+               .Target = [](TObjs& m) { CodeParentAndChild(m, "UQ_P_CODE_OLD", true); },
+               .Rows = {"INSERT INTO P (ID, CODE) VALUES (1, 10)", "INSERT INTO C (ID, P_CODE) VALUES (1, 10)"},
+               .Kept = {{"SELECT P_CODE FROM C WHERE ID = 1", "10"}}});
+
+  // The master has neither the unique key nor the foreign key on it; the key
+  // sorts after the foreign key, so the drops meet the key first.
+  s.push_back({.Name = "ReferencedUniqueKeyRemovedWithItsForeignKey",
+               .MasterDDL = {"CREATE TABLE P (ID INTEGER NOT NULL, CODE INTEGER NOT NULL, "
+                             "CONSTRAINT PK_P PRIMARY KEY (ID))",
+                             "CREATE TABLE C (ID INTEGER NOT NULL, P_CODE INTEGER)"},
+               .TargetDDL = {CodeParentDDL("UQ_P_CODE"), kCodeChildDDL},
+               .Master = [](TObjs& m) { CodeParentAndChild(m, "", false); },
+               .Target = [](TObjs& m) { CodeParentAndChild(m, "UQ_P_CODE", true); },
+               .Rows = {"INSERT INTO P (ID, CODE) VALUES (1, 10)", "INSERT INTO C (ID, P_CODE) VALUES (1, 10)"},
+               .Kept = {{"SELECT P_CODE FROM C WHERE ID = 1", "10"}}});
+
+  // Keys without names, as a script declares them: the target's are dropped by
+  // the names the server gave them, found when the script runs.
+  s.push_back({.Name = "UnnamedPrimaryKeyChanged",
+               .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, CODE INTEGER NOT NULL, PRIMARY KEY (ID, CODE))"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, CODE INTEGER NOT NULL, PRIMARY KEY (ID))"},
+               .Master = [](TObjs& m) { UnnamedKeyTable(m, {"ID", "CODE"}); },
+               .Target = [](TObjs& m) { UnnamedKeyTable(m, {"ID"}); },
+               .Rows = {"INSERT INTO T (ID, CODE) VALUES (1, 2)"},
+               .Kept = {{"SELECT CODE FROM T WHERE ID = 1", "2"}}});
+
+  s.push_back({.Name = "UnnamedForeignKeyChanged",
+               .MasterDDL = {kUnnamedParentDDL, "CREATE TABLE C (ID INTEGER NOT NULL, P_ID INTEGER, "
+                                                "FOREIGN KEY (P_ID) REFERENCES P (ID) ON DELETE CASCADE)"},
+               .TargetDDL = {kUnnamedParentDDL,
+                             "CREATE TABLE C (ID INTEGER NOT NULL, P_ID INTEGER, FOREIGN KEY (P_ID) REFERENCES P (ID))"},
+               .Master = [](TObjs& m) { UnnamedForeignKey(m, TUDAction::udaCascade); },
+               .Target = [](TObjs& m) { UnnamedForeignKey(m, TUDAction::udaNoAction); },
+               .Rows = {"INSERT INTO P (ID) VALUES (1)", "INSERT INTO C (ID, P_ID) VALUES (1, 1)"},
+               .Kept = {{"SELECT P_ID FROM C WHERE ID = 1", "1"},
+                        {"SELECT COUNT(*) FROM RDB$REF_CONSTRAINTS WHERE RDB$DELETE_RULE = 'CASCADE'", "1"}}});
+
+  // NOT NULL columns added to a table with rows: the rows get the default, or
+  // the type's zero or empty value.
+  s.push_back({.Name = "NotNullColumnsAddedToATableWithRows",
+               .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, N INTEGER NOT NULL, D INTEGER DEFAULT 7 NOT NULL, "
+                             "S VARCHAR(10) NOT NULL)"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)"},
+               .Master =
+                   [](TObjs& m) {
+                     TTblData& t = AddTable(m, "T");
+                     Column(t, "ID", NotNull());
+                     Column(t, "N", NotNull());
+                     Column(t, "D", With(Default("7"), NotNull()));
+                     Column(t, "S", With(Varchar(10), NotNull()));
+                   },
+               .Target = [](TObjs& m) { Column(AddTable(m, "T"), "ID", NotNull()); },
+               .Rows = {"INSERT INTO T (ID) VALUES (1)", "INSERT INTO T (ID) VALUES (2)"},
+               .Kept = {{"SELECT N || '/' || D || '/' || S || '.' FROM T WHERE ID = 1", "0/7/."},
+                        {"SELECT COUNT(*) FROM T", "2"}}});
+
+  // The column a computed column reads changes its type and its default: the
+  // computed column is taken down for the type change and built again after.
+  s.push_back({.Name = "ComputedColumnOverAChangedColumn",
+               .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, A BIGINT DEFAULT 2, C COMPUTED BY (A * 2))"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER DEFAULT 1, C COMPUTED BY (A * 2))"},
+               .Master = [](TObjs& m) { ComputedOverA(m, With(Type(iftBigInt), Default("2"))); },
+               .Target = [](TObjs& m) { ComputedOverA(m, Default("1")); },
+               .Rows = {"INSERT INTO T (ID, A) VALUES (1, 3)"},
+               .Kept = {{"SELECT C FROM T WHERE ID = 1", "6"}}});
+
+  // A table that becomes a global temporary one is dropped and made anew with
+  // its key and its index; its rows go, as the warning says.
+  s.push_back(
+      {.Name = "TableBecomesGlobalTemporary",
+       .MasterDDL = {"CREATE GLOBAL TEMPORARY TABLE G (ID INTEGER NOT NULL, V INTEGER, CONSTRAINT PK_G PRIMARY KEY "
+                     "(ID)) ON COMMIT DELETE ROWS",
+                     "CREATE INDEX IX_G_V ON G (V)"},
+       .TargetDDL = {"CREATE TABLE G (ID INTEGER NOT NULL, V INTEGER, CONSTRAINT PK_G PRIMARY KEY (ID))",
+                     "CREATE INDEX IX_G_V ON G (V)"},
+       .Master = [](TObjs& m) { KeyedAndIndexed(m, true); },
+       .Target = [](TObjs& m) { KeyedAndIndexed(m, false); },
+       .Rows = {"INSERT INTO G (ID, V) VALUES (1, 2)"},
+       .Kept = {{"SELECT COUNT(*) FROM G", "0"}}});
+
+  // Words Firebird 3 reserves as column names.
+  s.push_back({.Name = "ColumnsNamedByReservedWords",
+               .MasterDDL = {"CREATE TABLE CAL (ID INTEGER NOT NULL, \"DAY\" INTEGER, \"MONTH\" INTEGER, "
+                             "\"START\" INTEGER, \"ROW\" INTEGER, \"RETURN\" INTEGER)",
+                             "CREATE INDEX IX_CAL ON CAL (\"DAY\", \"MONTH\")"},
+               .TargetDDL = {"CREATE TABLE CAL (ID INTEGER NOT NULL)"},
+               .Master =
+                   [](TObjs& m) {
+                     TTblData& t = AddTable(m, "CAL");
+                     Column(t, "ID", NotNull());
+                     for (const char* c : {"DAY", "MONTH", "START", "ROW", "RETURN"}) AddColumn(t, c);
+                     AddIndex(m, "IX_CAL", "CAL", {"DAY", "MONTH"});
+                   },
+               .Target = [](TObjs& m) { Column(AddTable(m, "CAL"), "ID", NotNull()); },
+               .Rows = {"INSERT INTO CAL (ID) VALUES (1)"},
+               .Kept = {{"SELECT ID FROM CAL", "1"}}});
+
+  // A master script read at the default server version names columns that
+  // version lets go bare; the Firebird 3 target needs them quoted.
+  s.push_back({.Name = "MasterReadAtFirebird15",
+               .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL, \"OPEN\" INTEGER, \"ROWS\" INTEGER)",
+                             "CREATE INDEX IX_T_OPEN ON T (\"OPEN\", \"ROWS\")"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)"},
+               .Master =
+                   [](TObjs& m) {
+                     TTblData& t = AddTable(m, "T");
+                     Column(t, "ID", NotNull());
+                     AddColumn(t, "OPEN");
+                     AddColumn(t, "ROWS");
+                     AddIndex(m, "IX_T_OPEN", "T", {"OPEN", "ROWS"});
+                   },
+               .Target = [](TObjs& m) { Column(AddTable(m, "T"), "ID", NotNull()); },
+               .Rows = {"INSERT INTO T (ID) VALUES (1)"},
+               .Kept = {{"SELECT ID FROM T", "1"}},
+               .MasterVersion = st_FireBird_15});
+
   return s;
 }
 
@@ -430,7 +619,7 @@ TEST_P(ConvergenceLiveTest, UpdateScriptMakesTheTargetTheMaster) {
   for (const std::string& sql : sc.TargetDDL) ASSERT_EQ(target.TryExec(sql), "") << sql;
   for (const std::string& sql : sc.Rows) ASSERT_EQ(target.TryExec(sql), "") << sql;
 
-  auto rig = Compare(sc.Master, sc.Target);
+  auto rig = Compare(sc.Master, sc.MasterVersion, sc.Target);
   ASSERT_TRUE(rig->Errors.empty()) << rig->Errors.front();
   const std::vector<std::string> statements = RunnableStatements(*rig);
   EXPECT_FALSE(statements.empty());
@@ -445,11 +634,11 @@ TEST_P(ConvergenceLiveTest, UpdateScriptMakesTheTargetTheMaster) {
   const std::string target_extract = MetadataExtract(target.Path, target_error);
   ASSERT_EQ(master_error, "");
   ASSERT_EQ(target_error, "");
-  EXPECT_NE(master_extract.find("CREATE TABLE"), std::string::npos) << master_extract;
+  EXPECT_NE(master_extract.find(" TABLE "), std::string::npos) << master_extract;
   EXPECT_EQ(target_extract, master_extract);
 
   // The target now has the master's schema: a comparison finds nothing to do.
-  auto again = Compare(sc.Master, sc.Master);
+  auto again = Compare(sc.Master, sc.MasterVersion, sc.Master);
   EXPECT_TRUE(again->Errors.empty());
   EXPECT_EQ(RunnableStatements(*again), std::vector<std::string>{});
   EXPECT_EQ(again->Statements(), (std::vector<std::string>{"SET SQL DIALECT 3", "SET AUTODDL ON"}));

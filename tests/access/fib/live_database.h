@@ -78,12 +78,14 @@ class TLiveDatabase {
   TQLNConnection Conn;
 };
 
-// The statements a script runs, without the isql-only header and the comments.
+// The statements a script runs, without the isql-only header, the comments and
+// the commits (each statement here runs in a transaction of its own).
 inline std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
   std::vector<std::string> out;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stStatement) out.push_back(JoinLines(st->Text));
+    if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock)
+      out.push_back(JoinLines(st->Text));
   }
   return out;
 }

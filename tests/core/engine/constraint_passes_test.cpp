@@ -170,17 +170,20 @@ TEST(ConstraintPassesTest, ForeignKeysOutsideTheCompareSetStay) {
   TEngineRig rig;
   rig.Engine.SetCompareObjects(TCmpObjSetType::All().Exclude(TCmpObjType::coForeignKey));
   rig.Master.Fill = [](TObjs& m) {
-    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ORDERS", {"ID", "CODE"});
     AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
   };
   rig.Target.Fill = [](TObjs& m) {
-    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "ORDERS", {"ID", "CODE"});
     AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
-    AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"ID"});
+    AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
+    AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"CODE"});
     AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
   };
   rig.Engine.ExtractAndCompareDatabases();
-  // The unique key goes; the foreign key the master lacks is not touched.
+  // The unique key goes; the foreign key the master lacks (on the primary key,
+  // which stays) is not touched.
   EXPECT_THAT(KeyStatements(rig.Exec), ElementsAre("ALTER TABLE ORDERS DROP CONSTRAINT UQ_ORDERS"));
 }
 
@@ -199,6 +202,70 @@ TEST(ConstraintPassesTest, MSSQLDefaultsHaveTheirGroups) {
                           "ALTER TABLE ORDERS ADD CONSTRAINT DF_QTY DEFAULT (0) FOR QTY"));
   EXPECT_TRUE(Contains(Comments(rig.Exec), "/* Create Default... */"));
   EXPECT_TRUE(Contains(Comments(rig.Exec), "/* Create Check... */"));
+}
+
+// The default constraints follow the constraint kinds of the compare set, not
+// the procedures: without procedures they are still created.
+TEST(ConstraintPassesTest, MSSQLDefaultsAreCreatedWithoutProcedures) {
+  TEngineRig rig(dbMSSQL);
+  rig.Engine.SetCompareObjects(TCmpObjSetType::All().Exclude(TCmpObjType::coProcedure));
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID", "QTY"});
+    AddConstraint(m, ctDefault, "DF_QTY", "ORDERS", {"QTY"}).Body = "(0)";
+  };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "ORDERS", {"ID", "QTY"}); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig.Exec), ElementsAre("ALTER TABLE ORDERS ADD CONSTRAINT DF_QTY DEFAULT (0) FOR QTY"));
+}
+
+// The key is met first (keys are dropped from the last name to the first),
+// yet the foreign key on it goes before it: the server refuses to drop a key a
+// foreign key still references.
+TEST(ConstraintPassesTest, ForeignKeysGoBeforeTheKeyTheyReferenceWhateverTheirNames) {
+  TEngineRig rig;
+  auto fill = [](const char* using_index) {
+    return [using_index](TObjs& m) {
+      AddTable(m, "ORDERS", {"ID"});
+      AddTable(m, "ITEMS", {"ID", "ORDER_ID"});
+      AddConstraint(m, ctPKey, "Z_PK_ORDERS", "ORDERS", {"ID"}).UsingIndex = using_index;
+      AddForeignKey(m, "A_FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
+    };
+  };
+  rig.Master.Fill = fill("IX_NEW");
+  rig.Target.Fill = fill("");
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig.Exec),
+              ElementsAre("ALTER TABLE ITEMS DROP CONSTRAINT A_FK_ITEMS",
+                          "ALTER TABLE ORDERS DROP CONSTRAINT Z_PK_ORDERS",
+                          "ALTER TABLE ORDERS ADD CONSTRAINT Z_PK_ORDERS PRIMARY KEY (ID)\nUSING INDEX IX_NEW",
+                          "ALTER TABLE ITEMS ADD CONSTRAINT A_FK_ITEMS FOREIGN KEY (ORDER_ID) REFERENCES ORDERS (ID)"));
+}
+
+// A server without EXECUTE BLOCK cannot be told which unnamed unique key to
+// drop: the key stays, no second one is put beside it, and the user is told.
+TEST(ConstraintPassesTest, AnUnnamedKeyNoStatementCanDropStaysAlone) {
+  TEngineRig rig;
+  rig.Engine.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_FireBird_15;
+  auto fill = [](std::string_view column) {
+    return [column](TObjs& m) {
+      AddTable(m, "T", {"A", "B"});
+      AddConstraint(m, ctUnique, "", "T", {column});
+    };
+  };
+  rig.Master.Fill = fill("B");
+  rig.Target.Fill = fill("A");
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig.Exec), IsEmpty());
+  EXPECT_TRUE(Contains(Comments(rig.Exec),
+                       "/* Not dropped (no statement can name this key): ALTER TABLE T ADD UNIQUE (A) */"));
+  EXPECT_THAT(rig.Engine.WrnScript(),
+              ElementsAre("Key not dropped, no statement can name it: ALTER TABLE T ADD UNIQUE (A)",
+                          "Key not added beside the key the script could not drop (ALTER TABLE T ADD UNIQUE (A)): "
+                          "ALTER TABLE T ADD UNIQUE (B)"));
+  // Its comment is a comment statement, never one the executor would send.
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
+    if (rig.Exec.GetStatement(i)->Text.front().starts_with("/*"))
+      EXPECT_EQ(rig.Exec.GetStatement(i)->Typ, TStatType::stComment);
 }
 
 TEST(ConstraintPassesTest, NothingToDoWritesNothing) {
@@ -276,6 +343,23 @@ TEST_F(FirebirdIndexPassesTest, ChangedColumnsDropAndCreateAgainKeepingItInactiv
     header |=
         rig_.Exec.GetStatement(i)->Text == std::vector<std::string>{"/* Alter index (Drop, Create)... */"};
   EXPECT_TRUE(header);
+}
+
+// The column under the index is dropped, which takes the index along; the
+// index is made anew from the master once, and not dropped and made again.
+TEST_F(FirebirdIndexPassesTest, AnIndexAColumnDropTookApartIsMadeOnce) {
+  rig_.Master.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"A"});
+    AddIndex(m, "IX_A", "T", {"A"});
+  };
+  rig_.Target.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"A", "B"});
+    AddIndex(m, "IX_A", "T", {"A", "B"});
+  };
+  rig_.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(KeyStatements(rig_.Exec),
+              ElementsAre("/* Drop: IX_A (TIdxData) */\nDROP INDEX IX_A", "CREATE INDEX IX_A ON T(A)"));
+  EXPECT_LT(PositionOf(rig_.Statements(), "DROP INDEX IX_A"), PositionOf(rig_.Statements(), "ALTER TABLE T DROP B"));
 }
 
 TEST_F(FirebirdIndexPassesTest, IndexOfADroppedTableGoesWithIt) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -269,6 +270,26 @@ TEST(IBAlterColumnTest, NullabilityByServerVersion) {
   });
 }
 
+// Before Firebird 3 the NOT NULL flag is written without a look at the rows: a
+// NULL left there stays, and fails a restore later. The user is told.
+TEST(IBAlterColumnTest, NotNullThroughTheSystemTablesWarnsToCheckForNulls) {
+  const std::string check =
+      "NOT NULL set in the system tables without checking the rows: make sure /T(C)/ holds no NULLs before the "
+      "script runs";
+  auto integer = Type(iftInteger);
+  for (TIBSQLServerVersionType version : {st_InterBase_5x, st_Firebird_25, st_Firebird_30}) {
+    SCOPED_TRACE(ToString(version));
+    TEngineRig rig;
+    TColumnRun{.Version = version, .Master = With(integer, NotNull()), .Target = integer}.In(rig);
+    const auto& w = rig.Engine.WrnScript();
+    EXPECT_EQ(std::count(w.begin(), w.end(), check), version == st_Firebird_30 ? 0 : 1);
+    // Made nullable: nothing to check.
+    TEngineRig back;
+    TColumnRun{.Version = version, .Master = integer, .Target = With(integer, NotNull())}.In(back);
+    EXPECT_EQ(std::count(back.Engine.WrnScript().begin(), back.Engine.WrnScript().end(), check), 0);
+  }
+}
+
 TEST(IBAlterColumnTest, DefaultByServerVersion) {
   auto integer = Type(iftInteger);
   CheckScripts({
@@ -520,17 +541,46 @@ TEST(IBAlterColumnTest, DependantsAreTakenApartBeforeTheTypeChange) {
                                         "ALTER TABLE T ALTER COLUMN C TYPE BIGINT"));
 }
 
+// Firebird 3 changes a default in place: the computed column that reads the
+// column stays. Firebird 2 takes it down first, and it is built again after
+// the columns are altered.
+TEST(IBAlterColumnTest, Firebird3ChangesADefaultWithItsDependantsInPlace) {
+  auto run = [](TIBSQLServerVersionType version) {
+    TEngineRig rig;
+    rig.Engine.IBServerOptions().SQLServerVersion = version;
+    auto fill = [](const char* def) {
+      return [def](TObjs& m) {
+        TTblData& t = AddTable(m, "T", {"ID"});
+        AddColumn(t, "C").SetDefValue(def);
+        TFldData& doubled = AddColumn(t, "D", iftBigInt);
+        doubled.Body = "(C * 2)";
+        doubled.SourceColumns = {"C"};  // as the parser of the expression records it
+      };
+    };
+    rig.Master.Fill = fill("7");
+    rig.Target.Fill = fill("5");
+    rig.Engine.ExtractAndCompareDatabases();
+    return TColumnRun::ScriptOf(rig);
+  };
+  EXPECT_THAT(run(st_Firebird_30), ElementsAre("ALTER TABLE T ALTER COLUMN C SET DEFAULT 7"));
+  EXPECT_THAT(run(st_Firebird_25),
+              ElementsAre("/* Drop T(D) for drop T(C) */", "ALTER TABLE T DROP D",
+                          "ALTER TABLE T ALTER COLUMN C SET DEFAULT 7", "ALTER TABLE T ADD D COMPUTED BY (C * 2)"));
+}
+
 TEST(IBAlterColumnTest, ComputedColumnIsDroppedAndAddedAgain) {
   CheckScripts({
       {"expression changed",
        {.Master = Computed("(ID * 2)"), .Target = Computed("(ID * 3)")},
        {"/* Alter Field (Computed)... */", "ALTER TABLE T DROP C", "ALTER TABLE T ADD C COMPUTED BY (ID * 2)",
         ""}},
-      // A computed column has no stored type to alter.
+      // A computed column has no stored type to alter; the new column is NOT
+      // NULL, and the table may have rows.
       {"computed becomes stored",
        {.Master = With(Type(iftInteger), NotNull()), .Target = Computed("(ID * 3)")},
-       {"/* Alter Field (Computed)... */", "ALTER TABLE T DROP C", "ALTER TABLE T ADD C INTEGER NOT NULL",
-        ""}},
+       {"/* Alter Field (Computed)... */", "ALTER TABLE T DROP C", "ALTER TABLE T ADD C INTEGER",
+        "UPDATE T SET C = 0 WHERE C IS NULL", "COMMIT WORK;",
+        "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'", ""}},
   });
 }
 

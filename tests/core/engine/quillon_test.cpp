@@ -388,7 +388,8 @@ TEST(QuillonTest, EachPassRunsUnderItsOwnCondition) {
   } cases[] = {
       {"nothing compared", dbInterBase, {}, {1, 2, 3, 4, 44, 45}},
       {"PostgreSQL", dbPostgreSQL, {}, {1, 2, 3, 4, 5, 6, 43, 44, 45}},
-      {"MS SQL unique keys", dbMSSQL, {coUnique}, {1, 2, 3, 4, 7, 8, 31, 38, 44, 45}},
+      // Row 32's default constraints follow the constraint kinds, not the procedures.
+      {"MS SQL unique keys", dbMSSQL, {coUnique}, {1, 2, 3, 4, 7, 8, 31, 32, 38, 44, 45}},
       {"Oracle roles and role grants", dbOracle, {coRole, coRoleGrant}, {1, 2, 3, 4, 39, 42, 44, 45, 46, 47}},
       {"procedures", dbInterBase, {coProcedure}, {1, 2, 3, 4, 12, 23, 32, 37, 44, 45}},
       {"tables", dbInterBase, {coTable}, {1, 2, 3, 4, 20, 21, 22, 40, 41, 44, 45}},
@@ -439,7 +440,7 @@ TEST(QuillonTest, WritesTheScriptHeaderOfEachDialect) {
          };
        },
        {"stSetNames|SET NAMES WIN1252", "stSqlDialect|SET SQL DIALECT 3",
-        "stConnect|CONNECT '/db/t.fdb' USER 'SYSDBA' PASSWORD 'pw'"}},
+        "stConnect|CONNECT '/db/t.fdb' USER 'SYSDBA'"}},  // never the password
       {"InterBase dialect 1",
        TDatabaseType::dbInterBase,
        [](TEngineRig& rig) { rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SQLDialect = 1; }; },

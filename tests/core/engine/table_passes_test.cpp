@@ -9,6 +9,7 @@
 #include "core/engine/scripted_extract.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/key_builder.h"
 #include "core/model/publication.h"
 #include "core/model/schema.h"
 #include "core/model/table.h"
@@ -265,18 +266,39 @@ TEST(TablePassesTest, AColumnThatCannotBeAddedIsReportedAndTheOthersGoOn) {
               ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "ALTER TABLE T ADD C INTEGER"));
 }
 
+// A table cannot change between temporary and permanent in place. It is
+// dropped through the dependency walk, which takes its key, its index and a
+// foreign key of another table on it first, and the passes create those again;
+// the user is told that the rows go.
 TEST(TablePassesTest, ChangingGlobalTemporaryDropsAndCreatesTheTable) {
   TEngineRig rig;
-  rig.Master.Fill = [](TObjs& m) {
-    TTblData& t = AddTable(m, "T", {"ID"});
-    t.GlobalTemporary = true;
-    t.TblOnCommit = TTblOnCommit::tocPreserve;
+  auto fill = [](bool temporary) {
+    return [temporary](TObjs& m) {
+      TTblData& t = AddTable(m, "T", {"ID", "V"});
+      t.GlobalTemporary = temporary;
+      t.TblOnCommit = temporary ? TTblOnCommit::tocPreserve : TTblOnCommit::tocUnknown;
+      AddConstraint(m, TConstraintType::ctPKey, "PK_T", "T", {"ID"});
+      AddIndex(m, "IX_V", "T", {"V"});
+      if (!temporary) {
+        AddTable(m, "U", {"T_ID"});
+        AddForeignKey(m, "FK_U", "U", {"T_ID"}, "T", {"ID"});
+      }
+    };
   };
-  rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Master.Fill = fill(true);
+  rig.Target.Fill = fill(false);
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(rig.Statements(),
-              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "DROP TABLE T",
-                          "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER)\n ON COMMIT PRESERVE ROWS"));
+              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "ALTER TABLE U DROP CONSTRAINT FK_U", "RECONNECT",
+                          "RECONNECT", "/* Drop: IX_V (TIdxData) */\nDROP INDEX IX_V", "RECONNECT",
+                          "ALTER TABLE T DROP CONSTRAINT PK_T", "DROP TABLE T",
+                          "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER,\nV INTEGER)\n ON COMMIT PRESERVE ROWS",
+                          "RECONNECT", "DROP TABLE U", "CREATE INDEX IX_V ON T(V)",
+                          "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (ID)"));
+  EXPECT_THAT(rig.Engine.WrnScript(),
+              ElementsAre("Table T becomes GLOBAL TEMPORARY: it is dropped and created again, and its rows are lost"));
+  // Created anew, the table's columns are not altered as well.
+  for (const std::string& st : rig.Statements()) EXPECT_EQ(st.find("ALTER COLUMN"), std::string::npos) << st;
 }
 
 TEST(TablePassesTest, MySQLTableOptionsAreAlteredInPlace) {

@@ -68,7 +68,17 @@ INSTANTIATE_TEST_SUITE_P(InterBase, DialectQuoteIdentTest,
                              QuoteCase{dbInterBase, st_InterBase_5x, 3, "RESTRICT", "\"RESTRICT\""},
                              QuoteCase{dbInterBase, st_InterBase_4x, 3, "RESTRICT", "RESTRICT"},
                              QuoteCase{dbInterBase, st_InterBase_4x, 3, "LONG", "\"LONG\""},
-                             QuoteCase{dbInterBase, st_Firebird_30, 3, "LONG", "LONG"},
+                             // Firebird 3 reserves words its predecessors did not (DAY was
+                             // quoted for 2.5 but went out bare for 3.0) and frees others.
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "LONG", "\"LONG\""},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "DAY", "\"DAY\""},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "START", "\"START\""},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "OFFSET", "\"OFFSET\""},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "RDB$RECORD_VERSION",
+                                       "\"RDB$RECORD_VERSION\""},
+                             QuoteCase{dbInterBase, st_Firebird_25, 3, "START", "START"},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "WEEKDAY", "WEEKDAY"},
+                             QuoteCase{dbInterBase, st_Firebird_30, 3, "READ", "READ"},
                              // Yaffil: only its reserved words and the character rules.
                              QuoteCase{dbInterBase, st_Yaffil_1x, 3, "LONG", "LONG"},
                              QuoteCase{dbInterBase, st_Yaffil_1x, 3, "WEEKDAY", "WEEKDAY"},

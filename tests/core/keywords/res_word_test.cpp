@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WordLists, AreSortedWithoutDuplicates) {
   EXPECT_EQ(std::size(ASAReservedWords), 105u);
   EXPECT_EQ(std::size(MySQLReservedWords), 215u);
-  EXPECT_EQ(std::size(IBQuoteWords), 79u);
+  EXPECT_EQ(std::size(IBQuoteWords), 114u);
   EXPECT_TRUE(IsStrictlySorted(ASAReservedWords));
   EXPECT_TRUE(IsStrictlySorted(MySQLReservedWords));
   EXPECT_TRUE(IsStrictlySorted(IBQuoteWords, &TIBQuoteWord::Ident));
@@ -214,7 +214,7 @@ TEST(IBQuoteWords, EachReleaseListsItsWords) {
   const std::pair<TIBSQLServerVersionType, int> lengths[] = {
       {st_InterBase_4x, 35}, {st_InterBase_5x, 36}, {st_InterBase_6x, 44}, {st_InterBase_7x, 49},
       {st_FireBird_1x, 52},  {st_FireBird_15, 54},  {st_Firebird_20, 60},  {st_Firebird_21, 60},
-      {st_Firebird_25, 60},  {st_Yaffil_1x, 0},     {st_Firebird_30, 0},   {st_InterBase_75, 0},
+      {st_Firebird_25, 60},  {st_Yaffil_1x, 0},     {st_Firebird_30, 61},  {st_InterBase_75, 0},
   };
   for (const auto& [version, length] : lengths) {
     int n = 0;

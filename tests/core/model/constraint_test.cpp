@@ -14,6 +14,7 @@
 #include "core/engine/scripted_extract.h"
 #include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
+#include "core/script/statement.h"
 
 namespace qln::test {
 namespace {
@@ -21,6 +22,7 @@ namespace {
 using ::testing::ElementsAre;
 using enum TConstraintType;
 using enum TDatabaseType;
+using enum TStatType;
 
 // ---- The statements of each kind, per dialect
 
@@ -271,26 +273,69 @@ TEST(CtrDataTest, DropCommentCannotBeClosedByTheDefinition) {
   EXPECT_TRUE(drop.ends_with(" */\r\n")) << drop;
 }
 
-// Firebird 3 refuses the DELETE from its system table: the drop of a primary
-// key without a name is a comment there, never a statement that fails.
-TEST(CtrDataTest, Firebird3DropsNoUnnamedPrimaryKeyThroughTheSystemTables) {
-  for (TIBSQLServerVersionType version :
-       {TIBSQLServerVersionType::st_Firebird_25, TIBSQLServerVersionType::st_Firebird_30}) {
-    SCOPED_TRACE(static_cast<int>(version));
+// A key without any name (read from a script) is dropped by the name the
+// server gave it, found at run time by its table, kind and columns, from
+// Firebird 2.0 on; before, only a primary key can be named (by its table),
+// and a check never: those drops are comments alone.
+TEST(CtrDataTest, AnUnnamedKeyIsDroppedByTheNameTheServerGaveIt) {
+  using enum TIBSQLServerVersionType;
+  const struct {
+    TIBSQLServerVersionType Version;
+    TConstraintType Type;
+    TStatType Drop;
+    std::string_view Shows;
+  } cases[] = {
+      {st_Firebird_30, ctPKey, stExecuteBlock, "RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"},
+      {st_Firebird_25, ctUnique, stExecuteBlock, "RC.RDB$CONSTRAINT_TYPE = 'UNIQUE'"},
+      {st_Firebird_20, ctFKey, stExecuteBlock, "R.RDB$RELATION_NAME = 'ORDERS'"},
+      {st_Firebird_30, ctCheck, stComment, "/* drop constraint: ALTER TABLE ITEMS ADD CHECK(ID > 0) */"},
+      {st_FireBird_15, ctPKey, stStatement, "Delete from Rdb$Relation_Constraints"},
+      {st_FireBird_15, ctUnique, stComment, "/* drop constraint: ALTER TABLE ITEMS ADD UNIQUE (ID) */"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(ToString(c.Version)) + " " + std::to_string(static_cast<int>(c.Type)));
     TModelBuilder m(dbInterBase);
-    m.Objs().IBServerOptions().SQLServerVersion = version;
-    TCtrData& pk = AddConstraint(m.Objs(), ctPKey, "", "ORDERS", {"ID"});
-    const std::string drop = pk.DropDef();
-    EXPECT_TRUE(drop.starts_with("/* drop constraint: ALTER TABLE ORDERS ADD PRIMARY KEY (ID) */\r\n"))
-        << drop;
-    if (version == TIBSQLServerVersionType::st_Firebird_30) {
-      EXPECT_EQ(drop.find("Rdb$"), std::string::npos) << drop;
-      EXPECT_TRUE(drop.ends_with("/* Not dropped: Firebird 3 refuses updates of system tables */\r\n"))
-          << drop;
-    } else {
-      EXPECT_NE(drop.find("Delete from Rdb$Relation_Constraints"), std::string::npos) << drop;
+    m.Objs().IBServerOptions().SQLServerVersion = c.Version;
+    TCtrData& key = AddConstraint(m.Objs(), c.Type, "", "ITEMS", {"ID"});
+    if (c.Type == ctFKey) {
+      key.SetRefTblName("ORDERS");
+      key.RefFlds.Add("ID");
     }
+    if (c.Type == ctCheck) key.Body = "(ID > 0)";
+    const std::string drop = key.DropDef();
+    EXPECT_EQ(DDLStatementType(drop), c.Drop) << drop;
+    EXPECT_NE(drop.find(c.Shows), std::string::npos) << drop;
   }
+}
+
+TEST(CtrDataTest, TheBlockFindsAForeignKeyByItsColumnsAndWhatItReferences) {
+  TModelBuilder m(dbInterBase);
+  m.Objs().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+  TCtrData& fk = AddForeignKey(m.Objs(), "", "Order Line", {"ORDER_ID", "CODE"}, "ORDERS", {"ID", "CODE"});
+  EXPECT_EQ(fk.DropDef(),
+            "/* drop constraint: ALTER TABLE \"Order Line\" ADD FOREIGN KEY (ORDER_ID, CODE) REFERENCES ORDERS "
+            "(ID, CODE) */\r\n"
+            "EXECUTE BLOCK AS\r\n"
+            "DECLARE VARIABLE CONSTRAINT_NAME VARCHAR(31) CHARACTER SET UNICODE_FSS;\r\n"
+            "BEGIN\r\n"
+            "  CONSTRAINT_NAME = (SELECT FIRST 1 TRIM(RC.RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS RC\r\n"
+            "  WHERE RC.RDB$RELATION_NAME = 'Order Line' AND RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'\r\n"
+            "    AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME) = 2\r\n"
+            "    AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME AND "
+            "S.RDB$FIELD_NAME = 'ORDER_ID' AND S.RDB$FIELD_POSITION = 0)\r\n"
+            "    AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = RC.RDB$INDEX_NAME AND "
+            "S.RDB$FIELD_NAME = 'CODE' AND S.RDB$FIELD_POSITION = 1)\r\n"
+            "    AND EXISTS (SELECT 1 FROM RDB$INDICES I JOIN RDB$INDICES R ON R.RDB$INDEX_NAME = "
+            "I.RDB$FOREIGN_KEY\r\n"
+            "      WHERE I.RDB$INDEX_NAME = RC.RDB$INDEX_NAME AND R.RDB$RELATION_NAME = 'ORDERS'\r\n"
+            "      AND (SELECT COUNT(*) FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = R.RDB$INDEX_NAME) = 2\r\n"
+            "      AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = R.RDB$INDEX_NAME AND "
+            "S.RDB$FIELD_NAME = 'ID' AND S.RDB$FIELD_POSITION = 0)\r\n"
+            "      AND EXISTS (SELECT 1 FROM RDB$INDEX_SEGMENTS S WHERE S.RDB$INDEX_NAME = R.RDB$INDEX_NAME AND "
+            "S.RDB$FIELD_NAME = 'CODE' AND S.RDB$FIELD_POSITION = 1)));\r\n"
+            "  IF (CONSTRAINT_NAME IS NOT NULL) THEN\r\n"
+            "    EXECUTE STATEMENT 'ALTER TABLE \"Order Line\" DROP CONSTRAINT \"' || CONSTRAINT_NAME || '\"';\r\n"
+            "END");
 }
 
 TEST(CtrDataTest, KindSetsTheObjectKind) {
@@ -466,7 +511,8 @@ TEST(CtrDependTest, ForeignKeyCreatesTheTableItUsesFirst) {
   AddTable(p.Master.Objs(), "ITEMS", {"ID", "ORDER_ID"});
   AddTable(p.Target.Objs(), "ITEMS", {"ID", "ORDER_ID"});
   TCtrData& fk = AddForeignKey(p.Master.Objs(), "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
-  ASSERT_EQ(fk.UseOf().size(), 2u);  // ITEMS and ORDERS
+  LinkStructure(p.Master.Objs());
+  ASSERT_EQ(fk.UseOf().size(), 4u);  // ITEMS, its ORDER_ID, ORDERS and its ID
   p.Pair();
   fk.CreateDependDef();
   EXPECT_THAT(p.Script(), ElementsAre("ORDERS: create", "/*  */", "FK_ITEMS: create"));
@@ -476,11 +522,14 @@ TEST(CtrDependTest, ForeignKeyCreatesTheTableItUsesFirst) {
 
 TEST(CtrDependTest, DroppingAKeyDropsTheForeignKeysOnItFirst) {
   TComparePair p(dbInterBase);
+  AddTable(p.Target.Objs(), "ORDERS", {"ID"});
+  AddTable(p.Target.Objs(), "ITEMS", {"ID", "ORDER_ID"});
   TCtrData& pk = AddConstraint(p.Target.Objs(), ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
   TCtrData& fk = AddForeignKey(p.Target.Objs(), "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
   TCtrData& check = AddConstraint(p.Target.Objs(), ctCheck, "CHK_ORDERS", "ORDERS");
   check.Body = "(ID > 0)";
   p.Target.Uses(check, pk);  // not a foreign key: stays
+  LinkStructure(p.Target.Objs());  // the foreign key uses the key on the columns it references
   p.Pair();
   pk.DropDependDef();
   // The reconnect closes the connection that still holds the key in use.

@@ -5,6 +5,7 @@
 //   AddConstraint(m, TConstraintType::ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
 //   AddForeignKey(m, "FK_ITEMS", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});
 //   AddIndex(m, "IX_ORDERS", "ORDERS", {"ID"}).Active = false;
+//   LinkStructure(m);                                     // the links, as the engine makes them
 #pragma once
 
 #include <initializer_list>
@@ -17,6 +18,7 @@
 #include "core/model/field.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/structural_links.h"
 
 namespace qln::test {
 
@@ -28,7 +30,13 @@ T& FileKey(TCustomObjs& model, std::unique_ptr<T> obj) {
   return static_cast<T&>(*filed);
 }
 
-// A constraint of a table (unlinked).
+// Each builder files the object without any dependency link, as a script
+// parser hands a key or an index to the model: the links follow from the
+// model's structure and are made by LinkStructure (structural_links.h), which
+// the engine runs once both models are read. A test of the model alone runs it
+// itself.
+
+// A constraint of a table.
 inline TCtrData& AddConstraint(TCustomObjs& model, TConstraintType type, std::string_view name,
                                std::string_view table, std::initializer_list<std::string_view> cols = {}) {
   auto c = std::make_unique<TCtrData>(&model);
@@ -39,35 +47,28 @@ inline TCtrData& AddConstraint(TCustomObjs& model, TConstraintType type, std::st
   return FileKey(model, std::move(c));
 }
 
-// A foreign key linked as the readers link one: to its table, to the
-// referenced table and to the referenced table's primary key (those the model
-// holds when it is made).
+// A foreign key of a table on the columns of another.
 inline TCtrData& AddForeignKey(TCustomObjs& model, std::string_view name, std::string_view table,
                                std::initializer_list<std::string_view> cols, std::string_view ref_table,
                                std::initializer_list<std::string_view> ref_cols) {
-  TCtrData& fk = AddConstraint(model, TConstraintType::ctFKey, name, table, cols);
-  fk.SetRefTblName(ref_table);
-  for (auto col : ref_cols) fk.RefFlds.Add(col);
-  if (TDbObj* t = model.Tbl.Find(fk.TblName())) model.LinkDepend(&fk, t);
-  if (TDbObj* r = model.Tbl.Find(fk.RefTblName())) model.LinkDepend(&fk, r);
-  for (TDbObj* obj : model.Ctr) {
-    auto* key = dynamic_cast<TCtrData*>(obj);
-    if (key != nullptr && key->ctType() == TConstraintType::ctPKey && key->TblName() == fk.RefTblName())
-      model.LinkDepend(&fk, key);
-  }
-  return fk;
+  auto fk = std::make_unique<TCtrData>(&model);
+  fk->SetctType(TConstraintType::ctFKey);
+  fk->SetObjName(name);
+  fk->SetTblName(table);
+  for (auto col : cols) fk->Flds.Add(col);
+  fk->SetRefTblName(ref_table);
+  for (auto col : ref_cols) fk->RefFlds.Add(col);
+  return FileKey(model, std::move(fk));
 }
 
-// An index on plain columns, linked to its table when the model holds it.
+// An index on plain columns.
 inline TIdxData& AddIndex(TCustomObjs& model, std::string_view name, std::string_view table,
                           std::initializer_list<std::string_view> cols = {}) {
   auto idx = std::make_unique<TIdxData>(&model);
   idx->SetObjName(name);
   idx->TblName = table;
   for (auto c : cols) idx->Flds.Add(c);
-  TIdxData& filed = FileKey(model, std::move(idx));
-  if (TDbObj* t = model.Tbl.Find(table)) model.LinkDepend(&filed, t);
-  return filed;
+  return FileKey(model, std::move(idx));
 }
 
 // An index column with its own field: sort order (2 descending) and MySQL

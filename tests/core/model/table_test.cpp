@@ -233,13 +233,14 @@ TEST(TableTest, DroppingATableTakesItsUsersApartFirst) {
   c.Body = "(ID * 2)";
   using TKind = TMySQLInlineKey::TKind;
   auto& trg = p.Target.Add(std::make_unique<TTriggerStandIn>(&target, "T_BI", &t));
-  p.Target.Add(
+  auto& ix_t = p.Target.Add(
       std::make_unique<TInlineStandIn>(&target, TModelList::mlIdx, "IX_T", "T", TKind::ikIndex, "ID"));
   p.Target.Add(
       std::make_unique<TInlineStandIn>(&target, TModelList::mlIdx, "IX_U", "U", TKind::ikIndex, "ID"));
   auto& fk = p.Target.Add(
       std::make_unique<TInlineStandIn>(&target, TModelList::mlCtr, "FK_X", "X", TKind::ikNone, ""));
-  target.LinkDepend(&fk, &t);  // a key of another table references T
+  target.LinkDepend(&ix_t, &t);  // an index on T, linked as LinkStructure links one
+  target.LinkDepend(&fk, &t);    // a key of another table references T
   target.LinkDepend(&t, &t);   // a table that reads itself
   p.Pair();
   (void)trg;

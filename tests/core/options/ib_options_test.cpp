@@ -154,8 +154,9 @@ TEST(IBServerOptions, DialectThreeDatabaseWritesDialectAndConnect) {
   TIBServerOptions o;
   o.SQLDialect = 3;
   EXPECT_EQ(o.SQLDialectDef(), "SET SQL DIALECT 3");
+  // A script is saved and passed around: the password never goes into it.
   EXPECT_EQ(o.ConnectDatabaseDef(Conn("server:/data/emp.fdb", "SYSDBA", "masterkey", "ADMIN")),
-            "CONNECT 'server:/data/emp.fdb' USER 'SYSDBA' PASSWORD 'masterkey' ROLE 'ADMIN'");
+            "CONNECT 'server:/data/emp.fdb' USER 'SYSDBA' ROLE 'ADMIN'");
   EXPECT_EQ(o.ConnectDatabaseDef(Conn("emp.fdb", "SYSDBA")), "CONNECT 'emp.fdb' USER 'SYSDBA'");
   EXPECT_EQ(o.ConnectDatabaseDef(Conn("", "SYSDBA", "masterkey")), "");
 
@@ -168,7 +169,7 @@ TEST(IBServerOptions, DialectThreeDatabaseWritesDialectAndConnect) {
 TEST(IBServerOptions, QuotesInNamesAreDoubled) {
   TIBServerOptions o;
   EXPECT_EQ(o.ConnectDatabaseDef(Conn("/data/o'brien.fdb", "o'neil", "p'w", "r'")),
-            "CONNECT '/data/o''brien.fdb' USER 'o''neil' PASSWORD 'p''w' ROLE 'r'''");
+            "CONNECT '/data/o''brien.fdb' USER 'o''neil' ROLE 'r'''");
   EXPECT_EQ(o.CreateDatabaseDef(Conn("it's.fdb")), "CREATE DATABASE 'it''s.fdb'");
   EXPECT_EQ(IBQuotedString(""), "''");
   EXPECT_EQ(IBQuotedString("''"), "''''''");
@@ -188,9 +189,8 @@ TEST(IBServerOptions, CharSetIsUpperCasedAndNoneWritesNoSetNames) {
 TEST(IBServerOptions, CreateDatabaseDef) {
   TIBServerOptions o;
   EXPECT_EQ(o.CreateDatabaseDef(Conn("")), "");
-  EXPECT_EQ(o.CreateDatabaseDef(Conn("a.fdb", "SYSDBA", "pw")),
-            "CREATE DATABASE 'a.fdb'\r\n USER 'SYSDBA' PASSWORD 'pw'");
-  EXPECT_EQ(o.CreateDatabaseDef(Conn("a.fdb", "", "pw")), "CREATE DATABASE 'a.fdb'\r\n PASSWORD 'pw'");
+  EXPECT_EQ(o.CreateDatabaseDef(Conn("a.fdb", "SYSDBA", "pw")), "CREATE DATABASE 'a.fdb'\r\n USER 'SYSDBA'");
+  EXPECT_EQ(o.CreateDatabaseDef(Conn("a.fdb", "", "pw")), "CREATE DATABASE 'a.fdb'");
   o.IBDatabaseOptions().PageSize = 8192;
   o.SetDBCharSet("none");  // written for a new database, NONE included
   EXPECT_EQ(o.CreateDatabaseDef(Conn("a.fdb", "SYSDBA")),

@@ -7,6 +7,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/model_builder.h"
@@ -127,11 +129,28 @@ TEST(SQLExecAdd, OnlyStatementsThatChangeTheDatabaseMakeAnUpdateScript) {
   EXPECT_EQ(exec.StatementsCount(), 0);
   EXPECT_EQ(exec.LineCount(), 0);
 
-  for (TStatType t : {stStatement, stProcedure, stTrigger, stInsert, stUpdate, stDelete}) {
+  for (TStatType t : {stStatement, stExecuteBlock, stProcedure, stTrigger, stInsert, stUpdate, stDelete}) {
     TPlainSQLExec one;
     one.Add("X", t);
     EXPECT_TRUE(one.IsUpdateScript()) << ToString(t);
   }
+}
+
+// A text the model wrote is a comment, an EXECUTE BLOCK or a plain statement:
+// a comment alone must never reach the server as a statement.
+TEST(DDLStatementType, TellsCommentsAndBlocksFromStatements) {
+  const std::pair<std::string_view, TStatType> cases[] = {
+      {"/* drop constraint: ALTER TABLE T ADD CHECK(A > 0) */\r\n", stComment},
+      {"/* Drop: X (TDbObj) */\r\n/* two */  \r\n-- and a line\r\n", stComment},
+      {"", stComment},
+      {"/* unclosed", stComment},
+      {"/* drop */\r\nALTER TABLE T DROP CONSTRAINT C", stStatement},
+      {"/* drop */\r\nexecute\r\n  block AS BEGIN END", stExecuteBlock},
+      {"EXECUTE PROCEDURE P", stStatement},
+      {"EXECUTEBLOCK", stStatement},
+      {"DROP TABLE T /* gone */", stStatement},
+  };
+  for (const auto& [text, type] : cases) EXPECT_EQ(DDLStatementType(text), type) << text;
 }
 
 // ---- Captions

@@ -1,0 +1,140 @@
+#include "core/model/structural_links.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/model/constraint.h"
+#include "core/model/field.h"
+#include "core/model/index.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/vocabulary/dialect_text.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using enum TDatabaseType;
+
+// The tables of a model by the keys the table list files them under
+// (TDbObj::ObjKeyDef), hashed once for the whole step.
+class TTableIndex {
+ public:
+  explicit TTableIndex(const TCustomObjs& model)
+      : db_(model.DatabaseType()), prefix_(model.db_prefix()), fold_(!model.Tbl.CaseSensitive()) {
+    by_key_.reserve(model.Tbl.Entries().size());
+    for (const TObjList::Entry& e : model.Tbl.Entries()) by_key_.emplace(Folded(e.Key), e.Obj.get());
+  }
+
+  // The table a key or an index names: schema-qualified where the dialect
+  // qualifies, without the holder's db_prefix where it strips one.
+  TDbObj* Find(std::string_view schema, std::string_view owner, std::string_view name) const {
+    if (name.empty()) return nullptr;
+    switch (db_) {
+      case dbMSSQL:
+      case dbPostgreSQL:
+      case dbOracle:
+      case dbDB2: return Lookup(JoinSchemaName(schema, name));
+      case dbSybaseASA:
+        // SQL Anywhere qualifies by the owning user where the schema is not set.
+        if (TDbObj* t = Lookup(JoinSchemaName(schema, name))) return t;
+        return owner.empty() ? nullptr : Lookup(JoinSchemaName(owner, name));
+      default:
+        if (!prefix_.empty() && name.starts_with(prefix_) && name.size() > prefix_.size())
+          if (TDbObj* t = Lookup(name.substr(prefix_.size()))) return t;
+        return Lookup(name);
+    }
+  }
+
+ private:
+  std::string Folded(std::string_view key) const { return fold_ ? AsciiUpper(key) : std::string(key); }
+  TDbObj* Lookup(std::string_view key) const {
+    auto it = by_key_.find(Folded(key));
+    return it != by_key_.end() ? it->second : nullptr;
+  }
+
+  TDatabaseType db_;
+  std::string prefix_;
+  bool fold_;
+  std::unordered_map<std::string, TDbObj*> by_key_;
+};
+
+// A table and a column list as one text, to find the keys on those columns.
+std::string ColumnsKey(const TDbObj& table, const TKeyColumns& columns, bool fold) {
+  std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&table));
+  for (const TKeyColumn& c : columns) {
+    key += '\x1f';
+    key += fold ? AsciiUpper(c.Name) : c.Name;
+  }
+  return key;
+}
+
+void LinkToTableAndColumns(TCustomObjs& model, TDbObj& user, TDbObj* table, const TKeyColumns& columns) {
+  if (table == nullptr) return;
+  model.LinkDepend(&user, table);
+  for (const TKeyColumn& c : columns) model.LinkDepend(&user, table, c.Name);
+}
+
+}  // namespace
+
+void LinkStructure(TCustomObjs& model) {
+  const TTableIndex tables(model);
+  for (TDbObj* obj : model.Idx)
+    if (auto* idx = dynamic_cast<TIdxData*>(obj))
+      LinkToTableAndColumns(model, *idx, tables.Find(idx->Schema(), idx->OwnUser, idx->TblName), idx->Flds);
+
+  // Keys on their columns and the tables of the foreign keys, found once.
+  const bool fold = !model.Tbl.CaseSensitive();
+  std::unordered_map<std::string, std::vector<TCtrData*>> keys_by_columns;
+  std::unordered_map<const TDbObj*, TCtrData*> primary_keys;
+  struct TForeignKey {
+    TCtrData* Key;
+    TDbObj* Referenced;
+  };
+  std::vector<TForeignKey> foreign_keys;
+
+  for (TDbObj* obj : model.Ctr) {
+    auto* ctr = dynamic_cast<TCtrData*>(obj);
+    if (ctr == nullptr) continue;
+    TDbObj* table = tables.Find(ctr->Schema(), ctr->OwnUser, ctr->TblName());
+    LinkToTableAndColumns(model, *ctr, table, ctr->Flds);
+    const TConstraintType type = ctr->ctType();
+    if (table != nullptr && (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)) {
+      keys_by_columns[ColumnsKey(*table, ctr->Flds, fold)].push_back(ctr);
+      if (type == TConstraintType::ctPKey) primary_keys.emplace(table, ctr);
+    }
+    if (type == TConstraintType::ctFKey || type == TConstraintType::ctReferences) {
+      // The referenced table lives in the referenced schema, else in the key's own.
+      const std::string& schema = ctr->RefSchema().empty() ? ctr->Schema() : ctr->RefSchema();
+      TDbObj* referenced = tables.Find(schema, ctr->RefUser, ctr->RefTblName());
+      LinkToTableAndColumns(model, *ctr, referenced, ctr->RefFlds);
+      if (referenced != nullptr && type == TConstraintType::ctFKey) foreign_keys.push_back({ctr, referenced});
+    }
+  }
+
+  // A foreign key uses the key it references: that key is dropped only after it.
+  for (const TForeignKey& fk : foreign_keys) {
+    if (fk.Key->RefFlds.Empty()) {
+      if (auto it = primary_keys.find(fk.Referenced); it != primary_keys.end())
+        model.LinkDepend(fk.Key, it->second);
+      continue;
+    }
+    if (auto it = keys_by_columns.find(ColumnsKey(*fk.Referenced, fk.Key->RefFlds, fold));
+        it != keys_by_columns.end())
+      for (TCtrData* key : it->second) model.LinkDepend(fk.Key, key);
+  }
+
+  for (TDbObj* obj : model.Tbl) {
+    auto* table = dynamic_cast<TTblData*>(obj);
+    if (table == nullptr) continue;
+    for (const auto& field : table->Flds)
+      for (const std::string& column : field->SourceColumns)
+        if (column != field->ObjName()) model.LinkDepend(field.get(), table, column);
+  }
+}
+
+}  // namespace qln
