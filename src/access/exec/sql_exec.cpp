@@ -319,14 +319,18 @@ bool TSQLExec::ExecStatement(TStatement& st) {
     case stCreateDb: return ExecCreateDatabase(st);
     case stSet: return DatabaseType() == dbOracle ? ExecDDL(st) : true;
     case stStatement:
+    case stExecuteBlock:
     case stProcedure:
     case stTrigger: return ExecDDL(st);
+    // The engine commits data it wrote before a schema change that needs it
+    // (a NOT NULL column filled first); nothing open means nothing to commit.
+    case st_Commit: return !connection_->Connected() || !connection_->InTransaction() || CommitReporting();
     case stSetBlobFile: return OpenBlobFile(st);
     case stDescription: return ExecUpdateDescription(st);
     case stInsert:
     case stUpdate:
     case stDelete: return ExecDML(st);
-    default: return true;  // commit, comment, SET NAMES and the like run nothing here
+    default: return true;  // comment, SET NAMES and the like run nothing here
   }
 }
 

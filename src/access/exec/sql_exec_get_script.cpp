@@ -34,10 +34,15 @@ void AppendLines(std::vector<std::string>& sList, const std::vector<std::string>
   sList.insert(sList.end(), lines.begin(), lines.end());
 }
 
-// Procedures, triggers and package bodies hold terminators of their own and
-// are written as blocks.
+// Statements whose text holds terminators of its own: on InterBase/Firebird
+// they run under "SET TERM ^".
+bool HoldsOwnTerminators(const TStatement& st) {
+  return st.Typ == stProcedure || st.Typ == stTrigger || st.Typ == stExecuteBlock;
+}
+
+// Procedures, triggers, EXECUTE BLOCKs and package bodies are written as blocks.
 bool IsBlock(const TStatement& st) {
-  return st.Typ == stProcedure || st.Typ == stTrigger ||
+  return HoldsOwnTerminators(st) ||
          (st.Typ == stStatement && st.ObjType == TDbObject::dboPackage &&
           st.Operation == TDbOperation::odbCreate);
 }
@@ -60,7 +65,7 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
     line_number(st);
     if (st.Disabled) continue;
 
-    if (st.Typ == stProcedure || st.Typ == stTrigger) {
+    if (HoldsOwnTerminators(st)) {
       if (!run_open) {
         run_open = true;
         if (db == dbInterBase) {
@@ -105,12 +110,12 @@ void TSQLExec::GetScript(std::vector<std::string>& sList, bool LineReNumber) {
         case stInsert:
         case stUpdate:
         case stDelete: AppendText(sList, trimmed + term); break;
-        default: AppendText(sList, trimmed); break;  // commit, comment, select, execute block, package
+        default: AppendText(sList, trimmed); break;  // commit, comment, select, package
       }
     }
 
     if (generate_commit &&
-        (st.Typ == stStatement || st.Typ == stProcedure || st.Typ == stTrigger || st.Typ == stDescription))
+        (st.Typ == stStatement || HoldsOwnTerminators(st) || st.Typ == stDescription))
       sList.emplace_back(run_open ? "COMMIT WORK ^" : "COMMIT WORK;");
   }
   if (run_open && db == dbInterBase) AppendText(sList, "SET TERM ; ^\r\n");

@@ -92,10 +92,13 @@ TEST_F(IBExecLiveTest, ConnectStatementsConnectAndTheEarlierStateComesBack) {
   EXPECT_EQ(db_->Scalar("select count(*) from GOODS"), "1");
 }
 
-// The engine's own statement list is the executor of its dialect: the update
-// script it writes runs as it stands, the drop it can only comment included.
+
 TEST_F(IBExecLiveTest, TheEnginesOwnListRunsItsScript) {
+  // A table with rows and an unnamed primary key: the master drops the key and
+  // adds a NOT NULL column, so the script holds an EXECUTE BLOCK that finds the
+  // key's server name, and a fill of the new column committed before SET NOT NULL.
   ASSERT_EQ(db_->TryExec("create table T (ID integer not null primary key)"), "");
+  ASSERT_EQ(db_->TryExec("insert into T (ID) values (1)"), "");
   db_->Conn.SetConnected(false);
   auto on_firebird3 = [](TObjs& m) {
     m.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
@@ -106,27 +109,40 @@ TEST_F(IBExecLiveTest, TheEnginesOwnListRunsItsScript) {
   rig.Engine.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
   rig.Master.Fill = [&](TObjs& m) {
     on_firebird3(m);
-    test::AddTable(m, "T", {"ID", "A"});
+    auto& t = test::AddTable(m, "T", {"ID"});
+    test::AddColumn(t, "A").Nullable = false;
   };
   rig.Target.Fill = [&](TObjs& m) {
     on_firebird3(m);
     test::AddTable(m, "T", {"ID"});
-    // A key whose name the model does not know: Firebird 3 leaves it, the script says so in a comment.
-    test::AddConstraint(m, TConstraintType::ctPKey, "", "T", {"ID"});
+    test::AddConstraint(m, TConstraintType::ctPKey, "", "T", {"ID"});  // a key read from a script: no name
   };
   rig.Engine.ExtractAndCompareDatabases();
   ASSERT_TRUE(rig.Errors.empty()) << rig.Errors.front();
   auto* exec = dynamic_cast<TIBSQLExec*>(rig.Engine.SQLExec());
   ASSERT_NE(exec, nullptr);
+  bool has_block = false, has_commit = false;
+  for (int i = 0; i < exec->StatementsCount(); ++i) {
+    has_block = has_block || exec->GetStatement(i)->Typ == TStatType::stExecuteBlock;
+    has_commit = has_commit || exec->GetStatement(i)->Typ == TStatType::st_Commit;
+  }
+  EXPECT_TRUE(has_block);
+  EXPECT_TRUE(has_commit);
+  std::vector<std::string> text;
+  exec->GetScript(text, false);
+  const std::string script = JoinLines(text);
+  EXPECT_NE(script.find("SET TERM ^ ;"), std::string::npos) << script;  // the block runs under its own terminator
   exec->SetQLNConnection(&db_->Conn);
   exec->OnLogNextLine = [this](TObject*, const std::string& t) { log_.push_back(t); };
   exec->OnErrorMessage = [this](TObject*, const std::string& t) { errors_.push_back(t); };
   EXPECT_TRUE(exec->ExecuteScript()) << (errors_.empty() ? "" : errors_.front());
-  EXPECT_TRUE(std::any_of(log_.begin(), log_.end(), [](const std::string& l) {
-    return l.rfind("< Skipping comment >: /* drop constraint", 0) == 0;
-  }));
+  EXPECT_EQ(exec->Errors, 0);
   db_->Conn.SetConnected(true);
-  EXPECT_EQ(db_->Scalar("select count(*) from rdb$relation_fields where rdb$relation_name = 'T' and "
+  EXPECT_EQ(db_->Scalar("select count(*) from rdb$relation_constraints where rdb$relation_name = 'T' and "
+                        "rdb$constraint_type = 'PRIMARY KEY'"),
+            "0");
+  EXPECT_EQ(db_->Scalar("select count(*) from T where A is not null"), "1");
+  EXPECT_EQ(db_->Scalar("select rdb$null_flag from rdb$relation_fields where rdb$relation_name = 'T' and "
                         "rdb$field_name = 'A'"),
             "1");
 }

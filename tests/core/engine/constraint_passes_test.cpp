@@ -263,9 +263,11 @@ TEST(ConstraintPassesTest, AnUnnamedKeyNoStatementCanDropStaysAlone) {
                           "Key not added beside the key the script could not drop (ALTER TABLE T ADD UNIQUE (A)): "
                           "ALTER TABLE T ADD UNIQUE (B)"));
   // Its comment is a comment statement, never one the executor would send.
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
-    if (rig.Exec.GetStatement(i)->Text.front().starts_with("/*"))
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
+    if (rig.Exec.GetStatement(i)->Text.front().starts_with("/*")) {
       EXPECT_EQ(rig.Exec.GetStatement(i)->Typ, TStatType::stComment);
+    }
+  }
 }
 
 TEST(ConstraintPassesTest, NothingToDoWritesNothing) {
