@@ -17,3 +17,11 @@ set_target_properties(qln_app_core PROPERTIES AUTOMOC ON)
 qln_add_layer(qln_app_gui app/gui qln_app_core Qt6::Gui Qt6::Widgets "${QLN_QSCINTILLA_LIBRARY}")
 set_target_properties(qln_app_gui PROPERTIES AUTOMOC ON)
 target_include_directories(qln_app_gui SYSTEM PUBLIC "${QLN_QSCINTILLA_INCLUDE_DIR}")
+# The version the program reports, set here once.
+target_compile_definitions(qln_app_core PRIVATE QLN_VERSION="${PROJECT_VERSION}")
+
+# The program. Until the window exists it runs the command-line mode only: it
+# needs no display and links the display-free part alone.
+add_executable(quillon "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
+target_link_libraries(quillon PRIVATE qln_app_core)
+install(TARGETS quillon RUNTIME DESTINATION bin)

@@ -1,0 +1,387 @@
+#include "app/core/compare_commands.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/core/alias_store.h"
+#include "app/core/alias_tree.h"
+#include "app/core/app_paths.h"
+#include "app/core/compare_log.h"
+#include "app/core/prompter.h"
+#include "app/core/qln_data_mod.h"
+#include "app/core/qt_text.h"
+#include "app/core/run_view.h"
+#include "app/core/settings_store.h"
+#include "core/model/objs.h"
+#include "core/vocabulary/qln_encoding.h"
+#include "rtl/encoding.h"
+#include "rtl/hooks.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+
+namespace {
+
+// The texts of the commands, word for word as users and tests know them.
+constexpr std::string_view kDatabaseSupportOnly =
+    "Extracting metadata from database support only for:\n"
+    "Interbase / SybaseASA / MSSQL / MySQL / Oracle / PostgreSQL / DB2 / SybaseASE /\n"
+    "MS Access / Custom OLEDB.\n"
+    "Please use SQL-Script comparison for other database types.";
+constexpr std::string_view kMasterAliasNotDefined = "Master database alias not defined...";
+constexpr std::string_view kTargetAliasNotDefined = "Target database alias not defined...";
+constexpr std::string_view kMasterScriptNotDefined = "Master database script not defined...";
+constexpr std::string_view kTargetScriptNotDefined = "Target database script not defined...";
+constexpr std::string_view kUpdateNeedsDatabase = "Update needs a target database (alias); the target is a script.";
+constexpr std::string_view kComparingStarted = "Comparing started.";
+constexpr std::string_view kComparingFinished = "Comparing finished.";
+constexpr std::string_view kCompareDone = "< Comparing finished! >";
+constexpr std::string_view kCompareFailed = "!!! < Comparing finished Abnormally... >";
+constexpr std::string_view kExtractDone = "< Extracting finished! >";
+constexpr std::string_view kExtractFailed = "!!! < Extracting finished Abnormally... >";
+constexpr std::string_view kProcessDone = "< Process finished! >";
+constexpr std::string_view kProcessFailed = "!!! < Process finished Abnormally... >";
+constexpr std::string_view kBatchStarted = "## Batch Compare/Update started.";
+constexpr std::string_view kBatchAbort = "Abort Batch Compare/Update process...";
+constexpr std::string_view kBatchFinished = "## Batch Compare/Update finisted.";
+constexpr std::string_view kRunningScript = "Running Result Script...";
+constexpr std::string_view kTerminate = "Terminate...";
+constexpr std::string_view kScriptSaved = "Update-script saved to: ";
+constexpr std::string_view kScriptNotSaved = "Update-script not saved to: ";
+
+// The server versions a script side's model gets: the version lists' items for
+// InterBase/Firebird, MS SQL and SQL Anywhere, fixed ones for the rest.
+void SetStructureFromScript(TDBStructure& aStructure, const TMainState& aState, const TSideChoice& aSide) {
+  TCustomObjs& m = *aStructure.Objs();
+  m.IBServerOptions().SQLServerVersion = static_cast<TIBSQLServerVersionType>(aState.IBServerVersionItem);
+  m.MSSQLServerOptions().SQLServerVersion = static_cast<TMSSQLServerVersionType>(aState.MSSQLServerVersionItem);
+  m.ASAServerOptions().SQLServerVersion = static_cast<TASAServerVersionType>(aState.ASAServerVersionItem);
+  m.OracleServerOptions().SQLServerVersion = TOracleServerVersionType::st_Oracle_9x;
+  m.ASEServerOptions().SQLServerVersion = TASEServerVersionType::st_ASE12;
+  m.MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
+  m.PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
+  m.DB2ServerOptions().SQLServerVersion = TDB2ServerVersionType::st_DB2_8x;
+  aStructure.SetDatabaseType(ComboIndexToDatabaseType(aSide.DBTypeItem));
+}
+
+// The dialect of the alias and the server version of every dialect from it.
+void SetStructureFromAlias(TDBStructure& aStructure, const TDBInfoData& aAlias) {
+  aStructure.SetDatabaseType(aAlias.DatabaseType());
+  TCustomObjs& m = *aStructure.Objs();
+  m.IBServerOptions().SQLServerVersion = aAlias.IBSQLServerVersion();
+  m.MSSQLServerOptions().SQLServerVersion = aAlias.MSSQLServerVersion();
+  m.ASAServerOptions().SQLServerVersion = aAlias.ASAServerVersion();
+  m.OracleServerOptions().SQLServerVersion = aAlias.OracleServerVersion();
+  m.ASEServerOptions().SQLServerVersion = aAlias.ASEServerVersion();
+  m.MySQLServerOptions().SQLServerVersion = aAlias.MySQLServerVersion();
+  m.PGSQLServerOptions().SQLServerVersion = aAlias.PGSQLServerVersion();
+  m.DB2ServerOptions().SQLServerVersion = aAlias.DB2ServerVersion();
+}
+
+// The eight server versions of one holder of options into another.
+template <typename TTo, typename TFrom>
+void CopyServerVersions(TTo& to, const TFrom& from) {
+  to.IBServerOptions().SQLServerVersion = from.IBServerOptions().SQLServerVersion;
+  to.MSSQLServerOptions().SQLServerVersion = from.MSSQLServerOptions().SQLServerVersion;
+  to.ASAServerOptions().SQLServerVersion = from.ASAServerOptions().SQLServerVersion;
+  to.OracleServerOptions().SQLServerVersion = from.OracleServerOptions().SQLServerVersion;
+  to.ASEServerOptions().SQLServerVersion = from.ASEServerOptions().SQLServerVersion;
+  to.MySQLServerOptions().SQLServerVersion = from.MySQLServerOptions().SQLServerVersion;
+  to.PGSQLServerOptions().SQLServerVersion = from.PGSQLServerOptions().SQLServerVersion;
+  to.DB2ServerOptions().SQLServerVersion = from.DB2ServerOptions().SQLServerVersion;
+}
+
+// The script text as it is saved: every line followed by a line break.
+std::string ScriptText(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += kCrLf;
+  }
+  return text;
+}
+
+}  // namespace
+
+TCompareCommands::TCompareCommands(const TShellContext& context, TqlnDataMod& hub, SettingsStore& settings,
+                                   TDbManager& aliasFile)
+    : context_(context), hub_(hub), settings_(settings), alias_file_(aliasFile) {}
+
+void TCompareCommands::Log(std::string_view text) {
+  hub_.QuillonLogNextLine(nullptr, std::string(text));
+}
+
+void TCompareCommands::Refuse(std::string_view text) {
+  DefaultShowMessage(text);
+}
+
+void TCompareCommands::SaveSettings() {
+  context_.State.SaveSettings(settings_);
+  settings_.Sync();
+  alias_file_.SaveAliases(context_.Aliases);
+}
+
+// ---- Steps
+
+void TCompareCommands::ClearBeforeExtractMetadata() {
+  TerminateRequested = false;
+  context_.View.SetGauge(0, 45);
+  context_.View.ClearResults();
+  if (TCustomSQLExec* exec = hub_.Quillon.SQLExec()) exec->Clear();
+  hub_.DBStructure1.Clear();
+  hub_.DBStructure2.Clear();
+}
+
+bool TCompareCommands::SetQuillonOptions() {
+  TMainState& state = context_.State;
+  const TAliasNode* master_alias = FindAlias(context_.Aliases, state.Master.Alias);
+  const TAliasNode* target_alias = FindAlias(context_.Aliases, state.Target.Alias);
+  // A database side shows its alias's dialect in its type list.
+  const auto type_item = [](const TSideChoice& side, const TAliasNode* alias) {
+    return alias != nullptr ? DatabaseTypeToComboIndex(alias->Data.DatabaseType()) : side.DBTypeItem;
+  };
+  if ((!state.Master.IsScript() && type_item(state.Master, master_alias) == kPervasiveSQLItem) ||
+      (!state.Target.IsScript() && type_item(state.Target, target_alias) == kPervasiveSQLItem)) {
+    Refuse(kDatabaseSupportOnly);
+    return false;
+  }
+  if (!state.Master.IsScript() && master_alias == nullptr) {
+    Refuse(kMasterAliasNotDefined);
+    return false;
+  }
+  if (!state.Target.IsScript() && target_alias == nullptr) {
+    Refuse(kTargetAliasNotDefined);
+    return false;
+  }
+  if (state.Master.IsScript() && Trim(state.Master.ScriptFiles).empty() && !state.DropDbObjects) {
+    Refuse(kMasterScriptNotDefined);
+    return false;
+  }
+  if (state.Target.IsScript() && Trim(state.Target.ScriptFiles).empty() && !state.DBCreateScript) {
+    Refuse(kTargetScriptNotDefined);
+    return false;
+  }
+
+  TQuillon& engine = hub_.Quillon;
+  engine.IBServerOptions().Clear();
+  engine.ASAServerOptions().Clear();
+  engine.ASEServerOptions().Clear();
+  engine.MSSQLServerOptions().Clear();
+  engine.MySQLServerOptions().Clear();
+  engine.OracleServerOptions().Clear();
+  engine.DB2ServerOptions().Clear();
+
+  const auto set_structure = [&](TDBStructure& structure, const TSideChoice& side, const TAliasNode* alias) {
+    if (side.IsScript())
+      SetStructureFromScript(structure, state, side);
+    else
+      SetStructureFromAlias(structure, alias->Data);
+  };
+  set_structure(hub_.DBStructure2, state.Target, target_alias);
+  set_structure(hub_.DBStructure1, state.Master, master_alias);
+  engine.SetDatabaseType(hub_.DBStructure2.DatabaseType());
+  CopyServerVersions(engine, *hub_.DBStructure2.Objs());
+  if (state.DropDbObjects) {
+    // The empty master is a model of the target's dialect.
+    hub_.DBStructure1.SetDatabaseType(hub_.DBStructure2.DatabaseType());
+    CopyServerVersions(*hub_.DBStructure1.Objs(), *hub_.DBStructure2.Objs());
+  }
+
+  TIBCompareOptions& ib = engine.IBServerOptions().IBCompareOptions();
+  ib.DbCharsetCompare = state.DbCharSet;
+  ib.FldCharsetCompare = state.FldCharSet;
+  ib.AllowDataTypeConversion = state.DatatypeConversion;
+  ib.UpdateFieldPosition = state.UpdateFieldPosition;
+  ib.GenerateCOMMIT = state.GenerateCommit;
+  ib.ExtractOnlyComparedObjects = state.ExtractOnlyComparedObjects;
+  ib.IgnoreIBEObjects = state.IgnoreIBEObjects;
+  ib.UpdateDescriptionMode = static_cast<TUpdateDescriptionType>(state.UpdateDescriptionMode);
+  engine.MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers = state.My_CaseSensitiveIdents;
+  TMSSQLCompareOptions& ms = engine.MSSQLServerOptions().MSSQLCompareOptions();
+  ms.IgnoreFileGroup = state.MS_IgnoreFileGroup;
+  ms.CaseSensitiveIdentifiers = state.MS_CaseSensitiveIdents;
+  ms.UpdateColumnPosition = state.MS_UpdColPos;
+  engine.ASAServerOptions().ASACompareOptions().CaseSensitiveIdentifiers = state.ASA_CaseSensitiveIdents;
+  // There is no box of ASE's own: it follows MS SQL's.
+  engine.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = state.MS_CaseSensitiveIdents;
+
+  // A create script creates everything the master has.
+  if (state.DBCreateScript) state.CheckAllObjects(true);
+  engine.SetCompareObjects(state.CompareObjects());
+  return true;
+}
+
+bool TCompareCommands::CompareDataBase() {
+  ClearBeforeExtractMetadata();
+  if (!SetQuillonOptions()) return false;
+  TRunView& view = context_.View;
+  view.SetRunning(true);
+  view.SetGauge(2, 45);
+  context_.Log.AddToLogSum(kComparingStarted);
+
+  const int errors_before = hub_.ErrorsReported();
+  if (hub_.Quillon.ExtractDatabases()) hub_.Quillon.CompareDatabases();
+  context_.Log.AddToLogSum(kComparingFinished);
+
+  bool ok = !TerminateRequested;
+  if (hub_.Quillon.MsgManager().IsErr()) {
+    view.ShowMessages(hub_.Quillon.MsgManager());
+    ok = false;
+  }
+  if (hub_.ErrorsReported() != errors_before) ok = false;
+  view.SetRunning(false);
+  view.FillGauge();
+  return ok;
+}
+
+bool TCompareCommands::UpdateDataBase() {
+  if (TerminateRequested) return false;
+  TCustomSQLExec* exec = hub_.Quillon.SQLExec();
+  if (exec == nullptr) return false;
+  context_.View.SetRunning(true);
+  context_.Log.AddToLogSum(kRunningScript);
+  const bool ok = exec->ExecuteScript();
+  context_.View.ShowFailedStatements(*exec);
+  context_.View.SetRunning(false);
+  return ok;
+}
+
+bool TCompareCommands::SaveUpdateScript(const std::string& aFileName) {
+  TCustomSQLExec* exec = hub_.Quillon.SQLExec();
+  if (exec == nullptr) return false;
+  std::vector<std::string> lines;
+  exec->GetScript(lines, false);
+  exec->Encode = context_.State.EncodeValue();
+  const std::string bytes = std::string(ByteOrderMark(TqlnEncoding::qlnGetEncoding(exec->Encode))) +
+                            TqlnEncoding::qlnGetBytes(ScriptText(lines), exec->Encode);
+  // The default file lives in the program folder, which may not exist yet.
+  const QFileInfo file(ToQString(aFileName));
+  if (file.absolutePath() == ProgramFolder()) QDir().mkpath(ProgramFolder());
+  errno = 0;
+  if (!WriteFileBytesAtomic(aFileName, bytes)) {
+    std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : std::string();
+    hub_.QuillonErrorMessage(nullptr, std::string(kScriptNotSaved) + aFileName + reason);
+    return false;
+  }
+  Log(std::string(kScriptSaved) + aFileName);
+  return true;
+}
+
+bool TCompareCommands::SaveToUpdateScriptFile() {
+  const std::string& file = context_.State.UpdateScript;
+  return file.empty() || SaveUpdateScript(file);
+}
+
+// ---- Commands
+
+bool TCompareCommands::CmdCompare() {
+  SaveSettings();
+  TerminateRequested = false;
+  context_.View.ClearLogs();
+  context_.Log.ApplySaveLogBox();
+  bool ok = CompareDataBase() && !TerminateRequested;
+  // A run that failed or was stopped never replaces the script: a model read
+  // in part would have the update drop whatever was not read.
+  if (ok) ok = SaveToUpdateScriptFile();
+  Log(ok ? kCompareDone : kCompareFailed);
+  TerminateRequested = false;
+  return ok;
+}
+
+bool TCompareCommands::RunWholeDatabaseMode(bool TMainState::*aMode, std::string_view aDone,
+                                            std::string_view aFailed) {
+  TerminateRequested = false;
+  context_.View.ClearLogs();
+  context_.State.*aMode = true;
+  bool ok = CompareDataBase() && !TerminateRequested;
+  if (ok) ok = SaveToUpdateScriptFile();
+  Log(ok ? aDone : aFailed);
+  context_.State.*aMode = false;
+  TerminateRequested = false;
+  return ok;
+}
+
+bool TCompareCommands::CmdDBCreateScript() {
+  return RunWholeDatabaseMode(&TMainState::DBCreateScript, kExtractDone, kExtractFailed);
+}
+
+bool TCompareCommands::CmdDropObjects() {
+  return RunWholeDatabaseMode(&TMainState::DropDbObjects, kProcessDone, kProcessFailed);
+}
+
+bool TCompareCommands::CmdCompareUpdate(const std::string& aFirstPassRecord) {
+  if (BatchCompareUpdateRunning) return false;
+  context_.Log.ApplySaveLogBox();
+  TMainState& state = context_.State;
+  // The batch runs the script on the target's database; a script names none.
+  if (state.Target.IsScript()) {
+    Refuse(kUpdateNeedsDatabase);
+    return false;
+  }
+  if (CheckedAliases.empty()) {
+    const TAliasNode* target = FindAlias(context_.Aliases, state.Target.Alias);
+    if (target == nullptr) return false;
+    CheckedAliases.insert(target);
+  }
+
+  BatchCompareUpdateRunning = true;
+  TerminateRequested = false;
+  context_.Log.AddToLogSum(kBatchStarted);
+  context_.View.SetRunning(true);
+  bool ok = true;
+  bool record_pending = !aFirstPassRecord.empty();
+  for (const TAliasNode* node : context_.Aliases.PreOrder()) {
+    if (!CheckedAliases.contains(node)) continue;
+    state.Target.Alias = node->Data.DbAlias;
+    for (int pass = 0; pass < state.RepeatCount; ++pass) {
+      if (!CompareDataBase()) {
+        ok = false;
+        break;
+      }
+      if (TerminateRequested) break;
+      if (record_pending) {
+        record_pending = false;
+        // No record, no update: the run must leave a trace of what it changed.
+        if (!SaveUpdateScript(aFirstPassRecord)) {
+          ok = false;
+          break;
+        }
+      }
+      const bool updated = UpdateDataBase();
+      if (!updated) ok = false;
+      if ((!updated && state.BreakOnError) || TerminateRequested) break;
+      if (!state.RepeatCompareUpdate) break;
+      const TCustomSQLExec* exec = hub_.Quillon.SQLExec();
+      if (exec == nullptr || !exec->IsUpdateScript()) break;
+    }
+    if (TerminateRequested) break;  // the alias stays checked
+    CheckedAliases.erase(node);
+  }
+  const bool terminated = TerminateRequested;
+  if (terminated) {
+    Log(kBatchAbort);
+    context_.Log.AddToLogSum("## " + std::string(kBatchAbort));
+  }
+  context_.Log.AddToLogSum(kBatchFinished);
+  context_.View.SetRunning(false);
+  BatchCompareUpdateRunning = false;
+  TerminateRequested = false;
+  return ok && !terminated;
+}
+
+void TCompareCommands::CmdTerminate() {
+  TerminateRequested = true;
+  Log(kTerminate);
+}
+
+void TCompareCommands::CmdBreakOnError(bool checked) {
+  context_.State.BreakOnError = checked;
+  if (TCustomSQLExec* exec = hub_.Quillon.SQLExec()) exec->BreakOnError = checked;
+}
+
+}  // namespace qln

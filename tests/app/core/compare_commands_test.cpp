@@ -1,0 +1,224 @@
+#include "app/core/compare_commands.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "app/core/shell_fixture.h"
+#include "core/model/objs.h"
+#include "rtl/encoding.h"
+
+namespace qln {
+namespace {
+
+using enum TDatabaseType;
+using test::AddTable;
+
+class CompareCommandsTest : public test::ShellTest {
+ protected:
+  // Master T(A, B) against target T(A), from scripts.
+  void TwoScripts() {
+    shell->State.Master = ScriptSide("m.sql");
+    shell->State.Target = ScriptSide("t.sql");
+    shell->State.UpdateScript = PathOf("result.sql").toStdString();
+    hub->ScriptReader.FillMaster = [](TObjs& m) { AddTable(m, "T", {"A", "B"}); };
+    hub->ScriptReader.FillTarget = [](TObjs& m) { AddTable(m, "T", {"A"}); };
+  }
+};
+
+TEST_F(CompareCommandsTest, SetQuillonOptionsRefusesChoicesItCannotRun) {
+  AddAlias("Prod");
+  AddAlias("Pervasive", dbPervasiveSQL);
+  struct Case {
+    std::string Name;
+    TSideChoice Master, Target;
+    bool DBCreateScript = false, DropDbObjects = false;
+    std::string Refusal;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"master without alias", AliasSide(""), ScriptSide("t.sql"), false, false,
+       "Master database alias not defined..."},
+      {"unknown master alias", AliasSide("Gone"), ScriptSide("t.sql"), false, false,
+       "Master database alias not defined..."},
+      {"target without alias", ScriptSide("m.sql"), AliasSide(""), false, false,
+       "Target database alias not defined..."},
+      {"target without alias, create mode", ScriptSide("m.sql"), AliasSide(""), true, false,
+       "Target database alias not defined..."},
+      {"master script empty", ScriptSide(" "), AliasSide("Prod"), false, false,
+       "Master database script not defined..."},
+      {"target script empty", AliasSide("Prod"), ScriptSide(""), false, false,
+       "Target database script not defined..."},
+      {"database of a dialect no reader serves", AliasSide("Pervasive"), ScriptSide("t.sql"), false, false,
+       "Extracting metadata from database support only for:\n"
+       "Interbase / SybaseASA / MSSQL / MySQL / Oracle / PostgreSQL / DB2 / SybaseASE /\n"
+       "MS Access / Custom OLEDB.\n"
+       "Please use SQL-Script comparison for other database types."},
+      {"drop mode reads no master", ScriptSide(""), AliasSide("Prod"), false, true, ""},
+      {"create mode reads no target", ScriptSide("m.sql"), ScriptSide(""), true, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::size_t shown = prompter.Shown().size();
+    shell->State.Master = c.Master;
+    shell->State.Target = c.Target;
+    shell->State.DBCreateScript = c.DBCreateScript;
+    shell->State.DropDbObjects = c.DropDbObjects;
+    EXPECT_EQ(shell->Commands->SetQuillonOptions(), c.Refusal.empty());
+    const std::vector<std::string> now = prompter.Shown();
+    ASSERT_EQ(now.size(), shown + (c.Refusal.empty() ? 0 : 1));
+    if (!c.Refusal.empty()) {
+      EXPECT_EQ(now.back(), c.Refusal);
+    }
+  }
+}
+
+TEST_F(CompareCommandsTest, SetQuillonOptionsHandsTheChoicesToTheEngine) {
+  TDBInfoData& prod = AddAlias("Prod");
+  prod.ServerVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_30);
+  shell->State.Master = ScriptSide("m.sql");
+  shell->State.Target = AliasSide("Prod");
+  shell->State.IBServerVersionItem = 9;  // the master script's "FireBird 2.5"
+  shell->State.GenerateCommit = true;
+  shell->State.UpdateDescriptionMode = 2;
+  shell->State.MS_CaseSensitiveIdents = true;
+  shell->State.CheckAllObjects(false);
+  shell->State.Cmp.Table = true;
+  ASSERT_TRUE(shell->Commands->SetQuillonOptions());
+  const TQuillon& engine = hub->Quillon;
+  EXPECT_EQ(engine.DatabaseType(), dbInterBase);
+  EXPECT_EQ(engine.IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_30);
+  EXPECT_EQ(hub->DBStructure1.Objs()->IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_25);
+  EXPECT_TRUE(engine.IBServerOptions().IBCompareOptions().GenerateCOMMIT);
+  EXPECT_EQ(engine.IBServerOptions().IBCompareOptions().UpdateDescriptionMode, TUpdateDescriptionType::udComment);
+  EXPECT_TRUE(engine.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers);  // follows MS SQL's box
+  using enum TCmpObjType;
+  EXPECT_EQ(engine.CompareObjects(), (TCmpObjSetType{coTable, coRule, coDefault, coCtrDefault, coPackage}));
+}
+
+TEST_F(CompareCommandsTest, CompareSavesTheScriptWholeInTheChosenEncoding) {
+  TwoScripts();
+  struct Case {
+    int Encode;
+    TextEncoding Enc;
+  };
+  for (const Case& c : {Case{0, TextEncoding::Windows1252}, Case{2, TextEncoding::Utf16LE},
+                        Case{3, TextEncoding::Utf8}}) {
+    SCOPED_TRACE(c.Encode);
+    shell->State.Encode = c.Encode;
+    ASSERT_TRUE(shell->Commands->CmdCompare());
+    const std::string bytes = ReadFile(PathOf("result.sql"));
+    const std::string_view bom = ByteOrderMark(c.Enc);
+    ASSERT_EQ(bytes.substr(0, bom.size()), bom);
+    const std::string text = DecodeText(std::string_view(bytes).substr(bom.size()), c.Enc);
+    EXPECT_NE(text.find("ALTER TABLE T ADD B INTEGER;\r\n"), std::string::npos) << text;
+    EXPECT_TRUE(view.Logged("Update-script saved to: " + PathOf("result.sql").toStdString()));
+    EXPECT_TRUE(view.Logged("Comparing: Need Update Target-DB..."));
+    EXPECT_TRUE(view.Logged("< Comparing finished! >"));
+  }
+  // Written to a new file renamed over the old one: no temporary is left beside it.
+  for (const QString& name : QDir(Folder()).entryList(QDir::Files)) EXPECT_FALSE(name.endsWith(".tmp")) << name.toStdString();
+  // Compare writes the settings.
+  EXPECT_EQ(settings->ReadString("DataBase", "UpdateScript", ""), PathOf("result.sql").toStdString());
+}
+
+TEST_F(CompareCommandsTest, AScriptThatCannotBeWrittenFailsTheCompare) {
+  TwoScripts();
+  shell->State.UpdateScript = PathOf("no-such-folder/result.sql").toStdString();
+  EXPECT_FALSE(shell->Commands->CmdCompare());
+  ASSERT_FALSE(view.ErrorLines.empty());
+  EXPECT_NE(view.ErrorLines.back().find("Error: Update-script not saved to: " + shell->State.UpdateScript),
+            std::string::npos);
+  EXPECT_TRUE(view.Logged("!!! < Comparing finished Abnormally... >"));
+}
+
+TEST_F(CompareCommandsTest, AFailedOrStoppedReadNeverReplacesTheScript) {
+  TwoScripts();
+  QFile old(PathOf("result.sql"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("previous script");
+  old.close();
+
+  hub->ScriptReader.FillMaster = [](TObjs& m) { AddTable(m, "T", {"A"}); };  // read in part...
+  hub->ScriptReader.OnRead = [this] {
+    if (hub->ScriptReader.Sides.back() == "DBStructure1") hub->ScriptReader.Errors = {"master.sql: broken"};
+  };
+  EXPECT_FALSE(shell->Commands->CmdCompare());
+  EXPECT_EQ(view.Messages, std::vector<std::string>{"master.sql: broken"});
+
+  hub->ScriptReader.Errors.clear();
+  hub->ScriptReader.OnRead = [] { TerminateRequested = true; };  // ...or stopped
+  EXPECT_FALSE(shell->Commands->CmdCompare());
+  EXPECT_FALSE(TerminateRequested);  // cleared when the command ends
+
+  EXPECT_EQ(ReadFile(PathOf("result.sql")), "previous script");
+  EXPECT_TRUE(view.Logged("!!! < Comparing finished Abnormally... >"));
+  EXPECT_FALSE(view.Logged("< Comparing finished! >"));
+}
+
+class BatchTest : public CompareCommandsTest {
+ protected:
+  // A master script T(A, B) and the target alias "Test" holding T(A) until an
+  // update has run on it.
+  void SetUp() override {
+    CompareCommandsTest::SetUp();
+    AddAlias("Test");
+    shell->State.Master = ScriptSide("m.sql");
+    shell->State.Target = AliasSide("Test");
+    hub->ScriptReader.FillMaster = [](TObjs& m) { AddTable(m, "T", {"A", "B"}); };
+    hub->DBReader.FillTarget = [this](TObjs& m) {
+      if (updated)
+        AddTable(m, "T", {"A", "B"});
+      else
+        AddTable(m, "T", {"A"});
+    };
+    hub->SpyExec.OnRun = [this] { updated = true; };
+  }
+  bool updated = false;
+};
+
+TEST_F(BatchTest, PassesRepeatUntilTheTargetNeedsNothing) {
+  ASSERT_TRUE(shell->Commands->CmdCompareUpdate(PathOf("record.sql").toStdString()));
+  EXPECT_EQ(hub->DBReader.Sides.size(), 2u);  // the second pass found nothing to change
+  EXPECT_EQ(hub->SpyExec.Runs, 2);
+  EXPECT_TRUE(view.Logged("Comparing: No differences encountered..."));
+  EXPECT_TRUE(shell->Commands->CheckedAliases.empty());  // done with the alias
+  // The first pass's script is kept as a record of what ran.
+  EXPECT_NE(ReadFile(PathOf("record.sql")).find("ALTER TABLE T ADD B"), std::string::npos);
+  EXPECT_EQ(view.SummaryLines.back().substr(20), "## Batch Compare/Update finisted.");
+}
+
+TEST_F(BatchTest, OnePassWithoutRepeatAndNoneWithACountOfZero) {
+  shell->State.RepeatCompareUpdate = false;
+  EXPECT_TRUE(shell->Commands->CmdCompareUpdate());
+  EXPECT_EQ(hub->SpyExec.Runs, 1);
+
+  shell->State.RepeatCount = 0;
+  EXPECT_TRUE(shell->Commands->CmdCompareUpdate());
+  EXPECT_EQ(hub->SpyExec.Runs, 1);
+  EXPECT_TRUE(shell->Commands->CheckedAliases.empty());
+}
+
+TEST_F(BatchTest, AFailedUpdateFailsTheBatch) {
+  hub->SpyExec.Result = false;
+  shell->State.BreakOnError = true;
+  EXPECT_FALSE(shell->Commands->CmdCompareUpdate());
+  EXPECT_EQ(hub->SpyExec.Runs, 1);  // "Break on error": no further pass
+}
+
+TEST_F(BatchTest, AnUpdateNeedsADatabaseAsTheTarget) {
+  shell->State.Target = ScriptSide("t.sql");
+  EXPECT_FALSE(shell->Commands->CmdCompareUpdate());
+  EXPECT_EQ(prompter.Shown(),
+            std::vector<std::string>{"Update needs a target database (alias); the target is a script."});
+  EXPECT_TRUE(hub->ScriptReader.Sides.empty());
+  EXPECT_EQ(hub->SpyExec.Runs, 0);
+}
+
+TEST_F(BatchTest, NoRecordNoUpdate) {
+  EXPECT_FALSE(shell->Commands->CmdCompareUpdate(PathOf("no-such-folder/record.sql").toStdString()));
+  EXPECT_EQ(hub->SpyExec.Runs, 0);
+}
+
+}  // namespace
+}  // namespace qln
