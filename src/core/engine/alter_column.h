@@ -35,16 +35,35 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
 // a comment instead.
 void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
 
-// ---- The other dialects: their slots in the dispatch. Not built yet; each
-// changes nothing for now.
-void MySQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
-void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// ---- The other dialects, one file each. A change a server cannot make in
+// place is written as a comment, never forced.
+
+// MS SQL (mssql_alter_column.cpp): ALTER COLUMN for type, collation and
+// nullability, ADD DEFAULT ... FOR, ADD/DROP ROWGUIDCOL; a computed column is
+// dropped and added again.
 void MSSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
-void PGSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
-void ASAAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
-void ASEAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
-// MySQL: the target's columns moved into the master's order before the pairs
-// are compared (tables with the same number of columns).
+// Whether MS SQL converts a column of TFld's type to MFld's in place (the
+// server's table of implicit and explicit conversions ALTER COLUMN takes).
+bool MSSQLCanConvert(const TFldData& MFld, const TFldData& TFld);
+
+// MySQL (mysql_alter_column.cpp): MODIFY COLUMN with the whole new definition
+// and the column's comment.
+void MySQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// The target's columns moved into the master's order with MODIFY COLUMN ...
+// FIRST / AFTER, before the pairs are compared (tables with the same number
+// of columns).
 void MySQLFixColumnOrder(TQuillon& Quillon, TTblData& MTable, TTblData& TTable);
+
+// PostgreSQL (pg_alter_column.cpp): ALTER COLUMN ... TYPE, SET/DROP DEFAULT,
+// SET/DROP NOT NULL, in that order.
+void PGSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// Oracle (oracle_alter_column.cpp): MODIFY for type and default. Nullability
+// is the NOT NULL constraints' business; a difference is only listed.
+void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// SQL Anywhere (asa_alter_column.cpp): MODIFY for type, nullability and a
+// changed default, ALTER ... SET/DROP DEFAULT for one added or removed.
+void ASAAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// Sybase ASE (ase_alter_column.cpp): only the default, with REPLACE.
+void ASEAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
 
 }  // namespace qln

@@ -40,7 +40,8 @@ void AlterTableFields(TQuillon& Quillon) {
   for (TDbObj* obj : master->Tbl) {
     auto* mt = dynamic_cast<TTblData*>(obj);
     auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
-    if (tt == nullptr) continue;
+    // What the user left out of the comparison is never altered.
+    if (tt == nullptr || mt->CompExclude || tt->CompExclude) continue;
     // A table made anew from the master has the master's columns already.
     if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     if (Quillon.DatabaseType() == dbMySQL && mt->FldCount() == tt->FldCount())
@@ -48,7 +49,7 @@ void AlterTableFields(TQuillon& Quillon) {
     for (const auto& owned : mt->Flds) {
       TFldData& mf = *owned;
       TFldData* tf = tt->FindFld(mf.ObjName());
-      if (tf == nullptr) continue;
+      if (tf == nullptr || mf.CompExclude || tf->CompExclude) continue;
       if (mf.Def() != tf->Def()) AlterColumn(Quillon, *mt, mf, changed, *tf);
       if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription) && mf.Description != tf->Description)
         exec->AddDescription(mf);
@@ -56,15 +57,5 @@ void AlterTableFields(TQuillon& Quillon) {
   }
   if (changed) exec->AddComment(kCrLf);
 }
-
-// ---- Slots of the dialects whose alterers are not built yet
-
-void MySQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void OracleAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void MSSQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void PGSQLAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void ASAAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void ASEAlterColumn(TQuillon& /*Quillon*/, TTblData& /*Table*/, TFldData& /*MFld*/, TFldData& /*TFld*/) {}
-void MySQLFixColumnOrder(TQuillon& /*Quillon*/, TTblData& /*MTable*/, TTblData& /*TTable*/) {}
 
 }  // namespace qln

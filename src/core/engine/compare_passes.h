@@ -19,6 +19,7 @@ namespace qln {
 class TQuillon;
 class TCustomObjs;
 class TCustomSQLExec;
+class TTblData;
 
 using TComparePassFn = void (*)(TQuillon& Quillon);
 using TModelPassFn = void (*)(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
@@ -42,6 +43,9 @@ void RunComparePasses(TQuillon& Quillon);
 void MarkExistingTables(TQuillon& Quillon);
 void CreateTables(TQuillon& Quillon);
 void CreateTableFields(TQuillon& Quillon);
+// The description statements of a table just created and of its columns,
+// when descriptions are compared.
+void AddTableDescriptions(TQuillon& Quillon, const TTblData& Table);
 // Descriptions, temporary kind and MySQL options of changed tables, then the
 // column alteration (AlterTableFields), then CheckFieldPositions.
 void AlterTables(TQuillon& Quillon);
@@ -56,7 +60,10 @@ void CheckFieldPositions(TQuillon& Quillon);
 void AlterTableFields(TQuillon& Quillon);
 
 // The MS SQL column order, written when its compare option asks for it; called
-// by UpdateFieldPositions (mssql_reorder_columns.cpp).
+// by UpdateFieldPositions (mssql_reorder_columns.cpp). Each master table whose
+// columns must move is copied to a temporary table, dropped, created again in
+// the master's order and filled back; what the drop took with it is created
+// again after it.
 void MSSQLReorderColumns(TQuillon& Quillon);
 
 // ---- Publications and schemas (table_passes.cpp)

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/engine/alter_column.h"
+#include "core/engine/column_alteration.h"
 #include "core/engine/quillon.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
@@ -68,27 +69,18 @@ TDBFieldType StorageType(const TFldData& f) {
   return f.FieldType;
 }
 
-// One column change: the two columns, the engine's settings and the statement
-// helpers every step shares.
-class TColumnChange {
+// One column change of InterBase/Firebird: the shared conventions, the
+// engine's settings and the statement parts every step shares.
+class TColumnChange : public TColumnAlteration {
  public:
   TColumnChange(TQuillon& quillon, TTblData& table, TFldData& m, TFldData& t)
-      : Q(quillon), Table(table), M(m), T(t) {
-    // The names as the target database knows them.
-    TableName = !t.OwnName.empty() ? t.OwnName : table.RefObjName();
-    ColumnName = t.ObjName();
+      : TColumnAlteration(quillon, table, m, t) {
     const TIBComparerOptions& ib = quillon.IBServerOptions();
     Version = ib.SQLServerVersion;
     Allowed = ib.IBCompareOptions().AllowDataTypeConversion;
     CharsetCompare = ib.IBCompareOptions().FldCharsetCompare;
   }
 
-  TQuillon& Q;
-  TTblData& Table;  // the master table
-  TFldData& M;      // the definition wanted
-  TFldData& T;      // the definition present
-  std::string TableName;
-  std::string ColumnName;
   TIBSQLServerVersionType Version;
   bool Allowed;         // conversions ALTER cannot make may go through the system tables
   bool CharsetCompare;  // character sets and collations count as differences
@@ -103,12 +95,8 @@ class TColumnChange {
     return target != nullptr ? target->IBServerOptions().ODS_GE10() : Q.IBServerOptions().ODS_GE10();
   }
 
-  std::string QTable() const { return Q.QuoteIdent(TableName); }
-  std::string QColumn() const { return Q.QuoteIdent(ColumnName); }
   std::string AlterColumn() const { return "ALTER TABLE " + QTable() + " ALTER COLUMN " + QColumn(); }
   std::string AlterType() const { return AlterColumn() + " TYPE " + M.FieldTypeDef(); }
-  // "/T(C)/" as the warning lines name the column.
-  std::string Where() const { return "/" + TableName + "(" + ColumnName + ")" + "/"; }
 
   // "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE ... )": the column's field source.
   std::string WhereFieldSource() const {
@@ -125,24 +113,6 @@ class TColumnChange {
   std::string WhereColumn() const {
     return "WHERE RDB$FIELD_NAME=" + Lit(ColumnName) + " AND RDB$RELATION_NAME=" + Lit(TableName);
   }
-
-  TStatement* Add(std::string_view text) const {
-    TCustomSQLExec* exec = Q.SQLExec();
-    if (exec == nullptr) return nullptr;
-    return exec->Add(text, TStatType::stStatement, ColumnName, TDbObject::dboField, TDbOperation::odbAlter,
-                     TableName);
-  }
-  TStatement* Comment(const TFldData& by, std::string_view text) const {
-    TCustomSQLExec* exec = Q.SQLExec();
-    if (exec == nullptr) return nullptr;
-    return exec->AddComment(by.GenComment(text));
-  }
-  // A line of the warning list. The list holds texts only, so the statement a
-  // warning concerns is not kept with it.
-  void Warn(std::string text) const { Q.WrnScript().push_back(std::move(text)); }
-
-  // Views that read the table are dropped and created again by the view passes.
-  void FlagViews() const { Table.SetViewsReCreateFlag(); }
 
   // Firebird 3 has no statement for this change and refuses the system-table
   // update: the script says so and changes nothing.

@@ -103,11 +103,7 @@ void RebuildTable(TQuillon& Quillon, TTblData& mt, TTblData& tt) {
   // Without the computed columns first: what they read may come later.
   mt.CreateWithComputedSkipped(true);
   mt.CreateDependDef();
-  if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription)) {
-    if (!mt.Description.empty()) exec.AddDescription(mt);
-    for (const auto& f : mt.Flds)
-      if (!f->Description.empty()) exec.AddDescription(*f);
-  }
+  AddTableDescriptions(Quillon, mt);
 }
 
 }  // namespace
@@ -165,7 +161,6 @@ void CreateTables(TQuillon& Quillon) {
   TCustomObjs* master = Quillon.MasterObjs();
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (master == nullptr || exec == nullptr) return;
-  const bool descriptions = Quillon.CompareObjects().Contains(TCmpObjType::coDescription);
   bool created = false;
   for (TDbObj* obj : master->Tbl) {
     TTblData* t = AsTable(obj);
@@ -178,13 +173,17 @@ void CreateTables(TQuillon& Quillon) {
     t->CreateDependDef();
     t->SkipComputedDef = false;
     t->CreateDependDef();
-    if (descriptions) {
-      if (!t->Description.empty()) exec->AddDescription(*t);
-      for (const auto& f : t->Flds)
-        if (!f->Description.empty()) exec->AddDescription(*f);
-    }
+    AddTableDescriptions(Quillon, *t);
   }
   if (created) exec->AddComment(kCrLf);
+}
+
+void AddTableDescriptions(TQuillon& Quillon, const TTblData& Table) {
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (exec == nullptr || !Quillon.CompareObjects().Contains(TCmpObjType::coDescription)) return;
+  if (!Table.Description.empty()) exec->AddDescription(Table);
+  for (const auto& f : Table.Flds)
+    if (!f->Description.empty()) exec->AddDescription(*f);
 }
 
 void CreateTableFields(TQuillon& Quillon) {

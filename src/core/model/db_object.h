@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/model/model_fwd.h"
+#include "core/model/scoped_value.h"
 #include "core/vocabulary/types.h"
 #include "rtl/object.h"
 
@@ -48,6 +49,13 @@ class TDbObj : public TObject {
   // On an MS SQL model without case-sensitive identifiers the name is stored
   // upper-cased, as the server compares it.
   void SetObjName(std::string_view value);
+  // Another name for one scope: the object is rendered under it (a temporary
+  // copy written with this object's definition) and has its own name back
+  // when the scope ends. The name is taken as given, not stored as
+  // SetObjName stores names.
+  [[nodiscard]] ScopedValue<std::string> TemporaryName(std::string_view name) {
+    return ScopedValue<std::string>(obj_name_, std::string(name));
+  }
   const std::string& Schema() const { return schema_; }
   void SetSchema(std::string_view value);  // upper-cased as SetObjName
   TDbObject ObjType = TDbObject::dboUnknown;

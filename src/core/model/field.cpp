@@ -620,7 +620,7 @@ std::string TFldData::Def() const {
   return s;
 }
 
-std::string TFldData::AddTableRef() const {
+std::string TFldData::AlterTableRef() const {
   const TDatabaseType db = DatabaseType();
   if (OwnObj == nullptr) return QuoteIdent(OwnName);
   const std::string ref_name = QuoteIdent(OwnObj->RefObjName());
@@ -634,7 +634,7 @@ std::string TFldData::AddTableRef() const {
 std::string TFldData::CreateDef() {
   if (TCustomSQLExec* exec = SQLExec()) exec->SetCurrentSchema(Schema());
   if (CompExclude) return {};
-  std::string s = "ALTER TABLE " + AddTableRef() + " ADD " + Def();
+  std::string s = "ALTER TABLE " + AlterTableRef() + " ADD " + Def();
   // MS SQL adds a NOT NULL column to a table with rows only when the column
   // brings its default along: the column's own default constraint goes inline
   // and is not created again by the constraint pass.
@@ -726,12 +726,12 @@ void TFldData::DoCreateDependDef() {
   TCustomSQLExec* exec = SQLExec();
   if (exec == nullptr || !ObjCreated()) return;
   const std::string column = QuoteIdent(ObjName());
-  exec->Add("UPDATE " + AddTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
+  exec->Add("UPDATE " + AlterTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
             TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
   // The rows must be written before the server is asked to check them.
   exec->Add_Commit();
   const TIBSQLServerVersionType version = Objs()->IBServerOptions().SQLServerVersion;
-  exec->Add(IBNullabilityDef(version, AddTableRef(), column, OwnObj->RefObjName(), ObjName(), false),
+  exec->Add(IBNullabilityDef(version, AlterTableRef(), column, OwnObj->RefObjName(), ObjName(), false),
             TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbAlter, OwnName);
   if (TCompareRun* run = Objs()->Run())
     run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" + ObjName() +

@@ -186,6 +186,11 @@ class TFldData : public TDbObj {
 
   bool IsFieldObj() const override { return true; }
 
+  // The table of ALTER TABLE statements on this column, named as the other
+  // database names it: schema-qualified on Oracle, MS SQL and PostgreSQL,
+  // owner-qualified on SQL Anywhere (when the table has an owner).
+  std::string AlterTableRef() const;
+
  protected:
   // An InterBase/Firebird NOT NULL column added to a table the target has is
   // added nullable, its rows filled (FillValue), and then made NOT NULL: the
@@ -201,8 +206,6 @@ class TFldData : public TDbObj {
   int SQLDialect() const;
   // The database character set of the model (empty without a model).
   std::string DBCharSet() const;
-  // The table reference of ALTER TABLE in CreateDef.
-  std::string AddTableRef() const;
 };
 
 // The statement that makes an InterBase/Firebird column NOT NULL or nullable:

@@ -229,9 +229,11 @@ void TTblData::DoCreateDependDef() {
 }
 
 void TTblData::DoBeforeDrop() {
-  // A server refuses to drop a table that still has triggers or indexes.
-  if (TCustomObjs* target = Objs() != nullptr ? Objs()->ObjsTarget() : nullptr)
-    for (TDbObj* trg : target->Trg)
+  // A server refuses to drop a table that still has triggers or indexes. The
+  // triggers are those of the table's own model: a master table is dropped
+  // too when the script re-creates it in the master's column order.
+  if (TCustomObjs* model = Objs())
+    for (TDbObj* trg : model->Trg)
       if (trg->FieldOwner() == this && trg->ObjCreated()) trg->DropDependDef();
   // The indexes are found through their links to the table (LinkStructure
   // makes them for every model), not by a look at every index of the model.

@@ -622,20 +622,6 @@ TEST(AlterTableFieldsTest, ChangedColumnDescriptionIsWrittenWhenDescriptionsAreC
   EXPECT_THAT(described(no_descriptions), IsEmpty());
 }
 
-TEST(AlterTableFieldsTest, DialectsWithoutAnAltererChangeNoColumn) {
-  for (TDatabaseType db : {TDatabaseType::dbMySQL, TDatabaseType::dbPostgreSQL, TDatabaseType::dbDB2}) {
-    SCOPED_TRACE(ToString(db));
-    TEngineRig rig(db);
-    rig.Master.Fill = [](TObjs& m) { AddColumn(AddTable(m, "T", {"ID"}), "C", iftBigInt); };
-    rig.Target.Fill = [](TObjs& m) { AddColumn(AddTable(m, "T", {"ID"}), "C", iftInteger); };
-    rig.Engine.ExtractAndCompareDatabases();
-    for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
-      EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
-          << JoinLines(rig.Exec.GetStatement(i)->Text);
-    EXPECT_THAT(rig.Engine.WrnScript(), IsEmpty());
-  }
-}
-
 // ---- Type compatibility
 
 TEST(CompareFieldTypesTest, Rules) {
