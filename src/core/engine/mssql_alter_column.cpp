@@ -23,17 +23,17 @@ struct TConversionRow {
 
 const TConversionRow kMSSQLConversions[] = {
     {{iftInteger, iftBigInt, iftTinyInt, iftNumeric, iftDecimal, iftSmallInt, iftBit},
-     {iftInteger, iftBigInt, iftFloat, iftTinyInt, iftReal, iftVarchar, iftChar, iftTimeStamp, iftSmallDateTime,
-      iftBinary, iftNumeric, iftDecimal, iftNChar, iftNVarChar, iftSmallInt, iftDateTime, iftBit, iftMoney,
-      iftSmallMoney, iftVarBinary, iftSqlVariant}},
+     {iftInteger,   iftBigInt,        iftFloat,  iftTinyInt, iftReal,       iftVarchar,   iftChar,
+      iftTimeStamp, iftSmallDateTime, iftBinary, iftNumeric, iftDecimal,    iftNChar,     iftNVarChar,
+      iftSmallInt,  iftDateTime,      iftBit,    iftMoney,   iftSmallMoney, iftVarBinary, iftSqlVariant}},
     {{iftFloat, iftReal},
-     {iftInteger, iftBigInt, iftFloat, iftTinyInt, iftReal, iftVarchar, iftChar, iftSmallDateTime, iftBinary,
-      iftNumeric, iftDecimal, iftNChar, iftNVarChar, iftSmallInt, iftDateTime, iftBit, iftMoney, iftSmallMoney,
-      iftVarBinary, iftSqlVariant}},
+     {iftInteger,       iftBigInt, iftFloat,   iftTinyInt,    iftReal,      iftVarchar,   iftChar,
+      iftSmallDateTime, iftBinary, iftNumeric, iftDecimal,    iftNChar,     iftNVarChar,  iftSmallInt,
+      iftDateTime,      iftBit,    iftMoney,   iftSmallMoney, iftVarBinary, iftSqlVariant}},
     {{iftVarchar, iftChar},
-     {iftInteger, iftBigInt, iftFloat, iftTinyInt, iftReal, iftVarchar, iftChar, iftSmallDateTime, iftNumeric,
-      iftDecimal, iftText, iftNChar, iftNVarChar, iftNText, iftSmallInt, iftDateTime, iftBit, iftImage,
-      iftUniqueIdent, iftSqlVariant}},
+     {iftInteger,       iftBigInt,   iftFloat,   iftTinyInt, iftReal,        iftVarchar,   iftChar,
+      iftSmallDateTime, iftNumeric,  iftDecimal, iftText,    iftNChar,       iftNVarChar,  iftNText,
+      iftSmallInt,      iftDateTime, iftBit,     iftImage,   iftUniqueIdent, iftSqlVariant}},
     {{iftNChar, iftNVarChar},
      {iftInteger, iftBigInt, iftFloat, iftTinyInt, iftReal, iftVarchar, iftChar, iftSmallDateTime, iftNumeric,
       iftDecimal, iftText, iftNChar, iftNVarChar, iftNText, iftSmallInt, iftDateTime, iftBit, iftUniqueIdent,
@@ -45,9 +45,9 @@ const TConversionRow kMSSQLConversions[] = {
     {{iftSmallDateTime, iftDateTime},
      {iftVarchar, iftChar, iftSmallDateTime, iftNChar, iftNVarChar, iftDateTime, iftSqlVariant}},
     {{iftBinary, iftVarBinary},
-     {iftInteger, iftBigInt, iftTinyInt, iftVarchar, iftChar, iftTimeStamp, iftSmallDateTime, iftBinary,
-      iftNumeric, iftDecimal, iftNChar, iftNVarChar, iftSmallInt, iftDateTime, iftBit, iftMoney, iftSmallMoney,
-      iftVarBinary, iftImage, iftUniqueIdent, iftSqlVariant}},
+     {iftInteger, iftBigInt,  iftTinyInt,    iftVarchar,   iftChar,     iftTimeStamp,   iftSmallDateTime,
+      iftBinary,  iftNumeric, iftDecimal,    iftNChar,     iftNVarChar, iftSmallInt,    iftDateTime,
+      iftBit,     iftMoney,   iftSmallMoney, iftVarBinary, iftImage,    iftUniqueIdent, iftSqlVariant}},
     {{iftText}, {iftVarchar, iftChar, iftNText}},
     {{iftNText}, {iftText, iftNChar, iftNVarChar}},
     {{iftMoney, iftSmallMoney},
@@ -95,7 +95,8 @@ void MSSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldDa
     c.FlagViews();
   }
 
-  if (m.FieldTypeDef() != TFld.FieldTypeDef() || m.Collation != TFld.Collation || m.Nullable != TFld.Nullable) {
+  if (m.FieldTypeDef() != TFld.FieldTypeDef() || m.Collation != TFld.Collation ||
+      m.Nullable != TFld.Nullable) {
     TFld.DoBeforeDrop();
     if (m.Computed() || TFld.Computed()) {
       // An expression cannot be altered: the column is made anew (marking the
@@ -112,8 +113,8 @@ void MSSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldDa
       c.Add(text);
       c.FlagViews();
     } else {
-      c.Comment(TFld,
-                "Datatype conversion is not allowed: " + TFld.FieldTypeDef() + " -> " + m.FieldTypeDef() + "\r\n" + text);
+      c.Comment(TFld, "Datatype conversion is not allowed: " + TFld.FieldTypeDef() + " -> " +
+                          m.FieldTypeDef() + "\r\n" + text);
     }
   }
 

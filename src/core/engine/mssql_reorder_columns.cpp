@@ -79,8 +79,8 @@ void CopyRows(TQuillon& Quillon, const TTblData& table, const std::string& from,
   const std::string columns = CopiedColumns(Quillon, table);
   const bool identity = table.HasIdentity();
   if (identity) exec.Add("SET IDENTITY_INSERT " + to + " ON", stStatement, to, dboTable, odbUnknown);
-  exec.Add("insert into " + to + "(" + columns + ")\r\nselect " + columns + " from " + from, stInsert, to, dboTable,
-           odbInsert);
+  exec.Add("insert into " + to + "(" + columns + ")\r\nselect " + columns + " from " + from, stInsert, to,
+           dboTable, odbInsert);
   if (identity) exec.Add("SET IDENTITY_INSERT " + to + " OFF", stStatement, to, dboTable, odbUnknown);
 }
 

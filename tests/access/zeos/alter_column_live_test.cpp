@@ -114,7 +114,8 @@ TEST_F(AlterColumnLiveTest, MariaDBPutsTheMastersOrderAndKeepsTheComment) {
   EXPECT_THAT(rig.Engine.WrnScript(), ElementsAre("Modify column: order(b)/"));
   const std::string columns =
       " from information_schema.columns where table_schema = database() and table_name = 'order'";
-  EXPECT_EQ(Value("select group_concat(column_name order by ordinal_position separator ',')" + columns), "a,b,c");
+  EXPECT_EQ(Value("select group_concat(column_name order by ordinal_position separator ',')" + columns),
+            "a,b,c");
   EXPECT_EQ(Value("select concat(data_type, '(', character_maximum_length, ') ', column_comment)" + columns +
                   " and column_name = 'b'"),
             "varchar(20) bb");

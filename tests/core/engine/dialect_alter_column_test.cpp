@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,7 +23,6 @@ namespace {
 
 using enum TDBFieldType;
 using enum TDatabaseType;
-using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -94,14 +92,18 @@ TSetup Described(const char* text) {
 TEST(MSSQLAlterColumnTest, TypeDefaultCollationAndRowGuidCol) {
   auto integer = Type(iftInteger);
   CheckScripts({
-      {"VARCHAR(50) to INTEGER", {.Master = integer, .Target = Varchar(50)},
+      {"VARCHAR(50) to INTEGER",
+       {.Master = integer, .Target = Varchar(50)},
        {"ALTER TABLE T ALTER COLUMN C INTEGER NULL"}},
-      {"IMAGE to VARCHAR is refused", {.Master = Varchar(10), .Target = Type(iftImage)},
+      {"IMAGE to VARCHAR is refused",
+       {.Master = Varchar(10), .Target = Type(iftImage)},
        {"/* Datatype conversion is not allowed: IMAGE -> VARCHAR(10)\r\n"
         "ALTER TABLE T ALTER COLUMN C VARCHAR(10) NULL */"}},
-      {"a changed default", {.Master = With(integer, Default("7")), .Target = With(integer, Default("5"))},
+      {"a changed default",
+       {.Master = With(integer, Default("7")), .Target = With(integer, Default("5"))},
        {"ALTER TABLE T ADD DEFAULT 7 FOR C"}},
-      {"a default added", {.Master = With(integer, Default("(0)")), .Target = integer},
+      {"a default added",
+       {.Master = With(integer, Default("(0)")), .Target = integer},
        {"ALTER TABLE T ADD DEFAULT (0) FOR C"}},
       // There is nothing to add: no "ADD DEFAULT  FOR" without a value.
       {"a default removed", {.Master = integer, .Target = With(integer, Default("5"))}, {}},
@@ -109,17 +111,20 @@ TEST(MSSQLAlterColumnTest, TypeDefaultCollationAndRowGuidCol) {
        {.Master = With(Varchar(10), [](TFldData& f) { f.Collation = "Latin1_General_CS_AS"; }),
         .Target = Varchar(10)},
        {"ALTER TABLE T ALTER COLUMN C VARCHAR(10) COLLATE Latin1_General_CS_AS NULL"}},
-      {"made NOT NULL", {.Master = With(integer, NotNull()), .Target = integer},
+      {"made NOT NULL",
+       {.Master = With(integer, NotNull()), .Target = integer},
        {"ALTER TABLE T ALTER COLUMN C INTEGER NOT NULL"}},
       {"ROWGUIDCOL added",
        {.Master = With(Type(iftUniqueIdent), [](TFldData& f) { f.RowGuidCol = true; }),
         .Target = Type(iftUniqueIdent)},
        {"ALTER TABLE T ALTER COLUMN C ADD ROWGUIDCOL"}},
       {"ROWGUIDCOL dropped",
-       {.Master = Type(iftUniqueIdent), .Target = With(Type(iftUniqueIdent), [](TFldData& f) { f.RowGuidCol = true; })},
+       {.Master = Type(iftUniqueIdent),
+        .Target = With(Type(iftUniqueIdent), [](TFldData& f) { f.RowGuidCol = true; })},
        {"ALTER TABLE T ALTER COLUMN C DROP ROWGUIDCOL"}},
       {"a computed column is made anew",
-       {.Master = [](TFldData& f) { f.Body = "(ID * 2)"; }, .Target = [](TFldData& f) { f.Body = "(ID * 3)"; }},
+       {.Master = [](TFldData& f) { f.Body = "(ID * 2)"; },
+        .Target = [](TFldData& f) { f.Body = "(ID * 3)"; }},
        {"ALTER TABLE T DROP COLUMN C", "ALTER TABLE T ADD C AS (ID * 2)"}},
   });
 }
@@ -153,17 +158,17 @@ TEST(MSSQLAlterColumnTest, CanConvertFollowsTheServersTable) {
     bool can;
   };
   const TPair pairs[] = {
-      {iftVarchar, iftInteger, true},        {iftImage, iftVarchar, false},
-      {iftInteger, iftText, false},          {iftInteger, iftTimeStamp, true},
-      {iftFloat, iftTimeStamp, false},       {iftText, iftNText, true},
-      {iftNText, iftVarchar, false},         {iftNText, iftText, true},
-      {iftDateTime, iftInteger, false},      {iftDateTime, iftNVarChar, true},
-      {iftMoney, iftVarchar, false},         {iftBit, iftMoney, true},
-      {iftUniqueIdent, iftNVarChar, true},   {iftUniqueIdent, iftInteger, false},
-      {iftTimeStamp, iftImage, true},        {iftImage, iftVarBinary, true},
-      {iftBinary, iftUniqueIdent, true},     {iftNChar, iftImage, false},
-      {iftChar, iftImage, true},             {iftSqlVariant, iftInteger, false},
-      {iftXml, iftNVarChar, false},          {iftXml, iftXml, true},
+      {iftVarchar, iftInteger, true},      {iftImage, iftVarchar, false},
+      {iftInteger, iftText, false},        {iftInteger, iftTimeStamp, true},
+      {iftFloat, iftTimeStamp, false},     {iftText, iftNText, true},
+      {iftNText, iftVarchar, false},       {iftNText, iftText, true},
+      {iftDateTime, iftInteger, false},    {iftDateTime, iftNVarChar, true},
+      {iftMoney, iftVarchar, false},       {iftBit, iftMoney, true},
+      {iftUniqueIdent, iftNVarChar, true}, {iftUniqueIdent, iftInteger, false},
+      {iftTimeStamp, iftImage, true},      {iftImage, iftVarBinary, true},
+      {iftBinary, iftUniqueIdent, true},   {iftNChar, iftImage, false},
+      {iftChar, iftImage, true},           {iftSqlVariant, iftInteger, false},
+      {iftXml, iftNVarChar, false},        {iftXml, iftXml, true},
   };
   for (const TPair& p : pairs) {
     SCOPED_TRACE(std::string(DBFieldTypeName(p.present)) + " -> " + std::string(DBFieldTypeName(p.wanted)));
@@ -226,8 +231,8 @@ TEST(MySQLFixColumnOrderTest, MovesEachColumnThatStandsElsewhereAfterItsPredeces
 }
 
 TEST(MySQLFixColumnOrderTest, TablesOfDifferentColumnCountsGetNoOrderStatements) {
-  for (const Strings& script : {TOrderRun{{"a", "b", "c"}, {"c", "a"}}.Script(),
-                                TOrderRun{{"c", "a"}, {"a", "b", "c"}}.Script()}) {
+  for (const Strings& script :
+       {TOrderRun{{"a", "b", "c"}, {"c", "a"}}.Script(), TOrderRun{{"c", "a"}, {"a", "b", "c"}}.Script()}) {
     EXPECT_THAT(script, Not(IsEmpty()));  // the column added or dropped
     for (const std::string& st : script) {
       EXPECT_THAT(st, Not(HasSubstr(" AFTER ")));
@@ -278,12 +283,14 @@ TEST(OracleAlterColumnTest, TypeAndDefaultQuotedAndNullabilityListed) {
       .In(rig);
   EXPECT_THAT(TDialectRun::ScriptOf(rig), ElementsAre("ALTER TABLE \"ORDER\" MODIFY(C VARCHAR2(20))",
                                                       "ALTER TABLE \"ORDER\" MODIFY(C DEFAULT NULL)"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
-              ElementsAre("Nullable difference not changed /ORDER(C)/: nullable in the master, NOT NULL in the "
-                          "target"));
-  EXPECT_THAT((TDialectRun{.Db = dbOracle, .Master = With(Type(iftNumber), Default("7")), .Target = Type(iftNumber)}
-                   .Script()),
-              ElementsAre("ALTER TABLE T MODIFY(C DEFAULT 7)"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript(),
+      ElementsAre("Nullable difference not changed /ORDER(C)/: nullable in the master, NOT NULL in the "
+                  "target"));
+  EXPECT_THAT(
+      (TDialectRun{.Db = dbOracle, .Master = With(Type(iftNumber), Default("7")), .Target = Type(iftNumber)}
+           .Script()),
+      ElementsAre("ALTER TABLE T MODIFY(C DEFAULT 7)"));
 }
 
 // ---- SQL Anywhere and Sybase ASE
@@ -292,14 +299,20 @@ TEST(ASAAlterColumnTest, DefaultsTypeAndNullability) {
   auto integer = Type(iftInteger);
   auto owned = [](TObjs&, TTblData& t, TFldData&) { t.OwnUser = "DBA"; };
   CheckScripts({
-      {"a default where there was none", {.Db = dbSybaseASA, .Master = With(integer, Default("1")), .Target = integer},
+      {"a default where there was none",
+       {.Db = dbSybaseASA, .Master = With(integer, Default("1")), .Target = integer},
        {"ALTER TABLE T ALTER C SET DEFAULT 1"}},
       {"a default changed",
-       {.Db = dbSybaseASA, .Master = With(integer, Default("2")), .Target = With(integer, Default("1")), .Extra = owned},
+       {.Db = dbSybaseASA,
+        .Master = With(integer, Default("2")),
+        .Target = With(integer, Default("1")),
+        .Extra = owned},
        {"ALTER TABLE DBA.T MODIFY C DEFAULT 2"}},
-      {"a default removed", {.Db = dbSybaseASA, .Master = integer, .Target = With(integer, Default("1"))},
+      {"a default removed",
+       {.Db = dbSybaseASA, .Master = integer, .Target = With(integer, Default("1"))},
        {"ALTER TABLE T ALTER C DROP DEFAULT"}},
-      {"type and nullability", {.Db = dbSybaseASA, .Master = With(Type(iftBigInt), NotNull()), .Target = integer},
+      {"type and nullability",
+       {.Db = dbSybaseASA, .Master = With(Type(iftBigInt), NotNull()), .Target = integer},
        {"ALTER TABLE T MODIFY C BIGINT", "ALTER TABLE T MODIFY C NOT NULL"}},
   });
 }
@@ -307,9 +320,11 @@ TEST(ASAAlterColumnTest, DefaultsTypeAndNullability) {
 TEST(ASEAlterColumnTest, OnlyTheDefaultIsReplaced) {
   auto integer = Type(iftInteger);
   CheckScripts({
-      {"a default removed", {.Db = dbSybaseASE, .Master = integer, .Target = With(integer, Default("1"))},
+      {"a default removed",
+       {.Db = dbSybaseASE, .Master = integer, .Target = With(integer, Default("1"))},
        {"ALTER TABLE T REPLACE C DEFAULT NULL"}},
-      {"a default changed", {.Db = dbSybaseASE, .Master = With(integer, Default("2")), .Target = With(integer, Default("1"))},
+      {"a default changed",
+       {.Db = dbSybaseASE, .Master = With(integer, Default("2")), .Target = With(integer, Default("1"))},
        {"ALTER TABLE T REPLACE C DEFAULT 2"}},
       {"a type change", {.Db = dbSybaseASE, .Master = Type(iftBigInt), .Target = integer}, {}},
   });
@@ -319,7 +334,8 @@ TEST(AlterTableFieldsTest, DB2ChangesNoColumn) {
   TEngineRig rig(dbDB2);
   TDialectRun{.Db = dbDB2, .Master = Type(iftBigInt), .Target = Type(iftInteger)}.In(rig);
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
-    EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField) << JoinLines(rig.Exec.GetStatement(i)->Text);
+    EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
+        << JoinLines(rig.Exec.GetStatement(i)->Text);
   EXPECT_THAT(rig.Engine.WrnScript(), IsEmpty());
 }
 
@@ -331,9 +347,10 @@ TEST(AlterTableFieldsTest, ExcludedTablesAndColumnsAreNeverAltered) {
       for (const bool on_target : {false, true}) {
         SCOPED_TRACE(std::string(ToString(db)) + (whole_table ? ", table" : ", column") +
                      (on_target ? " excluded on the target" : " excluded on the master"));
-        TDialectRun run{.Db = db,
-                        .Master = With(Type(iftBigInt), With(NotNull(), With(Default("2"), Described("new")))),
-                        .Target = With(Type(iftInteger), Default("1"))};
+        TDialectRun run{
+            .Db = db,
+            .Master = With(Type(iftBigInt), With(NotNull(), With(Default("2"), Described("new")))),
+            .Target = With(Type(iftInteger), Default("1"))};
         run.Extra = [=](TObjs& m, TTblData& t, TFldData& c) {
           if ((m.CompareRole == TCompareRoleType::crTargetRole) != on_target) return;
           (whole_table ? static_cast<TDbObj&>(t) : static_cast<TDbObj&>(c)).CompExclude = true;

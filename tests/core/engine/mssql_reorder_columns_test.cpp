@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +30,8 @@ using Strings = std::vector<std::string>;
 // A trigger of a table, as the dependency walk finds triggers: by its owner.
 class TTableTrigger : public TTestTrigger {
  public:
-  TTableTrigger(TCustomObjs* objs, std::string_view name, TDbObj& table) : TTestTrigger(objs, name), table_(table) {}
+  TTableTrigger(TCustomObjs* objs, std::string_view name, TDbObj& table)
+      : TTestTrigger(objs, name), table_(table) {}
   TDbObj* FieldOwner() const override { return &table_; }
 
  private:
@@ -70,8 +70,7 @@ TEST(MSSQLReorderColumnsTest, WithoutIdentityCopiesOutAndBackWithoutIdentityInse
   EXPECT_THAT(rig.Statements(),
               ElementsAre("CREATE TABLE qln$T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
                           "insert into qln$T(ID, B, A)\nselect ID, B, A from T",  //
-                          "DROP TABLE T",
-                          "CREATE TABLE T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
+                          "DROP TABLE T", "CREATE TABLE T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
                           "insert into T(ID, B, A)\nselect ID, B, A from qln$T",  //
                           "DROP TABLE qln$T"));
   // The copy has its own statement kinds; the table keeps its own name.
@@ -85,10 +84,11 @@ TEST(MSSQLReorderColumnsTest, WithoutIdentityCopiesOutAndBackWithoutIdentityInse
   EXPECT_EQ(st[1]->Operation, TDbOperation::odbInsert);
   EXPECT_EQ(st[5]->Operation, TDbOperation::odbDrop);
   EXPECT_EQ(rig.MasterModel().GetTable("T")->ObjName(), "T");
-  EXPECT_THAT(rig.Engine.WrnScript(),
-              ElementsAre("Column order of T: the table is copied to qln$T, dropped and created again; run the "
-                          "script with \"Break on error\" so that it stops at its first error, or the rows of the "
-                          "table may be lost"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript(),
+      ElementsAre("Column order of T: the table is copied to qln$T, dropped and created again; run the "
+                  "script with \"Break on error\" so that it stops at its first error, or the rows of the "
+                  "table may be lost"));
 }
 
 TEST(MSSQLReorderColumnsTest, AnIdentityColumnTakesTheCopiedValues) {
@@ -127,23 +127,23 @@ TEST(MSSQLReorderColumnsTest, WhatTheDropTookIsCreatedAgain) {
     m.AddObj(std::make_unique<TTableTrigger>(&m, "TR", t));
   }}.In(rig);
   EXPECT_THAT(rig.Errors, IsEmpty());
-  EXPECT_THAT(rig.Statements(),
-              ElementsAre("/* Drop: TR (TTestTrigger) */\nDROP TRIGGER TR",  //
-                          "DROP INDEX T.IX_A",                                //
-                          "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_T",     //
-                          "ALTER TABLE T DROP CONSTRAINT PK_T",               //
-                          "/* Drop: V (TTestView) */\nDROP VIEW V",
-                          "CREATE TABLE qln$T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
-                          "insert into qln$T(ID, B, A)\nselect ID, B, A from T",  //
-                          "DROP TABLE T",
-                          "CREATE TABLE T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
-                          "insert into T(ID, B, A)\nselect ID, B, A from qln$T",  //
-                          "DROP TABLE qln$T",                                     //
-                          "CREATE VIEW V AS SELECT A FROM T",
-                          "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (ID)",
-                          "CREATE INDEX IX_A ON T(A)",  //
-                          "CREATE TRIGGER TR AS BEGIN NEW.ID = 1; END",
-                          "ALTER TABLE ITEMS ADD CONSTRAINT FK_ITEMS_T FOREIGN KEY (T_ID) REFERENCES T (ID)"));
+  EXPECT_THAT(
+      rig.Statements(),
+      ElementsAre("/* Drop: TR (TTestTrigger) */\nDROP TRIGGER TR",  //
+                  "DROP INDEX T.IX_A",                               //
+                  "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_T",    //
+                  "ALTER TABLE T DROP CONSTRAINT PK_T",              //
+                  "/* Drop: V (TTestView) */\nDROP VIEW V",
+                  "CREATE TABLE qln$T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
+                  "insert into qln$T(ID, B, A)\nselect ID, B, A from T",  //
+                  "DROP TABLE T", "CREATE TABLE T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
+                  "insert into T(ID, B, A)\nselect ID, B, A from qln$T",  //
+                  "DROP TABLE qln$T",                                     //
+                  "CREATE VIEW V AS SELECT A FROM T",
+                  "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (ID)",
+                  "CREATE INDEX IX_A ON T(A)",  //
+                  "CREATE TRIGGER TR AS BEGIN NEW.ID = 1; END",
+                  "ALTER TABLE ITEMS ADD CONSTRAINT FK_ITEMS_T FOREIGN KEY (T_ID) REFERENCES T (ID)"));
 }
 
 TEST(MSSQLReorderColumnsTest, NothingWithoutTheOptionOrWhenPartsAreLeftOut) {
