@@ -7,8 +7,12 @@
 #include <string>
 
 #include "core/engine/constraint_passes.h"
+#include "core/engine/event_passes.h"
 #include "core/engine/index_passes.h"
+#include "core/engine/operator_passes.h"
+#include "core/engine/package_passes.h"
 #include "core/engine/quillon.h"
+#include "core/engine/rule_passes.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
 
@@ -86,8 +90,14 @@ const TComparePass kComparePasses[] = {
     {3, "AlterDBCharSet", Always, {Call<&TQuillon::AlterDBCharSet>}},
     {4, "CreateSchemas, UpdateSchemaDescriptions", Always, {CreateSchemas, UpdateSchemaDescriptions}},
     {5, "CreateConversions, AlterConversions", On<dbPostgreSQL>, {}},
-    {6, "CreateOperators, AlterOperators, CreateOperatorClasses, AlterOperatorClasses", On<dbPostgreSQL>, {}},
-    {7, "CreateRules, CreateDefaults, AlterRules, AlterDefaults", On<dbMSSQL>, {}},
+    {6,
+     "CreateOperators, AlterOperators, CreateOperatorClasses, AlterOperatorClasses",
+     On<dbPostgreSQL>,
+     {CreateOperators, AlterOperators, CreateOperatorClasses, AlterOperatorClasses}},
+    {7,
+     "CreateRules, CreateDefaults, AlterRules, AlterDefaults",
+     On<dbMSSQL>,
+     {CreateRules, CreateDefaults, AlterRules, AlterDefaults}},
     {8, "DropConstraints", AnyConstraint, {DropConstraints}},
     {9, "CreateDomains", Has<coDomain>, {}},
     {10, "CreateExternalFunctions (M)", Has<coFunction>, {}},
@@ -108,7 +118,7 @@ const TComparePass kComparePasses[] = {
     // Reported<CreateViews>: a failure is reported and the passes go on.
     {25, "CreateViews (reported)", Has<coView>, {}},
     {26, "AlterViews (M)", Has<coView>, {}},
-    {27, "CreateRules", Has<coRule>, {}},
+    {27, "CreateRules", Has<coRule>, {CreateRules}},
     {28, "CreateIndexes, AlterIndexes", Has<coIndex>, {CreateIndexes, AlterIndexes}},
     {29, "CreateGenerators", Has<coGenerator>, {}},
     {30, "CreateExceptions (M), AlterExceptions (M)", Has<coException>, {}},
@@ -127,16 +137,29 @@ const TComparePass kComparePasses[] = {
     {36, "AlterGenerators, DropGenerators", Has<coGenerator>, {}},
     // Again: bodies emptied by the passes since the first run are restored.
     {37, "AlterProcedures", Has<coProcedure>, {}},
-    {38, "DropDefaults, DropRules", On<dbMSSQL>, {}},
-    {39, "DropPackages, AlterPackages, CreatePackages", On<dbOracle>, {}},
+    {38, "DropDefaults, DropRules", On<dbMSSQL>, {DropDefaults, DropRules}},
+    {39,
+     "DropPackages, AlterPackages, CreatePackages",
+     On<dbOracle>,
+     {DropPackages, AlterPackages, CreatePackages}},
     {40, "UpdateFieldPositions", Has<coTable>, {UpdateFieldPositions}},
     {41,
      "DropPublications, AlterPublications, CreatePublications",
      Has<coTable>,
      {DropPublications, AlterPublications, CreatePublications}},
     {42, "CreateRoles, UpdateRoleDescriptions", Has<coRole>, {}},
-    {43, "DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules", On<dbPostgreSQL>, {}},
-    {44, "CreateEvents, AlterEvents, DropEvents", Always, {}},
+    // The third step, not built yet, is DropConversions.
+    {43,
+     "DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules",
+     On<dbPostgreSQL>,
+     {
+         DropOperatorClasses,
+         DropOperators,
+         nullptr,
+         AlterRules,
+         DropRules,
+     }},
+    {44, "CreateEvents, AlterEvents, DropEvents", Always, {CreateEvents, AlterEvents, DropEvents}},
     {45, "DropSchemas", Always, {DropSchemas}},
     {46, "DropGrants, CreateGrants", AnyGrant, {}},
     {47, "DropRoles", Has<coRole>, {}},

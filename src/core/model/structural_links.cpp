@@ -10,6 +10,7 @@
 #include "core/model/field.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/operator_class.h"
 #include "core/model/table.h"
 #include "core/vocabulary/dialect_text.h"
 #include "rtl/text.h"
@@ -79,6 +80,21 @@ void LinkToTableAndColumns(TCustomObjs& model, TDbObj& user, TDbObj* table, cons
   for (const TKeyColumn& c : columns) model.LinkDepend(&user, table, c.Name);
 }
 
+// An operator class names its operators and support functions by their keys.
+// A member without operand types works on the class's own type.
+void LinkOperatorClasses(TCustomObjs& model) {
+  for (TDbObj* obj : model.Opc) {
+    auto* opc = dynamic_cast<TOpcData*>(obj);
+    if (opc == nullptr) continue;
+    for (const auto& m : opc->Opr) {
+      std::string key = m->ObjKeyDef();
+      if (m->lArg.empty() && m->rArg.empty()) key += " (" + opc->ForType + ", " + opc->ForType + ")";
+      model.LinkDepend(opc, model.Opr.Find(key));
+    }
+    for (const auto& m : opc->Fnc) model.LinkDepend(opc, model.Prc.Find(m->ObjKeyDef()));
+  }
+}
+
 }  // namespace
 
 void LinkStructure(TCustomObjs& model) {
@@ -135,6 +151,7 @@ void LinkStructure(TCustomObjs& model) {
       for (const std::string& column : field->SourceColumns)
         if (column != field->ObjName()) model.LinkDepend(field.get(), table, column);
   }
+  LinkOperatorClasses(model);
 }
 
 }  // namespace qln

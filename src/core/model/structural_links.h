@@ -26,6 +26,8 @@ class TCustomObjs;
 //   computed column      -> the columns of its table its expression reads, as
 //                           the parser that read the expression recorded them
 //                           (TFldData::SourceColumns).
+//   operator class       -> each operator and support function it names
+//                           (PostgreSQL), found by the members' keys.
 void LinkStructure(TCustomObjs& model);
 
 }  // namespace qln

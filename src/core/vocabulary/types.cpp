@@ -80,6 +80,10 @@ const std::array<std::string_view, kASASQLDialectCount> kASASQLDialectNames = {
     "asaTransactSQL",
 };
 
+const std::array<std::string_view, kInsUpdDelTypeCount> kInsUpdDelTypeNames = {
+    "iudInsert", "iudUpdate", "iudDelete", "iudSelect", "iudInsUpd",
+};
+
 const std::array<std::string_view, kIdentQuoteTypeCount> kIdentQuoteTypeNames = {
     "iqAutoQuote", "iqNoneQuote", "iqSingleQuote", "iqDoubleQuote", "iqBrackQuote",
 };

@@ -262,6 +262,24 @@ inline std::string_view ToString(TASASQLDialect v) {
   return i < kASASQLDialectCount ? kASASQLDialectNames[i] : std::string_view{};
 }
 
+// The statement that fires a trigger or a rule. Triggers hold a set of the
+// first three; a PostgreSQL rule fires on one of the first four. iudInsUpd
+// stands for an event read as INSERT and UPDATE together, which a rule has no
+// single word for.
+enum class TInsUpdDelType : std::uint8_t {
+  iudInsert = 0,
+  iudUpdate = 1,
+  iudDelete = 2,
+  iudSelect = 3,
+  iudInsUpd = 4,
+};
+inline constexpr unsigned kInsUpdDelTypeCount = 5;
+extern const std::array<std::string_view, kInsUpdDelTypeCount> kInsUpdDelTypeNames;
+inline std::string_view ToString(TInsUpdDelType v) {
+  auto i = static_cast<unsigned>(v);
+  return i < kInsUpdDelTypeCount ? kInsUpdDelTypeNames[i] : std::string_view{};
+}
+
 enum class TIdentQuoteType : std::uint8_t {
   iqAutoQuote = 0,
   iqNoneQuote = 1,
