@@ -28,7 +28,7 @@ using Strings = std::vector<std::string>;
 // DSMALL SMALLINT.
 void AddDomains(TObjs& model) {
   auto add = [&model](const char* name, TDBFieldType type, int length) {
-    auto d = std::make_unique<TTestDomain>(&model, name, type);
+    auto d = MakeDomain(&model, name, type);
     d->fData->CharLength = length;
     d->fData->FieldLength = length;
     model.AddObj(std::move(d));
@@ -281,12 +281,12 @@ TEST(IBAlterColumnTest, NotNullThroughTheSystemTablesWarnsToCheckForNulls) {
     SCOPED_TRACE(ToString(version));
     TEngineRig rig;
     TColumnRun{.Version = version, .Master = With(integer, NotNull()), .Target = integer}.In(rig);
-    const auto& w = rig.Engine.WrnScript();
+    const auto w = rig.Engine.WrnScript().Texts();
     EXPECT_EQ(std::count(w.begin(), w.end(), check), version == st_Firebird_30 ? 0 : 1);
     // Made nullable: nothing to check.
     TEngineRig back;
     TColumnRun{.Version = version, .Master = integer, .Target = With(integer, NotNull())}.In(back);
-    EXPECT_EQ(std::count(back.Engine.WrnScript().begin(), back.Engine.WrnScript().end(), check), 0);
+    EXPECT_EQ(std::ranges::count(back.Engine.WrnScript().Texts(), check), 0);
   }
 }
 
@@ -486,7 +486,7 @@ TEST(IBAlterColumnTest, Firebird3WritesACommentWhereItHasNoStatement) {
                           "BLOB SUB_TYPE 1 */",
                           "/* Not changed: Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\n"
                           "SUB_TYPE 1 */"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(),
               ElementsAre("DataType conversion: BLOB -> BLOB SUB_TYPE 1 /T(C)/",
                           "DataType conversion not supported by Firebird 3: blob SUB_TYPE /T(C)/"));
 
@@ -591,7 +591,7 @@ TEST(AlterTableFieldsTest, UnchangedColumnsWriteNothingAndWarningsAreListed) {
 
   TEngineRig rig;
   TColumnRun{.Master = Type(iftBigInt), .Target = Type(iftInteger)}.In(rig);
-  EXPECT_THAT(rig.Engine.WrnScript(), ElementsAre("DataType conversion: INTEGER -> BIGINT /T(C)/"));
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(), ElementsAre("DataType conversion: INTEGER -> BIGINT /T(C)/"));
 }
 
 // Records the objects whose description statements are asked for.
@@ -632,7 +632,7 @@ TEST(AlterTableFieldsTest, DialectsWithoutAnAltererChangeNoColumn) {
     for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
       EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
           << JoinLines(rig.Exec.GetStatement(i)->Text);
-    EXPECT_THAT(rig.Engine.WrnScript(), IsEmpty());
+    EXPECT_THAT(rig.Engine.WrnScript().Texts(), IsEmpty());
   }
 }
 
