@@ -88,7 +88,8 @@ void DropDomains(TQuillon& Quillon) {
   if (master == nullptr || target == nullptr || exec == nullptr) return;
   std::vector<TDmnData*> drops;
   for (TDbObj* obj : target->Dmn)
-    if (TDmnData* d = AsDomain(obj); d != nullptr && !d->CompExclude && d->RefObj() == nullptr && d->ObjCreated())
+    if (TDmnData* d = AsDomain(obj);
+        d != nullptr && !d->CompExclude && d->RefObj() == nullptr && d->ObjCreated())
       drops.push_back(d);
   if (drops.empty()) return;
 
@@ -141,16 +142,16 @@ void PGAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
     if (!t.CtrName.empty()) {
       last = add("ALTER DOMAIN " + T.ObjFullName() + " DROP CONSTRAINT " + Quillon.QuoteIdent(t.CtrName));
     } else {
-      TStatement* comment = exec->AddComment(
-          T.GenComment("Alter Domain: " + T.ObjFullName() + " - the check CHECK" + t.CheckDef +
-                       " is not dropped: its constraint name is not known"));
+      TStatement* comment =
+          exec->AddComment(T.GenComment("Alter Domain: " + T.ObjFullName() + " - the check CHECK" +
+                                        t.CheckDef + " is not dropped: its constraint name is not known"));
       Quillon.WrnScript().Add(warning + ": the target's check stays, its name is not known", comment);
     }
   }
   if (!m.CheckDef.empty())
     last = add("ALTER DOMAIN " + M.ObjFullName() + " ADD " +
-               (m.CtrName.empty() ? std::string() : "CONSTRAINT " + Quillon.QuoteIdent(m.CtrName) + " ") + "CHECK" +
-               m.CheckDef);
+               (m.CtrName.empty() ? std::string() : "CONSTRAINT " + Quillon.QuoteIdent(m.CtrName) + " ") +
+               "CHECK" + m.CheckDef);
   Quillon.WrnScript().Add(warning, last);
 }
 

@@ -111,8 +111,8 @@ void DropGenerators(TQuillon& Quillon) {
   TCustomObjs* target = Quillon.TargetObjs();
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (target == nullptr || exec == nullptr) return;
-  TPassSection section(*exec, GeneratorHeader(Quillon.DatabaseType(), "/* Drop generator... */",
-                                              "/* Drop sequence... */"));
+  TPassSection section(
+      *exec, GeneratorHeader(Quillon.DatabaseType(), "/* Drop generator... */", "/* Drop sequence... */"));
   for (TDbObj* g : target->Gnr) {
     // A dialect without a drop statement for it keeps it.
     if (g->CompExclude || g->RefObj() != nullptr || !g->ObjCreated() || g->DropDef().empty()) continue;

@@ -331,8 +331,8 @@ void DefaultChange(TColumnChange& c) {
   if (temp->FieldType == iftDomain) {
     // A domain the master model does not hold: no type to give the temporary
     // domain, and CREATE DOMAIN over a domain name would not run.
-    TStatement* comment =
-        c.Comment(c.M, "DEFAULT difference not changed: domain " + c.Q.QuoteIdent(c.M.DomainName) + " unknown");
+    TStatement* comment = c.Comment(
+        c.M, "DEFAULT difference not changed: domain " + c.Q.QuoteIdent(c.M.DomainName) + " unknown");
     c.Warn("DataType conversion: DEFAULT difference " + c.Where(), comment);
     return;
   }
@@ -608,8 +608,8 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
     else
       st = c.Add(c.AlterType());
   }
-  c.Warn("DataType conversion: " + TFld.FieldTypeDef() + " -> " + m.FieldTypeDef() + " /" + c.TableName + "(" +
-             c.ColumnName + ")" + "/",
+  c.Warn("DataType conversion: " + TFld.FieldTypeDef() + " -> " + m.FieldTypeDef() + " /" + c.TableName +
+             "(" + c.ColumnName + ")" + "/",
          st);
 }
 
@@ -626,8 +626,8 @@ void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, 
   }
 
   if (m_domain) {
-    TStatement* st = c.Add("Update rdb$Relation_Fields set Rdb$Field_Source = " + Lit(MFld.DomainName) + "\r\n" +
-                           c.WhereColumn());
+    TStatement* st = c.Add("Update rdb$Relation_Fields set Rdb$Field_Source = " + Lit(MFld.DomainName) +
+                           "\r\n" + c.WhereColumn());
     c.Warn("SimpleType > Domain conversion", st);
     c.FlagViews();
     return;

@@ -85,7 +85,8 @@ class TDomainChange {
   TStatement* Add(std::string_view text, const TDmnData& named) const {
     TCustomSQLExec* exec = Q.SQLExec();
     if (exec == nullptr) return nullptr;
-    return exec->Add(text, TStatType::stStatement, named.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
+    return exec->Add(text, TStatType::stStatement, named.ObjName(), TDbObject::dboDomain,
+                     TDbOperation::odbAlter);
   }
   TStatement* Add(std::string_view text) const { return Add(text, MD); }
   TStatement* Comment(std::string_view text) const {
@@ -114,18 +115,19 @@ class TDomainChange {
 
 // ---- The steps
 
-// (a) The length through RDB$FIELDS: a shrinking no ALTER makes.
+// The length through RDB$FIELDS: a shrinking no ALTER makes.
 void LengthUpdate(TDomainChange& c) {
   const std::string_view warning = "character length alter";
   if (c.Firebird3()) {
     c.NotOnFirebird3("character length", c.AlterType(), warning);
     return;
   }
-  c.Warn(warning, c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=" + Num(c.M.FieldLength) +
-                        ", RDB$CHARACTER_LENGTH=" + Num(c.M.CharLength) + "\r\n  WHERE RDB$FIELD_NAME=" + c.TLit()));
+  c.Warn(warning,
+         c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=" + Num(c.M.FieldLength) +
+               ", RDB$CHARACTER_LENGTH=" + Num(c.M.CharLength) + "\r\n  WHERE RDB$FIELD_NAME=" + c.TLit()));
 }
 
-// (b) The old servers' type conversions through RDB$FIELDS.
+// The old servers' type conversions through RDB$FIELDS.
 void SysTableConversion(TDomainChange& c) {
   const TFldData& m = c.M;
   const TFldData& t = c.T;
@@ -134,10 +136,12 @@ void SysTableConversion(TDomainChange& c) {
   if (IsOneOf(m.FieldType, temporal) && IsOneOf(t.FieldType, temporal)) {
     if (c.Q.IBServerOptions().SQLDialect != 3) return;
     const char* code = m.FieldType == iftDate ? "12" : m.FieldType == iftTime ? "13" : "35";
-    c.Warn("Date/Time/TimeStamp conversion", c.Add(std::string("UPDATE RDB$FIELDS SET RDB$FIELD_TYPE=") + code + where));
+    c.Warn("Date/Time/TimeStamp conversion",
+           c.Add(std::string("UPDATE RDB$FIELDS SET RDB$FIELD_TYPE=") + code + where));
     return;
   }
-  if (!IsOneOf(m.FieldType, {iftNumeric, iftDecimal}) || !IsOneOf(t.FieldType, {iftNumeric, iftDecimal})) return;
+  if (!IsOneOf(m.FieldType, {iftNumeric, iftDecimal}) || !IsOneOf(t.FieldType, {iftNumeric, iftDecimal}))
+    return;
   if (m.Scale != t.Scale) {
     c.Comment("Alter Domain: " + c.Name() + " - scale conversion");
     c.Warn("Scale conversion", c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_SCALE = " + Num(-m.Scale) + where));
@@ -155,7 +159,7 @@ void SysTableConversion(TDomainChange& c) {
   }
 }
 
-// (c) ALTER DOMAIN ... TYPE.
+// ALTER DOMAIN ... TYPE.
 void TypeChange(TDomainChange& c) {
   if (c.M.FieldType == iftBlob && c.T.FieldType == iftBlob) return;
   c.TD.DoBeforeDrop();
@@ -166,19 +170,21 @@ void TypeChange(TDomainChange& c) {
   // Firebird 3's ALTER DOMAIN ... TYPE takes no COLLATE and gives the domain
   // its character set's default collation.
   if (c.Firebird3() && !c.M.Collation.empty())
-    c.Warn("collation " + c.M.Collation + " lost: Firebird 3 gives a domain whose type changes the default collation "
-           "of its character set",
+    c.Warn("collation " + c.M.Collation +
+               " lost: Firebird 3 gives a domain whose type changes the default collation "
+               "of its character set",
            st);
 }
 
-// (d) The character set.
+// The character set.
 void CharsetUpdate(TDomainChange& c) {
   const std::string_view warning = "CharSet difference";
   if (c.Firebird3()) {
     if (c.CharsetWritten) return;
     // The server changes the type of no blob or array domain.
     if (c.M.FieldType == iftBlob || !c.M.ArrayBounds.empty()) {
-      c.NotOnFirebird3("character set", "CHARACTER SET " + (c.M.CharSet.empty() ? "NONE" : c.M.CharSet), warning);
+      c.NotOnFirebird3("character set", "CHARACTER SET " + (c.M.CharSet.empty() ? "NONE" : c.M.CharSet),
+                       warning);
       return;
     }
     c.Warn(warning, c.Add(c.AlterType()));
@@ -197,11 +203,12 @@ void CharsetUpdate(TDomainChange& c) {
   c.Warn(warning, st);
 }
 
-// (e) The collation.
+// The collation.
 void CollationUpdate(TDomainChange& c) {
   const std::string_view warning = "Collation difference";
   if (c.Firebird3()) {
-    c.NotOnFirebird3("collation", c.M.Collation.empty() ? std::string("default collation") : "COLLATE " + c.M.Collation,
+    c.NotOnFirebird3("collation",
+                     c.M.Collation.empty() ? std::string("default collation") : "COLLATE " + c.M.Collation,
                      warning);
     return;
   }
@@ -217,7 +224,7 @@ void CollationUpdate(TDomainChange& c) {
   c.Warn(warning, st);
 }
 
-// (f) A blob's sub-type and segment size.
+// A blob's sub-type and segment size.
 void BlobUpdate(TDomainChange& c) {
   const std::string where = "\r\nwhere Rdb$Field_Name=" + c.MLit();
   if (c.M.BlobSubType != c.T.BlobSubType) {
@@ -236,58 +243,50 @@ void BlobUpdate(TDomainChange& c) {
   }
 }
 
-// The master domain created under the temporary name: the servers without a
-// statement for it copy a check or a default from its row.
-void CreateTempDomain(TDomainChange& c) {
-  c.Add(c.MD.DefNamed(kTempDomain), c.TD);
+// and (i): the servers without a statement for a domain's check or
+// default make the master's domain under a temporary name, copy the two
+// columns of its row into the target domain's row, and drop it again.
+void CopyFromTempDomain(TDomainChange& c, std::string_view source, std::string_view value,
+                        std::string_view warning) {
+  const std::string temp(kTempDomain);
+  auto from = [&temp](std::string_view column) {
+    return "(Select " + std::string(column) + " from Rdb$Fields where Rdb$Field_Name='" + temp + "')";
+  };
+  c.Add(c.MD.DefNamed(temp), c.TD);
+  TStatement* st =
+      c.Add("Update RDB$Fields set " + std::string(source) + " =\r\n" + from(source) + ",\r\n" +
+                std::string(value) + " =\r\n" + from(value) + "\r\nwhere RDB$FIELD_NAME=" + c.TLit(),
+            c.TD);
+  c.Add("DROP DOMAIN " + temp, c.TD);
+  c.Warn(warning, st);
 }
 
-// (g) The check copied from a temporary domain (up to InterBase 6).
+// The check copied from a temporary domain (up to InterBase 6).
 void CheckCopy(TDomainChange& c) {
   c.Comment("Alter Domain: " + c.Name() + " - Check(...)");
-  CreateTempDomain(c);
-  const std::string from = "(Select Rdb$Validation_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\n";
-  TStatement* st = c.Add(
-      "Update RDB$Fields set Rdb$Validation_Source =\r\n" + from +
-          "Rdb$Validation_BLR =\r\n"
-          "(Select Rdb$Validation_BLR from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\n"
-          "where RDB$FIELD_NAME=" +
-          c.TLit(),
-      c.TD);
-  c.Add("DROP DOMAIN " + std::string(kTempDomain), c.TD);
-  c.Warn("check expression alter", st);
+  CopyFromTempDomain(c, "Rdb$Validation_Source", "Rdb$Validation_BLR", "check expression alter");
 }
 
-// (h) DROP CONSTRAINT and ADD CHECK.
+// DROP CONSTRAINT and ADD CHECK.
 void CheckReplace(TDomainChange& c) {
   c.Comment("Alter Domain: " + c.Name() + " - Check(...)");
   if (!c.T.CheckDef.empty()) c.Add("ALTER DOMAIN " + c.Name() + " DROP CONSTRAINT");
   if (!c.M.CheckDef.empty()) c.Add("ALTER DOMAIN " + c.Name() + " ADD CHECK" + c.M.CheckDef);
 }
 
-// (i) The default copied from a temporary domain (InterBase 4 and 5).
+// The default copied from a temporary domain (InterBase 4 and 5).
 void DefaultCopy(TDomainChange& c) {
-  CreateTempDomain(c);
-  TStatement* st = c.Add(
-      "Update RDB$Fields set Rdb$Default_Source =\r\n"
-      "(Select Rdb$Default_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\n"
-      "Rdb$Default_Value =\r\n"
-      "(Select Rdb$Default_Value from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\n"
-      "where RDB$FIELD_NAME=" +
-          c.TLit(),
-      c.TD);
-  c.Add("DROP DOMAIN " + std::string(kTempDomain), c.TD);
-  c.Warn("Default-value alter", st);
+  CopyFromTempDomain(c, "Rdb$Default_Source", "Rdb$Default_Value", "Default-value alter");
 }
 
-// (j) SET DEFAULT or DROP DEFAULT.
+// SET DEFAULT or DROP DEFAULT.
 void DefaultChange(TDomainChange& c) {
   if (c.Q.DatabaseType() != TDatabaseType::dbInterBase) return;
   const std::string def = c.M.DefValue();
   c.Add("ALTER DOMAIN " + c.Name() + (def.empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + def));
 }
 
-// (k) The null flag.
+// The null flag.
 void NullFlag(TDomainChange& c) {
   TStatement* st = nullptr;
   if (c.Firebird3())

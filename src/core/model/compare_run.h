@@ -115,8 +115,8 @@ class TCompareRun {
   };
   std::vector<TSaved> saved_;
   TRenderSettings settings_;
-  TWarningList* warnings_;          // not owned
-  std::vector<TDbObj*> dropped_;    // not owned: objects of the models
+  TWarningList* warnings_;        // not owned
+  std::vector<TDbObj*> dropped_;  // not owned: objects of the models
   std::unordered_set<const TDbObj*> dropped_set_;
   std::unordered_set<const TDbObj*> rebuilt_;
   std::vector<TDbObj*> kept_keys_;  // not owned

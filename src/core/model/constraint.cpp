@@ -446,7 +446,8 @@ void TCtrData::DoDropDependDef() {
   if (const std::string def = Def(); !def.empty() && DDLStatementType(DropDef()) == TStatType::stComment) {
     TStatement* comment = nullptr;
     if (TCustomSQLExec* exec = SQLExec())
-      comment = exec->AddComment(GenComment("Not dropped (no statement can name this key): " + CommentSafe(def)));
+      comment =
+          exec->AddComment(GenComment("Not dropped (no statement can name this key): " + CommentSafe(def)));
     if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) {
       run->Warn("Key not dropped, no statement can name it: " + def, comment);
       run->KeptKey(*this);

@@ -16,7 +16,7 @@ class TCnvData : public TDbObj {
   std::string_view ClassName() const override { return "TCnvData"; }
   TModelList HomeList() const override { return TModelList::mlCnv; }
 
-  bool DefConv = false;  // a DEFAULT conversion
+  bool DefConv = false;   // a DEFAULT conversion
   std::string ForSource;  // source encoding
   std::string ToDest;     // destination encoding
   std::string ConvFunc;   // conversion function, in the conversion's schema

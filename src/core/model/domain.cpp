@@ -70,7 +70,7 @@ std::string TDmnData::TypeDef() const {
 
 std::string TDmnData::DefNamed(std::string_view name) const {
   // The name qualified by the schema where the dialect has schemas.
-  const std::string full_name = name == ObjName() ? ObjFullName()
+  const std::string full_name = name == ObjName()  ? ObjFullName()
                                 : Schema().empty() ? QuoteIdent(name)
                                                    : QuoteIdent(Schema()) + "." + QuoteIdent(name);
   const TDatabaseType db = DatabaseType();
@@ -78,8 +78,8 @@ std::string TDmnData::DefNamed(std::string_view name) const {
     case dbMSSQL:
     case dbSybaseASE:
       if (MSSQLType)
-        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + QuoteIdent(name) +
-               " FROM " + fData->TypeDef();
+        return "CREATE TYPE " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") +
+               QuoteIdent(name) + " FROM " + fData->TypeDef();
       if (!XmlSchemaCollection())
         return "EXEC sp_addtype N" + DBQuotedStr(name, db) + ", N" + DBQuotedStr(SysDataType, db) + ", N" +
                DBQuotedStr(fData->Nullable ? "NULL" : "NOT NULL", db);
@@ -145,7 +145,8 @@ std::string TDmnData::DropDef() const {
     case dbSybaseASE: return "exec sp_droptype " + DBQuotedStr(ObjName(), db);
     case dbPostgreSQL: return (PGOptions.PGType ? "DROP TYPE " : "DROP DOMAIN ") + ObjFullName();
     case dbMSSQL:
-      if (Objs() != nullptr && Objs()->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000)
+      if (Objs() != nullptr &&
+          Objs()->MSSQLServerOptions().SQLServerVersion == TMSSQLServerVersionType::st_MSSQL2000)
         return "exec sp_droptype " + DBQuotedStr(ObjName(), db);
       if (XmlSchemaCollection()) return "DROP " + SysDataType + " " + ObjFullName();
       return "DROP TYPE " + ObjFullName();

@@ -27,7 +27,7 @@ class TPGTypeOptions {
   TPGTypeOptions(const TPGTypeOptions&) = delete;
   TPGTypeOptions& operator=(const TPGTypeOptions&) = delete;
 
-  TDmnData* dmnData;  // not owned: the domain these options belong to
+  TDmnData* dmnData;    // not owned: the domain these options belong to
   bool PGType = false;  // a type (CREATE TYPE); false: a domain
   // Support functions; empty: not given.
   std::string Input, Output, Receive, Send, Analyze;

@@ -91,8 +91,7 @@ void TUdfData::DoAfterDrop() {
     // Only into a table the target has at this point of the script.
     TDbObj* table = master->Tbl.Find(user->FieldOwnerName());
     if (table == nullptr || !table->ObjCreated() || table->CompExclude) continue;
-    if (TDbObj* column = table->FindField(user->ObjName());
-        column != nullptr && !column->ObjCreated())
+    if (TDbObj* column = table->FindField(user->ObjName()); column != nullptr && !column->ObjCreated())
       column->CreateDependDef();
   }
 }

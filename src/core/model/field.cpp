@@ -730,17 +730,17 @@ void TFldData::DoCreateDependDef() {
   TCustomSQLExec* exec = SQLExec();
   if (exec == nullptr || !ObjCreated()) return;
   const std::string column = QuoteIdent(ObjName());
-  TStatement* filled =
-      exec->Add("UPDATE " + AddTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
-                TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
+  TStatement* filled = exec->Add(
+      "UPDATE " + AddTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
+      TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
   // The rows must be written before the server is asked to check them.
   exec->Add_Commit();
   const TIBSQLServerVersionType version = Objs()->IBServerOptions().SQLServerVersion;
   exec->Add(IBNullabilityDef(version, AddTableRef(), column, OwnObj->RefObjName(), ObjName(), false),
             TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbAlter, OwnName);
   if (TCompareRun* run = Objs()->Run())
-    run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" + ObjName() +
-                  ")/ is filled with " + value + " where it is NULL",
+    run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" +
+                  ObjName() + ")/ is filled with " + value + " where it is NULL",
               filled);
 }
 

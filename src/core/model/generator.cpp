@@ -87,7 +87,8 @@ std::string TGnrData::DropDef() const {
       // InterBase up to 6 has no DROP GENERATOR: the generator is a row of its own.
       if (static_cast<int>(version) < static_cast<int>(TIBSQLServerVersionType::st_FireBird_1x))
         return "/* Drop generator: " + QuoteIdent(ObjName()) +
-               " */\r\nDELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = " + DBQuotedStr(ObjName(), dbInterBase);
+               " */\r\nDELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = " +
+               DBQuotedStr(ObjName(), dbInterBase);
       return "DROP GENERATOR " + QuoteIdent(ObjName());
     }
     case dbPostgreSQL:

@@ -77,8 +77,8 @@ TEST_F(PGDomainSequenceLiveTest, SequencesStartAndStopCycling) {
         Sequence(m, "s_off", true);
       });
   auto cycles = [this](const char* name) {
-    return Scalar(*conn_, std::string("select seqcycle::text from pg_sequence where seqrelid = 'public.") + name +
-                              "'::regclass");
+    return Scalar(*conn_, std::string("select seqcycle::text from pg_sequence where seqrelid = 'public.") +
+                              name + "'::regclass");
   };
   EXPECT_EQ(cycles("s_on"), "true");
   EXPECT_EQ(cycles("s_off"), "false");

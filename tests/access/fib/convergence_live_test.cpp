@@ -637,7 +637,8 @@ std::vector<TScenario> Scenarios() {
                    },
                .Target =
                    [](TObjs& m) {
-                     TextDomainTable(m, With(Win1252(Varchar(10)), With(Default("'a'"), Check("(VALUE <> 'x')"))));
+                     TextDomainTable(
+                         m, With(Win1252(Varchar(10)), With(Default("'a'"), Check("(VALUE <> 'x')"))));
                    },
                .Rows = {"INSERT INTO T (ID, C) VALUES (1, 'kept')"},
                .Kept = {{"SELECT C FROM T WHERE ID = 1", "kept"},
@@ -678,8 +679,8 @@ std::vector<TScenario> Scenarios() {
 // ("CREATE DESCENDING INDEX IX_OFF", "CREATE TABLE \"Order"): the objects
 // the extract of a database made from that DDL must show.
 std::vector<std::string> CreatedObjects(const std::vector<std::string>& ddl) {
-  static const std::vector<std::string_view> kKinds = {"TABLE", "INDEX", "DOMAIN", "GENERATOR", "SEQUENCE",
-                                                      "EXCEPTION", "VIEW", "PROCEDURE", "TRIGGER"};
+  static const std::vector<std::string_view> kKinds = {
+      "TABLE", "INDEX", "DOMAIN", "GENERATOR", "SEQUENCE", "EXCEPTION", "VIEW", "PROCEDURE", "TRIGGER"};
   std::vector<std::string> heads;
   for (const std::string& sql : ddl) {
     std::istringstream words(sql);

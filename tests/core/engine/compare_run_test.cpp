@@ -130,9 +130,10 @@ TEST(CompareRunTest, AColumnRenamedInLetterCaseOnlyIsWarnedAbout) {
   rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "AMOUNT"}); };
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(Body(rig), ElementsAre("ALTER TABLE T ADD \"Amount\" INTEGER", "ALTER TABLE T DROP AMOUNT"));
-  EXPECT_THAT(rig.Engine.WrnScript().Texts(),
-              ElementsAre("Column T.AMOUNT is dropped and T.Amount added: the names differ in letter case only, "
-                          "and the data of AMOUNT is lost"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript().Texts(),
+      ElementsAre("Column T.AMOUNT is dropped and T.Amount added: the names differ in letter case only, "
+                  "and the data of AMOUNT is lost"));
 }
 
 // A NOT NULL column added to a table that may hold rows is added nullable,

@@ -112,13 +112,15 @@ const auto kInteger = Type(iftInteger);
 INSTANTIATE_TEST_SUITE_P(
     Versions, IBAlterDomainTest,
     ::testing::Values(
-        TDomainCase{"Firebird 2.5 shrinks a VARCHAR domain with ALTER DOMAIN",
-                    {.Master = Varchar(10), .Target = Varchar(20)},
-                    {"ALTER DOMAIN D TYPE VARCHAR(10)", ""},
-                    {"Domain D: DataType conversion VARCHAR(20) -> VARCHAR(10) | ALTER DOMAIN D TYPE VARCHAR(10)"}},
+        TDomainCase{
+            "Firebird 2.5 shrinks a VARCHAR domain with ALTER DOMAIN",
+            {.Master = Varchar(10), .Target = Varchar(20)},
+            {"ALTER DOMAIN D TYPE VARCHAR(10)", ""},
+            {"Domain D: DataType conversion VARCHAR(20) -> VARCHAR(10) | ALTER DOMAIN D TYPE VARCHAR(10)"}},
         TDomainCase{"Firebird 2.5 shrinks it through RDB$FIELDS when conversions are allowed",
                     {.Allowed = true, .Master = Varchar(10), .Target = Varchar(20)},
-                    {"UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=10, RDB$CHARACTER_LENGTH=10\r\n  WHERE RDB$FIELD_NAME='D'",
+                    {"UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=10, RDB$CHARACTER_LENGTH=10\r\n  WHERE "
+                     "RDB$FIELD_NAME='D'",
                      ""},
                     {"Domain D: character length alter | UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=10, "
                      "RDB$CHARACTER_LENGTH=10\r\n  WHERE RDB$FIELD_NAME='D'"}},
@@ -144,17 +146,22 @@ INSTANTIATE_TEST_SUITE_P(
                      .Target = Numeric(6, 2, iftInteger)},
                     {"/* Alter Domain: D - precision conversion */", ""},
                     {"Domain D: Precision conversion | -"}},
-        TDomainCase{"InterBase 5 copies a default from a temporary domain",
-                    {.Version = st_InterBase_5x, .Name = "O'D", .Master = With(kInteger, Default("0")), .Target = kInteger},
-                    {"CREATE DOMAIN QXT$TEMP AS INTEGER DEFAULT 0",
-                     "Update RDB$Fields set Rdb$Default_Source =\r\n(Select Rdb$Default_Source from Rdb$Fields where "
-                     "Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Default_Value =\r\n(Select Rdb$Default_Value from Rdb$Fields "
-                     "where Rdb$Field_Name='QXT$TEMP')\r\nwhere RDB$FIELD_NAME='O''D'",
-                     "DROP DOMAIN QXT$TEMP", ""},
-                    {"Domain \"O'D\": Default-value alter | Update RDB$Fields set Rdb$Default_Source =\r\n(Select "
-                     "Rdb$Default_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Default_Value "
-                     "=\r\n(Select Rdb$Default_Value from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere "
-                     "RDB$FIELD_NAME='O''D'"}},
+        TDomainCase{
+            "InterBase 5 copies a default from a temporary domain",
+            {.Version = st_InterBase_5x,
+             .Name = "O'D",
+             .Master = With(kInteger, Default("0")),
+             .Target = kInteger},
+            {"CREATE DOMAIN QXT$TEMP AS INTEGER DEFAULT 0",
+             "Update RDB$Fields set Rdb$Default_Source =\r\n(Select Rdb$Default_Source from Rdb$Fields where "
+             "Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Default_Value =\r\n(Select Rdb$Default_Value from "
+             "Rdb$Fields "
+             "where Rdb$Field_Name='QXT$TEMP')\r\nwhere RDB$FIELD_NAME='O''D'",
+             "DROP DOMAIN QXT$TEMP", ""},
+            {"Domain \"O'D\": Default-value alter | Update RDB$Fields set Rdb$Default_Source =\r\n(Select "
+             "Rdb$Default_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Default_Value "
+             "=\r\n(Select Rdb$Default_Value from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere "
+             "RDB$FIELD_NAME='O''D'"}},
         TDomainCase{"InterBase 6 sets a default with ALTER DOMAIN",
                     {.Version = st_InterBase_6x, .Master = With(kInteger, Default("0")), .Target = kInteger},
                     {"ALTER DOMAIN D SET DEFAULT 0", ""},
@@ -163,24 +170,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {.Master = kInteger, .Target = With(kInteger, Default("0"))},
                     {"ALTER DOMAIN D DROP DEFAULT", ""},
                     {}},
-        TDomainCase{"InterBase 6 copies a check from a temporary domain",
-                    {.Version = st_InterBase_6x,
-                     .Master = With(kInteger, Check("(VALUE > 0)")),
-                     .Target = kInteger},
-                    {"/* Alter Domain: D - Check(...) */", "CREATE DOMAIN QXT$TEMP AS INTEGER CHECK(VALUE > 0)",
-                     "Update RDB$Fields set Rdb$Validation_Source =\r\n(Select Rdb$Validation_Source from Rdb$Fields "
-                     "where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Validation_BLR =\r\n(Select Rdb$Validation_BLR from "
-                     "Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere RDB$FIELD_NAME='D'",
-                     "DROP DOMAIN QXT$TEMP", ""},
-                    {"Domain D: check expression alter | Update RDB$Fields set Rdb$Validation_Source =\r\n(Select "
-                     "Rdb$Validation_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Validation_BLR "
-                     "=\r\n(Select Rdb$Validation_BLR from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere "
-                     "RDB$FIELD_NAME='D'"}},
-        TDomainCase{"Firebird replaces a check",
-                    {.Master = With(kInteger, Check("(VALUE > 0)")), .Target = With(kInteger, Check("(VALUE < 0)"))},
-                    {"/* Alter Domain: D - Check(...) */", "ALTER DOMAIN D DROP CONSTRAINT",
-                     "ALTER DOMAIN D ADD CHECK(VALUE > 0)", ""},
-                    {}},
+        TDomainCase{
+            "InterBase 6 copies a check from a temporary domain",
+            {.Version = st_InterBase_6x, .Master = With(kInteger, Check("(VALUE > 0)")), .Target = kInteger},
+            {"/* Alter Domain: D - Check(...) */", "CREATE DOMAIN QXT$TEMP AS INTEGER CHECK(VALUE > 0)",
+             "Update RDB$Fields set Rdb$Validation_Source =\r\n(Select Rdb$Validation_Source from Rdb$Fields "
+             "where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Validation_BLR =\r\n(Select Rdb$Validation_BLR from "
+             "Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere RDB$FIELD_NAME='D'",
+             "DROP DOMAIN QXT$TEMP", ""},
+            {"Domain D: check expression alter | Update RDB$Fields set Rdb$Validation_Source =\r\n(Select "
+             "Rdb$Validation_Source from Rdb$Fields where Rdb$Field_Name='QXT$TEMP'),\r\nRdb$Validation_BLR "
+             "=\r\n(Select Rdb$Validation_BLR from Rdb$Fields where Rdb$Field_Name='QXT$TEMP')\r\nwhere "
+             "RDB$FIELD_NAME='D'"}},
+        TDomainCase{
+            "Firebird replaces a check",
+            {.Master = With(kInteger, Check("(VALUE > 0)")), .Target = With(kInteger, Check("(VALUE < 0)"))},
+            {"/* Alter Domain: D - Check(...) */", "ALTER DOMAIN D DROP CONSTRAINT",
+             "ALTER DOMAIN D ADD CHECK(VALUE > 0)", ""},
+            {}},
         TDomainCase{"Firebird 2.5 sets the null flag in RDB$FIELDS",
                     {.Name = "O'D", .Master = With(kInteger, NotNull()), .Target = kInteger},
                     {"Update Rdb$Fields set Rdb$Null_Flag = 1\r\nwhere Rdb$Field_Name='O''D'", ""},
@@ -196,22 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Domain D: Nullable difference | ALTER DOMAIN D DROP NOT NULL"}},
         // Without the character set Firebird 3 would give the domain the
         // database's; without COLLATE it gives it the set's default collation.
-        TDomainCase{"Firebird 3 widens a WIN1252 domain and keeps its character set",
-                    {.Version = st_Firebird_30,
-                     .Master = With(Varchar(20), With(CharSet("WIN1252"), Collate("PXW_SPAN"))),
-                     .Target = With(Varchar(10), With(CharSet("WIN1252"), Collate("PXW_SPAN")))},
-                    {"ALTER DOMAIN D TYPE VARCHAR(20) CHARACTER SET WIN1252", ""},
-                    {"Domain D: DataType conversion VARCHAR(10) -> VARCHAR(20) | ALTER DOMAIN D TYPE VARCHAR(20) "
-                     "CHARACTER SET WIN1252",
-                     "Domain D: collation PXW_SPAN lost: Firebird 3 gives a domain whose type changes the default "
-                     "collation of its character set | ALTER DOMAIN D TYPE VARCHAR(20) CHARACTER SET WIN1252"}},
-        TDomainCase{"Firebird 3 cannot shrink a domain: a comment, no statement",
-                    {.Version = st_Firebird_30, .Allowed = true, .Master = Varchar(10), .Target = Varchar(20)},
-                    {"/* Not changed: Firebird 3 refuses updates of system tables (character length):\r\nALTER "
-                     "DOMAIN D TYPE VARCHAR(10) */",
-                     ""},
-                    {"Domain D: character length alter | /* Not changed: Firebird 3 refuses updates of system "
-                     "tables (character length):\r\nALTER DOMAIN D TYPE VARCHAR(10) */"}},
+        TDomainCase{
+            "Firebird 3 widens a WIN1252 domain and keeps its character set",
+            {.Version = st_Firebird_30,
+             .Master = With(Varchar(20), With(CharSet("WIN1252"), Collate("PXW_SPAN"))),
+             .Target = With(Varchar(10), With(CharSet("WIN1252"), Collate("PXW_SPAN")))},
+            {"ALTER DOMAIN D TYPE VARCHAR(20) CHARACTER SET WIN1252", ""},
+            {"Domain D: DataType conversion VARCHAR(10) -> VARCHAR(20) | ALTER DOMAIN D TYPE VARCHAR(20) "
+             "CHARACTER SET WIN1252",
+             "Domain D: collation PXW_SPAN lost: Firebird 3 gives a domain whose type changes the default "
+             "collation of its character set | ALTER DOMAIN D TYPE VARCHAR(20) CHARACTER SET WIN1252"}},
+        TDomainCase{
+            "Firebird 3 cannot shrink a domain: a comment, no statement",
+            {.Version = st_Firebird_30, .Allowed = true, .Master = Varchar(10), .Target = Varchar(20)},
+            {"/* Not changed: Firebird 3 refuses updates of system tables (character length):\r\nALTER "
+             "DOMAIN D TYPE VARCHAR(10) */",
+             ""},
+            {"Domain D: character length alter | /* Not changed: Firebird 3 refuses updates of system "
+             "tables (character length):\r\nALTER DOMAIN D TYPE VARCHAR(10) */"}},
         TDomainCase{"Firebird 3 changes a character set with ALTER DOMAIN ... TYPE",
                     {.Version = st_Firebird_30,
                      .CharsetCompare = true,
@@ -219,41 +228,43 @@ INSTANTIATE_TEST_SUITE_P(
                      .Target = With(Varchar(10), CharSet("WIN1252"))},
                     {"ALTER DOMAIN D TYPE VARCHAR(10) CHARACTER SET UTF8", ""},
                     {"Domain D: CharSet difference | ALTER DOMAIN D TYPE VARCHAR(10) CHARACTER SET UTF8"}},
-        TDomainCase{"Firebird 2.5 changes a character set in RDB$FIELDS, the name a literal",
-                    {.CharsetCompare = true,
-                     .Master = With(Varchar(10), CharSet("UTF8")),
-                     .Target = With(Varchar(10), CharSet("WIN1252"))},
-                    {"Update Rdb$Fields set Rdb$Character_Set_ID =\r\n(Select C.Rdb$Character_Set_ID from "
-                     "Rdb$Character_Sets C\r\nwhere C.Rdb$Character_Set_Name='UTF8')\r\nwhere Rdb$Field_Name='D'",
-                     ""},
-                    {"Domain D: CharSet difference | Update Rdb$Fields set Rdb$Character_Set_ID =\r\n(Select "
-                     "C.Rdb$Character_Set_ID from Rdb$Character_Sets C\r\nwhere C.Rdb$Character_Set_Name='UTF8')\r\n"
-                     "where Rdb$Field_Name='D'"}},
-        TDomainCase{"A target in NONE against a master without a character set: the warning alone",
-                    {.CharsetCompare = true, .Master = Varchar(10), .Target = With(Varchar(10), CharSet("NONE"))},
-                    {},
-                    {"Domain D: CharSet difference | -"}},
-        TDomainCase{"Firebird 2.5 changes a collation in RDB$FIELDS",
-                    {.CharsetCompare = true,
-                     .Master = With(Varchar(10), Collate("PXW_SPAN")),
-                     .Target = Varchar(10)},
-                    {"Update Rdb$Fields set Rdb$Collation_ID =\r\n(Select C.Rdb$Collation_ID from Rdb$Collations "
-                     "C\r\nwhere C.Rdb$Collation_Name='PXW_SPAN')\r\nwhere Rdb$Field_Name='D'",
-                     ""},
-                    {"Domain D: Collation difference | Update Rdb$Fields set Rdb$Collation_ID =\r\n(Select "
-                     "C.Rdb$Collation_ID from Rdb$Collations C\r\nwhere C.Rdb$Collation_Name='PXW_SPAN')\r\nwhere "
-                     "Rdb$Field_Name='D'"}},
+        TDomainCase{
+            "Firebird 2.5 changes a character set in RDB$FIELDS, the name a literal",
+            {.CharsetCompare = true,
+             .Master = With(Varchar(10), CharSet("UTF8")),
+             .Target = With(Varchar(10), CharSet("WIN1252"))},
+            {"Update Rdb$Fields set Rdb$Character_Set_ID =\r\n(Select C.Rdb$Character_Set_ID from "
+             "Rdb$Character_Sets C\r\nwhere C.Rdb$Character_Set_Name='UTF8')\r\nwhere Rdb$Field_Name='D'",
+             ""},
+            {"Domain D: CharSet difference | Update Rdb$Fields set Rdb$Character_Set_ID =\r\n(Select "
+             "C.Rdb$Character_Set_ID from Rdb$Character_Sets C\r\nwhere C.Rdb$Character_Set_Name='UTF8')\r\n"
+             "where Rdb$Field_Name='D'"}},
+        TDomainCase{
+            "A target in NONE against a master without a character set: the warning alone",
+            {.CharsetCompare = true, .Master = Varchar(10), .Target = With(Varchar(10), CharSet("NONE"))},
+            {},
+            {"Domain D: CharSet difference | -"}},
+        TDomainCase{
+            "Firebird 2.5 changes a collation in RDB$FIELDS",
+            {.CharsetCompare = true, .Master = With(Varchar(10), Collate("PXW_SPAN")), .Target = Varchar(10)},
+            {"Update Rdb$Fields set Rdb$Collation_ID =\r\n(Select C.Rdb$Collation_ID from Rdb$Collations "
+             "C\r\nwhere C.Rdb$Collation_Name='PXW_SPAN')\r\nwhere Rdb$Field_Name='D'",
+             ""},
+            {"Domain D: Collation difference | Update Rdb$Fields set Rdb$Collation_ID =\r\n(Select "
+             "C.Rdb$Collation_ID from Rdb$Collations C\r\nwhere C.Rdb$Collation_Name='PXW_SPAN')\r\nwhere "
+             "Rdb$Field_Name='D'"}},
         TDomainCase{"Only the segment size of a blob domain differs: one update, one warning",
                     {.Master = Blob(1, 100), .Target = Blob(1, 80)},
                     {"Update Rdb$Fields set RDB$SEGMENT_LENGTH = 100\r\nwhere Rdb$Field_Name='D'", ""},
                     {"Domain D: Blob SEGMENT SIZE difference | Update Rdb$Fields set RDB$SEGMENT_LENGTH = "
                      "100\r\nwhere Rdb$Field_Name='D'"}},
-        TDomainCase{"Firebird 3 cannot change a blob's sub-type: a comment, no statement",
-                    {.Version = st_Firebird_30, .Master = Blob(1), .Target = Blob(0)},
-                    {"/* Not changed: Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */",
-                     ""},
-                    {"Domain D: Blob SUB_TYPE difference | /* Not changed: Firebird 3 refuses updates of system "
-                     "tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */"}},
+        TDomainCase{
+            "Firebird 3 cannot change a blob's sub-type: a comment, no statement",
+            {.Version = st_Firebird_30, .Master = Blob(1), .Target = Blob(0)},
+            {"/* Not changed: Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */",
+             ""},
+            {"Domain D: Blob SUB_TYPE difference | /* Not changed: Firebird 3 refuses updates of system "
+             "tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */"}},
         TDomainCase{"Equal domains: nothing", {.Master = Varchar(10), .Target = Varchar(10)}, {}, {}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -265,14 +276,16 @@ TEST(IBAlterDomainTest, Firebird3NeverWritesASystemTable) {
   rig.Engine.IBServerOptions().IBCompareOptions().AllowDataTypeConversion = true;
   rig.Engine.IBServerOptions().IBCompareOptions().FldCharsetCompare = true;
   rig.Master.Fill = [](TObjs& m) {
-    AddDomain(m, "DS", With(Varchar(10), With(CharSet("UTF8"), With(Collate("UNICODE_CI"),
-                                                                      With(Check("(VALUE > '')"), NotNull())))));
+    AddDomain(m, "DS",
+              With(Varchar(10), With(CharSet("UTF8"),
+                                     With(Collate("UNICODE_CI"), With(Check("(VALUE > '')"), NotNull())))));
     AddDomain(m, "DB", Blob(1, 100));
     AddDomain(m, "DN", With(Numeric(9, 3, iftInteger), Default("1")));
     AddDomain(m, "DT", Type(iftTimeStamp));
   };
   rig.Target.Fill = [](TObjs& m) {
-    AddDomain(m, "DS", With(Varchar(20), With(CharSet("WIN1252"), With(Collate("PXW_SPAN"), Default("'a'")))));
+    AddDomain(m, "DS",
+              With(Varchar(20), With(CharSet("WIN1252"), With(Collate("PXW_SPAN"), Default("'a'")))));
     AddDomain(m, "DB", Blob(0, 80));
     AddDomain(m, "DN", Numeric(9, 2, iftInteger));
     AddDomain(m, "DT", Type(iftDate));
@@ -280,7 +293,8 @@ TEST(IBAlterDomainTest, Firebird3NeverWritesASystemTable) {
   rig.Engine.ExtractAndCompareDatabases();
   const Strings statements = rig.Statements();
   ASSERT_FALSE(statements.empty());
-  for (const std::string& st : statements) EXPECT_THAT(AsciiUpper(st), ::testing::Not(HasSubstr("RDB$"))) << st;
+  for (const std::string& st : statements)
+    EXPECT_THAT(AsciiUpper(st), ::testing::Not(HasSubstr("RDB$"))) << st;
   EXPECT_FALSE(rig.Engine.WrnScript().Empty());
   for (const TWarningLine& w : rig.Engine.WrnScript()) EXPECT_NE(w.Statement.Get(), nullptr) << w.Text;
 }
@@ -320,8 +334,9 @@ TEST(DomainPassesTest, AViewOfTheMasterIsDroppedBeforeTheDomainItUsesAndCreatedA
   };
   rig.Engine.ExtractAndCompareDatabases();
   ASSERT_TRUE(rig.Errors.empty());
-  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", HasSubstr("DROP VIEW V"),
-                                            HasSubstr("DROP DOMAIN D_OLD"), "CREATE VIEW V AS SELECT ID FROM T"));
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", HasSubstr("DROP VIEW V"),
+                          HasSubstr("DROP DOMAIN D_OLD"), "CREATE VIEW V AS SELECT ID FROM T"));
 }
 
 TEST(DomainPassesTest, AnExcludedDomainIsNeitherCreatedAlteredNorDropped) {
@@ -378,9 +393,10 @@ TEST(PGAlterDomainTest, ACheckWithoutAKnownNameStaysWithAWarning) {
   ASSERT_EQ(script.size(), 2u);
   EXPECT_THAT(script[0], HasSubstr("not dropped: its constraint name is not known"));
   EXPECT_THAT(r.rig.Statements(), IsEmpty());
-  EXPECT_THAT(r.rig.Engine.WrnScript().Texts(),
-              ElementsAre("Domain public.qty: Alter constraint: the target's check stays, its name is not known",
-                          "Domain public.qty: Alter constraint"));
+  EXPECT_THAT(
+      r.rig.Engine.WrnScript().Texts(),
+      ElementsAre("Domain public.qty: Alter constraint: the target's check stays, its name is not known",
+                  "Domain public.qty: Alter constraint"));
 }
 
 TEST(PGAlterDomainTest, EqualChecksWriteNothing) {
@@ -416,11 +432,12 @@ TEST(ConversionPassesTest, CreatesChangesAndDropsConversions) {
   };
   rig.Engine.ExtractAndCompareDatabases();
   ASSERT_TRUE(rig.Errors.empty());
-  EXPECT_THAT(rig.Statements(),
-              ElementsAre(HasSubstr("CREATE CONVERSION public.c_new FOR 'LATIN1' TO 'UTF8' FROM public.conv_fn"),
-                          "DROP CONVERSION public.c_chg",
-                          HasSubstr("CREATE CONVERSION public.c_chg FOR 'LATIN1' TO 'UTF8'"),
-                          "DROP CONVERSION public.c_old"));
+  EXPECT_THAT(
+      rig.Statements(),
+      ElementsAre(HasSubstr("CREATE CONVERSION public.c_new FOR 'LATIN1' TO 'UTF8' FROM public.conv_fn"),
+                  "DROP CONVERSION public.c_chg",
+                  HasSubstr("CREATE CONVERSION public.c_chg FOR 'LATIN1' TO 'UTF8'"),
+                  "DROP CONVERSION public.c_old"));
 }
 
 }  // namespace

@@ -109,12 +109,19 @@ const auto kAsIs = Set([](TGnrData&) {});
 INSTANTIATE_TEST_SUITE_P(
     Dialects, SequenceAlterationTest,
     ::testing::Values(
-        TSequenceCase{"PostgreSQL: starts cycling", dbPostgreSQL, Set([](TGnrData& g) { g.Cycle = true; }), kAsIs,
+        TSequenceCase{"PostgreSQL: starts cycling",
+                      dbPostgreSQL,
+                      Set([](TGnrData& g) { g.Cycle = true; }),
+                      kAsIs,
                       {"ALTER SEQUENCE public.s cycle"}},
         // " nocycle" is no PostgreSQL.
-        TSequenceCase{"PostgreSQL: stops cycling", dbPostgreSQL, kAsIs, Set([](TGnrData& g) { g.Cycle = true; }),
+        TSequenceCase{"PostgreSQL: stops cycling",
+                      dbPostgreSQL,
+                      kAsIs,
+                      Set([](TGnrData& g) { g.Cycle = true; }),
                       {"ALTER SEQUENCE public.s no cycle"}},
-        TSequenceCase{"PostgreSQL: increment, maximum and cache", dbPostgreSQL,
+        TSequenceCase{"PostgreSQL: increment, maximum and cache",
+                      dbPostgreSQL,
                       Set([](TGnrData& g) {
                         g.IncrementBy = "5";
                         g.SetMaxValue("1000");
@@ -124,34 +131,44 @@ INSTANTIATE_TEST_SUITE_P(
                       {"ALTER SEQUENCE public.s increment by 5", "ALTER SEQUENCE public.s maxvalue 1000",
                        "ALTER SEQUENCE public.s cache 10"}},
         // PostgreSQL has neither NOCACHE nor ORDER.
-        TSequenceCase{"PostgreSQL: no cache and order write nothing", dbPostgreSQL,
+        TSequenceCase{"PostgreSQL: no cache and order write nothing",
+                      dbPostgreSQL,
                       Set([](TGnrData& g) {
                         g.SetNoCache(true);
                         g.Order = true;
                       }),
-                      kAsIs, {}},
-        TSequenceCase{"PostgreSQL: minimum, start and owner write nothing", dbPostgreSQL,
+                      kAsIs,
+                      {}},
+        TSequenceCase{"PostgreSQL: minimum, start and owner write nothing",
+                      dbPostgreSQL,
                       Set([](TGnrData& g) {
                         g.MinValue = "5";
                         g.StartWith = "7";
                         g.OwnedBy = "t.id";
                       }),
-                      kAsIs, {}},
-        TSequenceCase{"Oracle: keeps its own words", dbOracle,
+                      kAsIs,
+                      {}},
+        TSequenceCase{"Oracle: keeps its own words",
+                      dbOracle,
                       Set([](TGnrData& g) { g.SetCache("0"); }),
                       Set([](TGnrData& g) {
                         g.Cycle = true;
                         g.Order = true;
                       }),
                       {"ALTER SEQUENCE S nocycle", "ALTER SEQUENCE S noorder", "ALTER SEQUENCE S nocache"}},
-        TSequenceCase{"Oracle: cycle and order", dbOracle,
+        TSequenceCase{"Oracle: cycle and order",
+                      dbOracle,
                       Set([](TGnrData& g) {
                         g.Cycle = true;
                         g.Order = true;
                       }),
-                      kAsIs, {"ALTER SEQUENCE S cycle", "ALTER SEQUENCE S order"}},
-        TSequenceCase{"InterBase/Firebird: a generator has nothing to alter", dbInterBase,
-                      Set([](TGnrData& g) { g.IncrementBy = "5"; }), kAsIs, {}}),
+                      kAsIs,
+                      {"ALTER SEQUENCE S cycle", "ALTER SEQUENCE S order"}},
+        TSequenceCase{"InterBase/Firebird: a generator has nothing to alter",
+                      dbInterBase,
+                      Set([](TGnrData& g) { g.IncrementBy = "5"; }),
+                      kAsIs,
+                      {}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(GeneratorPassesTest, CreatesAndDropsGeneratorsUnderTheirHeaders) {
@@ -200,7 +217,8 @@ TEST(ExternalFunctionPassesTest, DeclaresAndDropsFunctions) {
   rig.Master.Fill = [](TObjs& m) { AddFunction(m, "F_NEW"); };
   rig.Target.Fill = [](TObjs& m) { AddFunction(m, "F_OLD"); };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(rig.Dump(), ::testing::IsSupersetOf({"stComment|/* Declare UDF */", "stComment|/* Drop UDF */"}));
+  EXPECT_THAT(rig.Dump(),
+              ::testing::IsSupersetOf({"stComment|/* Declare UDF */", "stComment|/* Drop UDF */"}));
   EXPECT_THAT(rig.Changes(),
               ElementsAre("DECLARE EXTERNAL FUNCTION F_NEW\r\nRETURNS INTEGER BY VALUE\r\nENTRY_POINT 'f' "
                           "MODULE_NAME 'm'",
@@ -224,8 +242,9 @@ TEST(ExternalFunctionPassesTest, DroppingAFunctionRebuildsTheComputedColumnThatC
   ASSERT_TRUE(rig.Errors.empty());
   // The column goes first (the server drops no function in use), and comes
   // back once, in the master's form, after the drop.
-  EXPECT_THAT(rig.Changes(), ElementsAre(HasSubstr("ALTER TABLE T DROP C"), HasSubstr("DROP EXTERNAL FUNCTION F"),
-                                         "ALTER TABLE T ADD C COMPUTED BY (ID * 2)"));
+  EXPECT_THAT(rig.Changes(),
+              ElementsAre(HasSubstr("ALTER TABLE T DROP C"), HasSubstr("DROP EXTERNAL FUNCTION F"),
+                          "ALTER TABLE T ADD C COMPUTED BY (ID * 2)"));
 }
 
 TEST(ExternalFunctionPassesTest, AChangedDeclarationIsDroppedAndDeclaredAfterItsUsersWentAway) {
@@ -246,10 +265,12 @@ TEST(ExternalFunctionPassesTest, AChangedDeclarationIsDroppedAndDeclaredAfterIts
                         {"stComment|/* Alter UDF(Drop/Declare) */",
                          "stComment|/* Empty dependent procedure body before Function Alter (Drop/Create) */",
                          "stComment|/* drop calc-field for UDF alter */"}));
-  EXPECT_THAT(rig.Changes(),
-              ElementsAre(HasSubstr("ALTER TABLE T DROP C"), "DROP EXTERNAL FUNCTION F",
-                          "DECLARE EXTERNAL FUNCTION F\r\nRETURNS INTEGER BY VALUE\r\nENTRY_POINT 'f2' MODULE_NAME 'm'",
-                          "ALTER TABLE T ADD C COMPUTED BY (F(ID))"));
+  EXPECT_THAT(
+      rig.Changes(),
+      ElementsAre(
+          HasSubstr("ALTER TABLE T DROP C"), "DROP EXTERNAL FUNCTION F",
+          "DECLARE EXTERNAL FUNCTION F\r\nRETURNS INTEGER BY VALUE\r\nENTRY_POINT 'f2' MODULE_NAME 'm'",
+          "ALTER TABLE T ADD C COMPUTED BY (F(ID))"));
   // The procedure's body was emptied before the drop.
   EXPECT_THAT(dump, ::testing::Contains(HasSubstr("ALTER PROCEDURE P")));
 }

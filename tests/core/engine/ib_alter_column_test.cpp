@@ -509,19 +509,23 @@ TEST(IBAlterColumnTest, EachWarningKeepsItsStatement) {
     return out;
   };
   auto integer = Type(iftInteger);
-  EXPECT_THAT(warnings({.Master = Type(iftBigInt), .Target = integer}),
-              ElementsAre("DataType conversion: INTEGER -> BIGINT /T(C)/ | ALTER TABLE T ALTER COLUMN C TYPE BIGINT"));
-  EXPECT_THAT(warnings({.Master = With(integer, NotNull()), .Target = integer}),
-              ElementsAre("DataType conversion: Nullable difference /T(C)/ | UPDATE RDB$RELATION_FIELDS SET "
-                          "RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'",
-                          "NOT NULL set in the system tables without checking the rows: make sure /T(C)/ holds no "
-                          "NULLs before the script runs | UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE "
-                          "RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'"));
-  EXPECT_THAT(warnings({.Version = st_Firebird_30, .Master = Blob(1), .Target = Blob(0)}),
-              ElementsAre("DataType conversion: BLOB -> BLOB SUB_TYPE 1 /T(C)/ | /* BLOB-datatype conversion not "
-                          "supported:\r\nALTER TABLE T ALTER COLUMN C TYPE BLOB SUB_TYPE 1 */",
-                          "DataType conversion not supported by Firebird 3: blob SUB_TYPE /T(C)/ | /* Not changed: "
-                          "Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */"));
+  EXPECT_THAT(
+      warnings({.Master = Type(iftBigInt), .Target = integer}),
+      ElementsAre(
+          "DataType conversion: INTEGER -> BIGINT /T(C)/ | ALTER TABLE T ALTER COLUMN C TYPE BIGINT"));
+  EXPECT_THAT(
+      warnings({.Master = With(integer, NotNull()), .Target = integer}),
+      ElementsAre("DataType conversion: Nullable difference /T(C)/ | UPDATE RDB$RELATION_FIELDS SET "
+                  "RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'",
+                  "NOT NULL set in the system tables without checking the rows: make sure /T(C)/ holds no "
+                  "NULLs before the script runs | UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE "
+                  "RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'"));
+  EXPECT_THAT(
+      warnings({.Version = st_Firebird_30, .Master = Blob(1), .Target = Blob(0)}),
+      ElementsAre("DataType conversion: BLOB -> BLOB SUB_TYPE 1 /T(C)/ | /* BLOB-datatype conversion not "
+                  "supported:\r\nALTER TABLE T ALTER COLUMN C TYPE BLOB SUB_TYPE 1 */",
+                  "DataType conversion not supported by Firebird 3: blob SUB_TYPE /T(C)/ | /* Not changed: "
+                  "Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */"));
 }
 
 // ---- Names with quotes

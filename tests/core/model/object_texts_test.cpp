@@ -34,7 +34,8 @@ class TMemberStub : public TDbObj {
   std::string text_;
 };
 
-std::unique_ptr<TFldData> Attribute(TCustomObjs& m, std::string_view name, TDBFieldType type, int length = 0) {
+std::unique_ptr<TFldData> Attribute(TCustomObjs& m, std::string_view name, TDBFieldType type,
+                                    int length = 0) {
   auto f = std::make_unique<TFldData>(&m);
   f->SetObjName(name);
   f->FieldType = type;
@@ -106,18 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
                     return g.Def();
                   },
                   "CREATE SEQUENCE S\r\ncache 20\r\norder\r\ncycle"},
-        TTextCase{"PostgreSQL sequence on one line", dbPostgreSQL,
-                  [](TModelBuilder& m) {
-                    TGnrData& g = m.Generator("s");
-                    g.SetSchema("public");
-                    g.IncrementBy = "2";
-                    g.StartWith = "5";
-                    g.Cycle = true;
-                    g.OwnedBy = "t.id";
-                    g.Temporary = true;
-                    return g.Def();
-                  },
-                  "CREATE TEMPORARY SEQUENCE public.s INCREMENT BY 2 START WITH 5 CACHE 20 CYCLE OWNED BY t.id"},
+        TTextCase{
+            "PostgreSQL sequence on one line", dbPostgreSQL,
+            [](TModelBuilder& m) {
+              TGnrData& g = m.Generator("s");
+              g.SetSchema("public");
+              g.IncrementBy = "2";
+              g.StartWith = "5";
+              g.Cycle = true;
+              g.OwnedBy = "t.id";
+              g.Temporary = true;
+              return g.Def();
+            },
+            "CREATE TEMPORARY SEQUENCE public.s INCREMENT BY 2 START WITH 5 CACHE 20 CYCLE OWNED BY t.id"},
         TTextCase{"Firebird generator", dbInterBase, [](TModelBuilder& m) { return m.Generator("G").Def(); },
                   "CREATE GENERATOR G"},
         TTextCase{"InterBase 6 drops a generator's row", dbInterBase,
@@ -126,12 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                     return m.Generator("G").DropDef();
                   },
                   "/* Drop generator: G */\r\nDELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'G'"},
-        TTextCase{"InterBase 6, a name with a quote", dbInterBase,
-                  [](TModelBuilder& m) {
-                    m.Objs().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_InterBase_6x;
-                    return m.Generator("O'G").DropDef();
-                  },
-                  "/* Drop generator: \"O'G\" */\r\nDELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'O''G'"},
+        TTextCase{
+            "InterBase 6, a name with a quote", dbInterBase,
+            [](TModelBuilder& m) {
+              m.Objs().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_InterBase_6x;
+              return m.Generator("O'G").DropDef();
+            },
+            "/* Drop generator: \"O'G\" */\r\nDELETE FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'O''G'"},
         TTextCase{"Firebird 1 and later drop a generator", dbInterBase,
                   [](TModelBuilder& m) {
                     m.Objs().IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_FireBird_1x;
@@ -179,9 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "ALTER EXCEPTION E1 'it''s new'"},
         // ---- External functions
-        TTextCase{"External function without parameters", dbInterBase,
-                  [](TModelBuilder& m) { return m.Function("F").Def(); },
-                  "DECLARE EXTERNAL FUNCTION F\r\nRETURNS INTEGER BY VALUE\r\nENTRY_POINT 'f' MODULE_NAME 'm'"},
+        TTextCase{
+            "External function without parameters", dbInterBase,
+            [](TModelBuilder& m) { return m.Function("F").Def(); },
+            "DECLARE EXTERNAL FUNCTION F\r\nRETURNS INTEGER BY VALUE\r\nENTRY_POINT 'f' MODULE_NAME 'm'"},
         TTextCase{"External function with parameters, freed by the server", dbInterBase,
                   [](TModelBuilder& m) {
                     TUdfData& f = m.Function("F");
@@ -212,17 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"Firebird domain dropped", dbInterBase,
                   [](TModelBuilder& m) { return m.Domain("D", iftInteger).DropDef(); },
                   "/* Drop: D (TDmnData) */\r\nDROP DOMAIN D"},
-        TTextCase{"PostgreSQL domain with a named check", dbPostgreSQL,
-                  [](TModelBuilder& m) {
-                    TDmnData& d = m.Domain("qty", iftInteger);
-                    d.SetSchema("public");
-                    d.fData->Nullable = false;
-                    d.fData->SetDefValue("0");
-                    d.fData->CheckDef = "(VALUE >= 0)";
-                    d.fData->CtrName = "qty_check";
-                    return d.Def();
-                  },
-                  "CREATE DOMAIN public.qty integer not null default 0 CONSTRAINT qty_check CHECK(VALUE >= 0)"},
+        TTextCase{
+            "PostgreSQL domain with a named check", dbPostgreSQL,
+            [](TModelBuilder& m) {
+              TDmnData& d = m.Domain("qty", iftInteger);
+              d.SetSchema("public");
+              d.fData->Nullable = false;
+              d.fData->SetDefValue("0");
+              d.fData->CheckDef = "(VALUE >= 0)";
+              d.fData->CtrName = "qty_check";
+              return d.Def();
+            },
+            "CREATE DOMAIN public.qty integer not null default 0 CONSTRAINT qty_check CHECK(VALUE >= 0)"},
         TTextCase{"PostgreSQL base type without options", dbPostgreSQL,
                   [](TModelBuilder& m) {
                     TDmnData& d = m.Domain("t", iftUnknown);
@@ -233,19 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
                     return d.Def();
                   },
                   "CREATE TYPE public.t(\r\n)"},
-        TTextCase{"PostgreSQL base type with options", dbPostgreSQL,
-                  [](TModelBuilder& m) {
-                    TDmnData& d = m.Domain("t", iftUnknown);
-                    d.PGOptions.PGType = true;
-                    d.PGOptions.Input = "t_in";
-                    d.PGOptions.Output = "t_out";
-                    d.PGOptions.InternalLength = 16;
-                    d.PGOptions.PassedByValue = true;
-                    d.PGOptions.Delimiter = ",";
-                    return d.Def();
-                  },
-                  "CREATE TYPE t(\r\nINPUT = t_in,\r\nOUTPUT = t_out,\r\nINTERNALLENGTH = 16,\r\nPASSEDBYVALUE,\r\n"
-                  "ALIGNMENT = int4,\r\nSTORAGE = plain,\r\nDELIMITER = ',')"},
+        TTextCase{
+            "PostgreSQL base type with options", dbPostgreSQL,
+            [](TModelBuilder& m) {
+              TDmnData& d = m.Domain("t", iftUnknown);
+              d.PGOptions.PGType = true;
+              d.PGOptions.Input = "t_in";
+              d.PGOptions.Output = "t_out";
+              d.PGOptions.InternalLength = 16;
+              d.PGOptions.PassedByValue = true;
+              d.PGOptions.Delimiter = ",";
+              return d.Def();
+            },
+            "CREATE TYPE t(\r\nINPUT = t_in,\r\nOUTPUT = t_out,\r\nINTERNALLENGTH = 16,\r\nPASSEDBYVALUE,\r\n"
+            "ALIGNMENT = int4,\r\nSTORAGE = plain,\r\nDELIMITER = ',')"},
         TTextCase{"PostgreSQL composite type ignores the base-type options", dbPostgreSQL,
                   [](TModelBuilder& m) {
                     TDmnData& d = m.Domain("pair", iftUnknown);
@@ -332,20 +338,21 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   "CREATE OR REPLACE TYPE T_SUB UNDER T_OBJ\r\n  (C NUMBER,\r\n   E NUMBER,\r\n"
                   "MEMBER FUNCTION TOTAL RETURN NUMBER)"},
-        TTextCase{"Oracle attributes added by ALTER TYPE", dbOracle,
-                  [](TModelBuilder& m) {
-                    TDmnData& d = m.Domain("T_OBJ", iftUnknown);
-                    d.OracleType = TOracleDataType::odObject;
-                    d.OracleObjFlds.push_back(Attribute(m.Objs(), "A", iftNumber));
-                    d.Attribute.push_back(Attribute(m.Objs(), "B", iftNumber));
-                    d.AttrCascade = true;
-                    d.TimeStamp = "2024-01-01";
-                    return d.Def();
-                  },
-                  "CREATE OR REPLACE TYPE T_OBJ\r\n   TIMESTAMP '2024-01-01'\r\n AS OBJECT\r\n  (A NUMBER);\r\n\r\n"
-                  "ALTER TYPE T_OBJ ADD ATTRIBUTE\r\n  (B NUMBER)\r\n   CASCADE"},
-        TTextCase{"Oracle type dropped", dbOracle, [](TModelBuilder& m) { return m.Domain("T", iftUnknown).DropDef(); },
-                  "DROP TYPE T"},
+        TTextCase{
+            "Oracle attributes added by ALTER TYPE", dbOracle,
+            [](TModelBuilder& m) {
+              TDmnData& d = m.Domain("T_OBJ", iftUnknown);
+              d.OracleType = TOracleDataType::odObject;
+              d.OracleObjFlds.push_back(Attribute(m.Objs(), "A", iftNumber));
+              d.Attribute.push_back(Attribute(m.Objs(), "B", iftNumber));
+              d.AttrCascade = true;
+              d.TimeStamp = "2024-01-01";
+              return d.Def();
+            },
+            "CREATE OR REPLACE TYPE T_OBJ\r\n   TIMESTAMP '2024-01-01'\r\n AS OBJECT\r\n  (A NUMBER);\r\n\r\n"
+            "ALTER TYPE T_OBJ ADD ATTRIBUTE\r\n  (B NUMBER)\r\n   CASCADE"},
+        TTextCase{"Oracle type dropped", dbOracle,
+                  [](TModelBuilder& m) { return m.Domain("T", iftUnknown).DropDef(); }, "DROP TYPE T"},
         // ---- Conversions
         TTextCase{"PostgreSQL conversion", dbPostgreSQL,
                   [](TModelBuilder& m) {
@@ -358,7 +365,8 @@ INSTANTIATE_TEST_SUITE_P(
                     c->ConvFunc = "latin1_to_utf8";
                     return m.Add(std::move(c)).Def();
                   },
-                  "CREATE DEFAULT CONVERSION public.latin_to_utf FOR 'LATIN1' TO 'UTF8' FROM public.latin1_to_utf8"},
+                  "CREATE DEFAULT CONVERSION public.latin_to_utf FOR 'LATIN1' TO 'UTF8' FROM "
+                  "public.latin1_to_utf8"},
         TTextCase{"PostgreSQL conversion dropped", dbPostgreSQL,
                   [](TModelBuilder& m) {
                     auto c = std::make_unique<TCnvData>(&m.Objs());
