@@ -62,7 +62,7 @@ std::string CompareOutcomeLine(const TQuillon& aEngine) {
       return std::string(kNeedUpdate) + " (" + database + ")";
     return std::string(kNeedUpdate) + "...";
   }
-  return std::string(aEngine.WrnScript().empty() ? kNoDifferences : kUnprocessedDifferences);
+  return std::string(aEngine.WrnScript().Empty() ? kNoDifferences : kUnprocessedDifferences);
 }
 
 TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {

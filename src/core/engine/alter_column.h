@@ -12,6 +12,9 @@
 // change was not made.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace qln {
 
 class TQuillon;
@@ -23,6 +26,12 @@ class TFldData;
 // as its domain's data type (1 when the domain is not found); NUMERIC and
 // DECIMAL count as their storage type; differing array dimensions give -1.
 int CompareFieldTypes(const TFldData& newFld, const TFldData& oldFld);
+
+// The comment written in place of a change Firebird 3 has neither DDL for nor
+// lets the system tables take: "Not changed: Firebird 3 refuses updates of
+// system tables (what)", then a line with what was wanted when given. Columns
+// and domains say it alike.
+std::string NotOnFirebird3Text(std::string_view what, std::string_view wanted);
 
 // ---- InterBase/Firebird (ib_alter_column.cpp)
 // Writes the statements that turn TFld into MFld. Changed is raised when a

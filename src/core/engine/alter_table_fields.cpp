@@ -50,6 +50,10 @@ void AlterTableFields(TQuillon& Quillon) {
       TFldData& mf = *owned;
       TFldData* tf = tt->FindFld(mf.ObjName());
       if (tf == nullptr || mf.CompExclude || tf->CompExclude) continue;
+      // A column the script dropped already (a computed column that called a
+      // dropped function) is the master's again once it is added back: there
+      // is nothing left of it to alter.
+      if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasDropped(tf)) continue;
       if (mf.Def() != tf->Def()) AlterColumn(Quillon, *mt, mf, changed, *tf);
       if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription) && mf.Description != tf->Description)
         exec->AddDescription(mf);

@@ -46,8 +46,8 @@ TStatement* TColumnAlteration::Comment(const TFldData& by, std::string_view text
   return exec->AddComment(by.GenComment(text));
 }
 
-void TColumnAlteration::Warn(std::string text) const {
-  Q.WrnScript().push_back(std::move(text));
+void TColumnAlteration::Warn(std::string text, TStatement* statement) const {
+  Q.WrnScript().Add(std::move(text), statement);
 }
 
 void TColumnAlteration::FlagViews() const {

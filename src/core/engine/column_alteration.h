@@ -39,9 +39,9 @@ class TColumnAlteration {
   TStatement* Add(std::string_view text) const;
   // Appends a comment, wrapped as `by`'s dialect wraps comments.
   TStatement* Comment(const TFldData& by, std::string_view text) const;
-  // A line of the warning list. The list holds texts only, so the statement a
-  // warning concerns is not kept with it.
-  void Warn(std::string text) const;
+  // A line of the warning list with the statement it concerns (nil when the
+  // change appended none).
+  void Warn(std::string text, TStatement* statement) const;
   // Views that read the table are dropped and created again by the view passes.
   void FlagViews() const;
 };

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/engine/constraint_passes.h"
+#include "core/engine/domain_passes.h"
 #include "core/engine/event_passes.h"
+#include "core/engine/generator_passes.h"
 #include "core/engine/index_passes.h"
 #include "core/engine/operator_passes.h"
 #include "core/engine/package_passes.h"
@@ -89,7 +91,7 @@ const TComparePass kComparePasses[] = {
     {2, "AddScriptHeader", Always, {Call<&TQuillon::AddScriptHeader>}},
     {3, "AlterDBCharSet", Always, {Call<&TQuillon::AlterDBCharSet>}},
     {4, "CreateSchemas, UpdateSchemaDescriptions", Always, {CreateSchemas, UpdateSchemaDescriptions}},
-    {5, "CreateConversions, AlterConversions", On<dbPostgreSQL>, {}},
+    {5, "CreateConversions, AlterConversions", On<dbPostgreSQL>, {CreateConversions, AlterConversions}},
     {6,
      "CreateOperators, AlterOperators, CreateOperatorClasses, AlterOperatorClasses",
      On<dbPostgreSQL>,
@@ -99,29 +101,32 @@ const TComparePass kComparePasses[] = {
      On<dbMSSQL>,
      {CreateRules, CreateDefaults, AlterRules, AlterDefaults}},
     {8, "DropConstraints", AnyConstraint, {DropConstraints}},
-    {9, "CreateDomains", Has<coDomain>, {}},
-    {10, "CreateExternalFunctions (M)", Has<coFunction>, {}},
+    {9, "CreateDomains", Has<coDomain>, {CreateDomains}},
+    {10, "CreateExternalFunctions (M)", Has<coFunction>, {M<CreateExternalFunctions>}},
     {11, "EmptyViewTriggersBeforeDrop (M)", Has<coTrigger>, {}},
     {12, "DropProcedures", Has<coProcedure>, {}},
     {13, "DropTriggers (M)", Has<coTrigger>, {}},
     {14, "DropIndexes", Has<coIndex>, {DropIndexes}},
     {15, "DropViews (M)", Has<coView>, {}},
-    {16, "AlterExternalFunctions", Has<coFunction>, {}},
-    {17, "DropExceptions (M)", Has<coException>, {}},
-    {18, "DropExternalFunctions (M)", Has<coFunction>, {}},
-    {19, "AlterDomains", Has<coDomain>, {}},
+    {16, "AlterExternalFunctions", Has<coFunction>, {AlterExternalFunctions}},
+    {17, "DropExceptions (M)", Has<coException>, {M<DropExceptions>}},
+    {18, "DropExternalFunctions (M)", Has<coFunction>, {M<DropExternalFunctions>}},
+    {19, "AlterDomains", Has<coDomain>, {AlterDomains}},
     {20, "CreateTables", Has<coTable>, {CreateTables}},
     {21, "CreateTableFields, AlterTables", Has<coTable>, {CreateTableFields, AlterTables}},
     {22, "DropTableFieldsAndTables", Has<coTable>, {DropTableFieldsAndTables}},
     {23, "CreateProcedures", Has<coProcedure>, {}},
-    {24, "DropDomains", Has<coDomain>, {}},
+    {24, "DropDomains", Has<coDomain>, {DropDomains}},
     // Reported<CreateViews>: a failure is reported and the passes go on.
     {25, "CreateViews (reported)", Has<coView>, {}},
     {26, "AlterViews (M)", Has<coView>, {}},
     {27, "CreateRules", Has<coRule>, {CreateRules}},
     {28, "CreateIndexes, AlterIndexes", Has<coIndex>, {CreateIndexes, AlterIndexes}},
-    {29, "CreateGenerators", Has<coGenerator>, {}},
-    {30, "CreateExceptions (M), AlterExceptions (M)", Has<coException>, {}},
+    {29, "CreateGenerators", Has<coGenerator>, {CreateGenerators}},
+    {30,
+     "CreateExceptions (M), AlterExceptions (M)",
+     Has<coException>,
+     {M<CreateExceptions>, M<AlterExceptions>}},
     {31, "CreateConstraints (all but defaults)", AnyConstraint, {CreateConstraintsButDefaults}},
     // Each step under its own condition: the default constraints (MS SQL)
     // follow the constraint kinds, not the procedures. The first step, not
@@ -134,7 +139,7 @@ const TComparePass kComparePasses[] = {
     // Views again: those whose creation waited for procedures and triggers.
     {34, "CreateViews", Has<coView>, {}},
     {35, "AlterTriggers", Has<coTrigger>, {}},
-    {36, "AlterGenerators, DropGenerators", Has<coGenerator>, {}},
+    {36, "AlterGenerators, DropGenerators", Has<coGenerator>, {AlterGenerators, DropGenerators}},
     // Again: bodies emptied by the passes since the first run are restored.
     {37, "AlterProcedures", Has<coProcedure>, {}},
     {38, "DropDefaults, DropRules", On<dbMSSQL>, {DropDefaults, DropRules}},
@@ -148,17 +153,10 @@ const TComparePass kComparePasses[] = {
      Has<coTable>,
      {DropPublications, AlterPublications, CreatePublications}},
     {42, "CreateRoles, UpdateRoleDescriptions", Has<coRole>, {}},
-    // The third step, not built yet, is DropConversions.
     {43,
      "DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules",
      On<dbPostgreSQL>,
-     {
-         DropOperatorClasses,
-         DropOperators,
-         nullptr,
-         AlterRules,
-         DropRules,
-     }},
+     {DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules}},
     {44, "CreateEvents, AlterEvents, DropEvents", Always, {CreateEvents, AlterEvents, DropEvents}},
     {45, "DropSchemas", Always, {DropSchemas}},
     {46, "DropGrants, CreateGrants", AnyGrant, {}},

@@ -117,10 +117,8 @@ class TColumnChange : public TColumnAlteration {
   // Firebird 3 has no statement for this change and refuses the system-table
   // update: the script says so and changes nothing.
   void NotOnFirebird3(std::string_view what, std::string_view wanted) const {
-    std::string text = "Not changed: Firebird 3 refuses updates of system tables (" + std::string(what) + ")";
-    if (!wanted.empty()) text += ":\r\n" + std::string(wanted);
-    Comment(T, text);
-    Warn("DataType conversion not supported by Firebird 3: " + std::string(what) + " " + Where());
+    TStatement* comment = Comment(T, NotOnFirebird3Text(what, wanted));
+    Warn("DataType conversion not supported by Firebird 3: " + std::string(what) + " " + Where(), comment);
   }
 };
 
@@ -152,9 +150,9 @@ void TypeChange(TColumnChange& c) {
 
 void DomainSwap(TColumnChange& c) {
   if ((c.OldVersion() || c.Allowed) && !c.Firebird3()) {
-    c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_SOURCE=" + Lit(c.M.DomainName) + " " + c.WhereColumn() +
-          "\r\n");
-    c.Warn("DataType conversion: replace DOMAIN /" + c.TableName + " (" + c.ColumnName + ")" + "/");
+    TStatement* st = c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$FIELD_SOURCE=" + Lit(c.M.DomainName) + " " +
+                           c.WhereColumn() + "\r\n");
+    c.Warn("DataType conversion: replace DOMAIN /" + c.TableName + " (" + c.ColumnName + ")" + "/", st);
   } else if (CompareFieldTypes(c.M, c.T) == -1) {
     // The server refuses ALTER COLUMN ... TYPE to a domain of a narrower type.
     c.Comment(c.T, "DataType conversion not supported: \r\n" + c.AlterType());
@@ -177,14 +175,15 @@ void ComputedChange(TColumnChange& c) {
 void LengthChange(TColumnChange& c) {
   c.Comment(c.M, "Alter Field (Length): from " + Num(c.T.CharLength) + " to " + Num(c.M.CharLength) + "...");
   if (c.OldVersion()) {
-    c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=" + Num(c.M.FieldLength) +
-          ", RDB$CHARACTER_LENGTH=" + Num(c.M.CharLength) +
-          "\r\n"
-          "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
-          "  WHERE RDB$RELATION_NAME=" +
-          Lit(c.TableName) + " AND  RDB$FIELD_NAME=" + Lit(c.ColumnName) + ")\r\n");
+    TStatement* st = c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_LENGTH=" + Num(c.M.FieldLength) +
+                           ", RDB$CHARACTER_LENGTH=" + Num(c.M.CharLength) +
+                           "\r\n"
+                           "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
+                           "  WHERE RDB$RELATION_NAME=" +
+                           Lit(c.TableName) + " AND  RDB$FIELD_NAME=" + Lit(c.ColumnName) + ")\r\n");
     c.Warn("DataType conversion: field LENGTH change " + c.Where() + " from " + Num(c.T.CharLength) + " to " +
-           Num(c.M.CharLength));
+               Num(c.M.CharLength),
+           st);
   } else {
     IBAlterColumnType(c.Q, c.Table, c.M, c.T);
   }
@@ -200,22 +199,23 @@ void CharsetChange(TColumnChange& c) {
     c.NotOnFirebird3("character set", "CHARACTER SET " + (m_none ? std::string("NONE") : c.M.CharSet));
     return;
   }
+  TStatement* st = nullptr;
   if (to_none) {
     c.T.DoBeforeDrop();
-    c.Add(
+    st = c.Add(
         "UPDATE RDB$FIELDS SET RDB$Character_Set_ID = NULL\r\n"
         "  WHERE RDB$FIELD_NAME=(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
         "  WHERE RDB$RELATION_NAME=" +
         Lit(c.TableName) + " and RDB$FIELD_NAME=" + Lit(c.ColumnName) + ")\r\n");
   } else if (!m_none) {
     c.T.DoBeforeDrop();
-    c.Add(
+    st = c.Add(
         "UPDATE RDB$FIELDS SET RDB$Character_Set_ID =\r\n"
         "(Select C.Rdb$Character_Set_ID from Rdb$Character_Sets C\r\n"
         "where C.Rdb$Character_Set_Name=" +
         Lit(c.M.CharSet) + ")\r\n" + c.WhereFieldSource() + "\r\n");
   }
-  c.Warn("DataType conversion: Charset difference " + c.Where());
+  c.Warn("DataType conversion: Charset difference " + c.Where(), st);
   c.FlagViews();
 }
 
@@ -229,7 +229,7 @@ void CollationChange(TColumnChange& c) {
   if (!c.M.Collation.empty()) {
     std::string charset = c.M.DefaultCharSet();
     if (charset.empty()) charset = "NONE";  // a database without a default character set
-    c.Add(
+    TStatement* st = c.Add(
         "UPDATE RDB$RELATION_FIELDS SET RDB$Collation_ID =\r\n"
         "(Select C.Rdb$Collation_ID from Rdb$Collations C\r\n"
         "where C.Rdb$Collation_Name=" +
@@ -238,10 +238,11 @@ void CollationChange(TColumnChange& c) {
         " and C.Rdb$Character_Set_ID = (select Rdb$Character_Set_ID from Rdb$character_Sets where "
         "Rdb$character_set_name = " +
         Lit(charset) + "))\r\n  " + c.WhereColumn() + "\r\n");
-    c.Warn("DataType conversion: Collation difference (replace) " + c.Where());
+    c.Warn("DataType conversion: Collation difference (replace) " + c.Where(), st);
   } else {
-    c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$Collation_ID = Null\r\n  " + c.WhereColumn() + "\r\n");
-    c.Warn("DataType conversion: Collation difference (clear) " + c.Where());
+    TStatement* st =
+        c.Add("UPDATE RDB$RELATION_FIELDS SET RDB$Collation_ID = Null\r\n  " + c.WhereColumn() + "\r\n");
+    c.Warn("DataType conversion: Collation difference (clear) " + c.Where(), st);
   }
   c.FlagViews();
 }
@@ -251,9 +252,9 @@ void BlobSubTypeChange(TColumnChange& c) {
     c.NotOnFirebird3("blob SUB_TYPE", "SUB_TYPE " + Num(c.M.BlobSubType));
     return;
   }
-  c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_SUB_TYPE = " + Num(c.M.BlobSubType) + "\r\n" + c.WhereFieldSource() +
-        "\r\n");
-  c.Warn("DataType conversion: Blob SUB_TYPE " + c.Where());
+  TStatement* st = c.Add("UPDATE RDB$FIELDS SET RDB$FIELD_SUB_TYPE = " + Num(c.M.BlobSubType) + "\r\n" +
+                         c.WhereFieldSource() + "\r\n");
+  c.Warn("DataType conversion: Blob SUB_TYPE " + c.Where(), st);
 }
 
 void BlobSegSizeChange(TColumnChange& c) {
@@ -261,20 +262,22 @@ void BlobSegSizeChange(TColumnChange& c) {
     c.NotOnFirebird3("blob SEGMENT_SIZE", "SEGMENT SIZE " + Num(c.M.BlobSegSize));
     return;
   }
-  c.Add("UPDATE RDB$FIELDS SET RDB$SEGMENT_LENGTH = " + Num(c.M.BlobSegSize) + "\r\n" + c.WhereFieldSource() +
-        "\r\n");
-  c.Warn("DataType conversion: Blob SEGMENT_SIZE " + c.Where());
+  TStatement* st = c.Add("UPDATE RDB$FIELDS SET RDB$SEGMENT_LENGTH = " + Num(c.M.BlobSegSize) + "\r\n" +
+                         c.WhereFieldSource() + "\r\n");
+  c.Warn("DataType conversion: Blob SEGMENT_SIZE " + c.Where(), st);
 }
 
 void NullabilityChange(TColumnChange& c) {
   c.Comment(c.M, "Alter Field (Null / Not Null)...");
-  c.Add(IBNullabilityDef(c.Version, c.QTable(), c.QColumn(), c.TableName, c.ColumnName, c.M.Nullable));
-  c.Warn("DataType conversion: Nullable difference " + c.Where());
+  TStatement* st =
+      c.Add(IBNullabilityDef(c.Version, c.QTable(), c.QColumn(), c.TableName, c.ColumnName, c.M.Nullable));
+  c.Warn("DataType conversion: Nullable difference " + c.Where(), st);
   // The flag is written without a look at the rows: NULLs left in the column
   // stay, and a restore of the database then fails on them.
   if (!c.Firebird3() && !c.M.Nullable)
     c.Warn("NOT NULL set in the system tables without checking the rows: make sure " + c.Where() +
-           " holds no NULLs before the script runs");
+               " holds no NULLs before the script runs",
+           st);
 }
 
 void DefaultChange(TColumnChange& c) {
@@ -298,14 +301,16 @@ void DefaultChange(TColumnChange& c) {
   if (temp->FieldType == iftDomain) {
     // A domain the master model does not hold: no type to give the temporary
     // domain, and CREATE DOMAIN over a domain name would not run.
-    c.Comment(c.M, "DEFAULT difference not changed: domain " + c.Q.QuoteIdent(c.M.DomainName) + " unknown");
-    c.Warn("DataType conversion: DEFAULT difference " + c.Where());
+    TStatement* comment = c.Comment(
+        c.M, "DEFAULT difference not changed: domain " + c.Q.QuoteIdent(c.M.DomainName) + " unknown");
+    c.Warn("DataType conversion: DEFAULT difference " + c.Where(), comment);
     return;
   }
   temp->SetObjName("QXTXXX");
   temp->SetDefValue(def);
   c.Add("CREATE DOMAIN " + temp->Def());
-  c.Add(
+  // The warning points at the copy of the default, the statement that matters.
+  TStatement* copy = c.Add(
       "UPDATE RDB$RELATION_FIELDS SET RDB$DEFAULT_SOURCE=\r\n"
       "(SELECT RDB$DEFAULT_SOURCE FROM RDB$FIELDS where RDB$FIELD_NAME='QXTXXX'),\r\n"
       "RDB$DEFAULT_VALUE=\r\n"
@@ -319,7 +324,7 @@ void DefaultChange(TColumnChange& c) {
         "(SELECT RDB$FIELD_SOURCE FROM RDB$RELATION_FIELDS\r\n"
         "WHERE RDB$FIELD_NAME = " +
         Lit(c.ColumnName) + " AND RDB$RELATION_NAME = " + Lit(c.TableName) + ")");
-  c.Warn("DataType conversion: DEFAULT difference " + c.Where());
+  c.Warn("DataType conversion: DEFAULT difference " + c.Where(), copy);
 }
 
 void DomainAdded(TColumnChange& c, const TFldData& dmn) {
@@ -404,11 +409,13 @@ void SysTablesTypeChange(TColumnChange& c) {
   const TFldData& t = c.T;
   const std::string heading =
       "Alter Field: " + c.QTable() + "." + c.QColumn() + ": (" + t.TypeDef() + " -> " + m.TypeDef() + ")";
-  c.Comment(m, heading);
+  TStatement* comment = c.Comment(m, heading);
   bool any = false;
-  auto add = [&c, &any](const std::string& text) {
+  TStatement* first = nullptr;  // the first update: what the warning concerns
+  auto add = [&c, &any, &first](const std::string& text) {
     if (text.empty()) return;
-    c.Add(text);
+    TStatement* st = c.Add(text);
+    if (first == nullptr) first = st;
     any = true;
   };
   add(SysTablesTypeUpdate(c));
@@ -438,11 +445,19 @@ void SysTablesTypeChange(TColumnChange& c) {
       c.Comment(m, "Array conversion - not supported: " + c.QTable() + "(" + c.QColumn() + ")");
     }
   }
-  c.Warn(heading);
+  c.Warn(heading, first != nullptr ? first : comment);
   if (any) c.FlagViews();
 }
 
 }  // namespace
+
+// ---- Shared with the domain alteration
+
+std::string NotOnFirebird3Text(std::string_view what, std::string_view wanted) {
+  std::string text = "Not changed: Firebird 3 refuses updates of system tables (" + std::string(what) + ")";
+  if (!wanted.empty()) text += ":\r\n" + std::string(wanted);
+  return text;
+}
 
 // ---- Type compatibility
 
@@ -509,7 +524,8 @@ void IBAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Cha
     if (m.BlobSegSize != t.BlobSegSize && m.BlobSegSize != 0) BlobSegSizeChange(c);
   }
   if (m.FieldType == iftUnknown && t.FieldType == iftUnknown && m.DomainName != t.DomainName)
-    c.Warn("-- Table: " + c.TableName + " Field: " + c.ColumnName + " [Domain-defined Field's difference]");
+    c.Warn("-- Table: " + c.TableName + " Field: " + c.ColumnName + " [Domain-defined Field's difference]",
+           nullptr);
   if (m.Nullable != t.Nullable && !m.Computed()) {
     NullabilityChange(c);
     Changed = true;
@@ -543,24 +559,28 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
   const std::int32_t m_len = char_length(m);
   const std::int32_t t_len = char_length(TFld);
 
+  // The statement the warning concerns: the ALTER, or the comment in its
+  // place; nil when the system-table route wrote its own.
+  TStatement* st = nullptr;
   if (is_blob(m) || is_blob(TFld)) {
-    c.Comment(TFld, "BLOB-datatype conversion not supported:\r\n" + c.AlterType());
+    st = c.Comment(TFld, "BLOB-datatype conversion not supported:\r\n" + c.AlterType());
   } else if (m_len > 0 && t_len > 0 && m_len < t_len) {
     if (c.Allowed)
       IBSysTablesAlterColumn(Quillon, Table, MFld, TFld);
     else
-      c.Comment(TFld, "String-length truncation not supported:\r\n" + c.AlterType());
+      st = c.Comment(TFld, "String-length truncation not supported:\r\n" + c.AlterType());
   } else {
     TFld.DoBeforeDrop();
     if (c.Allowed && m.FieldType == iftSmallInt && TFld.FieldType == iftInteger)
       IBSysTablesAlterColumn(Quillon, Table, MFld, TFld);
     else if (m.ArrayBoundsDiff(TFld) || is_array(m) || is_array(TFld))
-      c.Comment(TFld, "Array conversion not supported:\r\n" + c.AlterType());
+      st = c.Comment(TFld, "Array conversion not supported:\r\n" + c.AlterType());
     else
-      c.Add(c.AlterType());
+      st = c.Add(c.AlterType());
   }
   c.Warn("DataType conversion: " + TFld.FieldTypeDef() + " -> " + m.FieldTypeDef() + " /" + c.TableName +
-         "(" + c.ColumnName + ")" + "/");
+             "(" + c.ColumnName + ")" + "/",
+         st);
 }
 
 void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld) {
@@ -576,9 +596,9 @@ void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, 
   }
 
   if (m_domain) {
-    c.Add("Update rdb$Relation_Fields set Rdb$Field_Source = " + Lit(MFld.DomainName) + "\r\n" +
-          c.WhereColumn());
-    c.Warn("SimpleType > Domain conversion");
+    TStatement* st = c.Add("Update rdb$Relation_Fields set Rdb$Field_Source = " + Lit(MFld.DomainName) +
+                           "\r\n" + c.WhereColumn());
+    c.Warn("SimpleType > Domain conversion", st);
     c.FlagViews();
     return;
   }
@@ -591,13 +611,13 @@ void IBSysTablesAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, 
     temp.SetObjName("QXTTEMP");
     temp.Nullable = true;
     c.Add("Alter Table " + c.QTable() + " ADD " + temp.Def());
-    c.Add(
+    TStatement* st = c.Add(
         "Update Rdb$Relation_Fields Set Rdb$Field_Source=\r\n"
         "(Select R.Rdb$Field_Source from Rdb$Relation_Fields R\r\n"
         "where R.Rdb$Relation_Name = " +
         Lit(c.TableName) + " and R.Rdb$Field_Name='QXTTEMP')\r\n" + c.WhereColumn());
     c.Add("Alter Table " + c.QTable() + " DROP " + "QXTTEMP");
-    c.Warn("Domain > SimpleType conversion");
+    c.Warn("Domain > SimpleType conversion", st);
     c.FlagViews();
     return;
   }

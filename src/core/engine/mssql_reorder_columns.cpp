@@ -102,11 +102,11 @@ void ReCreateTableForColumnOrder(TQuillon& Quillon, TTblData& mt, TTblData& tt) 
   }
   // From the drop on, the rows live only in the copy: a statement that fails
   // after it and does not stop the script loses them.
-  Quillon.WrnScript().push_back("Column order of " + full_name + ": the table is copied to " + temp_name +
-                                ", dropped and created again; run the script with \"Break on error\" so that "
-                                "it stops at its first error, or the rows of the table may be lost");
-
-  exec.Add(create_temp, stStatement, temp_name, dboTable, odbCreate);
+  TStatement* copy = exec.Add(create_temp, stStatement, temp_name, dboTable, odbCreate);
+  Quillon.WrnScript().Add("Column order of " + full_name + ": the table is copied to " + temp_name +
+                              ", dropped and created again; run the script with \"Break on error\" so that "
+                              "it stops at its first error, or the rows of the table may be lost",
+                          copy);
   CopyRows(Quillon, mt, full_name, temp_name);
   // Dropped although the master has the table; marking it dropped marks the
   // master's table not created, which is then written in the master's order.
@@ -177,8 +177,8 @@ void MSSQLReorderColumns(TQuillon& Quillon) {
     if (tt == nullptr || !mt->UpdateFieldPosition() || !tt->ObjCreated()) continue;
     if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     if (HasExcludedParts(*mt) || HasExcludedParts(*tt)) {
-      Quillon.WrnScript().push_back("Column order of " + mt->ObjFullName() +
-                                    " not changed: parts of the table are left out of the comparison");
+      Quillon.WrnScript().Add("Column order of " + mt->ObjFullName() +
+                              " not changed: parts of the table are left out of the comparison");
       continue;
     }
     tables.push_back({mt, tt});

@@ -30,8 +30,8 @@ std::string ModifyColumn(const TQuillon& Quillon, const TFldData& m) {
 void MySQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld) {
   if (MFld.TypeDef() == TFld.TypeDef()) return;
   TColumnAlteration c(Quillon, Table, MFld, TFld);
-  c.Add(ModifyColumn(Quillon, MFld));
-  c.Warn("Modify column: " + c.TableName + "(" + c.ColumnName + ")" + "/");
+  TStatement* modify = c.Add(ModifyColumn(Quillon, MFld));
+  c.Warn("Modify column: " + c.TableName + "(" + c.ColumnName + ")" + "/", modify);
 }
 
 void MySQLFixColumnOrder(TQuillon& Quillon, TTblData& MTable, TTblData& TTable) {

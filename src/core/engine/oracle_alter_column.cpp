@@ -22,7 +22,8 @@ void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
   if (MFld.Nullable != TFld.Nullable)
     c.Warn("Nullable difference not changed " + c.Where() + ": " +
            (MFld.Nullable ? "nullable in the master, NOT NULL in the target"
-                          : "NOT NULL in the master, nullable in the target"));
+                          : "NOT NULL in the master, nullable in the target"),
+           nullptr);
 }
 
 }  // namespace qln

@@ -203,7 +203,7 @@ bool TQuillon::ExtractDatabases() {
   AllowExtractTarget = true;
   AllowExtractMaster = true;
   AllowCompare = true;
-  WrnScript().clear();
+  WrnScript().Clear();
   msg_mngr_.Clear();
   Fire(OnBeforeExtract);
 
@@ -493,7 +493,7 @@ void TQuillon::CompareDatabases() {
 
   // Everything a previous comparison left in the models is set again, so a
   // comparison can be repeated on the models of one extraction.
-  WrnScript().clear();
+  WrnScript().Clear();
   msg_mngr_.Clear();
   for (TCustomObjs* model : {&master, &target}) {
     model->CurrentSchema.clear();

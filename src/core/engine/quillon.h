@@ -20,6 +20,7 @@
 #include "core/model/compare_run.h"
 #include "core/model/model_fwd.h"
 #include "core/options/dialect_options.h"
+#include "core/script/warning_list.h"
 #include "core/vocabulary/events.h"
 #include "core/vocabulary/messages.h"
 #include "core/vocabulary/types.h"
@@ -76,8 +77,9 @@ class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerO
   bool ShowFullLog() const { return show_full_log_; }
   // Passed on to the extractors of both holders.
   void SetShowFullLog(bool value);
-  std::vector<std::string>& WrnScript() { return wrn_script_; }
-  const std::vector<std::string>& WrnScript() const { return wrn_script_; }
+  // The warning lines of the last comparison, each with its statement.
+  TWarningList& WrnScript() { return wrn_script_; }
+  const TWarningList& WrnScript() const { return wrn_script_; }
   bool AllowExtractMaster = false;
   bool AllowExtractTarget = false;
   bool AllowCompare = false;
@@ -131,7 +133,7 @@ class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerO
   TCustomExtract* extractor_master_ = nullptr;  // not owned
   TCustomExtract* extractor_target_ = nullptr;  // not owned
   bool show_full_log_ = true;
-  std::vector<std::string> wrn_script_;
+  TWarningList wrn_script_;
 };
 
 class TQuillon : public TCustomQuillon {

@@ -3,11 +3,12 @@
 #include <utility>
 
 #include "core/model/objs.h"
+#include "core/script/warning_list.h"
 
 namespace qln {
 
 TCompareRun::TCompareRun(TCustomObjs* master, TCustomObjs* target, const TRenderSettings& target_settings,
-                         std::vector<std::string>* warnings)
+                         TWarningList* warnings)
     : settings_(target_settings), warnings_(warnings) {
   for (TCustomObjs* model : {master, target}) {
     if (model == nullptr || (!saved_.empty() && saved_.front().Model == model)) continue;
@@ -25,8 +26,8 @@ TCompareRun::~TCompareRun() {
   }
 }
 
-void TCompareRun::Warn(std::string line) {
-  if (warnings_ != nullptr) warnings_->push_back(std::move(line));
+void TCompareRun::Warn(std::string line, TStatement* statement) {
+  if (warnings_ != nullptr) warnings_->Add(std::move(line), statement);
 }
 
 void TCompareRun::Dropped(TDbObj& obj) {

@@ -32,6 +32,9 @@
 
 namespace qln {
 
+class TStatement;
+class TWarningList;
+
 // The settings a statement's text depends on beside the objects themselves.
 struct TRenderSettings {
   TIBSQLServerVersionType IBServerVersion = TIBSQLServerVersionType::st_FireBird_15;
@@ -77,7 +80,7 @@ class TCompareRun {
   // Puts `target` onto both models (either may be nil, both may be one) and
   // hangs the run on them; `warnings` (may be nil) receives the warning lines.
   TCompareRun(TCustomObjs* master, TCustomObjs* target, const TRenderSettings& target_settings,
-              std::vector<std::string>* warnings);
+              TWarningList* warnings);
   // Each model gets its own settings back and forgets the run.
   ~TCompareRun();
   TCompareRun(const TCompareRun&) = delete;
@@ -85,8 +88,9 @@ class TCompareRun {
 
   const TRenderSettings& Settings() const { return settings_; }
 
-  // ---- A line of the warning list.
-  void Warn(std::string line);
+  // ---- A line of the warning list, with the statement it concerns: the one
+  // the caller just appended, nil when it appended none.
+  void Warn(std::string line, TStatement* statement = nullptr);
 
   // ---- What the script dropped, in script order (the walk reports each drop).
   void Dropped(TDbObj& obj);
@@ -111,8 +115,8 @@ class TCompareRun {
   };
   std::vector<TSaved> saved_;
   TRenderSettings settings_;
-  std::vector<std::string>* warnings_;  // not owned
-  std::vector<TDbObj*> dropped_;        // not owned: objects of the models
+  TWarningList* warnings_;        // not owned
+  std::vector<TDbObj*> dropped_;  // not owned: objects of the models
   std::unordered_set<const TDbObj*> dropped_set_;
   std::unordered_set<const TDbObj*> rebuilt_;
   std::vector<TDbObj*> kept_keys_;  // not owned

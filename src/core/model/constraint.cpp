@@ -444,10 +444,12 @@ void TCtrData::DoDropDependDef() {
   // primary key and takes silently for the others. A kind the dialect writes
   // nothing for (an empty definition) is no key of the database.
   if (const std::string def = Def(); !def.empty() && DDLStatementType(DropDef()) == TStatType::stComment) {
+    TStatement* comment = nullptr;
     if (TCustomSQLExec* exec = SQLExec())
-      exec->AddComment(GenComment("Not dropped (no statement can name this key): " + CommentSafe(def)));
+      comment =
+          exec->AddComment(GenComment("Not dropped (no statement can name this key): " + CommentSafe(def)));
     if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) {
-      run->Warn("Key not dropped, no statement can name it: " + def);
+      run->Warn("Key not dropped, no statement can name it: " + def, comment);
       run->KeptKey(*this);
     }
     return;

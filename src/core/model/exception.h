@@ -1,6 +1,7 @@
 // An exception (InterBase/Firebird): a named error message that routines raise.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/model/db_object.h"
@@ -14,6 +15,19 @@ class TExcData : public TDbObj {
 
   std::string_view ClassName() const override { return "TExcData"; }
   TModelList HomeList() const override { return TModelList::mlExc; }
+
+  // The message as the server keeps it: the value of the script's literal, or
+  // the catalogue's text, without quotes.
+  std::string Msg;
+
+  // CREATE EXCEPTION name 'message' (quotes in the message doubled).
+  std::string Def() const override;
+  // The same with ALTER EXCEPTION: a new message for an exception in use.
+  std::string AlterDef() override;
+  // Dropping: the base text ("DROP EXCEPTION" after the drop comment).
+
+ private:
+  std::string Statement(std::string_view verb) const;
 };
 
 }  // namespace qln

@@ -4,6 +4,7 @@
 
 #include "core/model/compare_run.h"
 #include "core/model/constraint.h"
+#include "core/model/generator.h"
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
 #include "core/model/table.h"
@@ -557,7 +558,10 @@ std::string TFldData::DB2FldTypeDef() const {
     s += " GENERATED ";
     if (Generated == 'A') s += "ALWAYS ";
     if (Generated == 'D') s += "BY DEFAULT ";
-    s += Identity ? std::string("AS IDENTITY") : "AS(" + GeneratedAs + ")";
+    if (Identity)
+      s += "AS IDENTITY" + (SeqData != nullptr ? SeqData->ParamDef() : std::string());
+    else
+      s += "AS(" + GeneratedAs + ")";
   }
   const std::string def = DefValue();
   if (!def.empty()) s += " WITH DEFAULT " + def;
@@ -726,16 +730,18 @@ void TFldData::DoCreateDependDef() {
   TCustomSQLExec* exec = SQLExec();
   if (exec == nullptr || !ObjCreated()) return;
   const std::string column = QuoteIdent(ObjName());
-  exec->Add("UPDATE " + AlterTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
-            TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
+  TStatement* filled = exec->Add(
+      "UPDATE " + AlterTableRef() + " SET " + column + " = " + value + " WHERE " + column + " IS NULL",
+      TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbUpdate, OwnName);
   // The rows must be written before the server is asked to check them.
   exec->Add_Commit();
   const TIBSQLServerVersionType version = Objs()->IBServerOptions().SQLServerVersion;
   exec->Add(IBNullabilityDef(version, AlterTableRef(), column, OwnObj->RefObjName(), ObjName(), false),
             TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbAlter, OwnName);
   if (TCompareRun* run = Objs()->Run())
-    run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" + ObjName() +
-              ")/ is filled with " + value + " where it is NULL");
+    run->Warn("NOT NULL column added to a table that may hold rows: /" + OwnObj->RefObjName() + "(" +
+                  ObjName() + ")/ is filled with " + value + " where it is NULL",
+              filled);
 }
 
 // ---- Dependency hooks

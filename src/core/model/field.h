@@ -93,9 +93,9 @@ class TFldData : public TDbObj {
   bool Identity = false;
   std::int32_t IdentitySeed = 0;
   std::int32_t IdentityIncrement = 0;
-  // The identity sequence options (a TGnrData), owned; nil until a kind that
-  // needs them sets one.
-  std::unique_ptr<TDbObj> SeqData;
+  // The identity sequence options, owned; nil until a reader or parser that
+  // knows them sets them (DB2 writes them after AS IDENTITY).
+  std::unique_ptr<TGnrData> SeqData;
   char Generated = '\0';           // DB2: 'A' always, 'D' by default; '\0' or ' ' none
   std::string GeneratedAs;         // DB2 generation expression
   bool NotForReplication = false;  // MS SQL

@@ -1,6 +1,7 @@
 #include "core/script/statement.h"
 
 #include <cstddef>
+#include <vector>
 
 #include "rtl/text.h"
 
@@ -36,7 +37,37 @@ TStatType DDLStatementType(std::string_view text) {
 
 TStatement::TStatement(TCustomSQLExec* aSQLExec) : sql_exec_(aSQLExec) {}
 
-TStatement::~TStatement() = default;
+TStatement::~TStatement() {
+  for (TStatementRef* ref : refs_) ref->st_ = nullptr;
+}
+
+// ---- TStatementRef
+
+void TStatementRef::Attach(TStatement* st) {
+  st_ = st;
+  if (st_ != nullptr) st_->refs_.push_back(this);
+}
+
+void TStatementRef::Detach() {
+  if (st_ != nullptr) std::erase(st_->refs_, this);
+  st_ = nullptr;
+}
+
+TStatementRef& TStatementRef::operator=(const TStatementRef& other) {
+  if (this != &other && st_ != other.st_) {
+    Detach();
+    Attach(other.st_);
+  }
+  return *this;
+}
+
+TStatementRef& TStatementRef::operator=(TStatement* st) {
+  if (st_ != st) {
+    Detach();
+    Attach(st);
+  }
+  return *this;
+}
 
 std::string_view OperationCaption(TDbOperation op) {
   using enum TDbOperation;

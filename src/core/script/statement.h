@@ -12,6 +12,7 @@
 namespace qln {
 
 class TCustomSQLExec;
+class TStatementRef;
 
 class TStatement : public TObject {
  public:
@@ -46,7 +47,34 @@ class TStatement : public TObject {
   std::string Term;         // written after the text
 
  private:
-  TCustomSQLExec* sql_exec_;  // not owned: the list that created the statement
+  friend class TStatementRef;  // registers itself while it points here
+  TCustomSQLExec* sql_exec_;   // not owned: the list that created the statement
+  // Not owned: the references that point at this statement; each is told, and
+  // reads nil from then on, when the statement is freed.
+  std::vector<TStatementRef*> refs_;
+};
+
+// A reference to a statement that never dangles: it reads nil once the
+// statement is freed, whichever way it goes (the list cleared, the statement
+// deleted or replaced). Whatever outlives the statement list points at a
+// statement through it (the warning lines of a comparison, for instance).
+class TStatementRef {
+ public:
+  TStatementRef() = default;
+  explicit TStatementRef(TStatement* st) { Attach(st); }
+  TStatementRef(const TStatementRef& other) { Attach(other.st_); }
+  TStatementRef& operator=(const TStatementRef& other);
+  TStatementRef& operator=(TStatement* st);
+  ~TStatementRef() { Detach(); }
+
+  TStatement* Get() const { return st_; }
+  explicit operator bool() const { return st_ != nullptr; }
+
+ private:
+  friend class TStatement;  // clears the reference when it is freed
+  void Attach(TStatement* st);
+  void Detach();
+  TStatement* st_ = nullptr;  // not owned
 };
 
 // What a text the model wrote for one object is as a statement of the script:

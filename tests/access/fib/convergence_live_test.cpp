@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -29,9 +30,13 @@
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
 #include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/exception.h"
 #include "core/model/field.h"
+#include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/key_builder.h"
+#include "core/model/model_builder.h"
 #include "core/model/table.h"
 #include "rtl/text.h"
 
@@ -189,6 +194,36 @@ void KeyedAndIndexed(TObjs& m, bool temporary) {
   g.GlobalTemporary = temporary;
   g.TblOnCommit = temporary ? TTblOnCommit::tocDelete : TTblOnCommit::tocUnknown;
   AddIndex(m, "IX_G_V", "G", {"V"});
+}
+
+// A domain of the model whose data type the setup describes.
+void AddDomain(TObjs& m, std::string_view name, const TSetup& setup) {
+  auto d = MakeDomain(&m, name, iftUnknown);
+  setup(*d->fData);
+  m.AddObj(std::move(d));
+}
+TSetup Win1252(TSetup type) {
+  return With(std::move(type), [](TFldData& f) { f.CharSet = "WIN1252"; });
+}
+TSetup Check(const char* text) {
+  return [text](TFldData& f) { f.CheckDef = text; };
+}
+// T(ID, C) with C based on the domain D_TEXT, whose data type the setup describes.
+void TextDomainTable(TObjs& m, const TSetup& domain) {
+  AddDomain(m, "D_TEXT", domain);
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  Column(t, "C", Domain("D_TEXT"));
+}
+void GeneratorAndException(TObjs& m, const char* generator, const char* message) {
+  Column(AddTable(m, "T"), "ID", NotNull());
+  auto g = std::make_unique<TGnrData>(&m);
+  g->SetObjName(generator);
+  m.AddObj(std::move(g));
+  auto e = std::make_unique<TExcData>(&m);
+  e->SetObjName("E_MSG");
+  e->Msg = message;
+  m.AddObj(std::move(e));
 }
 
 std::vector<TScenario> Scenarios() {
@@ -586,7 +621,81 @@ std::vector<TScenario> Scenarios() {
                .Kept = {{"SELECT ID FROM T", "1"}},
                .MasterVersion = st_FireBird_15});
 
+  // A domain in use changes its length, nullability, default and check; the
+  // character set stays (Firebird 3 would take the database's without it).
+  s.push_back({.Name = "DomainInUseChanged",
+               .MasterDDL = {"CREATE DOMAIN D_TEXT AS VARCHAR(20) CHARACTER SET WIN1252 DEFAULT 'b' NOT NULL "
+                             "CHECK (VALUE <> 'y')",
+                             "CREATE TABLE T (ID INTEGER NOT NULL, C D_TEXT)"},
+               .TargetDDL = {"CREATE DOMAIN D_TEXT AS VARCHAR(10) CHARACTER SET WIN1252 DEFAULT 'a' "
+                             "CHECK (VALUE <> 'x')",
+                             "CREATE TABLE T (ID INTEGER NOT NULL, C D_TEXT)"},
+               .Master =
+                   [](TObjs& m) {
+                     TextDomainTable(m, With(Win1252(Varchar(20)),
+                                             With(Default("'b'"), With(NotNull(), Check("(VALUE <> 'y')")))));
+                   },
+               .Target =
+                   [](TObjs& m) {
+                     TextDomainTable(
+                         m, With(Win1252(Varchar(10)), With(Default("'a'"), Check("(VALUE <> 'x')"))));
+                   },
+               .Rows = {"INSERT INTO T (ID, C) VALUES (1, 'kept')"},
+               .Kept = {{"SELECT C FROM T WHERE ID = 1", "kept"},
+                        {"SELECT RDB$CHARACTER_SET_NAME FROM RDB$CHARACTER_SETS S JOIN RDB$FIELDS F ON "
+                         "F.RDB$CHARACTER_SET_ID = S.RDB$CHARACTER_SET_ID WHERE F.RDB$FIELD_NAME = 'D_TEXT'",
+                         "WIN1252"}}});
+
+  s.push_back({.Name = "NewDomainOnANewColumn",
+               .MasterDDL = {"CREATE DOMAIN D_QTY AS INTEGER DEFAULT 0 CHECK (VALUE >= 0)",
+                             "CREATE TABLE T (ID INTEGER NOT NULL, QTY D_QTY)"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)"},
+               .Master =
+                   [](TObjs& m) {
+                     AddDomain(m, "D_QTY", With(Type(iftInteger), With(Default("0"), Check("(VALUE >= 0)"))));
+                     TTblData& t = AddTable(m, "T");
+                     Column(t, "ID", NotNull());
+                     Column(t, "QTY", Domain("D_QTY"));
+                   },
+               .Target = [](TObjs& m) { Column(AddTable(m, "T"), "ID", NotNull()); },
+               .Rows = {"INSERT INTO T (ID) VALUES (1)"},
+               .Kept = {{"SELECT COUNT(*) FROM T", "1"}}});
+
+  s.push_back({.Name = "GeneratorsAndAnExceptionMessage",
+               .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)", "CREATE GENERATOR G_NEW",
+                             "CREATE EXCEPTION E_MSG 'it''s new'"},
+               .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)", "CREATE GENERATOR G_OLD",
+                             "CREATE EXCEPTION E_MSG 'old message'"},
+               .Master = [](TObjs& m) { GeneratorAndException(m, "G_NEW", "it's new"); },
+               .Target = [](TObjs& m) { GeneratorAndException(m, "G_OLD", "old message"); },
+               .Rows = {"INSERT INTO T (ID) VALUES (1)"},
+               .Kept = {{"SELECT COUNT(*) FROM T", "1"},
+                        {"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'G_OLD'", "0"}}});
+
   return s;
+}
+
+// The head of each CREATE statement of the DDL up to the object's name
+// ("CREATE DESCENDING INDEX IX_OFF", "CREATE TABLE \"Order"): the objects
+// the extract of a database made from that DDL must show.
+std::vector<std::string> CreatedObjects(const std::vector<std::string>& ddl) {
+  static const std::vector<std::string_view> kKinds = {
+      "TABLE", "INDEX", "DOMAIN", "GENERATOR", "SEQUENCE", "EXCEPTION", "VIEW", "PROCEDURE", "TRIGGER"};
+  std::vector<std::string> heads;
+  for (const std::string& sql : ddl) {
+    std::istringstream words(sql);
+    std::string word, head;
+    if (!(words >> word) || word != "CREATE") continue;
+    head = word;
+    bool kind_seen = false;
+    while (words >> word) {
+      head += " " + word;
+      if (kind_seen) break;
+      kind_seen = std::find(kKinds.begin(), kKinds.end(), word) != kKinds.end();
+    }
+    heads.push_back(head);
+  }
+  return heads;
 }
 
 void PrintTo(const TScenario& scenario, std::ostream* os) {
@@ -634,7 +743,8 @@ TEST_P(ConvergenceLiveTest, UpdateScriptMakesTheTargetTheMaster) {
   const std::string target_extract = MetadataExtract(target.Path, target_error);
   ASSERT_EQ(master_error, "");
   ASSERT_EQ(target_error, "");
-  EXPECT_NE(master_extract.find(" TABLE "), std::string::npos) << master_extract;
+  for (const std::string& object : CreatedObjects(sc.MasterDDL))
+    EXPECT_NE(master_extract.find(object), std::string::npos) << object << " in\n" << master_extract;
   EXPECT_EQ(target_extract, master_extract);
 
   // The target now has the master's schema: a comparison finds nothing to do.

@@ -77,7 +77,7 @@ struct TTableChange {
           m.IBServerOptions().IBDatabaseOptions().ODSMajorVersion = 12;  // the database Firebird 3 made
         }
         for (const char* name : {"D10", "D20"}) {
-          auto d = std::make_unique<TTestDomain>(&m, name, iftVarchar);
+          auto d = MakeDomain(&m, name, iftVarchar);
           d->fData->CharLength = d->fData->FieldLength = name[1] == '1' ? 10 : 20;
           m.AddObj(std::move(d));
         }

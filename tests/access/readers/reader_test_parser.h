@@ -62,7 +62,7 @@ class TReaderTestParser : public TCustomParser {
       for (std::size_t i = 2; i < words.size(); ++i) AddColumn(*table, words[i]);
       AddObj(std::move(table));
     } else if (verb == "DOMAIN" && words.size() >= 2) {
-      AddObj(std::make_unique<TTestDomain>(Objs, words[1], TDBFieldType::iftInteger));
+      AddObj(MakeDomain(Objs, words[1], TDBFieldType::iftInteger));
     } else if (verb == "EXCEPTION" && words.size() >= 2) {
       auto exception = std::make_unique<TExcData>(Objs);
       exception->SetObjName(words[1]);

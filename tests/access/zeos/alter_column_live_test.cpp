@@ -111,7 +111,7 @@ TEST_F(AlterColumnLiveTest, MariaDBPutsTheMastersOrderAndKeepsTheComment) {
               ElementsAre("ALTER TABLE `order` MODIFY COLUMN `b` VARCHAR(20) COMMENT 'bb' AFTER `a`",
                           "ALTER TABLE `order` MODIFY COLUMN `c` INTEGER AFTER `b`",
                           "ALTER TABLE `order` MODIFY COLUMN `b` VARCHAR(20) COMMENT 'bb'"));
-  EXPECT_THAT(rig.Engine.WrnScript(), ElementsAre("Modify column: order(b)/"));
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(), ElementsAre("Modify column: order(b)/"));
   const std::string columns =
       " from information_schema.columns where table_schema = database() and table_name = 'order'";
   EXPECT_EQ(Value("select group_concat(column_name order by ordinal_position separator ',')" + columns),

@@ -189,7 +189,7 @@ TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {
     exec.ConnectionOptions().DatabaseName = c.Database;
     exec.Add(c.Changes ? "ALTER TABLE T ADD B INTEGER" : "SET AUTODDL ON",
              c.Changes ? TStatType::stStatement : TStatType::stSet);
-    if (c.Warning) engine.WrnScript().push_back("/* T.B: type cannot be changed */");
+    if (c.Warning) engine.WrnScript().Add("/* T.B: type cannot be changed */");
     EXPECT_EQ(CompareOutcomeLine(engine), c.Line);
   }
 }

@@ -130,9 +130,10 @@ TEST(CompareRunTest, AColumnRenamedInLetterCaseOnlyIsWarnedAbout) {
   rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "AMOUNT"}); };
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(Body(rig), ElementsAre("ALTER TABLE T ADD \"Amount\" INTEGER", "ALTER TABLE T DROP AMOUNT"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
-              ElementsAre("Column T.AMOUNT is dropped and T.Amount added: the names differ in letter case only, "
-                          "and the data of AMOUNT is lost"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript().Texts(),
+      ElementsAre("Column T.AMOUNT is dropped and T.Amount added: the names differ in letter case only, "
+                  "and the data of AMOUNT is lost"));
 }
 
 // A NOT NULL column added to a table that may hold rows is added nullable,
@@ -165,7 +166,7 @@ TEST(CompareRunTest, ANotNullColumnAddedToATableIsFilledFirst) {
     TEngineRig rig;
     rig.Engine.IBServerOptions().SQLServerVersion = c.Version;
     auto domain = [](TObjs& m) {
-      auto d = std::make_unique<TTestDomain>(&m, "DQTY", TDBFieldType::iftInteger);
+      auto d = MakeDomain(&m, "DQTY", TDBFieldType::iftInteger);
       d->fData->SetDefValue("1");
       m.AddObj(std::move(d));
     };
@@ -188,7 +189,7 @@ TEST(CompareRunTest, ANotNullColumnAddedToATableIsFilledFirst) {
     EXPECT_THAT(body.front(), HasSubstr(" NOT NULL"));
     body.erase(body.begin());
     EXPECT_EQ(body, c.Want);
-    EXPECT_THAT(rig.Engine.WrnScript(), Contains(HasSubstr("/T(C)/ is filled with")));
+    EXPECT_THAT(rig.Engine.WrnScript().Texts(), Contains(HasSubstr("/T(C)/ is filled with")));
   }
 }
 

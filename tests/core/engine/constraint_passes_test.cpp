@@ -258,10 +258,11 @@ TEST(ConstraintPassesTest, AnUnnamedKeyNoStatementCanDropStaysAlone) {
   EXPECT_THAT(KeyStatements(rig.Exec), IsEmpty());
   EXPECT_TRUE(Contains(Comments(rig.Exec),
                        "/* Not dropped (no statement can name this key): ALTER TABLE T ADD UNIQUE (A) */"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
-              ElementsAre("Key not dropped, no statement can name it: ALTER TABLE T ADD UNIQUE (A)",
-                          "Key not added beside the key the script could not drop (ALTER TABLE T ADD UNIQUE (A)): "
-                          "ALTER TABLE T ADD UNIQUE (B)"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript().Texts(),
+      ElementsAre("Key not dropped, no statement can name it: ALTER TABLE T ADD UNIQUE (A)",
+                  "Key not added beside the key the script could not drop (ALTER TABLE T ADD UNIQUE (A)): "
+                  "ALTER TABLE T ADD UNIQUE (B)"));
   // Its comment is a comment statement, never one the executor would send.
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     if (rig.Exec.GetStatement(i)->Text.front().starts_with("/*")) {

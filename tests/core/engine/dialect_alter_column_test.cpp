@@ -188,7 +188,10 @@ TEST(MySQLAlterColumnTest, ModifyKeepsTheCommentAndIsListed) {
       .In(rig);
   EXPECT_THAT(TDialectRun::ScriptOf(rig),
               ElementsAre("ALTER TABLE `order` MODIFY COLUMN `b` VARCHAR(20) COMMENT 'it\\'s b'"));
-  EXPECT_THAT(rig.Engine.WrnScript(), ElementsAre("Modify column: order(b)/"));
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(), ElementsAre("Modify column: order(b)/"));
+  // The warning carries the statement it concerns.
+  ASSERT_NE(rig.Engine.WrnScript().begin()->Statement.Get(), nullptr);
+  EXPECT_THAT(JoinLines(rig.Engine.WrnScript().begin()->Statement.Get()->Text), HasSubstr("MODIFY COLUMN `b`"));
   EXPECT_THAT((TDialectRun{.Db = dbMySQL, .Master = Varchar(20), .Target = Varchar(10)}.Script()),
               ElementsAre("ALTER TABLE T MODIFY COLUMN C VARCHAR(20)"));
 }
@@ -284,7 +287,7 @@ TEST(OracleAlterColumnTest, TypeAndDefaultQuotedAndNullabilityListed) {
   EXPECT_THAT(TDialectRun::ScriptOf(rig), ElementsAre("ALTER TABLE \"ORDER\" MODIFY(C VARCHAR2(20))",
                                                       "ALTER TABLE \"ORDER\" MODIFY(C DEFAULT NULL)"));
   EXPECT_THAT(
-      rig.Engine.WrnScript(),
+      rig.Engine.WrnScript().Texts(),
       ElementsAre("Nullable difference not changed /ORDER(C)/: nullable in the master, NOT NULL in the "
                   "target"));
   EXPECT_THAT(
@@ -336,7 +339,7 @@ TEST(AlterTableFieldsTest, DB2ChangesNoColumn) {
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
     EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
         << JoinLines(rig.Exec.GetStatement(i)->Text);
-  EXPECT_THAT(rig.Engine.WrnScript(), IsEmpty());
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(), IsEmpty());
 }
 
 // ---- What the user left out
@@ -360,7 +363,7 @@ TEST(AlterTableFieldsTest, ExcludedTablesAndColumnsAreNeverAltered) {
         for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
           EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
               << JoinLines(rig.Exec.GetStatement(i)->Text);
-        EXPECT_THAT(rig.Engine.WrnScript(), IsEmpty());
+        EXPECT_THAT(rig.Engine.WrnScript().Texts(), IsEmpty());
       }
     }
   }

@@ -28,7 +28,7 @@ using Strings = std::vector<std::string>;
 // DSMALL SMALLINT.
 void AddDomains(TObjs& model) {
   auto add = [&model](const char* name, TDBFieldType type, int length) {
-    auto d = std::make_unique<TTestDomain>(&model, name, type);
+    auto d = MakeDomain(&model, name, type);
     d->fData->CharLength = length;
     d->fData->FieldLength = length;
     model.AddObj(std::move(d));
@@ -281,12 +281,12 @@ TEST(IBAlterColumnTest, NotNullThroughTheSystemTablesWarnsToCheckForNulls) {
     SCOPED_TRACE(ToString(version));
     TEngineRig rig;
     TColumnRun{.Version = version, .Master = With(integer, NotNull()), .Target = integer}.In(rig);
-    const auto& w = rig.Engine.WrnScript();
+    const auto w = rig.Engine.WrnScript().Texts();
     EXPECT_EQ(std::count(w.begin(), w.end(), check), version == st_Firebird_30 ? 0 : 1);
     // Made nullable: nothing to check.
     TEngineRig back;
     TColumnRun{.Version = version, .Master = integer, .Target = With(integer, NotNull())}.In(back);
-    EXPECT_EQ(std::count(back.Engine.WrnScript().begin(), back.Engine.WrnScript().end(), check), 0);
+    EXPECT_EQ(std::ranges::count(back.Engine.WrnScript().Texts(), check), 0);
   }
 }
 
@@ -486,7 +486,7 @@ TEST(IBAlterColumnTest, Firebird3WritesACommentWhereItHasNoStatement) {
                           "BLOB SUB_TYPE 1 */",
                           "/* Not changed: Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\n"
                           "SUB_TYPE 1 */"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(),
               ElementsAre("DataType conversion: BLOB -> BLOB SUB_TYPE 1 /T(C)/",
                           "DataType conversion not supported by Firebird 3: blob SUB_TYPE /T(C)/"));
 
@@ -495,6 +495,37 @@ TEST(IBAlterColumnTest, Firebird3WritesACommentWhereItHasNoStatement) {
            .Script()),
       ElementsAre("/* Not changed: Firebird 3 refuses updates of system tables (data type):\r\n"
                   "ALTER TABLE T ALTER COLUMN C TYPE TIMESTAMP */"));
+}
+
+// Each warning line keeps the statement it concerns: the change itself, or
+// the comment written in its place.
+TEST(IBAlterColumnTest, EachWarningKeepsItsStatement) {
+  auto warnings = [](const TColumnRun& run) {
+    TEngineRig rig;
+    run.In(rig);
+    Strings out;
+    for (const TWarningLine& w : rig.Engine.WrnScript())
+      out.push_back(w.Text + " | " + (w.Statement ? JoinLines(w.Statement.Get()->Text) : std::string("-")));
+    return out;
+  };
+  auto integer = Type(iftInteger);
+  EXPECT_THAT(
+      warnings({.Master = Type(iftBigInt), .Target = integer}),
+      ElementsAre(
+          "DataType conversion: INTEGER -> BIGINT /T(C)/ | ALTER TABLE T ALTER COLUMN C TYPE BIGINT"));
+  EXPECT_THAT(
+      warnings({.Master = With(integer, NotNull()), .Target = integer}),
+      ElementsAre("DataType conversion: Nullable difference /T(C)/ | UPDATE RDB$RELATION_FIELDS SET "
+                  "RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'",
+                  "NOT NULL set in the system tables without checking the rows: make sure /T(C)/ holds no "
+                  "NULLs before the script runs | UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE "
+                  "RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'"));
+  EXPECT_THAT(
+      warnings({.Version = st_Firebird_30, .Master = Blob(1), .Target = Blob(0)}),
+      ElementsAre("DataType conversion: BLOB -> BLOB SUB_TYPE 1 /T(C)/ | /* BLOB-datatype conversion not "
+                  "supported:\r\nALTER TABLE T ALTER COLUMN C TYPE BLOB SUB_TYPE 1 */",
+                  "DataType conversion not supported by Firebird 3: blob SUB_TYPE /T(C)/ | /* Not changed: "
+                  "Firebird 3 refuses updates of system tables (blob SUB_TYPE):\r\nSUB_TYPE 1 */"));
 }
 
 // ---- Names with quotes
@@ -591,7 +622,7 @@ TEST(AlterTableFieldsTest, UnchangedColumnsWriteNothingAndWarningsAreListed) {
 
   TEngineRig rig;
   TColumnRun{.Master = Type(iftBigInt), .Target = Type(iftInteger)}.In(rig);
-  EXPECT_THAT(rig.Engine.WrnScript(), ElementsAre("DataType conversion: INTEGER -> BIGINT /T(C)/"));
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(), ElementsAre("DataType conversion: INTEGER -> BIGINT /T(C)/"));
 }
 
 // Records the objects whose description statements are asked for.

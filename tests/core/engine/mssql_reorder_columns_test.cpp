@@ -85,7 +85,7 @@ TEST(MSSQLReorderColumnsTest, WithoutIdentityCopiesOutAndBackWithoutIdentityInse
   EXPECT_EQ(st[5]->Operation, TDbOperation::odbDrop);
   EXPECT_EQ(rig.MasterModel().GetTable("T")->ObjName(), "T");
   EXPECT_THAT(
-      rig.Engine.WrnScript(),
+      rig.Engine.WrnScript().Texts(),
       ElementsAre("Column order of T: the table is copied to qln$T, dropped and created again; run the "
                   "script with \"Break on error\" so that it stops at its first error, or the rows of the "
                   "table may be lost"));
@@ -156,7 +156,7 @@ TEST(MSSQLReorderColumnsTest, NothingWithoutTheOptionOrWhenPartsAreLeftOut) {
     AddColumn(t, "NOTE").CompExclude = IsMaster(m);  // its data must stay as it is
   }}.In(excluded);
   for (const std::string& s : excluded.Statements()) EXPECT_THAT(s, Not(HasSubstr("qln$"))) << s;
-  EXPECT_THAT(excluded.Engine.WrnScript(),
+  EXPECT_THAT(excluded.Engine.WrnScript().Texts(),
               Contains("Column order of T not changed: parts of the table are left out of the comparison"));
 }
 

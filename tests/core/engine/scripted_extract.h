@@ -21,6 +21,7 @@
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
 #include "core/model/field.h"
+#include "core/model/model_builder.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/script/plain_sql_exec.h"
@@ -78,6 +79,22 @@ inline TTblData& AddTable(TCustomObjs& model, std::string_view name,
   TDbObj* filed = model.AddObj(std::move(t));
   if (filed == nullptr) throw std::logic_error("test model refused a table");
   return static_cast<TTblData&>(*filed);
+}
+
+// A view reading `select` and a procedure, filed in the model. The test kinds
+// of model_builder.h stand in for views and procedures until the real kinds
+// exist; callers see only TDbObj.
+inline TDbObj& AddView(TCustomObjs& model, std::string_view name, std::string_view select) {
+  auto v = std::make_unique<TTestView>(&model, name);
+  v->Body = select;
+  TDbObj* filed = model.AddObj(std::move(v));
+  if (filed == nullptr) throw std::logic_error("test model refused a view");
+  return *filed;
+}
+inline TDbObj& AddProcedure(TCustomObjs& model, std::string_view name) {
+  TDbObj* filed = model.AddObj(std::make_unique<TTestProc>(&model, name));
+  if (filed == nullptr) throw std::logic_error("test model refused a procedure");
+  return *filed;
 }
 
 // An engine with two holders, two scripted extractors and a statement list of

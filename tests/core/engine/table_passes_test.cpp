@@ -295,8 +295,10 @@ TEST(TablePassesTest, ChangingGlobalTemporaryDropsAndCreatesTheTable) {
                           "CREATE GLOBAL TEMPORARY TABLE T(ID INTEGER,\nV INTEGER)\n ON COMMIT PRESERVE ROWS",
                           "RECONNECT", "DROP TABLE U", "CREATE INDEX IX_V ON T(V)",
                           "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (ID)"));
-  EXPECT_THAT(rig.Engine.WrnScript(),
-              ElementsAre("Table T becomes GLOBAL TEMPORARY: it is dropped and created again, and its rows are lost"));
+  EXPECT_THAT(
+      rig.Engine.WrnScript().Texts(),
+      ElementsAre(
+          "Table T becomes GLOBAL TEMPORARY: it is dropped and created again, and its rows are lost"));
   // Created anew, the table's columns are not altered as well.
   for (const std::string& st : rig.Statements()) EXPECT_EQ(st.find("ALTER COLUMN"), std::string::npos) << st;
 }

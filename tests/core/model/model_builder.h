@@ -22,8 +22,11 @@
 
 #include "core/extract/db_structure.h"
 #include "core/model/db_object.h"
+#include "core/model/domain.h"
 #include "core/model/exception.h"
+#include "core/model/external_function.h"
 #include "core/model/field.h"
+#include "core/model/generator.h"
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
 #include "core/script/plain_sql_exec.h"
@@ -201,28 +204,13 @@ class TTestStray : public TDbObj {
   std::string_view ClassName() const override { return "TTestStray"; }
 };
 
-// A domain as the real kind keeps it: its data type is a TFldData owned by the
-// domain, handed out by DataTypeField and visited as its one field.
-class TTestDomain : public TDbObj {
- public:
-  TTestDomain(TCustomObjs* objs, std::string_view name, TDBFieldType type)
-      : TDbObj(objs), fData(std::make_unique<TFldData>(objs)) {
-    ObjType = TDbObject::dboDomain;
-    SetObjName(name);
-    fData->OwnObj = this;
-    fData->OwnName = ObjName();
-    fData->FieldType = type;
-  }
-  std::string_view ClassName() const override { return "TTestDomain"; }
-  TModelList HomeList() const override { return TModelList::mlDmn; }
-  std::string Def() const override {
-    return "CREATE DOMAIN " + QuoteIdent(ObjName()) + " AS " + fData->TypeDef();
-  }
-  std::string DropDef() const override { return "DROP DOMAIN " + QuoteIdent(ObjName()); }
-  void ForEachField(const std::function<void(TDbObj&)>& fn) const override { fn(*fData); }
-  TFldData* DataTypeField() const override { return fData.get(); }
-  std::unique_ptr<TFldData> fData;  // owned
-};
+// A domain of the model's dialect whose data type is of `type` (not filed).
+inline std::unique_ptr<TDmnData> MakeDomain(TCustomObjs* objs, std::string_view name, TDBFieldType type) {
+  auto d = std::make_unique<TDmnData>(objs);
+  d->SetObjName(name);
+  d->fData->FieldType = type;
+  return d;
+}
 
 // One model in a holder, with a statement list of its dialect.
 class TModelBuilder {
@@ -251,8 +239,21 @@ class TModelBuilder {
     e->SetObjName(name);
     return Add(std::move(e));
   }
-  TTestDomain& Domain(std::string_view name, TDBFieldType type) {
-    return Add(std::make_unique<TTestDomain>(&Objs(), name, type));
+  TDmnData& Domain(std::string_view name, TDBFieldType type) { return Add(MakeDomain(&Objs(), name, type)); }
+  TGnrData& Generator(std::string_view name) {
+    auto g = std::make_unique<TGnrData>(&Objs());
+    g->SetObjName(name);
+    return Add(std::move(g));
+  }
+  // An external function returning INTEGER BY VALUE, from module "m" at entry point "f".
+  TUdfData& Function(std::string_view name) {
+    auto f = std::make_unique<TUdfData>(&Objs());
+    f->SetObjName(name);
+    f->RtnFld->FieldType = TDBFieldType::iftInteger;
+    f->RtnFld->FncByValue = true;
+    f->EntryPoint = "f";
+    f->ModuleName = "m";
+    return Add(std::move(f));
   }
   // A free-standing TFldData of this model, owned by the builder (for type texts).
   TFldData& Field(std::string_view name, TDBFieldType type) {

@@ -1,0 +1,243 @@
+// The compare passes of generators and sequences, exceptions and external
+// functions.
+#include "core/engine/generator_passes.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/engine/pass_section.h"
+#include "core/engine/quillon.h"
+#include "core/model/exception.h"
+#include "core/model/external_function.h"
+#include "core/model/generator.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/script/sql_exec.h"
+
+namespace qln {
+
+using enum TDatabaseType;
+using enum TStatType;
+using enum TDbObject;
+using enum TDbOperation;
+
+namespace {
+
+TGnrData* AsGenerator(TDbObj* obj) {
+  return dynamic_cast<TGnrData*>(obj);
+}
+
+bool HasSequences(TDatabaseType db) {
+  return db == dbOracle || db == dbPostgreSQL;
+}
+
+// InterBase/Firebird calls them generators, Oracle and PostgreSQL sequences;
+// other dialects have no header.
+std::string_view GeneratorHeader(TDatabaseType db, std::string_view generator, std::string_view sequence) {
+  if (db == dbInterBase) return generator;
+  return HasSequences(db) ? sequence : std::string_view();
+}
+
+bool Describes(TCmpObjSetType co) {
+  return co.Contains(TCmpObjType::coDescription);
+}
+
+// The object of the same key in the other model's list; nil when none.
+TDbObj* Counterpart(const TDbObj& obj, const TObjList& other) {
+  return other.Find(obj.ObjKeyDef());
+}
+
+void SetReCreate(TDbObj* view, bool value) {
+  if (auto* flag = dynamic_cast<TReCreateFlag*>(view)) flag->SetReCreate(value);
+}
+
+// The ALTER SEQUENCE statements that give T the options of M. Oracle and
+// PostgreSQL share the words, except where PostgreSQL has others: it writes
+// NO CYCLE, and has neither NOCACHE nor ORDER.
+void AlterSequence(TQuillon& Quillon, TGnrData& M, const TGnrData& T) {
+  TCustomSQLExec& exec = *Quillon.SQLExec();
+  const bool oracle = Quillon.DatabaseType() == dbOracle;
+  auto alter = [&](const std::string& clause) {
+    exec.Add("ALTER SEQUENCE " + M.ObjFullName() + clause, stStatement, M.ObjName(), dboGenerator, odbAlter);
+  };
+  if (!M.IncrementBy.empty() && M.IncrementBy != T.IncrementBy) alter(" increment by " + M.IncrementBy);
+  if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
+  if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : oracle ? " nocycle" : " no cycle");
+  if (oracle && M.Order != T.Order) alter(M.Order ? " order" : " noorder");
+  if (M.NoCache() && !T.NoCache()) {
+    if (oracle) alter(" nocache");
+  } else if (!M.Cache().empty() && M.Cache() != T.Cache()) {
+    alter(" cache " + M.Cache());
+  }
+}
+
+}  // namespace
+
+// ---- Generators and sequences
+
+void CreateGenerators(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  TPassSection section(*exec, GeneratorHeader(Quillon.DatabaseType(), "/* Create generator... */",
+                                              "/* Create sequence... */"));
+  for (TDbObj* obj : master->Gnr) {
+    TGnrData* g = AsGenerator(obj);
+    if (g == nullptr || g->CompExclude || g->RefObj() != nullptr || g->ObjCreated()) continue;
+    section.Item();
+    const std::string text = g->CreateDef();
+    exec->Add(text, stStatement, g->ObjName(), dboGenerator, odbCreate);
+    g->SetObjCreated(true);
+    if (Describes(Quillon.CompareObjects()) && !g->Description.empty()) exec->AddDescription(*g);
+  }
+}
+
+void AlterGenerators(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || exec == nullptr) return;
+  TPassSection section(*exec, {});
+  for (TDbObj* obj : master->Gnr) {
+    TGnrData* m = AsGenerator(obj);
+    const TGnrData* t = m != nullptr ? AsGenerator(m->RefObj()) : nullptr;
+    if (t == nullptr || m->CompExclude || t->CompExclude) continue;
+    if (HasSequences(Quillon.DatabaseType())) AlterSequence(Quillon, *m, *t);
+    if (Describes(Quillon.CompareObjects()) && m->Description != t->Description) exec->AddDescription(*m);
+  }
+}
+
+void DropGenerators(TQuillon& Quillon) {
+  TCustomObjs* target = Quillon.TargetObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (target == nullptr || exec == nullptr) return;
+  TPassSection section(
+      *exec, GeneratorHeader(Quillon.DatabaseType(), "/* Drop generator... */", "/* Drop sequence... */"));
+  for (TDbObj* g : target->Gnr) {
+    // A dialect without a drop statement for it keeps it.
+    if (g->CompExclude || g->RefObj() != nullptr || !g->ObjCreated() || g->DropDef().empty()) continue;
+    section.Item();
+    g->DropDependDef();
+  }
+}
+
+// ---- Exceptions
+
+void CreateExceptions(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                      TCmpObjSetType CompareObjects) {
+  TPassSection section(SQLExec, "/* Create Exception... */");
+  for (TDbObj* e : MObjs.Exc) {
+    if (e->CompExclude || e->ObjCreated() || Counterpart(*e, TObjs.Exc) != nullptr) continue;
+    section.Item();
+    SQLExec.Add(e->Def(), stStatement, e->ObjName(), dboException, odbCreate);
+    e->SetObjCreated(true);
+    if (Describes(CompareObjects) && !e->Description.empty()) SQLExec.AddDescription(*e);
+  }
+}
+
+void AlterExceptions(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                     TCmpObjSetType CompareObjects) {
+  TPassSection section(SQLExec, "/* Alter Exception... */");
+  for (TDbObj* m : MObjs.Exc) {
+    TDbObj* t = Counterpart(*m, TObjs.Exc);
+    if (t == nullptr || m->CompExclude || t->CompExclude) continue;
+    if (m->Def() != t->Def()) {
+      section.Item();
+      SQLExec.Add(m->AlterDef(), stStatement, m->ObjName(), dboException, odbAlter);
+    }
+    if (Describes(CompareObjects) && m->Description != t->Description) SQLExec.AddDescription(*m);
+  }
+}
+
+void DropExceptions(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                    TCmpObjSetType /*CompareObjects*/) {
+  TPassSection section(SQLExec, "/* Drop Exception... */");
+  for (TDbObj* t : TObjs.Exc) {
+    if (t->CompExclude || !t->ObjCreated() || Counterpart(*t, MObjs.Exc) != nullptr) continue;
+    section.Item();
+    t->DropDependDef();
+  }
+}
+
+// ---- External functions
+
+void CreateExternalFunctions(TCustomObjs& MObjs, TCustomObjs& /*TObjs*/, TCustomSQLExec& SQLExec,
+                             TCmpObjSetType CompareObjects) {
+  TPassSection section(SQLExec, "/* Declare UDF */");
+  for (TDbObj* f : MObjs.Udf) {
+    if (f->CompExclude || f->RefObj() != nullptr || f->ObjCreated()) continue;
+    section.Item();
+    f->CreateDependDef();
+    if (Describes(CompareObjects) && !f->Description.empty()) SQLExec.AddDescription(*f);
+  }
+}
+
+void AlterExternalFunctions(TQuillon& Quillon) {
+  TCustomObjs* master = Quillon.MasterObjs();
+  TCustomObjs* target = Quillon.TargetObjs();
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  if (master == nullptr || target == nullptr || exec == nullptr) return;
+  TPassSection section(*exec, "/* Alter UDF(Drop/Declare) */");
+  for (TDbObj* m : master->Udf) {
+    TDbObj* t = Counterpart(*m, target->Udf);
+    if (t == nullptr || m->CompExclude || t->CompExclude) continue;
+    if (m->Def() != t->Def()) {
+      section.Item();
+      // The server drops no function in use: what uses it is taken apart
+      // first; the later passes build it again from the master.
+      for (std::size_t i = 0; i < t->UseIn().size(); ++i) {
+        TDependObj& link = *t->UseIn()[i];
+        TDbObj* user = link.Obj;
+        if (user == nullptr) continue;
+        const TModelList home = user->HomeList();
+        if (home == TModelList::mlPrc || home == TModelList::mlTrg) {
+          TDbObj* routine = Counterpart(*user, *target->List(home));
+          if (routine == nullptr) continue;
+          if (routine->ObjCreated() && !routine->HasEmptyBody()) {
+            exec->AddComment(home == TModelList::mlPrc
+                                 ? "/* Empty dependent procedure body before Function Alter (Drop/Create) */"
+                                 : "/* Empty dependent trigger body before Function Alter (Drop/Create) */");
+            routine->AssignEmptyBody(true);
+          }
+          link.Active = false;
+        } else if (home == TModelList::mlTbl) {
+          TDbObj* table = Counterpart(*user, target->Tbl);
+          TDbObj* column = table != nullptr ? table->FindField(link.ObjField) : nullptr;
+          if (column != nullptr && !column->Body.empty()) {
+            exec->AddComment("/* Drop Computed field before Function Alter (Drop/Create) */");
+            column->DropDependDef();
+          }
+        } else if (user->IsFieldObj()) {
+          if (!user->Body.empty()) {
+            exec->AddComment(m->GenComment("drop calc-field for UDF alter"));
+            user->DropDependDef();
+          } else if (TDbObj* view = target->Viw.Find(user->FieldOwnerName())) {
+            exec->AddComment(m->GenComment("drop view (field) for UDF alter"));
+            view->DropDependDef();
+            SetReCreate(view, true);
+          }
+        } else if (home == TModelList::mlViw) {
+          exec->AddComment(m->GenComment("drop view for UDF alter"));
+          user->DropDependDef();
+          SetReCreate(user, true);
+        }
+      }
+      exec->Add("DROP EXTERNAL FUNCTION " + Quillon.QuoteIdent(t->ObjName()), stStatement, t->ObjName(),
+                dboFunction, odbDrop);
+      exec->Add(m->Def(), stStatement, m->ObjName(), dboFunction, odbCreate);
+    }
+    if (Describes(Quillon.CompareObjects()) && m->Description != t->Description) exec->AddDescription(*m);
+  }
+}
+
+void DropExternalFunctions(TCustomObjs& /*MObjs*/, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                           TCmpObjSetType /*CompareObjects*/) {
+  TPassSection section(SQLExec, "/* Drop UDF */");
+  for (TDbObj* f : TObjs.Udf) {
+    if (f->CompExclude || f->RefObj() != nullptr || !f->ObjCreated()) continue;
+    section.Item();
+    f->DropDependDef();
+  }
+}
+
+}  // namespace qln

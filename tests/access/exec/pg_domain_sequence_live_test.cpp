@@ -1,0 +1,106 @@
+// The update script of sequences and domains runs on PostgreSQL 15: the
+// engine compares models of the two schemas, and the statements it writes
+// run on a database made from the target's DDL.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access/live_server.h"
+#include "core/engine/scripted_extract.h"
+#include "core/model/domain.h"
+#include "core/model/generator.h"
+#include "core/model/model_builder.h"
+#include "rtl/text.h"
+
+namespace qln::test {
+namespace {
+
+using enum TDatabaseType;
+
+class PGDomainSequenceLiveTest : public TLiveServerTest {
+ protected:
+  void SetUp() override {
+    TLiveServerTest::SetUp();
+    QLN_NEED_SERVER("QLN_TEST_PG");
+    CreateDatabase(dbPostgreSQL);
+    conn_ = Make(dbPostgreSQL, db_name_);
+    conn_->SetConnected(true);
+    ASSERT_TRUE(conn_->Connected()) << (errors_.empty() ? "" : errors_.back());
+  }
+  void TearDown() override {
+    conn_.reset();
+    TLiveServerTest::TearDown();
+  }
+
+  // Runs the statements of the comparison of master with target.
+  void Update(const std::function<void(TObjs&)>& master, const std::function<void(TObjs&)>& target) {
+    TEngineRig rig(dbPostgreSQL);
+    rig.Master.SetDialect(dbPostgreSQL);
+    rig.Target.SetDialect(dbPostgreSQL);
+    rig.Master.Fill = master;
+    rig.Target.Fill = target;
+    rig.Engine.ExtractAndCompareDatabases();
+    ASSERT_TRUE(rig.Errors.empty()) << rig.Errors.front();
+    const std::vector<std::string> statements = rig.Statements();
+    ASSERT_FALSE(statements.empty());
+    for (const std::string& sql : statements) {
+      SCOPED_TRACE(sql);
+      errors_.clear();
+      EXPECT_NO_THROW(Exec(*conn_, sql));
+      EXPECT_TRUE(errors_.empty()) << errors_.front();
+    }
+  }
+
+  std::unique_ptr<TQLNConnection> conn_;
+};
+
+void Sequence(TObjs& m, const char* name, bool cycle) {
+  auto g = std::make_unique<TGnrData>(&m);
+  g->SetObjName(name);
+  g->SetSchema("public");
+  g->Cycle = cycle;
+  m.AddObj(std::move(g));
+}
+
+TEST_F(PGDomainSequenceLiveTest, SequencesStartAndStopCycling) {
+  Exec(*conn_, "create sequence public.s_on");
+  Exec(*conn_, "create sequence public.s_off cycle");
+  Update(
+      [](TObjs& m) {
+        Sequence(m, "s_on", true);
+        Sequence(m, "s_off", false);
+      },
+      [](TObjs& m) {
+        Sequence(m, "s_on", false);
+        Sequence(m, "s_off", true);
+      });
+  auto cycles = [this](const char* name) {
+    return Scalar(*conn_, std::string("select seqcycle::text from pg_sequence where seqrelid = 'public.") +
+                              name + "'::regclass");
+  };
+  EXPECT_EQ(cycles("s_on"), "true");
+  EXPECT_EQ(cycles("s_off"), "false");
+}
+
+void Quantity(TObjs& m, const char* check, const char* name) {
+  auto d = MakeDomain(&m, "qty", TDBFieldType::iftInteger);
+  d->SetSchema("public");
+  d->fData->CheckDef = check;
+  d->fData->CtrName = name;
+  m.AddObj(std::move(d));
+}
+
+TEST_F(PGDomainSequenceLiveTest, AfterACheckChangeTheDomainHoldsTheMastersCheckOnly) {
+  Exec(*conn_, "create domain public.qty as integer constraint qty_check check (value >= 0)");
+  Update([](TObjs& m) { Quantity(m, "(VALUE > 0)", "qty_positive"); },
+         [](TObjs& m) { Quantity(m, "(VALUE >= 0)", "qty_check"); });
+  const std::string checks = "from pg_constraint where contypid = 'public.qty'::regtype";
+  EXPECT_EQ(Scalar(*conn_, "select count(*) " + checks), "1");
+  EXPECT_EQ(Scalar(*conn_, "select conname " + checks), "qty_positive");
+  EXPECT_EQ(Scalar(*conn_, "select pg_get_constraintdef(oid) " + checks), "CHECK ((VALUE > 0))");
+}
+
+}  // namespace
+}  // namespace qln::test
