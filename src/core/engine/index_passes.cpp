@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/engine/pass_section.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
 #include "core/model/index.h"
@@ -18,28 +19,6 @@ namespace {
 TIdxData* AsIndex(TDbObj* obj) {
   return dynamic_cast<TIdxData*>(obj);
 }
-
-// A pass's header comment before its first statement and a blank line after
-// its last; a pass that finds nothing writes nothing.
-class TPassSection {
- public:
-  TPassSection(TCustomSQLExec& exec, std::string_view header) : exec_(exec), header_(header) {}
-  ~TPassSection() {
-    if (started_) exec_.AddComment(kCrLf);
-  }
-  TPassSection(const TPassSection&) = delete;
-  TPassSection& operator=(const TPassSection&) = delete;
-  void Item() {
-    if (started_) return;
-    started_ = true;
-    exec_.AddComment(header_);
-  }
-
- private:
-  TCustomSQLExec& exec_;
-  std::string_view header_;
-  bool started_ = false;
-};
 
 // InterBase/Firebird: switches an index on or off.
 void AddActiveStatement(TCustomSQLExec& exec, const TIdxData& idx, const std::string& name_text) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/engine/compare_passes.h"
+#include "core/engine/pass_section.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
 #include "core/model/field.h"
@@ -27,29 +28,6 @@ namespace {
 TTblData* AsTable(TDbObj* obj) {
   return dynamic_cast<TTblData*>(obj);
 }
-
-// Writes a group's header comment before its first statement and the closing
-// blank line after its last; a group that finds nothing writes nothing.
-class TCommentedGroup {
- public:
-  explicit TCommentedGroup(TCustomSQLExec& exec) : exec_(exec) {}
-  ~TCommentedGroup() {
-    if (started_) exec_.AddComment(kCrLf);
-  }
-  TCommentedGroup(const TCommentedGroup&) = delete;
-  TCommentedGroup& operator=(const TCommentedGroup&) = delete;
-  // Before each item; the first writes the header comment.
-  void Item(const std::string& header) {
-    if (started_) return;
-    started_ = true;
-    exec_.AddComment(header);
-  }
-  bool Started() const { return started_; }
-
- private:
-  TCustomSQLExec& exec_;
-  bool started_ = false;
-};
 
 // Whether the columns are the same: type, length, nullability, domain and
 // default; a computed column by its expression; a domain column by its domain.
@@ -280,7 +258,7 @@ void DropTableFieldsAndTables(TQuillon& Quillon) {
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (target == nullptr || exec == nullptr) return;
   {
-    TCommentedGroup group(*exec);
+    TPassSection group(*exec);
     for (TDbObj* obj : target->Tbl) {
       TTblData* tt = AsTable(obj);
       TTblData* mt = tt != nullptr ? AsTable(tt->RefObj()) : nullptr;
@@ -302,7 +280,7 @@ void DropTableFieldsAndTables(TQuillon& Quillon) {
     }
   }
   RebuildComputedColumns(Quillon);
-  TCommentedGroup group(*exec);
+  TPassSection group(*exec);
   for (TDbObj* obj : target->Tbl) {
     TTblData* tt = AsTable(obj);
     // A table the user left out of the comparison is kept with its data.

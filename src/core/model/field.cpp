@@ -5,6 +5,7 @@
 #include "core/model/compare_run.h"
 #include "core/model/constraint.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/scoped_value.h"
 #include "core/model/table.h"
 #include "core/script/sql_exec.h"
@@ -170,8 +171,8 @@ bool TFldData::DomainOwner() const {
 }
 
 bool TFldData::InLanguageRoutine() const {
-  // Routines with a LANGUAGE clause are not modelled yet; no owner has one.
-  return false;
+  const auto* routine = dynamic_cast<const TPrcData*>(OwnObj);
+  return routine != nullptr && !routine->Language.empty();
 }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {

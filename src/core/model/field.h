@@ -137,8 +137,7 @@ class TFldData : public TDbObj {
   bool RoutineOwner() const;
   bool UdfOwner() const;
   bool DomainOwner() const;
-  // The owner is a routine with a LANGUAGE clause (parameters carry in/out
-  // words). No routine kind reports a language yet, so this is false.
+  // The owner is a routine with a LANGUAGE clause (parameters carry in/out words).
   bool InLanguageRoutine() const;
   // True when the number of dimensions or any bound differs.
   bool ArrayBoundsDiff(const TFldData& fData) const;
