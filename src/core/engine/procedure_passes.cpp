@@ -41,12 +41,16 @@ void AddParamDescriptions(TCustomSQLExec& exec, const TPrcData& prc) {
   });
 }
 
-// Each parameter (return value) of M whose namesake in T has another description.
-void AddChangedParamDescriptions(TCustomSQLExec& exec, const TPrcData& m, const TPrcData& t) {
+// Each parameter (return value) of M whose namesake in T has another
+// description. T takes the description written, as the target now has it.
+void AddChangedParamDescriptions(TCustomSQLExec& exec, const TPrcData& m, TPrcData& t) {
   auto compare = [&exec](const auto& mine, const auto& theirs) {
     for (const auto& f : mine)
       for (const auto& other : theirs)
-        if (other->ObjName() == f->ObjName() && other->Description != f->Description) exec.AddDescription(*f);
+        if (other->ObjName() == f->ObjName() && other->Description != f->Description) {
+          exec.AddDescription(*f);
+          other->Description = f->Description;
+        }
   };
   compare(m.Params, t.Params);
   compare(m.Returns, t.Returns);
@@ -206,7 +210,8 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
   }
 }
 
-// Sweep 4: descriptions of paired procedures that differ.
+// Sweep 4: descriptions of paired procedures that differ. The target takes
+// each description written, so the second run of the pass writes it no more.
 void AlterDescriptions(TProcRun& r) {
   if (!r.Descriptions) return;
   for (TDbObj* obj : r.Master.Prc) {
@@ -220,6 +225,7 @@ void AlterDescriptions(TProcRun& r) {
                    TStatType::stStatement, m->ObjName(), TDbObject::dboProcedure, TDbOperation::odbDescription);
       else if (r.Db == dbInterBase)
         r.Exec.AddDescription(*m);
+      t->Description = m->Description;
     }
     if (r.Db == dbInterBase) AddChangedParamDescriptions(r.Exec, *m, *t);
   }

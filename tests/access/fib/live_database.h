@@ -84,7 +84,8 @@ inline std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
   std::vector<std::string> out;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock)
+    if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock ||
+        st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger)
       out.push_back(JoinLines(st->Text));
   }
   return out;
