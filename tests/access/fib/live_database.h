@@ -46,9 +46,11 @@ class TLiveDatabase {
   std::string LastError() const { return Errors.empty() ? "" : Errors.back(); }
 
   // Runs one statement in a transaction of its own; the server's text on failure.
+  // A routine's ":name" is a variable, not a parameter, as the executor runs DDL.
   std::string TryExec(const std::string& sql) {
     try {
       auto q = Conn.CreateQuery();
+      q->SetParamCheck(false);
       q->SetSQLText(sql);
       q->ExecSQL();
       Conn.Commit();
