@@ -667,6 +667,15 @@ std::string TFldData::DropDef() const {
   }
 }
 
+TFldData* AppendOwnedField(std::vector<std::unique_ptr<TFldData>>& list, TDbObj& owner,
+                           std::unique_ptr<TFldData> fld) {
+  if (fld == nullptr) return nullptr;
+  fld->OwnObj = &owner;
+  if (fld->OwnName.empty()) fld->OwnName = owner.ObjName();
+  list.push_back(std::move(fld));
+  return list.back().get();
+}
+
 // ---- A NOT NULL column added to a table with rows
 
 std::string IBNullabilityDef(TIBSQLServerVersionType version, std::string_view quoted_table,

@@ -204,6 +204,11 @@ class TFldData : public TDbObj {
   std::string AddTableRef() const;
 };
 
+// Appends a column, parameter or return value to its owner's list: the owner
+// becomes its OwnObj, and its OwnName unless one is set. Nil for nil.
+TFldData* AppendOwnedField(std::vector<std::unique_ptr<TFldData>>& list, TDbObj& owner,
+                           std::unique_ptr<TFldData> fld);
+
 // The statement that makes an InterBase/Firebird column NOT NULL or nullable:
 // ALTER COLUMN on Firebird 3, which refuses writes to the system tables; the
 // column's row of RDB$RELATION_FIELDS before it. The names come quoted for

@@ -83,19 +83,11 @@ bool TPrcData::HasReturnsTable() const {
 }
 
 TFldData* TPrcData::AddParam(std::unique_ptr<TFldData> param) {
-  if (param == nullptr) return nullptr;
-  param->OwnObj = this;
-  if (param->OwnName.empty()) param->OwnName = ObjName();
-  Params.push_back(std::move(param));
-  return Params.back().get();
+  return AppendOwnedField(Params, *this, std::move(param));
 }
 
 TFldData* TPrcData::AddReturn(std::unique_ptr<TFldData> ret) {
-  if (ret == nullptr) return nullptr;
-  ret->OwnObj = this;
-  if (ret->OwnName.empty()) ret->OwnName = ObjName();
-  Returns.push_back(std::move(ret));
-  return Returns.back().get();
+  return AppendOwnedField(Returns, *this, std::move(ret));
 }
 
 void TPrcData::ClearParams() {

@@ -16,15 +16,6 @@ namespace {
 
 const std::string kLineBreak(kCrLf);
 
-std::string Join(const std::vector<std::string>& items, std::string_view sep) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += sep;
-    s += items[i];
-  }
-  return s;
-}
-
 // The action of one field of an InterBase/Firebird trigger type code.
 std::string_view IBAction(int code) {
   switch (code & 3) {
@@ -89,7 +80,7 @@ std::string TTrgData::IBEventText() const {
   std::vector<std::string> actions;
   for (int shift : {1, 3, 5})
     if (std::string_view action = IBAction((Typ + 1) >> shift); !action.empty()) actions.emplace_back(action);
-  return s + Join(actions, " OR ");
+  return s + JoinLines(actions, " OR ");
 }
 
 std::vector<std::string> TTrgData::EventWords() const {
@@ -108,7 +99,7 @@ std::string TTrgData::OrEvents(bool update_of_quoted) const {
     if (update_of_quoted && !Flds.empty()) {
       std::vector<std::string> columns;
       for (const std::string& f : Flds) columns.push_back(QuoteIdent(f));
-      s += " OF " + Join(columns, ", ") + " ";
+      s += " OF " + JoinLines(columns, ", ") + " ";
     }
     s += "OR ";
   }
@@ -122,7 +113,7 @@ std::string TTrgData::ASAHeader() const {
   std::string s = "CREATE TRIGGER " + kLineBreak + ObjName() + " ";
   const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
   if (ASADialect == TASASQLDialect::asaTransactSQL)
-    return s + "ON " + owner + QuoteIdent(own_name_) + kLineBreak + "  FOR " + Join(EventWords(), ", ") + kLineBreak;
+    return s + "ON " + owner + QuoteIdent(own_name_) + kLineBreak + "  FOR " + JoinLines(EventWords(), ", ") + kLineBreak;
   s += BefAft == baBefore ? "BEFORE " : "AFTER ";
   std::vector<std::string> events = EventWords();
   for (std::string& e : events)
@@ -130,7 +121,7 @@ std::string TTrgData::ASAHeader() const {
       e += " OF";
       for (std::size_t i = 0; i < Flds.size(); ++i) e += (i > 0 ? ", " : " ") + QuoteIdent(Flds[i]);
     }
-  s += Join(events, ", ");
+  s += JoinLines(events, ", ");
   if (Position != 0) s += " ORDER " + std::to_string(Position);
   s += " ON" + kLineBreak + owner + own_name_ + kLineBreak;
   if (!RefOld.empty() || !RefNew.empty() || !RefRem.empty()) {
@@ -180,7 +171,7 @@ std::string TTrgData::PGHeader() const {
 std::string TTrgData::DB2Header() const {
   std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + kLineBreak;
   s += std::string(BefAft == baBefore ? "  NO CASCADE BEFORE" : "  AFTER") + " " + OrEvents(false);
-  if (!Flds.empty()) s += " OF " + Join(Flds, ", ");
+  if (!Flds.empty()) s += " OF " + JoinLines(Flds, ", ");
   s += " ON " + QuoteIdent(own_name_) + kLineBreak;
   if (!RefNew.empty() || !RefOld.empty() || !RefNewTbl.empty() || !RefOldTbl.empty()) {
     s += "  REFERENCING" + kLineBreak;
@@ -205,7 +196,7 @@ std::string TTrgData::MSSQLHeader(std::string_view verb) const {
   } else {
     s += ObjFullName() + " ON " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") +
          QuoteIdent(own_name_);
-    events = Join(EventWords(), ", ");
+    events = JoinLines(EventWords(), ", ");
   }
   switch (BefAft) {
     case baAfter: s += kLineBreak + " AFTER "; break;

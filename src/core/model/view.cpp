@@ -44,11 +44,7 @@ void TViwData::SetReCreate(bool value) {
 }
 
 TFldData* TViwData::AddFld(std::unique_ptr<TFldData> fld) {
-  if (fld == nullptr) return nullptr;
-  fld->OwnObj = this;
-  if (fld->OwnName.empty()) fld->OwnName = ObjName();
-  Flds.push_back(std::move(fld));
-  return Flds.back().get();
+  return AppendOwnedField(Flds, *this, std::move(fld));
 }
 
 TFldData* TViwData::FindFld(std::string_view name) const {
@@ -98,9 +94,8 @@ std::string TViwData::Def() const {
       std::string s = "CREATE OR REPLACE VIEW " + ObjFullName();
       if (!OfType.empty()) s += " OF " + OfType;
       if (!ObjIdentFlds.empty()) {
-        s += kLineBreak + "   WITH OBJECT " + (ObjIdent.empty() ? std::string("IDENTIFIER") : ObjIdent) + "(";
-        for (std::size_t i = 0; i < ObjIdentFlds.size(); ++i) s += (i > 0 ? ", " : "") + ObjIdentFlds[i];
-        s += ")";
+        s += kLineBreak + "   WITH OBJECT " + (ObjIdent.empty() ? std::string("IDENTIFIER") : ObjIdent) + "(" +
+             JoinLines(ObjIdentFlds, ", ") + ")";
       }
       return s + GetFlds() + kLineBreak + "   AS " + kLineBreak + Body;
     }

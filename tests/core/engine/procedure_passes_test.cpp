@@ -33,18 +33,6 @@ Strings Script(const TEngineRig& rig) {
   return out;
 }
 
-// The statements that are not comments, as "name: operation".
-Strings Captions(const TEngineRig& rig) {
-  Strings out;
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
-    const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger ||
-        (st->Typ == TStatType::stStatement && st->Operation != TDbOperation::odbSet))
-      out.push_back(st->Caption());
-  }
-  return out;
-}
-
 constexpr const char* kBodyP = "BEGIN Y = X; SUSPEND; END";
 
 TEST(ProcedurePassesTest, ANewProcedureIsAStubFirstAndGetsItsBodyOnce) {
@@ -57,7 +45,7 @@ TEST(ProcedurePassesTest, ANewProcedureIsAStubFirstAndGetsItsBodyOnce) {
               ElementsAre("/* Create Procedure... */", "CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n BEGIN SUSPEND; END",
                           "", "/* Restore proc. body: P */",
                           std::string("ALTER PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n") + kBodyP));
-  EXPECT_THAT(Captions(rig), ElementsAre("P: create empty", "P: restore body"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("P: create empty", "P: restore body"));
 }
 
 // P gets a second parameter; Q and the trigger on T call it.
@@ -81,7 +69,7 @@ TEST(ProcedurePassesTest, ACallersBodyIsEmptiedBeforeTheParameterListChangesAndR
   rig.Master.Fill = [](TObjs& m) { CallersOfP(m, true); };
   rig.Target.Fill = [](TObjs& m) { CallersOfP(m, false); };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), ElementsAre("Q: empty body", "T_BI: alter", "P: empty body", "P: alter", "Q: alter",
+  EXPECT_THAT(rig.Captions(), ElementsAre("Q: empty body", "T_BI: alter", "P: empty body", "P: alter", "Q: alter",
                                          "T_BI: alter"));
   const Strings script = Script(rig);
   EXPECT_THAT(script, ::testing::Contains("ALTER TRIGGER T_BI\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END"));
@@ -100,11 +88,11 @@ TEST(ProcedurePassesTest, AProcedureOnlyTheTargetHasIsEmptiedBeforeItsDropExcept
     };
     rig.Engine.ExtractAndCompareDatabases();
     if (db == dbInterBase) {
-      EXPECT_THAT(Captions(rig), ElementsAre("P: empty body", "P: drop"));
+      EXPECT_THAT(rig.Captions(), ElementsAre("P: empty body", "P: drop"));
       EXPECT_THAT(Script(rig), ElementsAre("/* Alter Procedure (Before Drop)... */", "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END",
                                            "", "/* Drop Procedure... */", "DROP PROCEDURE P", ""));
     } else {
-      EXPECT_THAT(Captions(rig), ElementsAre("P: drop"));
+      EXPECT_THAT(rig.Captions(), ElementsAre("P: drop"));
     }
   }
 }
@@ -114,7 +102,7 @@ TEST(ProcedurePassesTest, OnMySQLARestoreIsADropAndACreate) {
   rig.Master.Fill = [](TObjs& m) { AddProcedure(m, "P", "BEGIN SELECT 1; END"); };
   rig.Target.Fill = [](TObjs&) {};
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), ElementsAre("P: create empty", "P: drop", "P: restore body"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("P: create empty", "P: drop", "P: restore body"));
   const Strings script = Script(rig);
   EXPECT_THAT(script, ::testing::Contains("DROP PROCEDURE  IF EXISTS P"));
   EXPECT_THAT(script, ::testing::Contains("CREATE PROCEDURE P()\r\nBEGIN SELECT 1; END"));
@@ -157,7 +145,7 @@ TEST(ProcedurePassesTest, ExcludedProceduresAreNeverTouched) {
     m.LinkDepend(&q, &p);
   };
   caller.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(caller), ElementsAre("P: drop"));
+  EXPECT_THAT(caller.Captions(), ElementsAre("P: drop"));
 }
 
 // Written once, though the pass runs twice.
@@ -186,7 +174,7 @@ TEST(ProcedurePassesTest, ACallerTheTargetCannotFindIsAnErrorAndTheRunGoesOn) {
   rig.Engine.ExtractAndCompareDatabases();
   ASSERT_EQ(rig.Engine.MsgManager().ErrCount(), 1);
   EXPECT_EQ(rig.Engine.MsgManager().Messages(0).Msg, "Procedure not found: GHOST");
-  EXPECT_THAT(Captions(rig), ElementsAre("P: alter"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("P: alter"));
 }
 
 TEST(ProcedurePassesTest, PostgresCreatesNewRoutinesWhole) {

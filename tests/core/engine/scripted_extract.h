@@ -167,6 +167,17 @@ class TEngineRig {
     }
     return out;
   }
+  // The statements that change the schema, as "name: operation" ("P: create empty").
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < Exec.StatementsCount(); ++i) {
+      const TStatement* st = Exec.GetStatement(i);
+      if (st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger ||
+          (st->Typ == TStatType::stStatement && st->Operation != TDbOperation::odbSet))
+        out.push_back(st->Caption());
+    }
+    return out;
+  }
   // Every statement as "type|text" (comments included), to compare whole runs.
   std::vector<std::string> Dump() const {
     std::vector<std::string> out;

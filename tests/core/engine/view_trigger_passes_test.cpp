@@ -19,18 +19,6 @@ using ::testing::IsEmpty;
 using enum TDatabaseType;
 using Strings = std::vector<std::string>;
 
-// The statements that are not comments, as "name: operation".
-Strings Captions(const TEngineRig& rig) {
-  Strings out;
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
-    const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger ||
-        (st->Typ == TStatType::stStatement && st->Operation != TDbOperation::odbSet))
-      out.push_back(st->Caption());
-  }
-  return out;
-}
-
 // The text of the n-th statement named `name` (0 first).
 std::string TextOf(const TEngineRig& rig, const std::string& name, int n = 0) {
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
@@ -59,7 +47,7 @@ TEST(ViewPassesTest, AViewOnAChangedViewIsRecreatedAfterIt) {
   rig.Engine.ExtractAndCompareDatabases();
   // The user goes with the changed view, and comes back once the views that
   // waited for routines and triggers are created.
-  EXPECT_THAT(Captions(rig), ElementsAre("V2: drop", "V1: drop", "V1: create", "V2: create"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("V2: drop", "V1: drop", "V1: create", "V2: create"));
   EXPECT_EQ(TextOf(rig, "V1", 1), "CREATE VIEW V1(\r\nID,\r\nA)\r\n AS \r\nSELECT ID, A FROM T");
 }
 
@@ -75,7 +63,7 @@ TEST(ViewPassesTest, CreatingAViewThatUsesAChangedViewRebuildsThatOneFirst) {
     AddView(m, "V1", "SELECT ID FROM T");
   };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), ElementsAre("V1: drop", "V1: create", "V3: create"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("V1: drop", "V1: create", "V3: create"));
   EXPECT_EQ(TextOf(rig, "V1", 1), "CREATE VIEW V1\r\n AS \r\nSELECT ID, A FROM T");
 }
 
@@ -100,12 +88,12 @@ TEST(ViewPassesTest, DroppingAViewEmptiesTheTriggerThatReadsItOrDropsItOnASE) {
     rig.Target.Fill = [](TObjs& m) { TriggerReadingAView(m, true); };
     rig.Engine.ExtractAndCompareDatabases();
     if (db == dbInterBase) {
-      EXPECT_THAT(Captions(rig), ElementsAre("TR: alter", "V: drop", "TR: alter")) << ToString(db);
+      EXPECT_THAT(rig.Captions(), ElementsAre("TR: alter", "V: drop", "TR: alter")) << ToString(db);
       EXPECT_EQ(TextOf(rig, "TR"), std::string("ALTER TRIGGER TR\r\n") + kEmptyTrigger);
       EXPECT_EQ(TextOf(rig, "TR", 1), "ALTER TRIGGER TR\r\nAS BEGIN END");
     } else {
       // The server has no empty trigger body: the trigger goes and comes back.
-      EXPECT_THAT(Captions(rig), ElementsAre("TR: drop", "V: drop", "TR: create")) << ToString(db);
+      EXPECT_THAT(rig.Captions(), ElementsAre("TR: drop", "V: drop", "TR: create")) << ToString(db);
     }
   }
 }
@@ -126,11 +114,11 @@ TEST(TriggerPassesTest, ANewViewBringsItsInsteadOfTriggerAsAStubRestoredLater) {
     rig.Engine.ExtractAndCompareDatabases();
     if (db == dbMSSQL) {
       // MS SQL writes every trigger change with its header: ALTER TRIGGER.
-      EXPECT_THAT(Captions(rig), ElementsAre("V: create", "V_II: create empty", "V_II: create"));
+      EXPECT_THAT(rig.Captions(), ElementsAre("V: create", "V_II: create empty", "V_II: create"));
       EXPECT_EQ(TextOf(rig, "V_II", 1),
                 "ALTER TRIGGER V_II ON V\r\n INSTEAD OF INSERT\r\n AS\r\ninsert into T (ID) select ID from inserted");
     } else {
-      EXPECT_THAT(Captions(rig), ElementsAre("V: create", "V_II: create empty", "V_II: alter"));
+      EXPECT_THAT(rig.Captions(), ElementsAre("V: create", "V_II: create empty", "V_II: alter"));
       EXPECT_EQ(TextOf(rig, "V_II"),
                 std::string("CREATE TRIGGER V_II FOR V\r\nACTIVE BEFORE INSERT POSITION 0 \r\n") + kEmptyTrigger);
     }
@@ -148,7 +136,7 @@ TEST(TriggerPassesTest, AFirebirdTriggerSwitchedOffIsDroppedAndCreatedAgain) {
   rig.Master.Fill = fill(false);
   rig.Target.Fill = fill(true);
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), ElementsAre("TR: drop", "TR: create"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("TR: drop", "TR: create"));
   EXPECT_EQ(TextOf(rig, "TR", 1), "CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT POSITION 0 \r\nAS BEGIN END");
 
   // A body change alone is an ALTER.
@@ -159,7 +147,7 @@ TEST(TriggerPassesTest, AFirebirdTriggerSwitchedOffIsDroppedAndCreatedAgain) {
   };
   body.Target.Fill = fill(true);
   body.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(body), ElementsAre("TR: alter"));
+  EXPECT_THAT(body.Captions(), ElementsAre("TR: alter"));
 }
 
 TEST(TriggerPassesTest, TriggersOfAViewTheMasterLacksAreEmptiedAndDroppedFirst) {
@@ -171,7 +159,7 @@ TEST(TriggerPassesTest, TriggersOfAViewTheMasterLacksAreEmptiedAndDroppedFirst) 
     AddTrigger(m, "V_BI", "V", 1, "AS BEGIN END");
   };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), ElementsAre("V_BI: empty before drop", "V_BI: drop", "V: drop"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("V_BI: empty before drop", "V_BI: drop", "V: drop"));
 }
 
 TEST(TriggerPassesTest, ExcludedViewsAndTriggersAreNeverTouched) {
@@ -187,7 +175,7 @@ TEST(TriggerPassesTest, ExcludedViewsAndTriggersAreNeverTouched) {
     AddView(m, "OLD_V", "SELECT ID FROM T").CompExclude = true;
   };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Captions(rig), IsEmpty());
+  EXPECT_THAT(rig.Captions(), IsEmpty());
 }
 
 TEST(TriggerPassesTest, SQLAnywhereDescriptionOfANewTriggerIsALiteral) {
