@@ -77,11 +77,13 @@ void EmptyUsersOfChangedParams(TProcRun& r) {
     TPrcData* m = AsProc(obj);
     TPrcData* t = m != nullptr ? AsProc(m->RefObj()) : nullptr;
     if (t == nullptr || Excluded(*m, t)) continue;
-    const bool recreate = (r.Db == dbMySQL || r.Db == dbSybaseASE) ? m->Def() != t->Def() : m->Func != t->Func;
-    if (recreate) {
+    // Compared with the text the target holds at this point of the script, so
+    // that neither a later sweep nor the second run makes the routine again.
+    const bool changed = m->Def() != t->CurrentDefinition;
+    const bool remake = changed && ((r.Db == dbMySQL || r.Db == dbSybaseASE) || m->Func != t->Func);
+    if (remake) {
       t->DropDependDef();
       m->CreateDependDef();
-      // The target holds the master's text now: no later sweep alters it again.
       t->CurrentDefinition = m->Def();
       continue;
     }
@@ -350,6 +352,15 @@ void AlterProcedures(TQuillon& Quillon) {
       if (m == nullptr) continue;
       TPrcData* t = AsProc(m->RefObj());
       if (Excluded(*m, t)) continue;
+      if (t != nullptr && !m->ObjCreated()) {
+        // Dropped on the way (on Sybase ASE a routine that uses a view taken
+        // apart goes with it): made again from the master.
+        section.Item(m->GenComment("Alter Procedure..."));
+        m->CreateDependDef();
+        t->CurrentDefinition = m->Def();
+        m->SetRestoreBody(false);
+        continue;
+      }
       if (t != nullptr && m->Def() == t->CurrentDefinition) continue;
       // The header comes before the first statement a procedure taken writes:
       // a new procedure whose body the restore sweep writes may need nothing.

@@ -87,6 +87,15 @@ void AlterTriggers(TQuillon& Quillon) {
     if (m == nullptr || m->CompExclude) continue;
     TTrgData* t = AsTrigger(m->RefObj());
     if (t != nullptr && t->CompExclude) continue;
+    if (t != nullptr && !m->ObjCreated()) {
+      // Dropped on the way (its table made anew, or something it uses taken
+      // apart where a trigger cannot be emptied): made again from the master.
+      exec->AddComment(m->GenComment("Create trigger..."));
+      m->CreateDependDef();
+      m->SetRestoreBody(false);
+      if (descriptions && !m->Description.empty()) exec->AddDescription(*m);
+      continue;
+    }
     bool taken = false;
     if (t != nullptr) {
       const bool changed = m->Def() != t->Def();

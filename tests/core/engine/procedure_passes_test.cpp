@@ -108,6 +108,18 @@ TEST(ProcedurePassesTest, OnMySQLARestoreIsADropAndACreate) {
   EXPECT_THAT(script, ::testing::Contains("CREATE PROCEDURE P()\r\nBEGIN SELECT 1; END"));
 }
 
+// MySQL alters no routine body and ASE rebuilds every changed routine: the
+// routine is dropped and created once, and no ALTER follows.
+TEST(ProcedurePassesTest, AChangedRoutineIsMadeAnewOnceWhereNoAlterCanWriteIt) {
+  for (TDatabaseType db : {dbMySQL, dbSybaseASE}) {
+    TEngineRig rig(db);
+    rig.Master.Fill = [](TObjs& m) { AddProcedure(m, "P", "BEGIN SELECT 2; END"); };
+    rig.Target.Fill = [](TObjs& m) { AddProcedure(m, "P", "BEGIN SELECT 1; END"); };
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_THAT(rig.Captions(), ElementsAre("P: drop", "P: create")) << ToString(db);
+  }
+}
+
 TEST(ProcedurePassesTest, ExcludedProceduresAreNeverTouched) {
   // Only in the target, using a table: neither emptied nor dropped.
   TEngineRig gone;

@@ -98,6 +98,28 @@ TEST(ViewPassesTest, DroppingAViewEmptiesTheTriggerThatReadsItOrDropsItOnASE) {
   }
 }
 
+// On ASE a trigger and a procedure that read a changed view go with it; the
+// master has them unchanged, and they come back after the view.
+TEST(ViewPassesTest, WhatGoesWithAChangedViewOnASEComesBack) {
+  TEngineRig rig(dbSybaseASE);
+  auto fill = [](const char* view_body) {
+    return [view_body](TObjs& m) {
+      TTblData& t = AddTable(m, "T", {"ID"});
+      TViwData& v = AddView(m, "V", view_body);
+      m.LinkDepend(&v, &t);
+      TTrgData& trg = AddTrigger(m, "TR", "T", 0, "begin select 1 from V end");
+      trg.BefAft = TBefAftType::baFor;
+      trg.InsUpdDel = {TInsUpdDelType::iudInsert};
+      m.LinkDepend(&trg, &v);
+      m.LinkDepend(&AddProcedure(m, "P", "as select ID from V"), &v);
+    };
+  };
+  rig.Master.Fill = fill("select ID from T where ID > 0");
+  rig.Target.Fill = fill("select ID from T");
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Captions(), ElementsAre("TR: drop", "P: drop", "V: drop", "V: create", "P: create", "TR: create"));
+}
+
 TEST(TriggerPassesTest, ANewViewBringsItsInsteadOfTriggerAsAStubRestoredLater) {
   for (TDatabaseType db : {dbMSSQL, dbInterBase}) {
     TEngineRig rig(db);
