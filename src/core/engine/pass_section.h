@@ -16,7 +16,8 @@ class TPassSection {
  public:
   // `header`: the comment written before the first item (it may instead be
   // given to that item's call).
-  explicit TPassSection(TCustomSQLExec& exec, std::string header = {}) : exec_(exec), header_(std::move(header)) {}
+  explicit TPassSection(TCustomSQLExec& exec, std::string header = {})
+      : exec_(exec), header_(std::move(header)) {}
   ~TPassSection() {
     if (started_) exec_.AddComment(kCrLf);
   }

@@ -138,7 +138,8 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
       if (used == nullptr) continue;
       TPrcData* mu = r.MasterOf(*used);
       TPrcData* tu = r.TargetOf(*used);
-      if (mu == nullptr || tu == nullptr || mu->ParamDef(true) == tu->ParamDef(true) || t->HasEmptyBody()) continue;
+      if (mu == nullptr || tu == nullptr || mu->ParamDef(true) == tu->ParamDef(true) || t->HasEmptyBody())
+        continue;
       section.Item();
       Comment(r.Exec, m, "Params list changed into " + r.Quillon.QuoteIdent(mu->ObjName()) + "... ");
       Comment(r.Exec, m, "Empty: " + t->ObjName());
@@ -224,7 +225,8 @@ void AlterDescriptions(TProcRun& r) {
       if (r.Db == dbSybaseASA)
         r.Exec.Add("COMMENT ON PROCEDURE " + r.Quillon.QuoteIdent(m->ObjName()) + " IS " +
                        DBQuotedStr(m->Description, dbSybaseASA),
-                   TStatType::stStatement, m->ObjName(), TDbObject::dboProcedure, TDbOperation::odbDescription);
+                   TStatType::stStatement, m->ObjName(), TDbObject::dboProcedure,
+                   TDbOperation::odbDescription);
       else if (r.Db == dbInterBase)
         r.Exec.AddDescription(*m);
       t->Description = m->Description;
@@ -244,7 +246,8 @@ void RestoreBodies(TProcRun& r) {
     Comment(r.Exec, *m, "Restore proc. body: " + m->ObjName());
     if (r.Db == dbMySQL) {
       // MySQL alters no routine body: the routine is made anew.
-      r.Exec.Add(m->DropDef(), TStatType::stProcedure, m->ObjName(), TDbObject::dboProcedure, TDbOperation::odbDrop);
+      r.Exec.Add(m->DropDef(), TStatType::stProcedure, m->ObjName(), TDbObject::dboProcedure,
+                 TDbOperation::odbDrop);
       r.Exec.Add(m->CreateDef(), TStatType::stProcedure, m->ObjName(), TDbObject::dboProcedure,
                  TDbOperation::odbRestore);
     } else {

@@ -21,7 +21,8 @@ TTrgData* AsTrigger(TDbObj* obj) {
   return dynamic_cast<TTrgData*>(obj);
 }
 
-void AddTriggerStatement(TCustomSQLExec& exec, const std::string& text, const TTrgData& trg, TDbOperation op) {
+void AddTriggerStatement(TCustomSQLExec& exec, const std::string& text, const TTrgData& trg,
+                         TDbOperation op) {
   exec.Add(text, TStatType::stTrigger, trg.ObjName(), TDbObject::dboTrigger, op);
 }
 
@@ -80,8 +81,9 @@ void AlterTriggers(TQuillon& Quillon) {
   if (master == nullptr || target == nullptr || exec == nullptr) return;
   const bool descriptions = Quillon.CompareObjects().Contains(TCmpObjType::coDescription);
   // From InterBase 6 on, ALTER TRIGGER takes a new body.
-  const bool alter_body = target->DatabaseType() == dbInterBase &&
-                          target->IBServerOptions().SQLServerVersion >= TIBSQLServerVersionType::st_InterBase_6x;
+  const bool alter_body =
+      target->DatabaseType() == dbInterBase &&
+      target->IBServerOptions().SQLServerVersion >= TIBSQLServerVersionType::st_InterBase_6x;
   for (TDbObj* obj : master->Trg) {
     TTrgData* m = AsTrigger(obj);
     if (m == nullptr || m->CompExclude) continue;

@@ -17,7 +17,8 @@ class TCustomSQLExec;
 void EmptyViewTriggersBeforeDrop(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
                                  TCmpObjSetType CompareObjects);
 // Target triggers the master lacks.
-void DropTriggers(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec, TCmpObjSetType CompareObjects);
+void DropTriggers(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                  TCmpObjSetType CompareObjects);
 // Master triggers the target lacks.
 void CreateTriggers(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
                     TCmpObjSetType CompareObjects);

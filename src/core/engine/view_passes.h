@@ -13,11 +13,13 @@ class TCustomObjs;
 class TCustomSQLExec;
 
 // Target views the master lacks.
-void DropViews(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec, TCmpObjSetType CompareObjects);
+void DropViews(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+               TCmpObjSetType CompareObjects);
 // Master views missing in the target at this point of the script (new ones,
 // and those the script has dropped since).
 void CreateViews(TQuillon& Quillon);
 // Paired views whose texts differ, or marked ReCreate: dropped and created again.
-void AlterViews(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec, TCmpObjSetType CompareObjects);
+void AlterViews(TCustomObjs& MObjs, TCustomObjs& TObjs, TCustomSQLExec& SQLExec,
+                TCmpObjSetType CompareObjects);
 
 }  // namespace qln

@@ -115,26 +115,34 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
   std::string s;
   switch (db) {
     case dbSybaseASA:
-      s = "(" + JoinFields(Params, [this](const TFldData& p) {
-            return ASAModeWord(p.InOut) + QuoteIdent(p.ObjName()) + " " + p.FieldTypeDef();
-          }) + ")" + kLineBreak;
+      s = "(" +
+          JoinFields(Params,
+                     [this](const TFldData& p) {
+                       return ASAModeWord(p.InOut) + QuoteIdent(p.ObjName()) + " " + p.FieldTypeDef();
+                     }) +
+          ")" + kLineBreak;
       if (!Returns.empty()) {
         if (Func)
           s += "RETURNS " + Returns.front()->FieldTypeDef();
         else
-          s += " Result(" + JoinFields(Returns, [this](const TFldData& r) {
-                 return QuoteIdent(r.ObjName()) + " " + r.FieldTypeDef();
-               }) + ")" + kLineBreak;
+          s += " Result(" +
+               JoinFields(
+                   Returns,
+                   [this](const TFldData& r) { return QuoteIdent(r.ObjName()) + " " + r.FieldTypeDef(); }) +
+               ")" + kLineBreak;
       }
       return s;
     case dbPostgreSQL:
     case dbMySQL: {
       const bool pg = db == dbPostgreSQL;
-      s = "(" + JoinFields(Params, [this, pg](const TFldData& p) {
-            std::string item = ModeWord(p.InOut, pg);
-            if (!p.ObjName().empty()) item += QuoteIdent(p.ObjName()) + " ";
-            return item + p.FieldTypeDef();
-          }) + ")";
+      s = "(" +
+          JoinFields(Params,
+                     [this, pg](const TFldData& p) {
+                       std::string item = ModeWord(p.InOut, pg);
+                       if (!p.ObjName().empty()) item += QuoteIdent(p.ObjName()) + " ";
+                       return item + p.FieldTypeDef();
+                     }) +
+          ")";
       if (!ReturnsDef) return s;
       if (pg && !RetValue.empty())
         s += kLineBreak + "RETURNS " + (RetSetOf ? "SETOF " : "") + RetValue;
@@ -145,8 +153,8 @@ std::string TPrcData::ParamDef(bool ReturnsDef) const {
     case dbMSSQL:
     case dbSybaseASE: {
       const bool parens = Func || !Language.empty();
-      s = " " + std::string(parens ? "(" : "") + JoinFields(Params, [](const TFldData& p) { return p.Def(); }) +
-          (parens ? ")" : "") + kLineBreak;
+      s = " " + std::string(parens ? "(" : "") +
+          JoinFields(Params, [](const TFldData& p) { return p.Def(); }) + (parens ? ")" : "") + kLineBreak;
       if (ReturnsTable)
         s += " RETURNS TABLE" + kLineBreak;
       else if (Returns.size() == 1)
@@ -188,7 +196,8 @@ std::string TPrcData::MSSQLBodyPart(std::string_view body) const {
 std::string TPrcData::Header(std::string_view body) const {
   const TDatabaseType db = DatabaseType();
   switch (db) {
-    case dbInterBase: return "PROCEDURE " + QuoteIdent(ObjName()) + ParamDef(true) + " AS" + kLineBreak + std::string(body);
+    case dbInterBase:
+      return "PROCEDURE " + QuoteIdent(ObjName()) + ParamDef(true) + " AS" + kLineBreak + std::string(body);
     case dbSybaseASA: return KindWord() + ObjFullName() + ParamDef(true) + std::string(body);
     case dbMySQL: {
       std::string s = KindWord() + ObjFullName() + ParamDef(true) + kLineBreak;
@@ -211,7 +220,8 @@ std::string TPrcData::Header(std::string_view body) const {
       if (!body.empty())
         s += kLineBreak + "AS $$" + std::string(body) + "$$";
       else
-        s += kLineBreak + "AS " + DBQuotedStr(ObjFile, dbPostgreSQL) + ", " + DBQuotedStr(LinkSymbol, dbPostgreSQL);
+        s += kLineBreak + "AS " + DBQuotedStr(ObjFile, dbPostgreSQL) + ", " +
+             DBQuotedStr(LinkSymbol, dbPostgreSQL);
       if (!Language.empty()) s += kLineBreak + "LANGUAGE " + DBQuotedStr(Language, dbPostgreSQL);
       if (!Volatile.empty()) s += " " + Volatile;
       if (ProcStrict) s += " STRICT";
@@ -343,7 +353,8 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   if (TCustomObjs* master = Objs() != nullptr ? Objs()->ObjsMaster() : nullptr)
     if (auto* restore = dynamic_cast<TPrcData*>(master->Prc.Find(ObjKeyDef()))) restore->SetRestoreBody(true);
   if (!GenSQL) return;
-  AddStatement(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure, TDbOperation::odbEmpty);
+  AddStatement(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure,
+               TDbOperation::odbEmpty);
   CurrentDefinition = Def();
 }
 
@@ -382,7 +393,8 @@ TMemberPrcData::TMemberPrcData(TCustomObjs* aObjs) : TPrcData(aObjs) {}
 TMemberPrcData::~TMemberPrcData() = default;
 
 std::string TMemberPrcData::Def() const {
-  std::string s = "   " + ProcDirective.Def() + "MEMBER " + (Func ? "FUNCTION " : "PROCEDURE ") + ObjName() + ParamText;
+  std::string s =
+      "   " + ProcDirective.Def() + "MEMBER " + (Func ? "FUNCTION " : "PROCEDURE ") + ObjName() + ParamText;
   if (Func && !Returns.empty()) s += " RETURN " + Returns.front()->Def();
   return s;
 }

@@ -113,7 +113,8 @@ std::string TTrgData::ASAHeader() const {
   std::string s = "CREATE TRIGGER " + kLineBreak + ObjName() + " ";
   const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
   if (ASADialect == TASASQLDialect::asaTransactSQL)
-    return s + "ON " + owner + QuoteIdent(own_name_) + kLineBreak + "  FOR " + JoinLines(EventWords(), ", ") + kLineBreak;
+    return s + "ON " + owner + QuoteIdent(own_name_) + kLineBreak + "  FOR " + JoinLines(EventWords(), ", ") +
+           kLineBreak;
   s += BefAft == baBefore ? "BEFORE " : "AFTER ";
   std::vector<std::string> events = EventWords();
   for (std::string& e : events)
@@ -223,7 +224,8 @@ std::string TTrgData::DefWithBody(std::string_view body) const {
       return s + " POSITION " + std::to_string(Position) + " " + kLineBreak + b;
     }
     case dbSybaseASA:
-      return ASAHeader() + (ASADialect == TASASQLDialect::asaTransactSQL ? "  AS" + kLineBreak : std::string()) + b;
+      return ASAHeader() +
+             (ASADialect == TASASQLDialect::asaTransactSQL ? "  AS" + kLineBreak : std::string()) + b;
     case dbMySQL: {
       // One event only: the last one given.
       const std::vector<std::string> events = EventWords();
@@ -259,9 +261,11 @@ std::string TTrgData::DropDef() const {
   const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
   switch (DatabaseType()) {
     case dbSybaseASA:
-      return "DROP TRIGGER " + QuoteIdent(OwnUser) + "." + QuoteIdent(own_name_) + "." + QuoteIdent(ObjName());
+      return "DROP TRIGGER " + QuoteIdent(OwnUser) + "." + QuoteIdent(own_name_) + "." +
+             QuoteIdent(ObjName());
     case dbPostgreSQL:
-      return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + QuoteIdent(Schema()) + "." + QuoteIdent(own_name_);
+      return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + QuoteIdent(Schema()) + "." +
+             QuoteIdent(own_name_);
     case dbMSSQL:
       if (IsDatabaseTrigger()) return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + own_name_;
       return "DROP TRIGGER " + schema + QuoteIdent(ObjName());
@@ -291,17 +295,18 @@ void TTrgData::AssignEmptyBody(bool gen_sql) {
 }
 
 void TTrgData::DoBeforeDrop() {
-  if (TCustomObjs* target = Objs() != nullptr ? Objs()->ObjsTarget() : nullptr)
-    if (TDbObj* view = target->Viw.Find(own_name_))
-      for (std::size_t i = 0; i < view->UseIn().size(); ++i) {
-        TDependObj& link = *view->UseIn()[i];
-        auto* user = dynamic_cast<TTrgData*>(link.Obj);
-        if (!link.Active || user == nullptr || user->ObjName() != ObjName() || !user->ObjCreated() ||
-            user->HasEmptyBody())
-          continue;
-        user->AssignEmptyBody(true);
-        link.Active = false;
-      }
+  // A trigger of a view that the view's links name as a user stops using
+  // what it uses before it goes.
+  if (TDbObj* view = OwnObj(); view != nullptr && view->HomeList() == TModelList::mlViw)
+    for (std::size_t i = 0; i < view->UseIn().size(); ++i) {
+      TDependObj& link = *view->UseIn()[i];
+      auto* user = dynamic_cast<TTrgData*>(link.Obj);
+      if (!link.Active || user == nullptr || user->ObjName() != ObjName() || !user->ObjCreated() ||
+          user->HasEmptyBody())
+        continue;
+      user->AssignEmptyBody(true);
+      link.Active = false;
+    }
   TDbObj::DoBeforeDrop();
 }
 

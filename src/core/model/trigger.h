@@ -43,8 +43,8 @@ enum class TInsUpdDelType : std::uint8_t {
   iudDelete = 2,
 };
 inline constexpr unsigned kInsUpdDelTypeCount = 3;
-inline constexpr std::array<std::string_view, kInsUpdDelTypeCount> kInsUpdDelTypeNames = {"iudInsert", "iudUpdate",
-                                                                                          "iudDelete"};
+inline constexpr std::array<std::string_view, kInsUpdDelTypeCount> kInsUpdDelTypeNames = {
+    "iudInsert", "iudUpdate", "iudDelete"};
 inline std::string_view ToString(TInsUpdDelType v) {
   auto i = static_cast<unsigned>(v);
   return i < kInsUpdDelTypeCount ? kInsUpdDelTypeNames[i] : std::string_view{};

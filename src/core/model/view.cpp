@@ -94,15 +94,16 @@ std::string TViwData::Def() const {
       std::string s = "CREATE OR REPLACE VIEW " + ObjFullName();
       if (!OfType.empty()) s += " OF " + OfType;
       if (!ObjIdentFlds.empty()) {
-        s += kLineBreak + "   WITH OBJECT " + (ObjIdent.empty() ? std::string("IDENTIFIER") : ObjIdent) + "(" +
-             JoinLines(ObjIdentFlds, ", ") + ")";
+        s += kLineBreak + "   WITH OBJECT " + (ObjIdent.empty() ? std::string("IDENTIFIER") : ObjIdent) +
+             "(" + JoinLines(ObjIdentFlds, ", ") + ")";
       }
       return s + GetFlds() + kLineBreak + "   AS " + kLineBreak + Body;
     }
     case dbMSSQL:
       // Without a body the statement as the source wrote it.
       if (Body.empty()) return Text;
-      return "CREATE VIEW " + ObjFullName() + GetFlds() + kLineBreak + MSSQLOptions() + " AS " + kLineBreak + Body;
+      return "CREATE VIEW " + ObjFullName() + GetFlds() + kLineBreak + MSSQLOptions() + " AS " + kLineBreak +
+             Body;
     case dbMySQL: {
       std::string s = "CREATE";
       if (!Algorithm.empty()) s += " ALGORITHM=" + Algorithm;
@@ -131,7 +132,8 @@ void PrepareUsedView(TDbObj& user, TDbObj& view, std::string_view user_kind) {
     Comment(user, "Create view: " + about);
     view.CreateDependDef();
     // What the target holds now is the master's text.
-    if (view.Objs() == master && view.RefObj() != nullptr) view.RefObj()->CurrentDefinition = view.CurrentDefinition;
+    if (view.Objs() == master && view.RefObj() != nullptr)
+      view.RefObj()->CurrentDefinition = view.CurrentDefinition;
   }
   if (master == nullptr || target == nullptr) return;
   TDbObj* m = master->Viw.Find(view.ObjKeyDef());
@@ -154,8 +156,8 @@ void TViwData::DoCreateDependDef() {
   TCustomSQLExec* exec = SQLExec();
   if (DatabaseType() == dbDB2 && model != nullptr && !Schema().empty() && Schema() != model->CurrentSchema) {
     model->CurrentSchema = Schema();
-    AddStatement("SET CURRENT SCHEMA = " + QuoteIdent(Schema()), TStatType::stStatement, {}, TDbObject::dboSchema,
-                 TDbOperation::odbSet);
+    AddStatement("SET CURRENT SCHEMA = " + QuoteIdent(Schema()), TStatType::stStatement, {},
+                 TDbObject::dboSchema, TDbOperation::odbSet);
   }
   if (exec != nullptr) exec->SetCurrentSchema(Schema());
   Comment(*this, "Create view: " + ObjName() + " (ViwData.CreateDependDef)");
@@ -167,7 +169,8 @@ void TViwData::DoCreateDependDef() {
       auto* trg = dynamic_cast<TTrgData*>(obj);
       if (trg == nullptr || trg->CompExclude || trg->ObjCreated() || trg->OwnObj() != this) continue;
       const std::string stub = trg->EmptyDef();
-      AddStatement(stub, TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger, TDbOperation::odbEmptyCreate);
+      AddStatement(stub, TStatType::stTrigger, trg->ObjName(), TDbObject::dboTrigger,
+                   TDbOperation::odbEmptyCreate);
       trg->SetRestoreBody(true);
       trg->SetObjCreated(true);
       if (TDbObj* other = trg->RefObj()) other->CurrentDefinition = stub;
@@ -191,7 +194,8 @@ void TViwData::DoBeforeCreate() {
       TCustomObjs* target = model != nullptr ? model->ObjsTarget() : nullptr;
       TDbObj* target_table = target != nullptr ? target->Tbl.Find(used->ObjKeyDef()) : nullptr;
       TDbObj* target_column = target_table != nullptr ? target_table->FindField(link.ObjField) : nullptr;
-      if (column != nullptr && target_column != nullptr && !target_column->ObjCreated() && column->UseOf().empty()) {
+      if (column != nullptr && target_column != nullptr && !target_column->ObjCreated() &&
+          column->UseOf().empty()) {
         column->CreateDependDef();
         column->SetObjCreated(true);
         target_column->SetObjCreated(true);

@@ -38,17 +38,17 @@ class TViwData : public TDbObj, public TReCreateFlag {
   TFldData* AddFld(std::unique_ptr<TFldData> fld);
   TFldData* FindFld(std::string_view name) const;
 
-  TGrantPrivilegeSet Grant;    // privileges read with the view (carried)
-  bool Force = false;          // Oracle FORCE (carried)
-  std::string OfType;          // Oracle object view: the type of OF
-  std::string ObjIdent;        // Oracle object view: the identifier word; empty: IDENTIFIER
+  TGrantPrivilegeSet Grant;               // privileges read with the view (carried)
+  bool Force = false;                     // Oracle FORCE (carried)
+  std::string OfType;                     // Oracle object view: the type of OF
+  std::string ObjIdent;                   // Oracle object view: the identifier word; empty: IDENTIFIER
   std::vector<std::string> ObjIdentFlds;  // Oracle object view: the identifier columns
-  std::string Algorithm;       // MySQL ALGORITHM
-  std::string Definer;         // MySQL definer (carried)
-  std::string SqlSecurity;     // MySQL SQL SECURITY
-  bool WithEncryption = false;     // MS SQL
-  bool WithSchemaBinding = false;  // MS SQL
-  bool WithViewMetadata = false;   // MS SQL
+  std::string Algorithm;                  // MySQL ALGORITHM
+  std::string Definer;                    // MySQL definer (carried)
+  std::string SqlSecurity;                // MySQL SQL SECURITY
+  bool WithEncryption = false;            // MS SQL
+  bool WithSchemaBinding = false;         // MS SQL
+  bool WithViewMetadata = false;          // MS SQL
 
   // ---- Texts
   // "(\r\nA,\r\nB)"; empty without columns.

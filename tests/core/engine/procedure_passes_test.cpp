@@ -41,10 +41,12 @@ TEST(ProcedurePassesTest, ANewProcedureIsAStubFirstAndGetsItsBodyOnce) {
   rig.Target.Fill = [](TObjs&) {};
   rig.Engine.ExtractAndCompareDatabases();
   // The restore is the first run's; the second run finds nothing left.
-  EXPECT_THAT(Script(rig),
-              ElementsAre("/* Create Procedure... */", "CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n BEGIN SUSPEND; END",
-                          "", "/* Restore proc. body: P */",
-                          std::string("ALTER PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n") + kBodyP));
+  EXPECT_THAT(
+      Script(rig),
+      ElementsAre("/* Create Procedure... */",
+                  "CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n BEGIN SUSPEND; END", "",
+                  "/* Restore proc. body: P */",
+                  std::string("ALTER PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n") + kBodyP));
   EXPECT_THAT(rig.Captions(), ElementsAre("P: create empty", "P: restore body"));
 }
 
@@ -53,8 +55,9 @@ void CallersOfP(TObjs& m, bool master) {
   TTblData& t = AddTable(m, "T", {"ID", "A"});
   TPrcData& p = master ? AddProcedure(m, "P", "BEGIN Y = X * K; SUSPEND; END", {"X", "K"}, {"Y"})
                        : AddProcedure(m, "P", kBodyP, {"X"}, {"Y"});
-  TPrcData& q = AddProcedure(m, "Q", master ? "BEGIN SELECT Y FROM P(:X, 2) INTO :Y; SUSPEND; END"
-                                            : "BEGIN SELECT Y FROM P(:X) INTO :Y; SUSPEND; END",
+  TPrcData& q = AddProcedure(m, "Q",
+                             master ? "BEGIN SELECT Y FROM P(:X, 2) INTO :Y; SUSPEND; END"
+                                    : "BEGIN SELECT Y FROM P(:X) INTO :Y; SUSPEND; END",
                              {"X"}, {"Y"});
   TTrgData& trg = AddTrigger(m, "T_BI", "T", 1,
                              master ? "AS BEGIN SELECT Y FROM P(NEW.ID, 3) INTO NEW.A; END"
@@ -69,10 +72,11 @@ TEST(ProcedurePassesTest, ACallersBodyIsEmptiedBeforeTheParameterListChangesAndR
   rig.Master.Fill = [](TObjs& m) { CallersOfP(m, true); };
   rig.Target.Fill = [](TObjs& m) { CallersOfP(m, false); };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(rig.Captions(), ElementsAre("Q: empty body", "T_BI: alter", "P: empty body", "P: alter", "Q: alter",
-                                         "T_BI: alter"));
+  EXPECT_THAT(rig.Captions(), ElementsAre("Q: empty body", "T_BI: alter", "P: empty body", "P: alter",
+                                          "Q: alter", "T_BI: alter"));
   const Strings script = Script(rig);
-  EXPECT_THAT(script, ::testing::Contains("ALTER TRIGGER T_BI\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END"));
+  EXPECT_THAT(script, ::testing::Contains(
+                          "ALTER TRIGGER T_BI\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END"));
   EXPECT_THAT(script, ::testing::Contains("ALTER PROCEDURE Q(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n "
                                           "BEGIN SUSPEND; END"));
   EXPECT_EQ(script.back(), "ALTER TRIGGER T_BI\r\nAS BEGIN SELECT Y FROM P(NEW.ID, 3) INTO NEW.A; END");
@@ -89,8 +93,9 @@ TEST(ProcedurePassesTest, AProcedureOnlyTheTargetHasIsEmptiedBeforeItsDropExcept
     rig.Engine.ExtractAndCompareDatabases();
     if (db == dbInterBase) {
       EXPECT_THAT(rig.Captions(), ElementsAre("P: empty body", "P: drop"));
-      EXPECT_THAT(Script(rig), ElementsAre("/* Alter Procedure (Before Drop)... */", "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END",
-                                           "", "/* Drop Procedure... */", "DROP PROCEDURE P", ""));
+      EXPECT_THAT(Script(rig), ElementsAre("/* Alter Procedure (Before Drop)... */",
+                                           "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END", "",
+                                           "/* Drop Procedure... */", "DROP PROCEDURE P", ""));
     } else {
       EXPECT_THAT(rig.Captions(), ElementsAre("P: drop"));
     }
@@ -149,7 +154,9 @@ TEST(ProcedurePassesTest, ExcludedProceduresAreNeverTouched) {
 
   // A caller of a procedure that is dropped keeps its body when excluded.
   TEngineRig caller;
-  caller.Master.Fill = [](TObjs& m) { AddProcedure(m, "Q", "BEGIN EXECUTE PROCEDURE P; END").CompExclude = true; };
+  caller.Master.Fill = [](TObjs& m) {
+    AddProcedure(m, "Q", "BEGIN EXECUTE PROCEDURE P; END").CompExclude = true;
+  };
   caller.Target.Fill = [](TObjs& m) {
     TPrcData& p = AddProcedure(m, "P", "BEGIN EXIT; END");
     TPrcData& q = AddProcedure(m, "Q", "BEGIN EXECUTE PROCEDURE P; END");
@@ -199,7 +206,8 @@ TEST(ProcedurePassesTest, PostgresCreatesNewRoutinesWhole) {
   };
   rig.Target.Fill = [](TObjs&) {};
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(rig.Statements(), ElementsAre("CREATE FUNCTION f()\nRETURNS integer\nAS $$ select 1 $$\nLANGUAGE 'sql'"));
+  EXPECT_THAT(rig.Statements(),
+              ElementsAre("CREATE FUNCTION f()\nRETURNS integer\nAS $$ select 1 $$\nLANGUAGE 'sql'"));
 }
 
 }  // namespace

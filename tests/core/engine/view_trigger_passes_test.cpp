@@ -117,7 +117,8 @@ TEST(ViewPassesTest, WhatGoesWithAChangedViewOnASEComesBack) {
   rig.Master.Fill = fill("select ID from T where ID > 0");
   rig.Target.Fill = fill("select ID from T");
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(rig.Captions(), ElementsAre("TR: drop", "P: drop", "V: drop", "V: create", "P: create", "TR: create"));
+  EXPECT_THAT(rig.Captions(),
+              ElementsAre("TR: drop", "P: drop", "V: drop", "V: create", "P: create", "TR: create"));
 }
 
 TEST(TriggerPassesTest, ANewViewBringsItsInsteadOfTriggerAsAStubRestoredLater) {
@@ -138,11 +139,13 @@ TEST(TriggerPassesTest, ANewViewBringsItsInsteadOfTriggerAsAStubRestoredLater) {
       // MS SQL writes every trigger change with its header: ALTER TRIGGER.
       EXPECT_THAT(rig.Captions(), ElementsAre("V: create", "V_II: create empty", "V_II: create"));
       EXPECT_EQ(TextOf(rig, "V_II", 1),
-                "ALTER TRIGGER V_II ON V\r\n INSTEAD OF INSERT\r\n AS\r\ninsert into T (ID) select ID from inserted");
+                "ALTER TRIGGER V_II ON V\r\n INSTEAD OF INSERT\r\n AS\r\ninsert into T (ID) select ID from "
+                "inserted");
     } else {
       EXPECT_THAT(rig.Captions(), ElementsAre("V: create", "V_II: create empty", "V_II: alter"));
-      EXPECT_EQ(TextOf(rig, "V_II"),
-                std::string("CREATE TRIGGER V_II FOR V\r\nACTIVE BEFORE INSERT POSITION 0 \r\n") + kEmptyTrigger);
+      EXPECT_EQ(
+          TextOf(rig, "V_II"),
+          std::string("CREATE TRIGGER V_II FOR V\r\nACTIVE BEFORE INSERT POSITION 0 \r\n") + kEmptyTrigger);
     }
   }
 }
@@ -159,7 +162,8 @@ TEST(TriggerPassesTest, AFirebirdTriggerSwitchedOffIsDroppedAndCreatedAgain) {
   rig.Target.Fill = fill(true);
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(rig.Captions(), ElementsAre("TR: drop", "TR: create"));
-  EXPECT_EQ(TextOf(rig, "TR", 1), "CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT POSITION 0 \r\nAS BEGIN END");
+  EXPECT_EQ(TextOf(rig, "TR", 1),
+            "CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT POSITION 0 \r\nAS BEGIN END");
 
   // A body change alone is an ALTER.
   TEngineRig body;

@@ -46,7 +46,8 @@ TEST(PrcDataTest, TextsByDialect) {
       {"stub without returns", dbInterBase, [](TTestProc& p) { p.AddParam("X"); },
        [](TTestProc& p) { return p.EmptyDef(); }, "CREATE PROCEDURE P(X INTEGER)\r\n AS\r\n BEGIN EXIT; END"},
       {"empty header for a new parameter list", dbInterBase, [](TTestProc& p) { p.AddParam("X"); },
-       [](TTestProc& p) { return p.AlterEmptyDef(); }, "ALTER PROCEDURE P(X INTEGER)\r\n AS\r\n BEGIN EXIT; END"},
+       [](TTestProc& p) { return p.AlterEmptyDef(); },
+       "ALTER PROCEDURE P(X INTEGER)\r\n AS\r\n BEGIN EXIT; END"},
       {"MySQL drop", dbMySQL, [](TTestProc&) {}, [](TTestProc& p) { return p.DropDef(); },
        "DROP PROCEDURE  IF EXISTS P"},
       {"MySQL stub", dbMySQL, [](TTestProc&) {}, [](TTestProc& p) { return p.EmptyDef(); },
@@ -59,8 +60,10 @@ TEST(PrcDataTest, TextsByDialect) {
                            TMySQLProcOptions::mpContainsSql};
        },
        [](TTestProc& p) { return p.Def(); },
-       "CREATE PROCEDURE P()\r\n     COMMENT 'it\\'s'\r\n     DETERMINISTIC\r\n     READS SQL DATA\r\nBEGIN END"},
-      {"MS SQL body read as a whole statement", dbMSSQL, [](TTestProc& p) { p.Body = "create procedure P as select 1"; },
+       "CREATE PROCEDURE P()\r\n     COMMENT 'it\\'s'\r\n     DETERMINISTIC\r\n     READS SQL DATA\r\nBEGIN "
+       "END"},
+      {"MS SQL body read as a whole statement", dbMSSQL,
+       [](TTestProc& p) { p.Body = "create procedure P as select 1"; },
        [](TTestProc& p) { return p.AlterDef(); }, "ALTER procedure P as select 1"},
       {"MS SQL body of another form", dbMSSQL, [](TTestProc& p) { p.Body = "AS select 1"; },
        [](TTestProc& p) { return p.AlterDef(); }, "ALTER PROCEDURE P \r\n AS select 1"},
@@ -96,7 +99,8 @@ TEST(PrcDataTest, TextsByDialect) {
          p.ProcStrict = true;
        },
        [](TTestProc& p) { return p.Def(); },
-       "CREATE FUNCTION app.f(x integer)\r\nRETURNS integer\r\nAS $$ select x $$\r\nLANGUAGE 'sql' IMMUTABLE STRICT"},
+       "CREATE FUNCTION app.f(x integer)\r\nRETURNS integer\r\nAS $$ select x $$\r\nLANGUAGE 'sql' IMMUTABLE "
+       "STRICT"},
       {"PostgreSQL drop names the argument types", dbPostgreSQL,
        [](TTestProc& p) {
          p.Func = true;

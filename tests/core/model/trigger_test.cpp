@@ -28,7 +28,8 @@ TEST(TrgDataTest, TextsByDialect) {
   const Case cases[] = {
       {"InterBase type 113 at position 0", dbInterBase, [](TTestTrigger& t) { t.Typ = 113; },
        [](TTestTrigger& t) { return t.Def(); },
-       std::string("CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 \r\n") + kBody},
+       std::string("CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 \r\n") +
+           kBody},
       {"InterBase type 17", dbInterBase,
        [](TTestTrigger& t) {
          t.Typ = 17;
@@ -39,7 +40,8 @@ TEST(TrgDataTest, TextsByDialect) {
        std::string("CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT OR UPDATE POSITION 5 \r\n") + kBody},
       {"InterBase type 114", dbInterBase, [](TTestTrigger& t) { t.Typ = 114; },
        [](TTestTrigger& t) { return t.Def(); },
-       std::string("CREATE TRIGGER TR FOR T\r\nACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 \r\n") + kBody},
+       std::string("CREATE TRIGGER TR FOR T\r\nACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 \r\n") +
+           kBody},
       {"Firebird database trigger", dbInterBase,
        [](TTestTrigger& t) {
          t.SetOwnName("DATABASE");
@@ -52,7 +54,8 @@ TEST(TrgDataTest, TextsByDialect) {
        std::string("ALTER TRIGGER TR\r\n") + kBody},
       {"InterBase empty body", dbInterBase, [](TTestTrigger& t) { t.Typ = 1; },
        [](TTestTrigger& t) { return t.EmptyDef(); },
-       "CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT POSITION 0 \r\n AS Declare variable I integer;\r\nBEGIN I = 0; END"},
+       "CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT POSITION 0 \r\n AS Declare variable I "
+       "integer;\r\nBEGIN I = 0; END"},
       {"MS SQL DDL trigger dropped", dbMSSQL, [](TTestTrigger& t) { t.SetOwnName("DATABASE"); },
        [](TTestTrigger& t) { return t.DropDef(); }, "DROP TRIGGER TR ON DATABASE"},
       {"MS SQL table trigger", dbMSSQL,
@@ -72,14 +75,16 @@ TEST(TrgDataTest, TextsByDialect) {
          t.InsUpdDel = {iudUpdate};
          t.Body = "begin select 1 end";
        },
-       [](TTestTrigger& t) { return t.AlterDef(); }, "ALTER TRIGGER TR ON T\r\n FOR UPDATE\r\n AS\r\nbegin select 1 end"},
+       [](TTestTrigger& t) { return t.AlterDef(); },
+       "ALTER TRIGGER TR ON T\r\n FOR UPDATE\r\n AS\r\nbegin select 1 end"},
       {"MySQL writes the last event", dbMySQL,
        [](TTestTrigger& t) {
          t.BefAft = baAfter;
          t.InsUpdDel = {iudInsert, iudUpdate};
          t.Body = "SET @x = 1";
        },
-       [](TTestTrigger& t) { return t.Def(); }, "CREATE TRIGGER TR AFTER UPDATE ON T\r\n     FOR EACH ROW\r\nSET @x = 1"},
+       [](TTestTrigger& t) { return t.Def(); },
+       "CREATE TRIGGER TR AFTER UPDATE ON T\r\n     FOR EACH ROW\r\nSET @x = 1"},
       {"PostgreSQL", dbPostgreSQL,
        [](TTestTrigger& t) {
          t.SetSchema("public");
@@ -89,7 +94,8 @@ TEST(TrgDataTest, TextsByDialect) {
          t.Body = "EXECUTE PROCEDURE f()";
        },
        [](TTestTrigger& t) { return t.Def(); },
-       "CREATE TRIGGER tr\r\n  BEFORE INSERT OR UPDATE\r\n  ON public.t\r\n  FOR EACH ROW\r\nEXECUTE PROCEDURE f()"},
+       "CREATE TRIGGER tr\r\n  BEFORE INSERT OR UPDATE\r\n  ON public.t\r\n  FOR EACH ROW\r\nEXECUTE "
+       "PROCEDURE f()"},
       {"PostgreSQL drop names the table", dbPostgreSQL, [](TTestTrigger& t) { t.SetSchema("public"); },
        [](TTestTrigger& t) { return t.DropDef(); }, "DROP TRIGGER tr ON public.t"},
       {"Oracle UPDATE OF two columns", dbOracle,
@@ -112,7 +118,8 @@ TEST(TrgDataTest, TextsByDialect) {
          t.Body = "BEGIN ATOMIC END";
        },
        [](TTestTrigger& t) { return t.Def(); },
-       "CREATE TRIGGER TR\r\n  AFTER DELETE ON T\r\n  REFERENCING\r\n  OLD AS O\r\n  FOR EACH ROW MODE DB2SQL\r\n"
+       "CREATE TRIGGER TR\r\n  AFTER DELETE ON T\r\n  REFERENCING\r\n  OLD AS O\r\n  FOR EACH ROW MODE "
+       "DB2SQL\r\n"
        "BEGIN ATOMIC END"},
       {"SQL Anywhere Watcom dialect", dbSybaseASA,
        [](TTestTrigger& t) {
@@ -126,7 +133,8 @@ TEST(TrgDataTest, TextsByDialect) {
          t.Body = "BEGIN END";
        },
        [](TTestTrigger& t) { return t.Def(); },
-       "CREATE TRIGGER \r\nTR BEFORE INSERT, UPDATE OF A ORDER 2 ON\r\nDBA.T\r\nREFERENCING NEW AS N\r\nFOR EACH ROW\r\n"
+       "CREATE TRIGGER \r\nTR BEFORE INSERT, UPDATE OF A ORDER 2 ON\r\nDBA.T\r\nREFERENCING NEW AS N\r\nFOR "
+       "EACH ROW\r\n"
        "BEGIN END"},
       {"SQL Anywhere Transact-SQL dialect", dbSybaseASA,
        [](TTestTrigger& t) {
@@ -134,7 +142,8 @@ TEST(TrgDataTest, TextsByDialect) {
          t.InsUpdDel = {iudDelete};
          t.Body = "BEGIN END";
        },
-       [](TTestTrigger& t) { return t.Def(); }, "CREATE TRIGGER \r\nTR ON T\r\n  FOR DELETE\r\n  AS\r\nBEGIN END"},
+       [](TTestTrigger& t) { return t.Def(); },
+       "CREATE TRIGGER \r\nTR ON T\r\n  FOR DELETE\r\n  AS\r\nBEGIN END"},
   };
   for (const Case& c : cases) {
     TModelBuilder m(c.Db);
