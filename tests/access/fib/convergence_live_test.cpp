@@ -224,7 +224,8 @@ void CallersOfP(TObjs& m, bool master) {
   TTblData& t = AddTable(m, "T");
   Column(t, "ID", NotNull());
   AddColumn(t, "A");
-  TPrcData& p = master ? AddProcedure(m, "P", kNewP, {"X", "K"}, {"Y"}) : AddProcedure(m, "P", kOldP, {"X"}, {"Y"});
+  TPrcData& p =
+      master ? AddProcedure(m, "P", kNewP, {"X", "K"}, {"Y"}) : AddProcedure(m, "P", kOldP, {"X"}, {"Y"});
   TPrcData& q = AddProcedure(m, "Q", master ? kNewQ : kOldQ, {"X"}, {"Y"});
   TTrgData& trg = AddTrigger(m, "T_BI", "T", 1, master ? kNewTrigger : kOldTrigger);
   m.LinkDepend(&q, &p);
@@ -234,11 +235,10 @@ void CallersOfP(TObjs& m, bool master) {
 
 // V1 over T, V2 over V1, and, in the master only, V3 over V1.
 std::vector<std::string> ViewsOnViewsDDL(bool master, bool with_v3) {
-  std::vector<std::string> ddl = {
-      "CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER)",
-      master ? "CREATE VIEW V1(\r\nID,\r\nA)\r\n AS \r\nSELECT ID, A FROM T"
-             : "CREATE VIEW V1(\r\nID)\r\n AS \r\nSELECT ID FROM T",
-      "CREATE VIEW V2(\r\nID)\r\n AS \r\nSELECT ID FROM V1"};
+  std::vector<std::string> ddl = {"CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER)",
+                                  master ? "CREATE VIEW V1(\r\nID,\r\nA)\r\n AS \r\nSELECT ID, A FROM T"
+                                         : "CREATE VIEW V1(\r\nID)\r\n AS \r\nSELECT ID FROM T",
+                                  "CREATE VIEW V2(\r\nID)\r\n AS \r\nSELECT ID FROM V1"};
   // The metadata extract lists views in the order they were made; the script
   // makes the new one before the one it takes down and puts back.
   if (master && with_v3) ddl.insert(ddl.end() - 1, "CREATE VIEW V3(\r\nA)\r\n AS \r\nSELECT A FROM V1");

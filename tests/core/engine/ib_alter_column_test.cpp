@@ -542,11 +542,11 @@ TEST(IBAlterColumnTest, DependantsAreTakenApartBeforeTheTypeChange) {
   // Both come back once the column is changed: the view from the master, the
   // procedure with its own body.
   EXPECT_THAT(run.Script(),
-              ElementsAre("/* Empty P for drop T(C) */", "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END", "DROP VIEW V",
-                          "ALTER TABLE T ALTER COLUMN C TYPE BIGINT", "/* Create Views... */",
-                          "/* Create view: V (ViwData.CreateDependDef) */", "CREATE VIEW V\r\n AS \r\nSELECT C FROM T",
-                          "", "/* Alter Procedure... */", "/* Alter (P) */", "ALTER PROCEDURE P AS\r\nBEGIN SUSPEND; END",
-                          ""));
+              ElementsAre("/* Empty P for drop T(C) */", "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END",
+                          "DROP VIEW V", "ALTER TABLE T ALTER COLUMN C TYPE BIGINT", "/* Create Views... */",
+                          "/* Create view: V (ViwData.CreateDependDef) */",
+                          "CREATE VIEW V\r\n AS \r\nSELECT C FROM T", "", "/* Alter Procedure... */",
+                          "/* Alter (P) */", "ALTER PROCEDURE P AS\r\nBEGIN SUSPEND; END", ""));
 }
 
 // Firebird 3 changes a default in place: the computed column that reads the

@@ -153,7 +153,8 @@ TEST(DropDependDef, UsersAreTakenApartFirst) {
   EXPECT_FALSE(t.Flds[0]->ObjCreated());
   EXPECT_FALSE(v.ObjCreated());
   EXPECT_EQ(p.Exec.GetStatement(2)->Typ, TStatType::stTrigger);
-  EXPECT_EQ(JoinLines(p.Exec.GetStatement(2)->Text), "ALTER TRIGGER TRG\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END");
+  EXPECT_EQ(JoinLines(p.Exec.GetStatement(2)->Text),
+            "ALTER TRIGGER TRG\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END");
   EXPECT_EQ(p.Exec.GetStatement(4)->Text.back(), "DROP TABLE T");
 
   t.DropDependDef();  // dropped already
@@ -234,7 +235,8 @@ TEST(DropDependDef, CreateAndDropCallingEachOtherEnd) {
   v1.CreateDependDef();
   v1.DropDependDef();
   v1.CreateDependDef();  // V2, dropped with V1, is what V1 uses: it comes first again
-  EXPECT_EQ(p.Statements(), (Script{"V2: create", "V1: create", "V2: drop", "V1: drop", "V2: create", "V1: create"}));
+  EXPECT_EQ(p.Statements(),
+            (Script{"V2: create", "V1: create", "V2: drop", "V1: drop", "V2: create", "V1: create"}));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@
 //
 //   TComparePair p;                       // master and target of one comparison
 //   p.Master.View("V1"); ...; p.Pair();   // counterparts and ObjCreated as a run sets them
-//   p.Script()                            // {"V1: create", "V2: create"}
+//   p.Statements()                        // {"V1: create", "V2: create"}
+//   p.Script()                            // the same with the comments between them
 #pragma once
 
 #include <memory>
@@ -26,9 +27,9 @@
 #include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
+#include "core/model/scoped_value.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
-#include "core/model/scoped_value.h"
 #include "core/script/plain_sql_exec.h"
 #include "core/script/sql_exec.h"
 
