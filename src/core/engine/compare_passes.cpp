@@ -13,8 +13,11 @@
 #include "core/engine/index_passes.h"
 #include "core/engine/operator_passes.h"
 #include "core/engine/package_passes.h"
+#include "core/engine/procedure_passes.h"
 #include "core/engine/quillon.h"
 #include "core/engine/rule_passes.h"
+#include "core/engine/trigger_passes.h"
+#include "core/engine/view_passes.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
 
@@ -103,11 +106,11 @@ const TComparePass kComparePasses[] = {
     {8, "DropConstraints", AnyConstraint, {DropConstraints}},
     {9, "CreateDomains", Has<coDomain>, {CreateDomains}},
     {10, "CreateExternalFunctions (M)", Has<coFunction>, {M<CreateExternalFunctions>}},
-    {11, "EmptyViewTriggersBeforeDrop (M)", Has<coTrigger>, {}},
-    {12, "DropProcedures", Has<coProcedure>, {}},
-    {13, "DropTriggers (M)", Has<coTrigger>, {}},
+    {11, "EmptyViewTriggersBeforeDrop (M)", Has<coTrigger>, {M<EmptyViewTriggersBeforeDrop>}},
+    {12, "DropProcedures", Has<coProcedure>, {DropProcedures}},
+    {13, "DropTriggers (M)", Has<coTrigger>, {M<DropTriggers>}},
     {14, "DropIndexes", Has<coIndex>, {DropIndexes}},
-    {15, "DropViews (M)", Has<coView>, {}},
+    {15, "DropViews (M)", Has<coView>, {M<DropViews>}},
     {16, "AlterExternalFunctions", Has<coFunction>, {AlterExternalFunctions}},
     {17, "DropExceptions (M)", Has<coException>, {M<DropExceptions>}},
     {18, "DropExternalFunctions (M)", Has<coFunction>, {M<DropExternalFunctions>}},
@@ -115,11 +118,10 @@ const TComparePass kComparePasses[] = {
     {20, "CreateTables", Has<coTable>, {CreateTables}},
     {21, "CreateTableFields, AlterTables", Has<coTable>, {CreateTableFields, AlterTables}},
     {22, "DropTableFieldsAndTables", Has<coTable>, {DropTableFieldsAndTables}},
-    {23, "CreateProcedures", Has<coProcedure>, {}},
+    {23, "CreateProcedures", Has<coProcedure>, {CreateProcedures}},
     {24, "DropDomains", Has<coDomain>, {DropDomains}},
-    // Reported<CreateViews>: a failure is reported and the passes go on.
-    {25, "CreateViews (reported)", Has<coView>, {}},
-    {26, "AlterViews (M)", Has<coView>, {}},
+    {25, "CreateViews (reported)", Has<coView>, {Reported<CreateViews>}},
+    {26, "AlterViews (M)", Has<coView>, {M<AlterViews>}},
     {27, "CreateRules", Has<coRule>, {CreateRules}},
     {28, "CreateIndexes, AlterIndexes", Has<coIndex>, {CreateIndexes, AlterIndexes}},
     {29, "CreateGenerators", Has<coGenerator>, {CreateGenerators}},
@@ -129,19 +131,19 @@ const TComparePass kComparePasses[] = {
      {M<CreateExceptions>, M<AlterExceptions>}},
     {31, "CreateConstraints (all but defaults)", AnyConstraint, {CreateConstraintsButDefaults}},
     // Each step under its own condition: the default constraints (MS SQL)
-    // follow the constraint kinds, not the procedures. The first step, not
-    // built yet, is AlterProcedures under Has<coProcedure>.
+    // follow the constraint kinds, not the procedures.
     {32,
      "AlterProcedures, CreateConstraints (defaults)",
      Either<Has<coProcedure>, AnyConstraint>,
-     {nullptr, When<AnyConstraint, CreateConstraintDefaults>}},
-    {33, "CreateTriggers (M)", Has<coTrigger>, {}},
-    // Views again: those whose creation waited for procedures and triggers.
-    {34, "CreateViews", Has<coView>, {}},
-    {35, "AlterTriggers", Has<coTrigger>, {}},
+     {When<Has<coProcedure>, AlterProcedures>, When<AnyConstraint, CreateConstraintDefaults>}},
+    {33, "CreateTriggers (M)", Has<coTrigger>, {M<CreateTriggers>}},
+    // Views again: those whose creation waited for procedures and triggers,
+    // and those the passes since have dropped.
+    {34, "CreateViews", Has<coView>, {CreateViews}},
+    {35, "AlterTriggers", Has<coTrigger>, {AlterTriggers}},
     {36, "AlterGenerators, DropGenerators", Has<coGenerator>, {AlterGenerators, DropGenerators}},
     // Again: bodies emptied by the passes since the first run are restored.
-    {37, "AlterProcedures", Has<coProcedure>, {}},
+    {37, "AlterProcedures", Has<coProcedure>, {AlterProcedures}},
     {38, "DropDefaults, DropRules", On<dbMSSQL>, {DropDefaults, DropRules}},
     {39,
      "DropPackages, AlterPackages, CreatePackages",

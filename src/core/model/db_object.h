@@ -186,9 +186,10 @@ class TDbObj : public TObject {
   // replacing it by the empty body (the text only, no statement).
   virtual bool HasEmptyBody() const { return true; }
   virtual void SetEmptyBody() {}
-  // Procedures: the body emptied with its ALTER statement, the master's
-  // procedure marked for restoring when mark_restore.
-  virtual void AssignEmptyBody(bool /*mark_restore*/) {}
+  // Procedures and triggers that exist in the target: the body emptied, the
+  // master's object of the key marked for restoring, and with gen_sql the
+  // ALTER statement written. An excluded object is left as it is.
+  virtual void AssignEmptyBody(bool /*gen_sql*/) {}
   // Procedures: the empty stub created first; marking the body for the alter
   // pass that writes the real one; a function returning a table (MS SQL).
   virtual std::string EmptyDef() const { return {}; }
@@ -196,6 +197,8 @@ class TDbObj : public TObject {
   virtual bool ReturnsTableResult() const { return false; }
   // Triggers: remember the body the CREATE was written with.
   virtual void KeepCreateBody() {}
+  // Grants: the name of the object the privileges are on (GntObjName).
+  virtual std::string GrantObjectName() const { return {}; }
   // Grants: take in an equal grant given again (same object, user and option:
   // privileges joined, or, with equal privileges, column lists joined). True
   // when `other` is merged and need not be added.

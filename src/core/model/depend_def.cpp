@@ -273,8 +273,11 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
     return;
   }
   // 7. A trigger: dropped where a trigger cannot be altered to an empty body.
+  // One left out of the comparison is never touched.
   if (Is(user, TModelList::mlTrg)) {
-    if (db == dbPostgreSQL || db == dbSybaseASE) {
+    if (user->CompExclude) {
+      // left as it is
+    } else if (db == dbPostgreSQL || db == dbSybaseASE) {
       user->DropDependDef();
     } else if (!user->HasEmptyBody()) {
       user->SetEmptyBody();

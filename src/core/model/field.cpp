@@ -6,6 +6,7 @@
 #include "core/model/constraint.h"
 #include "core/model/generator.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/scoped_value.h"
 #include "core/model/table.h"
 #include "core/script/sql_exec.h"
@@ -171,8 +172,8 @@ bool TFldData::DomainOwner() const {
 }
 
 bool TFldData::InLanguageRoutine() const {
-  // Routines with a LANGUAGE clause are not modelled yet; no owner has one.
-  return false;
+  const auto* routine = dynamic_cast<const TPrcData*>(OwnObj);
+  return routine != nullptr && !routine->Language.empty();
 }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
@@ -668,6 +669,15 @@ std::string TFldData::DropDef() const {
     case dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
     default: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
   }
+}
+
+TFldData* AppendOwnedField(std::vector<std::unique_ptr<TFldData>>& list, TDbObj& owner,
+                           std::unique_ptr<TFldData> fld) {
+  if (fld == nullptr) return nullptr;
+  fld->OwnObj = &owner;
+  if (fld->OwnName.empty()) fld->OwnName = owner.ObjName();
+  list.push_back(std::move(fld));
+  return list.back().get();
 }
 
 // ---- A NOT NULL column added to a table with rows

@@ -137,8 +137,7 @@ class TFldData : public TDbObj {
   bool RoutineOwner() const;
   bool UdfOwner() const;
   bool DomainOwner() const;
-  // The owner is a routine with a LANGUAGE clause (parameters carry in/out
-  // words). No routine kind reports a language yet, so this is false.
+  // The owner is a routine with a LANGUAGE clause (parameters carry in/out words).
   bool InLanguageRoutine() const;
   // True when the number of dimensions or any bound differs.
   bool ArrayBoundsDiff(const TFldData& fData) const;
@@ -207,6 +206,11 @@ class TFldData : public TDbObj {
   // The database character set of the model (empty without a model).
   std::string DBCharSet() const;
 };
+
+// Appends a column, parameter or return value to its owner's list: the owner
+// becomes its OwnObj, and its OwnName unless one is set. Nil for nil.
+TFldData* AppendOwnedField(std::vector<std::unique_ptr<TFldData>>& list, TDbObj& owner,
+                           std::unique_ptr<TFldData> fld);
 
 // The statement that makes an InterBase/Firebird column NOT NULL or nullable:
 // ALTER COLUMN on Firebird 3, which refuses writes to the system tables; the

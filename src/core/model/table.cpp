@@ -31,11 +31,7 @@ bool TTblData::SameFldName(std::string_view a, std::string_view b) const {
 }
 
 TFldData* TTblData::AddFld(std::unique_ptr<TFldData> fld) {
-  if (fld == nullptr) return nullptr;
-  fld->OwnObj = this;
-  if (fld->OwnName.empty()) fld->OwnName = ObjName();
-  Flds.push_back(std::move(fld));
-  return Flds.back().get();
+  return AppendOwnedField(Flds, *this, std::move(fld));
 }
 
 TFldData* TTblData::FindFld(std::string_view name) const {

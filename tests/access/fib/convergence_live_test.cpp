@@ -37,7 +37,10 @@
 #include "core/model/index.h"
 #include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
+#include "core/model/procedure.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
+#include "core/model/view.h"
 #include "rtl/text.h"
 
 namespace qln::test {
@@ -224,6 +227,68 @@ void GeneratorAndException(TObjs& m, const char* generator, const char* message)
   e->SetObjName("E_MSG");
   e->Msg = message;
   m.AddObj(std::move(e));
+}
+
+// The DDL of a procedure with INTEGER parameters and return values, written
+// as the model writes it, so the source the server keeps is the same on both
+// sides.
+std::string ProcedureDDL(const std::string& name, const std::string& params, const std::string& returns,
+                         const std::string& body) {
+  return "CREATE PROCEDURE " + name + "(" + params + ")\r\n RETURNS(" + returns + ")\r\n AS\r\n" + body;
+}
+
+constexpr const char* kOldP = "BEGIN Y = X; SUSPEND; END";
+constexpr const char* kNewP = "BEGIN Y = X * K; SUSPEND; END";
+constexpr const char* kOldQ = "BEGIN SELECT Y FROM P(:X) INTO :Y; SUSPEND; END";
+constexpr const char* kNewQ = "BEGIN SELECT Y FROM P(:X, 2) INTO :Y; SUSPEND; END";
+constexpr const char* kOldTrigger = "AS\r\nBEGIN\r\n  SELECT Y FROM P(NEW.ID) INTO NEW.A;\r\nEND";
+constexpr const char* kNewTrigger = "AS\r\nBEGIN\r\n  SELECT Y FROM P(NEW.ID, 3) INTO NEW.A;\r\nEND";
+
+std::vector<std::string> CallersOfPDDL(bool master) {
+  return {"CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER)",
+          master ? ProcedureDDL("P", "X INTEGER,\r\nK INTEGER", "Y INTEGER", kNewP)
+                 : ProcedureDDL("P", "X INTEGER", "Y INTEGER", kOldP),
+          ProcedureDDL("Q", "X INTEGER", "Y INTEGER", master ? kNewQ : kOldQ),
+          std::string("CREATE TRIGGER T_BI FOR T\r\nACTIVE BEFORE INSERT POSITION 0 \r\n") +
+              (master ? kNewTrigger : kOldTrigger)};
+}
+
+// P, with Q and the trigger on T calling it; the uses recorded as the body
+// parser records them.
+void CallersOfP(TObjs& m, bool master) {
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  AddColumn(t, "A");
+  TPrcData& p =
+      master ? AddProcedure(m, "P", kNewP, {"X", "K"}, {"Y"}) : AddProcedure(m, "P", kOldP, {"X"}, {"Y"});
+  TPrcData& q = AddProcedure(m, "Q", master ? kNewQ : kOldQ, {"X"}, {"Y"});
+  TTrgData& trg = AddTrigger(m, "T_BI", "T", 1, master ? kNewTrigger : kOldTrigger);
+  m.LinkDepend(&q, &p);
+  m.LinkDepend(&trg, &p);
+  m.LinkDepend(&trg, &t, "A");
+}
+
+// V1 over T, V2 over V1, and, in the master only, V3 over V1.
+std::vector<std::string> ViewsOnViewsDDL(bool master, bool with_v3) {
+  std::vector<std::string> ddl = {"CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER)",
+                                  master ? "CREATE VIEW V1(\r\nID,\r\nA)\r\n AS \r\nSELECT ID, A FROM T"
+                                         : "CREATE VIEW V1(\r\nID)\r\n AS \r\nSELECT ID FROM T",
+                                  "CREATE VIEW V2(\r\nID)\r\n AS \r\nSELECT ID FROM V1"};
+  // The metadata extract lists views in the order they were made; the script
+  // makes the new one before the one it takes down and puts back.
+  if (master && with_v3) ddl.insert(ddl.end() - 1, "CREATE VIEW V3(\r\nA)\r\n AS \r\nSELECT A FROM V1");
+  return ddl;
+}
+
+void ViewsOnViews(TObjs& m, bool master, bool with_v3) {
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  AddColumn(t, "A");
+  TViwData& v1 = master ? AddView(m, "V1", "SELECT ID, A FROM T", {"ID", "A"})
+                        : AddView(m, "V1", "SELECT ID FROM T", {"ID"});
+  m.LinkDepend(&v1, &t);
+  m.LinkDepend(&AddView(m, "V2", "SELECT ID FROM V1", {"ID"}), &v1);
+  if (master && with_v3) m.LinkDepend(&AddView(m, "V3", "SELECT A FROM V1", {"A"}), &v1);
 }
 
 std::vector<TScenario> Scenarios() {
@@ -672,6 +737,36 @@ std::vector<TScenario> Scenarios() {
                .Kept = {{"SELECT COUNT(*) FROM T", "1"},
                         {"SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'G_OLD'", "0"}}});
 
+  // The parameter list of P changes while Q and the trigger on T, which holds
+  // rows, call it: both are emptied first and written again after P.
+  s.push_back({.Name = "ProcedureParametersChangeUnderItsCallers",
+               .MasterDDL = CallersOfPDDL(true),
+               .TargetDDL = CallersOfPDDL(false),
+               .Master = [](TObjs& m) { CallersOfP(m, true); },
+               .Target = [](TObjs& m) { CallersOfP(m, false); },
+               .Rows = {"INSERT INTO T (ID) VALUES (5)"},
+               .Kept = {{"SELECT A FROM T WHERE ID = 5", "5"},
+                        {"SELECT Y FROM Q(4)", "8"},
+                        {"SELECT Y FROM P(2, 5)", "10"}}});
+
+  // V1 changes under V2: V2 goes with it and comes back.
+  s.push_back({.Name = "ViewOnAChangedView",
+               .MasterDDL = ViewsOnViewsDDL(true, false),
+               .TargetDDL = ViewsOnViewsDDL(false, false),
+               .Master = [](TObjs& m) { ViewsOnViews(m, true, false); },
+               .Target = [](TObjs& m) { ViewsOnViews(m, false, false); },
+               .Rows = {"INSERT INTO T (ID, A) VALUES (1, 2)"},
+               .Kept = {{"SELECT A FROM V1", "2"}, {"SELECT ID FROM V2", "1"}}});
+
+  // A new view over the changed V1: V1 is rebuilt before it.
+  s.push_back({.Name = "NewViewOnAChangedView",
+               .MasterDDL = ViewsOnViewsDDL(true, true),
+               .TargetDDL = ViewsOnViewsDDL(false, false),
+               .Master = [](TObjs& m) { ViewsOnViews(m, true, true); },
+               .Target = [](TObjs& m) { ViewsOnViews(m, false, false); },
+               .Rows = {"INSERT INTO T (ID, A) VALUES (1, 2)"},
+               .Kept = {{"SELECT A FROM V3", "2"}, {"SELECT ID FROM V2", "1"}}});
+
   return s;
 }
 
@@ -689,6 +784,8 @@ std::vector<std::string> CreatedObjects(const std::vector<std::string>& ddl) {
     head = word;
     bool kind_seen = false;
     while (words >> word) {
+      // A name runs into its column or parameter list: "V1(" names V1.
+      if (kind_seen) word = word.substr(0, word.find('('));
       head += " " + word;
       if (kind_seen) break;
       kind_seen = std::find(kKinds.begin(), kKinds.end(), word) != kKinds.end();
@@ -743,8 +840,12 @@ TEST_P(ConvergenceLiveTest, UpdateScriptMakesTheTargetTheMaster) {
   const std::string target_extract = MetadataExtract(target.Path, target_error);
   ASSERT_EQ(master_error, "");
   ASSERT_EQ(target_error, "");
+  // isql writes procedures as CREATE OR ALTER.
   for (const std::string& object : CreatedObjects(sc.MasterDDL))
-    EXPECT_NE(master_extract.find(object), std::string::npos) << object << " in\n" << master_extract;
+    EXPECT_TRUE(master_extract.find(object) != std::string::npos ||
+                master_extract.find("CREATE OR ALTER " + object.substr(7)) != std::string::npos)
+        << object << " in\n"
+        << master_extract;
   EXPECT_EQ(target_extract, master_extract);
 
   // The target now has the master's schema: a comparison finds nothing to do.

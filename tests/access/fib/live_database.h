@@ -46,9 +46,11 @@ class TLiveDatabase {
   std::string LastError() const { return Errors.empty() ? "" : Errors.back(); }
 
   // Runs one statement in a transaction of its own; the server's text on failure.
+  // A routine's ":name" is a variable, not a parameter, as the executor runs DDL.
   std::string TryExec(const std::string& sql) {
     try {
       auto q = Conn.CreateQuery();
+      q->SetParamCheck(false);
       q->SetSQLText(sql);
       q->ExecSQL();
       Conn.Commit();
@@ -84,7 +86,8 @@ inline std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
   std::vector<std::string> out;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     const TStatement* st = rig.Exec.GetStatement(i);
-    if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock)
+    if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock ||
+        st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger)
       out.push_back(JoinLines(st->Text));
   }
   return out;

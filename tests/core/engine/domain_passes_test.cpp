@@ -336,7 +336,7 @@ TEST(DomainPassesTest, AViewOfTheMasterIsDroppedBeforeTheDomainItUsesAndCreatedA
   ASSERT_TRUE(rig.Errors.empty());
   EXPECT_THAT(rig.Statements(),
               ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", HasSubstr("DROP VIEW V"),
-                          HasSubstr("DROP DOMAIN D_OLD"), "CREATE VIEW V AS SELECT ID FROM T"));
+                          HasSubstr("DROP DOMAIN D_OLD"), "CREATE VIEW V\n AS \nSELECT ID FROM T"));
 }
 
 TEST(DomainPassesTest, AnExcludedDomainIsNeitherCreatedAlteredNorDropped) {

@@ -51,6 +51,7 @@ struct TColumnRun {
   TSetup Master = {};
   TSetup Target = {};
   std::function<void(TObjs&, TTblData&, TFldData&)> TargetExtra = {};  // more target objects
+  std::function<void(TObjs&, TTblData&, TFldData&)> BothExtra = {};    // more objects of both sides
 
   // Runs the comparison in rig.
   void In(TEngineRig& rig) const {
@@ -69,6 +70,7 @@ struct TColumnRun {
         TFldData& c = AddColumn(t, Column);
         setup(c);
         if (target && TargetExtra) TargetExtra(m, t, c);
+        if (BothExtra) BothExtra(m, t, c);
       };
     };
     rig.Master.Fill = fill(Master, false);
@@ -561,15 +563,21 @@ TEST(IBAlterColumnTest, NamesGoIntoSystemTableStatementsAsDoubledQuoteLiterals) 
 
 TEST(IBAlterColumnTest, DependantsAreTakenApartBeforeTheTypeChange) {
   TColumnRun run{.Master = Type(iftBigInt), .Target = Type(iftInteger)};
-  run.TargetExtra = [](TObjs& m, TTblData& table, TFldData& column) {
+  run.BothExtra = [](TObjs& m, TTblData& table, TFldData& column) {
     auto& proc = static_cast<TTestProc&>(*m.AddObj(std::make_unique<TTestProc>(&m, "P")));
     m.LinkDepend(&proc, &column);
     auto& view = static_cast<TTestView&>(*m.AddObj(std::make_unique<TTestView>(&m, "V")));
+    view.Body = "SELECT C FROM T";
     m.LinkDepend(&view, &table);
   };
-  EXPECT_THAT(run.Script(), ElementsAre("/* Empty P for drop T(C) */", "ALTER PROCEDURE P AS BEGIN EXIT; END",
-                                        "/* Drop: V (TTestView) */\r\nDROP VIEW V",
-                                        "ALTER TABLE T ALTER COLUMN C TYPE BIGINT"));
+  // Both come back once the column is changed: the view from the master, the
+  // procedure with its own body.
+  EXPECT_THAT(run.Script(),
+              ElementsAre("/* Empty P for drop T(C) */", "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END",
+                          "DROP VIEW V", "ALTER TABLE T ALTER COLUMN C TYPE BIGINT", "/* Create Views... */",
+                          "/* Create view: V (ViwData.CreateDependDef) */",
+                          "CREATE VIEW V\r\n AS \r\nSELECT C FROM T", "", "/* Alter Procedure... */",
+                          "/* Alter (P) */", "ALTER PROCEDURE P AS\r\nBEGIN SUSPEND; END", ""));
 }
 
 // Firebird 3 changes a default in place: the computed column that reads the

@@ -28,15 +28,6 @@ using ::testing::Not;
 using Strings = std::vector<std::string>;
 
 // A trigger of a table, as the dependency walk finds triggers: by its owner.
-class TTableTrigger : public TTestTrigger {
- public:
-  TTableTrigger(TCustomObjs* objs, std::string_view name, TDbObj& table)
-      : TTestTrigger(objs, name), table_(table) {}
-  TDbObj* FieldOwner() const override { return &table_; }
-
- private:
-  TDbObj& table_;
-};
 
 // Table T of columns ID, A, B: the master in the order ID, B, A, the target in
 // ID, A, B; Extra adds to both sides.
@@ -121,28 +112,26 @@ TEST(MSSQLReorderColumnsTest, WhatTheDropTookIsCreatedAgain) {
     AddConstraint(m, TConstraintType::ctPKey, "PK_T", "T", {"ID"});
     AddForeignKey(m, "FK_ITEMS_T", "ITEMS", {"T_ID"}, "T", {"ID"});
     AddIndex(m, "IX_A", "T", {"A"});
-    auto& view = static_cast<TTestView&>(*m.AddObj(std::make_unique<TTestView>(&m, "V")));
-    view.Body = "SELECT A FROM T";
-    m.LinkDepend(&view, &t);
-    m.AddObj(std::make_unique<TTableTrigger>(&m, "TR", t));
+    m.LinkDepend(&AddView(m, "V", "SELECT A FROM T"), &t);
+    AddTrigger(m, "TR", "T", 1, "SET NOCOUNT ON");
   }}.In(rig);
   EXPECT_THAT(rig.Errors, IsEmpty());
   EXPECT_THAT(
       rig.Statements(),
-      ElementsAre("/* Drop: TR (TTestTrigger) */\nDROP TRIGGER TR",  //
+      ElementsAre("DROP TRIGGER TR",  //
                   "DROP INDEX T.IX_A",                               //
                   "ALTER TABLE ITEMS DROP CONSTRAINT FK_ITEMS_T",    //
                   "ALTER TABLE T DROP CONSTRAINT PK_T",              //
-                  "/* Drop: V (TTestView) */\nDROP VIEW V",
+                  "DROP VIEW V",
                   "CREATE TABLE qln$T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
                   "insert into qln$T(ID, B, A)\nselect ID, B, A from T",  //
                   "DROP TABLE T", "CREATE TABLE T(ID INTEGER NULL,\nB INTEGER NULL,\nA INTEGER NULL)",
                   "insert into T(ID, B, A)\nselect ID, B, A from qln$T",  //
                   "DROP TABLE qln$T",                                     //
-                  "CREATE VIEW V AS SELECT A FROM T",
+                  "CREATE VIEW V\n AS \nSELECT A FROM T",
                   "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY NONCLUSTERED (ID)",
                   "CREATE INDEX IX_A ON T(A)",  //
-                  "CREATE TRIGGER TR AS BEGIN NEW.ID = 1; END",
+                  "CREATE TRIGGER TR ON T\n AS\nSET NOCOUNT ON",
                   "ALTER TABLE ITEMS ADD CONSTRAINT FK_ITEMS_T FOREIGN KEY (T_ID) REFERENCES T (ID)"));
 }
 

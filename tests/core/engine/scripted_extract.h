@@ -1,6 +1,7 @@
 // An extractor for tests: it fills its holder's model from code and can post
 // errors, so the engine runs whole comparisons without a database. Beside it,
-// helpers that build real tables and columns, and an engine wired to two holders.
+// helpers that build real tables, columns, views, procedures and triggers, and
+// an engine wired to two holders.
 //
 //   TEngineRig rig(TDatabaseType::dbInterBase);
 //   rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID", "C"}); };
@@ -23,7 +24,10 @@
 #include "core/model/field.h"
 #include "core/model/model_builder.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
+#include "core/model/view.h"
 #include "core/script/plain_sql_exec.h"
 #include "core/script/sql_exec.h"
 
@@ -81,20 +85,54 @@ inline TTblData& AddTable(TCustomObjs& model, std::string_view name,
   return static_cast<TTblData&>(*filed);
 }
 
-// A view reading `select` and a procedure, filed in the model. The test kinds
-// of model_builder.h stand in for views and procedures until the real kinds
-// exist; callers see only TDbObj.
-inline TDbObj& AddView(TCustomObjs& model, std::string_view name, std::string_view select) {
-  auto v = std::make_unique<TTestView>(&model, name);
-  v->Body = select;
+// A procedure with INTEGER parameters and return values, filed in the model.
+inline TPrcData& AddProcedure(TCustomObjs& model, std::string_view name, std::string_view body = {},
+                              std::initializer_list<std::string_view> params = {},
+                              std::initializer_list<std::string_view> returns = {}) {
+  auto p = std::make_unique<TPrcData>(&model);
+  p->SetObjName(name);
+  p->Body = body;
+  auto field = [&model](std::string_view n) {
+    auto f = std::make_unique<TFldData>(&model);
+    f->ObjType = TDbObject::dboParam;
+    f->SetObjName(n);
+    f->FieldType = TDBFieldType::iftInteger;
+    return f;
+  };
+  for (auto n : params) p->AddParam(field(n));
+  for (auto n : returns) p->AddReturn(field(n));
+  TDbObj* filed = model.AddObj(std::move(p));
+  if (filed == nullptr) throw std::logic_error("test model refused a procedure");
+  return static_cast<TPrcData&>(*filed);
+}
+
+// A view with the column names given, filed in the model.
+inline TViwData& AddView(TCustomObjs& model, std::string_view name, std::string_view body,
+                         std::initializer_list<std::string_view> columns = {}) {
+  auto v = std::make_unique<TViwData>(&model);
+  v->SetObjName(name);
+  v->Body = body;
+  for (auto c : columns) {
+    auto f = std::make_unique<TFldData>(&model);
+    f->SetObjName(c);
+    v->AddFld(std::move(f));
+  }
   TDbObj* filed = model.AddObj(std::move(v));
   if (filed == nullptr) throw std::logic_error("test model refused a view");
-  return *filed;
+  return static_cast<TViwData&>(*filed);
 }
-inline TDbObj& AddProcedure(TCustomObjs& model, std::string_view name) {
-  TDbObj* filed = model.AddObj(std::make_unique<TTestProc>(&model, name));
-  if (filed == nullptr) throw std::logic_error("test model refused a procedure");
-  return *filed;
+
+// A trigger on a table or view, of an InterBase/Firebird type code at position 0.
+inline TTrgData& AddTrigger(TCustomObjs& model, std::string_view name, std::string_view owner, int typ,
+                            std::string_view body) {
+  auto t = std::make_unique<TTrgData>(&model);
+  t->SetObjName(name);
+  t->SetOwnName(owner);
+  t->Typ = typ;
+  t->Body = body;
+  TDbObj* filed = model.AddObj(std::move(t));
+  if (filed == nullptr) throw std::logic_error("test model refused a trigger");
+  return static_cast<TTrgData&>(*filed);
 }
 
 // An engine with two holders, two scripted extractors and a statement list of
@@ -127,6 +165,17 @@ class TEngineRig {
       std::string text;
       for (const std::string& line : st->Text) text += (text.empty() ? "" : "\n") + line;
       out.push_back(text);
+    }
+    return out;
+  }
+  // The statements that change the schema, as "name: operation" ("P: create empty").
+  std::vector<std::string> Captions() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < Exec.StatementsCount(); ++i) {
+      const TStatement* st = Exec.GetStatement(i);
+      if (st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger ||
+          (st->Typ == TStatType::stStatement && st->Operation != TDbOperation::odbSet))
+        out.push_back(st->Caption());
     }
     return out;
   }

@@ -144,7 +144,7 @@ TEST(DbObjTexts, CreateDefSwitchesTheSchemaAndSkipsExcludedObjects) {
   TModelBuilder m(dbPostgreSQL);
   auto& v = m.View("v", "SELECT 1");
   v.SetSchema("app");
-  EXPECT_EQ(v.CreateDef(), "CREATE VIEW v AS SELECT 1");
+  EXPECT_EQ(v.CreateDef(), v.Def());
   EXPECT_EQ(m.Exec.CurrentSchema(), "app");
   v.CompExclude = true;
   EXPECT_EQ(v.CreateDef(), "");

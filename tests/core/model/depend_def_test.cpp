@@ -8,6 +8,7 @@
 
 #include "core/model/db_object.h"
 #include "core/model/model_builder.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -25,14 +26,15 @@ TEST(CreateDependDef, CreatesAUsedViewFirstAndOnlyOnce) {
   ASSERT_FALSE(v1.ObjCreated());
 
   v2.CreateDependDef();
-  EXPECT_EQ(p.Script(), (Script{"V1: create", "V2: create"}));
-  EXPECT_EQ(p.Exec.GetStatement(1)->Text.front(), "CREATE VIEW V2 AS SELECT * FROM V1");
+  EXPECT_EQ(p.Statements(), (Script{"V1: create", "V2: create"}));
+  EXPECT_EQ(JoinLines(p.StatementObjects()[1]->Text), "CREATE VIEW V2\r\n AS \r\nSELECT * FROM V1");
   EXPECT_TRUE(v1.ObjCreated());
   EXPECT_TRUE(v2.ObjCreated());
 
+  const int written = p.Exec.StatementsCount();
   v1.CreateDependDef();
   v2.CreateDependDef();
-  EXPECT_EQ(p.Exec.StatementsCount(), 2);
+  EXPECT_EQ(p.Exec.StatementsCount(), written);
 }
 
 TEST(CreateDependDef, AnObjectWithACounterpartWritesNothing) {
@@ -44,7 +46,7 @@ TEST(CreateDependDef, AnObjectWithACounterpartWritesNothing) {
   p.Pair();
   EXPECT_TRUE(v1.ObjCreated());
   v2.CreateDependDef();
-  EXPECT_EQ(p.Script(), Script{"V2: create"});
+  EXPECT_EQ(p.Statements(), Script{"V2: create"});
 }
 
 TEST(CreateDependDef, DependencyCycleEnds) {
@@ -59,10 +61,10 @@ TEST(CreateDependDef, DependencyCycleEnds) {
   p.Master.Uses(c, a);
   p.Pair();
   a.CreateDependDef();
-  EXPECT_EQ(p.Script(), (Script{"C: create", "B: create", "A: create"}));
+  EXPECT_EQ(p.Statements(), (Script{"C: create", "B: create", "A: create"}));
   b.CreateDependDef();
   c.CreateDependDef();
-  EXPECT_EQ(p.Exec.StatementsCount(), 3);
+  EXPECT_EQ(p.Statements().size(), 3u);
 }
 
 TEST(CreateDependDef, ProceduresCallingEachOtherEnd) {
@@ -88,8 +90,8 @@ TEST(CreateDependDef, MissingCalledProcedureGetsAStubOnFirebirdAndIsCreatedWhole
     p1.CreateDependDef();
     EXPECT_EQ(p.Script(), (Script{"P2: create empty", "P1: create"}));
     EXPECT_EQ(p.Exec.GetStatement(0)->Typ, TStatType::stProcedure);
-    EXPECT_EQ(p.Exec.GetStatement(0)->Text.front(), "CREATE PROCEDURE P2 AS BEGIN EXIT; END");
-    EXPECT_TRUE(p2.RestoreBody);  // the alter pass writes the real body later
+    EXPECT_EQ(JoinLines(p.Exec.GetStatement(0)->Text), "CREATE PROCEDURE P2 AS\r\n BEGIN EXIT; END");
+    EXPECT_TRUE(p2.RestoreBody());  // the alter pass writes the real body later
     EXPECT_TRUE(p2.ObjCreated());
   }
   {
@@ -100,7 +102,7 @@ TEST(CreateDependDef, MissingCalledProcedureGetsAStubOnFirebirdAndIsCreatedWhole
     p.Pair();
     p1.CreateDependDef();
     EXPECT_EQ(p.Script(), (Script{"p2: create", "p1: create"}));
-    EXPECT_FALSE(p2.RestoreBody);
+    EXPECT_FALSE(p2.RestoreBody());
   }
 }
 
@@ -151,7 +153,8 @@ TEST(DropDependDef, UsersAreTakenApartFirst) {
   EXPECT_FALSE(t.Flds[0]->ObjCreated());
   EXPECT_FALSE(v.ObjCreated());
   EXPECT_EQ(p.Exec.GetStatement(2)->Typ, TStatType::stTrigger);
-  EXPECT_EQ(p.Exec.GetStatement(2)->Text.front(), "ALTER TRIGGER TRG AS BEGIN END");
+  EXPECT_EQ(JoinLines(p.Exec.GetStatement(2)->Text),
+            "ALTER TRIGGER TRG\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END");
   EXPECT_EQ(p.Exec.GetStatement(4)->Text.back(), "DROP TABLE T");
 
   t.DropDependDef();  // dropped already
@@ -231,8 +234,9 @@ TEST(DropDependDef, CreateAndDropCallingEachOtherEnd) {
   p.Pair();
   v1.CreateDependDef();
   v1.DropDependDef();
-  v1.CreateDependDef();
-  EXPECT_EQ(p.Script(), (Script{"V2: create", "V1: create", "V2: drop", "V1: drop", "V1: create"}));
+  v1.CreateDependDef();  // V2, dropped with V1, is what V1 uses: it comes first again
+  EXPECT_EQ(p.Statements(),
+            (Script{"V2: create", "V1: create", "V2: drop", "V1: drop", "V2: create", "V1: create"}));
 }
 
 }  // namespace
@@ -253,10 +257,10 @@ TEST(CreateDependDef, TriggerOnAMissingViewCreatesTheViewAndKeepsTheLink) {
   TDependObj* link = p.Master.Uses(trg, v);
   p.Pair();
   trg.CreateDependDef();
-  EXPECT_EQ(p.Script(), (Script{"V: create", "TRG: create"}));
+  EXPECT_EQ(p.Statements(), (Script{"V: create", "TRG: create"}));
   EXPECT_TRUE(link->Active);  // the drop side still needs it
   EXPECT_EQ(trg.CreateBody, trg.Body);
-  EXPECT_EQ(p.Exec.GetStatement(1)->Typ, TStatType::stTrigger);
+  EXPECT_EQ(p.StatementObjects()[1]->Typ, TStatType::stTrigger);
 }
 
 TEST(CreateDependDef, CalledProcedureTheTargetHasIsNotStubbed) {
@@ -276,7 +280,7 @@ TEST(CreateDependDef, MSSQLCreatesATableFunctionWholeAndStubsOthers) {
   auto& p1 = p.Master.Procedure("P1");
   auto& f = p.Master.Procedure("F");
   auto& p3 = p.Master.Procedure("P3");
-  f.HasReturnsTable = true;
+  f.ReturnsTable = true;
   p.Master.Uses(p1, f);
   p.Master.Uses(p1, p3);
   p.Pair();

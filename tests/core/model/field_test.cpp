@@ -666,6 +666,7 @@ TEST(TFldDataDepend, DroppingAColumnTakesApartWhatUsesIt) {
   TFldData& a = AddColumn(t, "A", iftInteger);
   TFldData& twice = AddColumn(t, "TWICE", iftUnknown);
   twice.Body = "(A * 2)";
+  p.Master.Procedure("P_READ");
   auto& proc = p.Target.Procedure("P_READ");
   auto& view = p.Target.View("V_ALL", "SELECT * FROM T");
   p.Target.Uses(twice, t, "A");
@@ -678,14 +679,14 @@ TEST(TFldDataDepend, DroppingAColumnTakesApartWhatUsesIt) {
   // the whole table; the procedure keeps existing with an empty body.
   const std::vector<std::string> want = {
       "/* Drop T(TWICE) for drop T(A) */",
-      "/* Drop: V_ALL (TTestView) */\nDROP VIEW V_ALL",
+      "DROP VIEW V_ALL",
       "ALTER TABLE T DROP TWICE",
       "/* Empty P_READ for drop T(A) */",
-      "ALTER PROCEDURE P_READ AS BEGIN EXIT; END",
+      "ALTER PROCEDURE P_READ AS\n BEGIN EXIT; END",
       "ALTER TABLE T DROP A",
   };
   EXPECT_EQ(Texts(p), want);
-  EXPECT_TRUE(proc.RestoreBody);
+  EXPECT_TRUE(proc.RestoreBody());  // marked on the master, whose flag it shares
   EXPECT_FALSE(view.ObjCreated());
   EXPECT_FALSE(a.ObjCreated());
   EXPECT_TRUE(t.UpdateFieldPosition());  // the remaining columns moved

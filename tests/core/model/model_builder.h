@@ -1,8 +1,8 @@
 // Models built in code for tests (tests/core/model/; include it as
-// "core/model/model_builder.h" from any test program of the core layer). Until the real kinds exist, small
-// test kinds stand in for tables, columns, views, procedures and triggers: they answer the dependency walk's
-// hooks the way the real kinds do and write short, readable DDL ("CREATE VIEW V1 ..."), so a test can read
-// the script it gets.
+// "core/model/model_builder.h" from any test program of the core layer). Views, procedures and triggers are
+// the real kinds, named at construction and given builder helpers; small test kinds stand in for tables and
+// their columns: they answer the dependency walk's hooks the way the real kinds do and write short, readable
+// DDL ("CREATE TABLE T (ID INTEGER)"), so a test can read the script it gets.
 //
 //   TModelBuilder m(TDatabaseType::dbInterBase);
 //   auto& v1 = m.View("V1");
@@ -11,7 +11,8 @@
 //
 //   TComparePair p;                       // master and target of one comparison
 //   p.Master.View("V1"); ...; p.Pair();   // counterparts and ObjCreated as a run sets them
-//   p.Script()                            // {"V1: create", "V2: create"}
+//   p.Statements()                        // {"V1: create", "V2: create"}
+//   p.Script()                            // the same with the comments between them
 #pragma once
 
 #include <memory>
@@ -28,7 +29,10 @@
 #include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/scoped_value.h"
+#include "core/model/trigger.h"
+#include "core/model/view.h"
 #include "core/script/plain_sql_exec.h"
 #include "core/script/sql_exec.h"
 
@@ -102,85 +106,51 @@ class TTestTable : public TTestFieldOwner {
   bool SkipComputedDef = false;
 };
 
-class TTestView : public TTestFieldOwner {
+// The real view, named at construction, with a column builder.
+class TTestView : public TViwData {
  public:
-  TTestView(TCustomObjs* objs, std::string_view name) : TTestFieldOwner(objs) {
-    ObjType = TDbObject::dboView;
-    SetObjName(name);
+  TTestView(TCustomObjs* objs, std::string_view name) : TViwData(objs) { SetObjName(name); }
+  TFldData& AddField(std::string_view name, TDBFieldType type = TDBFieldType::iftInteger) {
+    auto f = std::make_unique<TFldData>(Objs());
+    f->SetObjName(name);
+    f->FieldType = type;
+    return *AddFld(std::move(f));
   }
-  std::string_view ClassName() const override { return "TTestView"; }
-  TModelList HomeList() const override { return TModelList::mlViw; }
-  std::string Def() const override { return "CREATE VIEW " + QuoteIdent(ObjName()) + " AS " + Body; }
-  std::string DropDef() const override { return TDbObj::DropDef() + "DROP VIEW " + QuoteIdent(ObjName()); }
 };
 
-inline constexpr std::string_view kEmptyBody = "BEGIN EXIT; END";
-
-// A procedure whose body can be emptied and restored.
-class TTestProc : public TDbObj {
+// The real procedure, named at construction, with a body that does something
+// and builders of parameters and return values (INTEGER unless told).
+class TTestProc : public TPrcData {
  public:
-  TTestProc(TCustomObjs* objs, std::string_view name) : TDbObj(objs) {
-    ObjType = TDbObject::dboProcedure;
+  TTestProc(TCustomObjs* objs, std::string_view name) : TPrcData(objs) {
     SetObjName(name);
     Body = "BEGIN SUSPEND; END";
   }
-  std::string_view ClassName() const override { return "TTestProc"; }
-  TModelList HomeList() const override { return TModelList::mlPrc; }
-  std::string Def() const override { return "CREATE PROCEDURE " + QuoteIdent(ObjName()) + " AS " + Body; }
-  std::string DropDef() const override {
-    return TDbObj::DropDef() + "DROP PROCEDURE " + QuoteIdent(ObjName());
+  TFldData& AddParam(std::string_view name, TDBFieldType type = TDBFieldType::iftInteger) {
+    return *TPrcData::AddParam(Make(name, type));
   }
-  std::string AlterDef() override { return "ALTER PROCEDURE " + QuoteIdent(ObjName()) + " AS " + Body; }
-  std::string EmptyDef() const override {
-    return "CREATE PROCEDURE " + QuoteIdent(ObjName()) + " AS " + std::string(kEmptyBody);
-  }
-  bool HasEmptyBody() const override { return Body == kEmptyBody; }
-  void SetEmptyBody() override { Body = kEmptyBody; }
-  void AssignEmptyBody(bool mark_restore) override {
-    if (HasEmptyBody()) return;
-    SetEmptyBody();
-    if (SQLExec() != nullptr)
-      SQLExec()->Add(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure,
-                     TDbOperation::odbEmpty);
-    if (mark_restore) MarkRestoreBody();
-  }
-  void MarkRestoreBody() override { RestoreBody = true; }
-  bool ReturnsTableResult() const override { return HasReturnsTable; }
-  void ForEachParam(const std::function<void(TDbObj&)>& fn) const override {
-    for (auto& p : Params) fn(*p);
-  }
-  TDbObj* FindParam(std::string_view name) const override {
-    for (auto& p : Params)
-      if (p->ObjName() == name) return p.get();
-    return nullptr;
-  }
-  TTestField& AddParam(std::string_view name) {
-    Params.push_back(std::make_unique<TTestField>(Objs(), this, name));
-    Params.back()->ObjType = TDbObject::dboParam;
-    return *Params.back();
+  TFldData& AddReturn(std::string_view name, TDBFieldType type = TDBFieldType::iftInteger) {
+    return *TPrcData::AddReturn(Make(name, type));
   }
 
-  bool RestoreBody = false;
-  bool HasReturnsTable = false;
-  std::vector<std::unique_ptr<TTestField>> Params;  // owned
+ private:
+  std::unique_ptr<TFldData> Make(std::string_view name, TDBFieldType type) {
+    auto f = std::make_unique<TFldData>(Objs());
+    f->ObjType = TDbObject::dboParam;
+    f->SetObjName(name);
+    f->FieldType = type;
+    return f;
+  }
 };
 
-class TTestTrigger : public TDbObj {
+// The real trigger, named at construction, with a body that does something;
+// its owner is set with SetOwnName.
+class TTestTrigger : public TTrgData {
  public:
-  TTestTrigger(TCustomObjs* objs, std::string_view name) : TDbObj(objs) {
-    ObjType = TDbObject::dboTrigger;
+  TTestTrigger(TCustomObjs* objs, std::string_view name) : TTrgData(objs) {
     SetObjName(name);
     Body = "AS BEGIN NEW.ID = 1; END";
   }
-  std::string_view ClassName() const override { return "TTestTrigger"; }
-  TModelList HomeList() const override { return TModelList::mlTrg; }
-  std::string Def() const override { return "CREATE TRIGGER " + QuoteIdent(ObjName()) + " " + Body; }
-  std::string DropDef() const override { return TDbObj::DropDef() + "DROP TRIGGER " + QuoteIdent(ObjName()); }
-  std::string AlterDef() override { return "ALTER TRIGGER " + QuoteIdent(ObjName()) + " " + Body; }
-  bool HasEmptyBody() const override { return Body == "AS BEGIN END"; }
-  void SetEmptyBody() override { Body = "AS BEGIN END"; }
-  void KeepCreateBody() override { CreateBody = Body; }
-  std::string CreateBody;
 };
 
 // An index, filed by its own name and judged by its table's.
@@ -322,6 +292,19 @@ class TComparePair {
   std::vector<std::string> Script() const {
     std::vector<std::string> out;
     for (int i = 0; i < Exec.StatementsCount(); ++i) out.push_back(Exec.GetStatement(i)->Caption());
+    return out;
+  }
+  // The same without the comments.
+  std::vector<std::string> Statements() const {
+    std::vector<std::string> out;
+    for (const TStatement* st : StatementObjects()) out.push_back(st->Caption());
+    return out;
+  }
+  // The statements that are not comments, in order.
+  std::vector<const TStatement*> StatementObjects() const {
+    std::vector<const TStatement*> out;
+    for (int i = 0; i < Exec.StatementsCount(); ++i)
+      if (Exec.GetStatement(i)->Typ != TStatType::stComment) out.push_back(Exec.GetStatement(i));
     return out;
   }
 

@@ -209,7 +209,7 @@ TEST(Objs, SourceDefinitionSnapshotsViewsRoutinesTriggers) {
   TModelBuilder m;
   auto& v = m.View("V", "SELECT 1 FROM T");
   m.Objs().SetSourceDefinition();
-  EXPECT_EQ(v.SourceDefinition, "CREATE VIEW V AS SELECT 1 FROM T");
+  EXPECT_EQ(v.SourceDefinition, "CREATE VIEW V\r\n AS \r\nSELECT 1 FROM T");
   EXPECT_EQ(v.CurrentDefinition, v.SourceDefinition);
   EXPECT_EQ(v.SourceDef(), v.SourceDefinition);
 }

@@ -43,17 +43,6 @@ class TInlineStandIn : public TDbObj, public TMySQLInlineKey {
   std::string fields_;
 };
 
-// A trigger on a table: its owner is answered as a field's is.
-class TTriggerStandIn : public TTestTrigger {
- public:
-  TTriggerStandIn(TCustomObjs* objs, std::string_view name, TDbObj* table)
-      : TTestTrigger(objs, name), on_(table) {}
-  TDbObj* FieldOwner() const override { return on_; }
-
- private:
-  TDbObj* on_;  // not owned
-};
-
 TTblData& Table(TModelBuilder& m, std::string_view name,
                 std::initializer_list<std::string_view> cols = {"ID"}) {
   return AddTable(m.Objs(), name, cols);
@@ -232,7 +221,7 @@ TEST(TableTest, DroppingATableTakesItsUsersApartFirst) {
   TFldData& c = AddColumn(t, "C");
   c.Body = "(ID * 2)";
   using TKind = TMySQLInlineKey::TKind;
-  auto& trg = p.Target.Add(std::make_unique<TTriggerStandIn>(&target, "T_BI", &t));
+  p.Target.Trigger("T_BI").SetOwnName("T");
   auto& ix_t = p.Target.Add(
       std::make_unique<TInlineStandIn>(&target, TModelList::mlIdx, "IX_T", "T", TKind::ikIndex, "ID"));
   p.Target.Add(
@@ -243,7 +232,6 @@ TEST(TableTest, DroppingATableTakesItsUsersApartFirst) {
   target.LinkDepend(&fk, &t);    // a key of another table references T
   target.LinkDepend(&t, &t);   // a table that reads itself
   p.Pair();
-  (void)trg;
 
   t.DropDependDef();
   std::vector<std::string> names;
@@ -253,22 +241,15 @@ TEST(TableTest, DroppingATableTakesItsUsersApartFirst) {
   EXPECT_FALSE(t.Flds[0]->ObjCreated());
 }
 
-class TReCreatableView : public TTestView, public TReCreateFlag {
- public:
-  using TTestView::TTestView;
-  void SetReCreate(bool value) override { ReCreate = value; }
-  bool ReCreate = false;
-};
-
 TEST(TableTest, MarksTheViewsThatUseItForReCreation) {
   TModelBuilder m;
   TTblData& t = Table(m, "T");
-  auto& user = m.Add(std::make_unique<TReCreatableView>(&m.Objs(), "V1"));
-  auto& other = m.Add(std::make_unique<TReCreatableView>(&m.Objs(), "V2"));
+  auto& user = m.View("V1");
+  auto& other = m.View("V2");
   m.Uses(user, t);
   t.SetViewsReCreateFlag();
-  EXPECT_TRUE(user.ReCreate);
-  EXPECT_FALSE(other.ReCreate);
+  EXPECT_TRUE(user.ReCreate());
+  EXPECT_FALSE(other.ReCreate());
 }
 
 TEST(TableTest, FreeingATableUnlinksItsColumns) {
