@@ -2,11 +2,28 @@
 
 #include "access/ado/ado_bridge.h"
 #include "access/exec/dialect_sql_exec.h"
+#include "access/exec/script_load_parser.h"
+#include "access/exec/sql_exec.h"
 #include "access/fib/fib_bridge.h"
 #include "access/zeos/zeos_bridge.h"
 #include "core/script/plain_sql_exec.h"
+#include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
+
+namespace {
+
+// The plain executor's parser: the SQL parser base, without owner. It reads
+// no CONNECT, so it has no options to hand to the executor, whose own stay.
+TScriptLoadParser PlainScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TCustomSQLParser>(nullptr);
+  };
+  return parser;
+}
+
+}  // namespace
 
 void RegisterStandardBridges() {
   // A name already registered refuses the new bridge, so a second call changes nothing.
@@ -17,6 +34,9 @@ void RegisterStandardBridges() {
   SetSQLExecFactory([](TDatabaseType aDatabaseType) -> std::unique_ptr<TCustomSQLExec> {
     return CreateDialectSQLExec(aDatabaseType);
   });
+  // A parser already registered for the plain executor (a test's) stays.
+  if (FindScriptLoadParser(TDatabaseType::dbAbstract) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbAbstract, PlainScriptParser());
 }
 
 }  // namespace qln

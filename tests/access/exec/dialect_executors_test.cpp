@@ -497,8 +497,11 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     EXPECT_EQ(errors, Lines{expected});
     ASSERT_EQ(exec->MsgManager().ErrCount(), 1);
     EXPECT_EQ(exec->MsgManager().Messages(0).Msg, expected);
-    EXPECT_EQ(exec->CreateParser(), nullptr);
   }
+  // The plain executor's parser is the SQL parser base, registered at start-up.
+  std::unique_ptr<TCustomParser> plain = Make(dbMySQL)->CreateParser();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->ClassName(), "TCustomSQLParser");
 }
 
 // Registers a test parser for a dialect while alive.

@@ -182,6 +182,16 @@ inline std::unique_ptr<TDmnData> MakeDomain(TCustomObjs* objs, std::string_view 
   return d;
 }
 
+// What an object uses, in link order: "TABLE", "TABLE.COLUMN" or a name.
+inline std::vector<std::string> UsedNames(const TDbObj& obj) {
+  std::vector<std::string> out;
+  for (const auto& link : obj.UseOf()) {
+    const TDbObj* used = link->Obj;
+    out.push_back(used->IsFieldObj() ? used->FieldOwnerName() + "." + used->ObjName() : used->ObjName());
+  }
+  return out;
+}
+
 // One model in a holder, with a statement list of its dialect.
 class TModelBuilder {
  public:

@@ -19,16 +19,6 @@ using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
 using Strings = std::vector<std::string>;
 
-// What an object uses, as "TABLE", "TABLE.COLUMN" or a key's name.
-Strings Uses(const TDbObj& obj) {
-  Strings out;
-  for (const auto& link : obj.UseOf()) {
-    const TDbObj* used = link->Obj;
-    out.push_back(used->IsFieldObj() ? used->FieldOwnerName() + "." + used->ObjName() : used->ObjName());
-  }
-  return out;
-}
-
 // ORDERS(ID, CODE) keyed on ID and unique on CODE; ITEMS(ID, ORDER_ID,
 // ORDER_CODE, DOUBLED computed from ORDER_ID) with foreign keys on both keys.
 struct TOrderModel {
@@ -49,10 +39,10 @@ struct TOrderModel {
   }
   int LinkCount() const {
     int n = 0;
-    for (const TDbObj* obj : {static_cast<const TDbObj*>(Pk), static_cast<const TDbObj*>(Uq),
-                              static_cast<const TDbObj*>(FkId), static_cast<const TDbObj*>(FkCode),
-                              static_cast<const TDbObj*>(FkBare), static_cast<const TDbObj*>(Ix),
-                              static_cast<const TDbObj*>(Doubled)})
+    for (const TDbObj* obj :
+         {static_cast<const TDbObj*>(Pk), static_cast<const TDbObj*>(Uq), static_cast<const TDbObj*>(FkId),
+          static_cast<const TDbObj*>(FkCode), static_cast<const TDbObj*>(FkBare),
+          static_cast<const TDbObj*>(Ix), static_cast<const TDbObj*>(Doubled)})
       n += static_cast<int>(obj->UseOf().size() + obj->UseIn().size());
     return n;
   }
@@ -69,17 +59,18 @@ struct TOrderModel {
 TEST(LinkStructureTest, KeysIndexesAndComputedColumnsUseWhatTheyName) {
   TOrderModel o;
   LinkStructure(o.M.Objs());
-  EXPECT_THAT(Uses(*o.Ix), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ITEMS.ORDER_CODE"));
-  EXPECT_THAT(Uses(*o.Pk), ElementsAre("ORDERS", "ORDERS.ID"));
+  EXPECT_THAT(UsedNames(*o.Ix), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ITEMS.ORDER_CODE"));
+  EXPECT_THAT(UsedNames(*o.Pk), ElementsAre("ORDERS", "ORDERS.ID"));
   // A foreign key uses its table, the referenced one, and the key on exactly
   // the columns it references: that key is dropped only after it.
-  EXPECT_THAT(Uses(*o.FkId), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ORDERS", "ORDERS.ID", "PK_ORDERS"));
-  EXPECT_THAT(Uses(*o.FkCode), ElementsAre("ITEMS", "ITEMS.ORDER_CODE", "ORDERS", "ORDERS.CODE", "UQ_ORDERS"));
+  EXPECT_THAT(UsedNames(*o.FkId), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ORDERS", "ORDERS.ID", "PK_ORDERS"));
+  EXPECT_THAT(UsedNames(*o.FkCode),
+              ElementsAre("ITEMS", "ITEMS.ORDER_CODE", "ORDERS", "ORDERS.CODE", "UQ_ORDERS"));
   // Naming no columns, it references the primary key.
-  EXPECT_THAT(Uses(*o.FkBare), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ORDERS", "PK_ORDERS"));
+  EXPECT_THAT(UsedNames(*o.FkBare), ElementsAre("ITEMS", "ITEMS.ORDER_ID", "ORDERS", "PK_ORDERS"));
   // The computed column reads the columns its parser recorded (a name the
   // table lacks links nothing).
-  EXPECT_THAT(Uses(*o.Doubled), ElementsAre("ITEMS.ORDER_ID"));
+  EXPECT_THAT(UsedNames(*o.Doubled), ElementsAre("ITEMS.ORDER_ID"));
   Strings users;
   for (const auto& link : o.Pk->UseIn()) users.push_back(link->Obj->ObjName());
   EXPECT_THAT(users, UnorderedElementsAre("FK_ITEMS_ID", "FK_ITEMS_BARE"));
@@ -97,7 +88,7 @@ TEST(LinkStructureTest, MakesNoLinkTwice) {
   const int once = o.LinkCount();
   LinkStructure(m);
   EXPECT_EQ(o.LinkCount(), once);
-  EXPECT_THAT(Uses(*o.Pk), ElementsAre("ORDERS", "ORDERS.ID"));
+  EXPECT_THAT(UsedNames(*o.Pk), ElementsAre("ORDERS", "ORDERS.ID"));
 }
 
 TEST(LinkStructureTest, FindsTablesUnderTheKeysTheirListUses) {
@@ -108,10 +99,11 @@ TEST(LinkStructureTest, FindsTablesUnderTheKeysTheirListUses) {
   pg.Objs().Tbl.Rekey();
   TCtrData& pk = AddConstraint(pg.Objs(), ctPKey, "orders_pk", "orders", {"id"});
   pk.SetSchema("sales");
-  TCtrData& other = AddConstraint(pg.Objs(), ctPKey, "stock_pk", "orders", {"id"});  // no schema: another table
+  TCtrData& other =
+      AddConstraint(pg.Objs(), ctPKey, "stock_pk", "orders", {"id"});  // no schema: another table
   LinkStructure(pg.Objs());
-  EXPECT_THAT(Uses(pk), ElementsAre("orders", "orders.id"));
-  EXPECT_THAT(Uses(other), IsEmpty());
+  EXPECT_THAT(UsedNames(pk), ElementsAre("orders", "orders.id"));
+  EXPECT_THAT(UsedNames(other), IsEmpty());
 }
 
 }  // namespace
