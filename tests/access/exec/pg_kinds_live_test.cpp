@@ -21,22 +21,8 @@ namespace {
 using ::testing::ElementsAre;
 using enum TDatabaseType;
 
-class PGKindsLiveTest : public TLiveServerTest {
+class PGKindsLiveTest : public TPGDatabaseTest {
  protected:
-  void SetUp() override {
-    TLiveServerTest::SetUp();
-    QLN_NEED_SERVER("QLN_TEST_PG");
-    CreateDatabase(dbPostgreSQL);
-    conn_ = Make(dbPostgreSQL, db_name_);
-    conn_->SetConnected(true);
-    ASSERT_TRUE(conn_->Connected()) << (errors_.empty() ? "" : errors_.back());
-  }
-
-  void TearDown() override {
-    conn_.reset();
-    TLiveServerTest::TearDown();
-  }
-
   // The script that turns the target's model into the master's, run on the
   // test's database; false when a statement failed (script_errors_ says why).
   bool Update(const std::function<void(TObjs&)>& master, const std::function<void(TObjs&)>& target) {
@@ -64,7 +50,6 @@ class PGKindsLiveTest : public TLiveServerTest {
     return Scalar(*c, sql);
   }
 
-  std::unique_ptr<TQLNConnection> conn_;
   std::vector<std::string> script_;
   std::vector<std::string> script_errors_;
 };
