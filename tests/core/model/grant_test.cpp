@@ -22,7 +22,7 @@ const TGrantPrivilegeSet kFive = {gntSelect, gntInsert, gntUpdate, gntDelete, gn
 struct TGrantTextCase {
   const char* What;
   TDatabaseType Db;
-  TGrantSpec Spec;
+  TGrantFields Fields;
   const char* Grant;
   const char* Revoke;  // nil: not checked (no REVOKE names a grant kept only as text)
 };
@@ -36,7 +36,7 @@ class GrantTextTest : public ::testing::TestWithParam<TGrantTextCase> {};
 TEST_P(GrantTextTest, WritesTheDialectsGrantAndRevoke) {
   const TGrantTextCase& c = GetParam();
   TModelBuilder m(c.Db);
-  auto g = MakeGrant(m.Objs(), c.Spec);
+  auto g = MakeGrant(m.Objs(), c.Fields);
   EXPECT_EQ(g->Def(), c.Grant);
   if (c.Revoke != nullptr) {
     EXPECT_EQ(g->DropDef(), c.Revoke);
@@ -203,9 +203,9 @@ TEST(GrantMerge, ColumnsOfEqualPrivilegesJoin) {
 TEST(GrantMerge, DifferentGrantsStayApart) {
   struct Case {
     const char* What;
-    TGrantSpec Second;
+    TGrantFields Second;
   };
-  const TGrantSpec first = {
+  const TGrantFields first = {
       .Privileges = {gntExecute}, .On = dboProcedure, .Object = "P", .To = dboUser, .User = "X"};
   const Case cases[] = {
       {"to the procedure X, not the user X",

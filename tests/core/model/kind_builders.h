@@ -113,7 +113,7 @@ inline TRolData& AddRole(TCustomObjs& model, std::string_view name, TUserType ty
 }
 
 // What a grant gives, on what, to whom, as a reader fills it in.
-struct TGrantSpec {
+struct TGrantFields {
   TGrantPrivilegeSet Privileges{};
   TDbObject On = TDbObject::dboTable;  // kind of the object granted on (dboRole: a membership)
   std::string Object{};                // the object granted on, or the role granted
@@ -124,23 +124,23 @@ struct TGrantSpec {
   std::string Body{};  // the text of a grant read without its parts
 };
 
-inline std::unique_ptr<TGntData> MakeGrant(TCustomObjs& model, const TGrantSpec& spec) {
+inline std::unique_ptr<TGntData> MakeGrant(TCustomObjs& model, const TGrantFields& fields) {
   auto g = std::make_unique<TGntData>(&model);
-  g->Privilege = spec.Privileges;
-  g->GntObjType = spec.On;
-  g->GntObjName = spec.Object;
-  g->GntUserType = spec.To;
-  g->User = spec.User;
-  g->Option = spec.Option;
-  g->Flds = spec.Columns;
-  g->Body = spec.Body;
+  g->Privilege = fields.Privileges;
+  g->GntObjType = fields.On;
+  g->GntObjName = fields.Object;
+  g->GntUserType = fields.To;
+  g->User = fields.User;
+  g->Option = fields.Option;
+  g->Flds = fields.Columns;
+  g->Body = fields.Body;
   return g;
 }
 
 // Filed through the model's AddGrant, as readers do; the test fails loudly
 // when the grant was merged into another.
-inline TGntData& AddGrant(TCustomObjs& model, const TGrantSpec& spec) {
-  std::unique_ptr<TDbObj> g = MakeGrant(model, spec);
+inline TGntData& AddGrant(TCustomObjs& model, const TGrantFields& fields) {
+  std::unique_ptr<TDbObj> g = MakeGrant(model, fields);
   TDbObj* filed = model.AddGrant(g);
   if (filed == nullptr) throw std::logic_error("test model merged or refused a grant");
   return static_cast<TGntData&>(*filed);
