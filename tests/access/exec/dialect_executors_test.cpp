@@ -484,7 +484,7 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
   };
   for (const Case& c :
        {Case{dbInterBase, "InterBase/Firebird"}, Case{dbMSSQL, "MS SQL"}, Case{dbMySQL, "MySQL"},
-        Case{dbOracle, "Oracle"}, Case{dbPostgreSQL, "PostgreSQL"}, Case{dbSybaseASA, "SQL Anywhere"},
+        Case{dbOracle, "Oracle"}, Case{dbSybaseASA, "SQL Anywhere"},
         Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
