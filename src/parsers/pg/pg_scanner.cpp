@@ -5,6 +5,7 @@
 #include "parsers/framework/script_text.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/pg/pg_symbols.h"
+#include "rtl/encoding.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -33,27 +34,6 @@ int HexValue(char16_t c) {
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
-}
-
-void AppendCodePoint(std::u16string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-  if (cp < 0x10000) {
-    out.push_back(static_cast<char16_t>(cp));
-  } else {
-    cp -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
-  }
-}
-
-std::string NeverClosed(std::string_view what, int line, int col) {
-  std::string s(what);
-  s += parser_text::kUnclosedBegin;
-  s += std::to_string(line);
-  s += parser_text::kUnclosedColumn;
-  s += std::to_string(col);
-  s += parser_text::kUnclosedEnd;
-  return s;
 }
 
 }  // namespace
@@ -190,7 +170,7 @@ std::string TPGSQLParser::ReadString() {
   // Stepped over character by character, so lines are counted.
   const std::size_t past = closed ? close + tag.size() : text.size();
   while (!AtEnd() && static_cast<std::size_t>(ix - 2) < past) NextCh();
-  if (!closed) ErrMsgAt(NeverClosed(parser_text::kUnclosedString, beg_line, beg_col), beg_col, beg_line);
+  if (!closed) ErrMsgAt(Unclosed(parser_text::kUnclosedString, beg_line, beg_col), beg_col, beg_line);
   return value;
 }
 
@@ -256,7 +236,7 @@ void TPGSQLParser::ReadEscapeString() {
         if (n == 0)
           out.push_back(e);  // "\x" without digits is the letter itself
         else
-          AppendCodePoint(out, value);
+          AppendUtf16Units(out, value);
         break;
       }
       default:
@@ -266,7 +246,7 @@ void TPGSQLParser::ReadEscapeString() {
             value = value * 8 + static_cast<char32_t>(ch - u'0');
             NextCh();
           }
-          AppendCodePoint(out, value & 0xFF);
+          AppendUtf16Units(out, value & 0xFF);
         } else {
           out.push_back(e);
           NextCh();
@@ -281,7 +261,7 @@ void TPGSQLParser::ReadEscapeString() {
 }
 
 void TPGSQLParser::StringNeverClosed(int aLine, int aCol) {
-  ErrMsgAt(NeverClosed(parser_text::kUnclosedString, aLine, aCol), aCol, aLine);
+  ErrMsgAt(Unclosed(parser_text::kUnclosedString, aLine, aCol), aCol, aLine);
 }
 
 bool TPGSQLParser::ReadComment() {
@@ -320,7 +300,7 @@ void TPGSQLParser::ReadNestedComment() {
     }
   }
   Comment = Utf16ToUtf8(text);
-  if (!closed) ErrMsgAt(NeverClosed(parser_text::kUnclosedComment, beg_line, beg_col), beg_col, beg_line);
+  if (!closed) ErrMsgAt(Unclosed(parser_text::kUnclosedComment, beg_line, beg_col), beg_col, beg_line);
 }
 
 }  // namespace qln
