@@ -747,7 +747,12 @@ void TPGSQLParser::ReadKeyOptions(TCtrData& aCtr, const TKeyOwner& aOwner, bool 
     } else if (Sy == kNot && !aColumn) {
       // After a column, NOT begins the column's NOT NULL or NOT DEFERRABLE.
       NextSymbol();
-      if (!SkipSymbol(kDeferrable) && !SkipWord("VALID")) MustBe("VALID");
+      if (SkipWord("VALID")) {
+        // Created from the model, the key would check the rows it skipped.
+        WarnNotHeld("NOT VALID", pg_text::kOfTable, table, line, col, pg_text::kKeyKept);
+      } else if (!SkipSymbol(kDeferrable)) {
+        MustBe("VALID");
+      }
     } else if (Sy == kUsing) {
       NextSymbol();
       SkipWord("INDEX");

@@ -479,7 +479,14 @@ void TPGSQLParser::ParseDomain(bool aAlter) {
       } else {
         WarnNotHeld("a second CHECK", pg_text::kOfDomain, stObjName, line, col);
       }
-      if (SkipSymbol(kNot)) SkipWord("VALID");
+      const int not_line = SyLine, not_col = SyCol;
+      if (SkipSymbol(kNot)) {
+        // Created from the model, the check would test the values it skipped.
+        if (SkipWord("VALID"))
+          WarnNotHeld("NOT VALID", pg_text::kOfDomain, stObjName, not_line, not_col);
+        else
+          MustBe("VALID");
+      }
     }
   } else if (SkipWord("VALIDATE")) {
     SkipToTerminator();  // a check tested later is a check all the same

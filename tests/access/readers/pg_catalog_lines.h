@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "access/connection/connection.h"
+#include "core/keywords/quoting.h"
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
@@ -272,7 +273,14 @@ inline std::string PGTypeText(const TFldData& f) {
       if (f.CharLength > 0) s += "(" + std::to_string(f.CharLength) + ")";
       break;
     case iftOID: s = "oid"; break;
-    case iftDomain: s = f.DomainName; break;
+    case iftDomain: {
+      // format_type quotes each part of the name where it needs quotes.
+      const std::size_t dot = f.DomainName.find('.');
+      s = dot == std::string::npos ? PGQuoteIdent(f.DomainName)
+                                   : PGQuoteIdent(f.DomainName.substr(0, dot)) + "." +
+                                         PGQuoteIdent(f.DomainName.substr(dot + 1));
+      break;
+    }
     default: s = "?" + std::to_string(static_cast<int>(f.FieldType)); break;
   }
   if (!f.ArrayBounds.empty()) s += "[]";

@@ -69,7 +69,6 @@ constexpr const char* kQuotedAndOptions[] = {
     "qty smallint check (qty > 0) not null, "
     "constraint line_order_fk foreign key (region, \"Order No\") references \"Sales\".\"Order\" (region, "
     "\"No\") on update set null on delete restrict deferrable initially deferred)",
-    "alter table public.\"Order Line\" add constraint line_qty_small check (qty < 1000) not valid",
     "create index \"Line By Order\" on public.\"Order Line\" (\"Order No\" desc, region)",
 };
 

@@ -158,7 +158,10 @@ TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {
       "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
       "CREATE TABLE w (a int) WITH (fillfactor = 70) TABLESPACE fast;\n"
       "ALTER TABLE ONLY w CLUSTER ON w_a;\n"
-      "ALTER TABLE w ENABLE ROW LEVEL SECURITY;\n");
+      "ALTER TABLE w ENABLE ROW LEVEL SECURITY;\n"
+      "ALTER TABLE w ADD CONSTRAINT w_a_check CHECK ((a > 0)) NOT VALID;\n"
+      "CREATE DOMAIN d AS int;\n"
+      "ALTER DOMAIN d ADD CONSTRAINT d_check CHECK ((VALUE > 0)) NOT VALID;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_FALSE(p.Table("public.o")->WithOids);
   EXPECT_TRUE(p.Table("public.o2")->WithOids);
@@ -180,7 +183,9 @@ TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {
                  "9 Not held in the model: storage options WITH (fillfactor = 70) of table public.w",
                  "9 Not held in the model: TABLESPACE fast of table public.w",
                  "10 Not held in the model: CLUSTER ON w_a of table public.w",
-                 "11 Not held in the model: ENABLE ROW LEVEL SECURITY of table public.w"));
+                 "11 Not held in the model: ENABLE ROW LEVEL SECURITY of table public.w",
+                 "12 Not held in the model: NOT VALID of table public.w (the key is kept without it)",
+                 "14 Not held in the model: NOT VALID of domain public.d"));
 }
 
 TEST(PGTableTest, OwnerToOnEveryKind) {
