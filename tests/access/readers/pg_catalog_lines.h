@@ -276,9 +276,9 @@ inline std::string PGTypeText(const TFldData& f) {
     case iftDomain: {
       // format_type quotes each part of the name where it needs quotes.
       const std::size_t dot = f.DomainName.find('.');
-      s = dot == std::string::npos ? PGQuoteIdent(f.DomainName)
-                                   : PGQuoteIdent(f.DomainName.substr(0, dot)) + "." +
-                                         PGQuoteIdent(f.DomainName.substr(dot + 1));
+      s = dot == std::string::npos
+              ? PGQuoteIdent(f.DomainName)
+              : PGQuoteIdent(f.DomainName.substr(0, dot)) + "." + PGQuoteIdent(f.DomainName.substr(dot + 1));
       break;
     }
     default: s = "?" + std::to_string(static_cast<int>(f.FieldType)); break;
