@@ -178,7 +178,6 @@ bool TIBDBExtract::NextObjectStops() {
 // ---- External functions
 
 void TIBDBExtract::ReadFunctions() {
-  LogExtracting("functions");
   auto arguments = NewQuery(Connection());
   SetLines(*arguments, Concat({{"Select A.Rdb$Field_Type, A.Rdb$Field_Length, A.Rdb$Field_Scale,",
                                 "A.Rdb$Field_Sub_Type, A.Rdb$Character_Set_ID, A.Rdb$Mechanism,",
@@ -214,16 +213,15 @@ void TIBDBExtract::ReadFunctions() {
                             Str(a, "RDB$CHARACTER_SET_NAME"), 0, "");
   };
 
-  OpenQuery({"select * from rdb$Functions where (rdb$system_flag<>1 or rdb$system_flag is null) order by "
-             "Rdb$Function_Name "});
-  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+  const TLines functions = {"select * from rdb$Functions where (rdb$system_flag<>1 or rdb$system_flag is null) "
+                            "order by Rdb$Function_Name "};
+  ReadKind("functions", functions, [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     const std::string name = Str(q, "RDB$FUNCTION_NAME");
     // Firebird 3 lists its PSQL and external-engine functions here too.
     if (probe_.fRdbFncLegacyFlag && !q.FieldByName("RDB$LEGACY_FLAG").IsNull() &&
         q.FieldByName("RDB$LEGACY_FLAG").AsInteger() == 0) {
       WarnSkipped("Function", name, kPsqlFunctionsNotCompared);
-      if (NextObjectStops()) break;
-      continue;
+      return nullptr;
     }
     auto udf = std::make_unique<TUdfData>(&Model());
     udf->SetObjName(name);
@@ -255,23 +253,20 @@ void TIBDBExtract::ReadFunctions() {
       }
     }
     arguments->Close();
-    AddReadObj(std::move(udf));
-    if (NextObjectStops()) break;
-  }
-  CloseQuery();
+    return udf;
+  });
 }
 
 // ---- Domains
 
 void TIBDBExtract::ReadDomains() {
-  LogExtracting("domains");
-  OpenQuery({"select F.*, (Select C.Rdb$Character_Set_Name from Rdb$Character_Sets C where "
+  const TLines domains = {"select F.*, (Select C.Rdb$Character_Set_Name from Rdb$Character_Sets C where "
              "C.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) RDB$CHARACTER_SET_NAME, (Select C1.Rdb$Collation_Name "
              "from Rdb$Collations C1 where C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID and "
              "C1.Rdb$Collation_ID=F.Rdb$Collation_ID) RDB$COLLATION_NAME from RDB$fields F where "
              "(F.rdb$system_flag<>1 or F.rdb$system_flag is null) and (F.rdb$field_name not like 'RDB$%') order "
-             "by F.rdb$field_name "});
-  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+             "by F.rdb$field_name "};
+  ReadKind("domains", domains, [this](TQLNQuery& q) {
     auto domain = std::make_unique<TDmnData>(&Model());
     domain->SetObjName(Str(q, "RDB$FIELD_NAME"));
     domain->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
@@ -297,10 +292,8 @@ void TIBDBExtract::ReadDomains() {
                             static_cast<int>(q.FieldByName("RDB$COLLATION_ID").AsInteger()),
                             Str(q, "RDB$COLLATION_NAME"));
     fld.CheckDef = DomainCheckText(q.FieldByName("RDB$VALIDATION_SOURCE").AsString());
-    AddReadObj(std::move(domain));
-    if (NextObjectStops()) break;
-  }
-  CloseQuery();
+    return domain;
+  });
 }
 
 // ---- Tables

@@ -41,7 +41,6 @@ std::string UserRelationLine(std::string_view aRelationColumn) {
 // ---- Procedures
 
 void TIBDBExtract::ReadProcedures() {
-  LogExtracting("procedures");
   auto params = NewQuery(Connection());
   SetLines(*params,
            Concat({{"select P.RDB$PARAMETER_NAME,", "P.RDB$PARAMETER_TYPE,", "P.RDB$PARAMETER_NUMBER,",
@@ -72,14 +71,14 @@ void TIBDBExtract::ReadProcedures() {
                    {"Order by P.rdb$parameter_type, P.rdb$parameter_number"}}));
   params->Prepare();
 
-  OpenQuery(Concat({{" Select rdb$Procedure_Name, rdb$System_Flag, rdb$Description, "},
-                    When(probe_.fRdbPrcPackageName, " rdb$Package_Name, "),
-                    When(probe_.fRdbPrcEngineName, " rdb$Engine_Name, "),
-                    {" rdb$Procedure_Source, rdb$Procedure_BLR ", " from rdb$procedures ",
-                     " where (Rdb$System_Flag <> 1 or Rdb$System_Flag is Null) "},
-                    IBELine(" and rdb$procedure_name not like 'IBE$%' "),
-                    {" order by rdb$procedure_name "}}));
-  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+  const TLines procedures = Concat({{" Select rdb$Procedure_Name, rdb$System_Flag, rdb$Description, "},
+                                    When(probe_.fRdbPrcPackageName, " rdb$Package_Name, "),
+                                    When(probe_.fRdbPrcEngineName, " rdb$Engine_Name, "),
+                                    {" rdb$Procedure_Source, rdb$Procedure_BLR ", " from rdb$procedures ",
+                                     " where (Rdb$System_Flag <> 1 or Rdb$System_Flag is Null) "},
+                                    IBELine(" and rdb$procedure_name not like 'IBE$%' "),
+                                    {" order by rdb$procedure_name "}});
+  ReadKind("procedures", procedures, [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     const std::string name = Str(q, "RDB$PROCEDURE_NAME");
     const std::string package = probe_.fRdbPrcPackageName ? Str(q, "RDB$PACKAGE_NAME") : std::string();
     const std::string engine = probe_.fRdbPrcEngineName ? Str(q, "RDB$ENGINE_NAME") : std::string();
@@ -89,8 +88,7 @@ void TIBDBExtract::ReadProcedures() {
       else
         WarnSkipped("Procedure", name,
                     std::string(kExternalEngineNotCompared) + engine + std::string(kExternalEngineNotComparedEnd));
-      if (NextObjectStops()) break;
-      continue;
+      return nullptr;
     }
     auto procedure = std::make_unique<TPrcData>(&Model());
     procedure->SetObjName(name);
@@ -143,10 +141,8 @@ void TIBDBExtract::ReadProcedures() {
       AppendOwnedField(list, *procedure, std::move(fld));
     }
     params->Close();
-    AddReadObj(std::move(procedure));
-    if (NextObjectStops()) break;
-  }
-  CloseQuery();
+    return procedure;
+  });
 }
 
 // ---- Triggers
@@ -209,18 +205,17 @@ void TIBDBExtract::ReadTriggers() {
 // ---- Indices
 
 void TIBDBExtract::ReadIndices() {
-  LogExtracting("indices");
   auto segments = NewQuery(Connection());
   SetLines(*segments,
            {"select * from rdb$index_segments", "where rdb$index_name=:RDB$INDEX_NAME", "order by rdb$field_position"});
   segments->Prepare();
   // The indices behind keys are the keys' own: they come with the keys.
-  OpenQuery(Concat({{"Select I.* from RDB$Indices I ", "where Not Exists ",
-                     "(select RC.Rdb$Constraint_Name from Rdb$Relation_Constraints RC ",
-                     "where RC.Rdb$Index_Name=I.Rdb$Index_Name) ", "and I.rdb$index_name not like 'RDB$%' "},
-                    IBELine(" and I.rdb$index_name not like 'IBE$%' "),
-                    {"Order By I.rdb$index_name "}}));
-  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+  const TLines indices = Concat({{"Select I.* from RDB$Indices I ", "where Not Exists ",
+                                  "(select RC.Rdb$Constraint_Name from Rdb$Relation_Constraints RC ",
+                                  "where RC.Rdb$Index_Name=I.Rdb$Index_Name) ", "and I.rdb$index_name not like 'RDB$%' "},
+                                 IBELine(" and I.rdb$index_name not like 'IBE$%' "),
+                                 {"Order By I.rdb$index_name "}});
+  ReadKind("indices", indices, [&](TQLNQuery& q) {
     auto index = std::make_unique<TIdxData>(&Model());
     index->SetObjName(Str(q, "RDB$INDEX_NAME"));
     index->Unique = q.FieldByName("RDB$UNIQUE_FLAG").AsInteger() != 0;
@@ -236,33 +231,29 @@ void TIBDBExtract::ReadIndices() {
       for (; !segments->Eof(); segments->Next()) index->Flds.Add(Str(*segments, "RDB$FIELD_NAME"));
       segments->Close();
     }
-    AddReadObj(std::move(index));
-    if (NextObjectStops()) break;
-  }
-  CloseQuery();
+    return index;
+  });
 }
 
 // ---- Exceptions
 
 void TIBDBExtract::ReadExceptions() {
-  LogExtracting("exceptions");
   // Servers before Firebird 2.1 give the messages only as stored, so they are
   // read without a character-set conversion.
   const TIBServerOptions& ib = Model().IBServerOptions();
   const bool read_raw = ib.SQLServerVersion < TIBSQLServerVersionType::st_Firebird_21 &&
                         !ib.DBCharSet().empty() && ib.DBCharSet() != "NONE";
   if (read_raw) Connection().ReConnect("NONE");
-  OpenQuery({"select * from rdb$exceptions", "where (rdb$system_flag = 0 or rdb$system_flag is null)",
-             "order by rdb$exception_name"});
-  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
-    auto exception = std::make_unique<TExcData>(&Model());
-    exception->SetObjName(Str(q, "RDB$EXCEPTION_NAME"));
-    exception->Msg = q.FieldByName("RDB$MESSAGE").AsString();
-    exception->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
-    AddReadObj(std::move(exception));
-    if (NextObjectStops()) break;
-  }
-  CloseQuery();
+  ReadKind("exceptions",
+           {"select * from rdb$exceptions", "where (rdb$system_flag = 0 or rdb$system_flag is null)",
+            "order by rdb$exception_name"},
+           [this](TQLNQuery& q) {
+             auto exception = std::make_unique<TExcData>(&Model());
+             exception->SetObjName(Str(q, "RDB$EXCEPTION_NAME"));
+             exception->Msg = q.FieldByName("RDB$MESSAGE").AsString();
+             exception->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
+             return exception;
+           });
   if (read_raw) Connection().ReConnect(ib.DBCharSet());
 }
 
