@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <map>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,9 @@
 #include "access/fib/isql_database.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
+#include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
+#include "access/readers/ib_model_compare.h"
 #include "access/readers/reader_test_parser.h"
 #include "access/readers/reader_test_support.h"
 #include "core/extract/db_structure.h"
@@ -21,6 +24,7 @@
 #include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/view.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -33,7 +37,7 @@ class EmployeeLiveTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { RegisterStandardBridges(); }
   EmployeeLiveTest()
-      : parser(dbInterBase),
+      : parser(std::in_place, dbInterBase),
         db(testing_live::FirebirdDir() + "/" + testing_live::UniqueName("employee") + ".fdb") {}
 
   void SetUp() override {
@@ -63,7 +67,10 @@ class EmployeeLiveTest : public ::testing::Test {
   }
 
   test::TTerminateGuard terminate_guard;
-  test::TRegisteredReaderParser parser;
+  // Whether the InterBase/Firebird script parser is built in; the reads here
+  // parse with the stand-in unless a test gives it back.
+  bool parser_built_in = test::IBScriptParserBuiltIn();
+  std::optional<test::TRegisteredReaderParser> parser;
   test::TLiveDatabase db;
   TDBStructure holder;
   TIBDBExtract reader;
@@ -154,6 +161,25 @@ TEST_F(EmployeeLiveTest, AViewIsLinkedToTheColumnsAndDomainsItShows) {
   // Columns of a domain show through the domain; the others through the table's column.
   EXPECT_EQ(used, (Lines{"DEPARTMENT.LOCATION", "EMPLOYEE.PHONE_EXT", "EMPNO", "FIRSTNAME", "LASTNAME",
                          "PHONENUMBER"}));
+}
+
+// Waits for the InterBase/Firebird script parser (and, for the stored bodies,
+// its body parser): skipped until one is registered.
+TEST_F(EmployeeLiveTest, TheCatalogueMatchesTheModelReadFromItsScript) {
+  if (!parser_built_in) GTEST_SKIP() << "no InterBase/Firebird script parser is built in yet";
+  parser.reset();
+  const std::string script = db.Path + ".sql";
+  ASSERT_EQ(test::UnpackEmployeeScript(script), "");
+  TIBScriptExtract script_reader;
+  script_reader.SetScriptFileName(script);
+  for (bool catalogue_is_master : {true, false}) {
+    SCOPED_TRACE(catalogue_is_master ? "catalogue as master" : "script as master");
+    const test::TCompareOutcome outcome = catalogue_is_master ? test::CompareReaders(reader, script_reader)
+                                                              : test::CompareReaders(script_reader, reader);
+    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
+  }
+  std::filesystem::remove(script);
 }
 
 }  // namespace
