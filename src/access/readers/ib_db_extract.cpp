@@ -75,6 +75,7 @@ void TIBDBExtract::ProbeSystemColumns() {
       {23, "RDB$PROCEDURE_PARAMETERS", "RDB$PACKAGE_NAME", &TProbeFlags::fRdbPrcParamPackageName},
       {24, "RDB$PROCEDURES", "RDB$ENGINE_NAME", &TProbeFlags::fRdbPrcEngineName},
       {25, "RDB$TRIGGERS", "RDB$ENGINE_NAME", &TProbeFlags::fRdbTrgEngineName},
+      {26, "RDB$PROCEDURE_PARAMETERS", "RDB$NULL_FLAG", &TProbeFlags::fRdbPrcParamNullFlag},
   };
   constexpr int kCharSetRow = 1;
 

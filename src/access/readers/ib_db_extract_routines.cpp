@@ -52,6 +52,7 @@ void TIBDBExtract::ReadProcedures() {
                    When(probe_.fRdbProcParamParameterMechanism, "P.Rdb$Parameter_Mechanism,"),
                    When(probe_.fRdbProcParamDefaultSource, "P.Rdb$DEFAULT_SOURCE as PROC_DEFAULT_SOURCE,"),
                    When(probe_.fRdbProcParamCollationID, "P.Rdb$COLLATION_ID as PROC_COLLATION_ID,"),
+                   When(probe_.fRdbPrcParamNullFlag, "P.Rdb$NULL_FLAG as PROC_NULL_FLAG,"),
                    {"F.RDB$FIELD_SCALE F_FLD_SCALE,", "F.RDB$Character_Set_ID,", "F.RDB$Collation_ID, F.RDB$DEFAULT_SOURCE,",
                     "(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
                     "where C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID",
@@ -124,6 +125,8 @@ void TIBDBExtract::ReadProcedures() {
       }
       fld->GetCharsetCollation(static_cast<int>(p.FieldByName("RDB$CHARACTER_SET_ID").AsInteger()),
                                Str(p, "RDB$CHARACTER_SET_NAME"), 0, "");
+      // A parameter declared NOT NULL (the NOT NULL of its domain stays the domain's).
+      if (probe_.fRdbPrcParamNullFlag) fld->Nullable = p.FieldByName("PROC_NULL_FLAG").AsInteger() == 0;
       fld->Collation.clear();  // a parameter never carries one
       fld->CollationID = 0;
       if (probe_.fRdbProcParamParameterMechanism && p.FieldByName("RDB$PARAMETER_MECHANISM").AsInteger() != 0) {

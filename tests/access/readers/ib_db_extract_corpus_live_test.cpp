@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ fs::path FirebirdPairsDir() {
 struct TPair {
   std::string Category, Name;  // empty when the corpus is missing
 };
+
+// A failure names the pair, not its bytes.
+void PrintTo(const TPair& aPair, std::ostream* aOut) { *aOut << aPair.Category << "/" << aPair.Name; }
 
 // The pairs Firebird 3 can run: those MANIFEST.tsv marks "any" or ">=3.0".
 std::vector<TPair> RunnablePairs() {
@@ -164,6 +168,9 @@ class CorpusPairLiveTest : public ::testing::TestWithParam<TPair> {
 TEST_P(CorpusPairLiveTest, TheCatalogueAndTheScriptGiveTheSameModel) {
   CheckSide("master");
   CheckSide("target");
+  if (!parser_built_in)
+    GTEST_SKIP() << "both sides were read back from their databases; the comparison with the script's model "
+                    "waits for the InterBase/Firebird script parser";
 }
 
 std::string PairName(const ::testing::TestParamInfo<TPair>& info) {

@@ -87,7 +87,7 @@ TEST_F(EmployeeLiveTest, ReadsWhatTheCatalogueHoldsAndNothingOfTheSystemTables) 
                     p.fRdbProcParamParameterMechanism, p.fRdbProcParamDefaultSource, p.fRdbProcParamCollationID,
                     p.fRdbRelFldGeneratorName, p.fRdbRelFldIdentityType, p.fRdbParamTableColumn, p.fRdbFncLegacyFlag,
                     p.fRdbFncArgPackageName, p.fRdbPrcPackageName, p.fRdbPrcParamPackageName, p.fRdbPrcEngineName,
-                    p.fRdbTrgEngineName})
+                    p.fRdbTrgEngineName, p.fRdbPrcParamNullFlag})
     EXPECT_TRUE(flag);
   EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "NONE");
   EXPECT_EQ(Model().IBServerOptions().SQLDialect, 3);

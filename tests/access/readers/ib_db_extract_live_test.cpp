@@ -232,6 +232,26 @@ TEST_F(IBDBExtractLiveTest, WhatTheModelCannotHoldIsLeftOutWithAWarning) {
             log.end());
 }
 
+TEST_F(IBDBExtractLiveTest, ParametersDeclaredNotNullKeepIt) {
+  Make({"create domain D_INT as integer", "create domain D_INT_NN as integer not null",
+        "create procedure P (A integer, B integer not null, C D_INT not null, D D_INT_NN,"
+        " E type of D_INT not null) returns (R integer not null, S integer) as begin end"});
+  Read();
+  auto* p = static_cast<TPrcData*>(Model().GetProcedure("P"));
+  ASSERT_NE(p, nullptr);
+  struct Case {
+    const TFldData* Param;
+    bool Nullable;
+  };
+  ASSERT_EQ(p->Params.size(), 5u);
+  ASSERT_EQ(p->Returns.size(), 2u);
+  // D's NOT NULL is its domain's, not its own.
+  const Case cases[] = {{p->Params[0].get(), true},  {p->Params[1].get(), false}, {p->Params[2].get(), false},
+                        {p->Params[3].get(), true},  {p->Params[4].get(), false}, {p->Returns[0].get(), false},
+                        {p->Returns[1].get(), true}};
+  for (const Case& c : cases) EXPECT_EQ(c.Param->Nullable, c.Nullable) << c.Param->ObjName();
+}
+
 TEST_F(IBDBExtractLiveTest, NamesWithAnApostropheAreReadWhole) {
   Make({"declare external function \"Rate'Of\" integer, varchar(10) returns double precision by value"
         " entry_point 'rate_of' module_name 'qln_rates'",

@@ -194,7 +194,10 @@ const std::string kProbe =
     "'RDB$ENGINE_NAME')"
     " union select cast(25 as integer),  cast(rdb$relation_name as varchar(64)), cast(rdb$field_name as "
     "varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$TRIGGERS') and (rdb$field_name = "
-    "'RDB$ENGINE_NAME')";
+    "'RDB$ENGINE_NAME')"
+    " union select cast(26 as integer),  cast(rdb$relation_name as varchar(64)), cast(rdb$field_name as "
+    "varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$PROCEDURE_PARAMETERS') and "
+    "(rdb$field_name = 'RDB$NULL_FLAG')";
 
 // Keys, checks and privileges of the server's own tables are never read.
 std::string UserRelation(const std::string& column) {
@@ -334,7 +337,7 @@ TEST_F(RecordedIBDBExtractTest, AnOldCatalogueGetsTheQueriesWithoutTheOptionalCo
 TEST_F(RecordedIBDBExtractTest, ANewerCatalogueGetsEachOptionalColumnWhereItBelongs) {
   FillOneOfEach(catalogue);
   catalogue.CharSet = "WIN1251";
-  catalogue.ProbeCodes = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
+  catalogue.ProbeCodes = {2, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
   // A 64-bit integer whose stored precision is more than it holds.
   catalogue.Rows["domains"] = {{{"RDB$FIELD_NAME", S("D1")},
                                 {"RDB$FIELD_TYPE", I(16)},
@@ -378,7 +381,8 @@ TEST_F(RecordedIBDBExtractTest, ANewerCatalogueGetsEachOptionalColumnWhereItBelo
                       " rdb$Engine_Name, ", " rdb$Procedure_Source, rdb$Procedure_BLR "}},
       {"parameters", {"F.RDB$DEFAULT_SOURCE FLD_DEFAULT_SOURCE,", "F.RDB$FIELD_PRECISION F_FLD_PRECISION,",
                       "P.Rdb$Parameter_Mechanism,", "P.Rdb$DEFAULT_SOURCE as PROC_DEFAULT_SOURCE,",
-                      "P.Rdb$COLLATION_ID as PROC_COLLATION_ID,", "F.RDB$FIELD_SCALE F_FLD_SCALE,",
+                      "P.Rdb$COLLATION_ID as PROC_COLLATION_ID,", "P.Rdb$NULL_FLAG as PROC_NULL_FLAG,",
+                      "F.RDB$FIELD_SCALE F_FLD_SCALE,",
                       "and C1.Rdb$Collation_ID=F.Rdb$Collation_ID) Rdb$Collation_Name,",
                       "(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
                       "and C1.Rdb$Collation_ID=P.Rdb$Collation_ID) as Proc_Collation_Name,",
