@@ -86,4 +86,23 @@ class TLiveServerTest : public ::testing::Test {
   std::vector<std::string> log_;
 };
 
+// A PostgreSQL test with its database made and a connection to it (conn_).
+class TPGDatabaseTest : public TLiveServerTest {
+ protected:
+  void SetUp() override {
+    TLiveServerTest::SetUp();
+    QLN_NEED_SERVER("QLN_TEST_PG");
+    CreateDatabase(TDatabaseType::dbPostgreSQL);
+    conn_ = Make(TDatabaseType::dbPostgreSQL, db_name_);
+    conn_->SetConnected(true);
+    ASSERT_TRUE(conn_->Connected()) << (errors_.empty() ? "" : errors_.back());
+  }
+  void TearDown() override {
+    conn_.reset();
+    TLiveServerTest::TearDown();
+  }
+
+  std::unique_ptr<TQLNConnection> conn_;
+};
+
 }  // namespace qln::test

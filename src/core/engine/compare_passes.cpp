@@ -10,11 +10,13 @@
 #include "core/engine/domain_passes.h"
 #include "core/engine/event_passes.h"
 #include "core/engine/generator_passes.h"
+#include "core/engine/grant_passes.h"
 #include "core/engine/index_passes.h"
 #include "core/engine/operator_passes.h"
 #include "core/engine/package_passes.h"
 #include "core/engine/procedure_passes.h"
 #include "core/engine/quillon.h"
+#include "core/engine/role_passes.h"
 #include "core/engine/rule_passes.h"
 #include "core/engine/trigger_passes.h"
 #include "core/engine/view_passes.h"
@@ -154,15 +156,15 @@ const TComparePass kComparePasses[] = {
      "DropPublications, AlterPublications, CreatePublications",
      Has<coTable>,
      {DropPublications, AlterPublications, CreatePublications}},
-    {42, "CreateRoles, UpdateRoleDescriptions", Has<coRole>, {}},
+    {42, "CreateRoles, UpdateRoleDescriptions", Has<coRole>, {CreateRoles, UpdateRoleDescriptions}},
     {43,
      "DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules",
      On<dbPostgreSQL>,
      {DropOperatorClasses, DropOperators, DropConversions, AlterRules, DropRules}},
     {44, "CreateEvents, AlterEvents, DropEvents", Always, {CreateEvents, AlterEvents, DropEvents}},
     {45, "DropSchemas", Always, {DropSchemas}},
-    {46, "DropGrants, CreateGrants", AnyGrant, {}},
-    {47, "DropRoles", Has<coRole>, {}},
+    {46, "DropGrants, CreateGrants", AnyGrant, {DropGrants, CreateGrants}},
+    {47, "DropRoles", Has<coRole>, {DropRoles}},
 };
 static_assert(std::size(kComparePasses) == 47);
 

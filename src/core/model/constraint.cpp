@@ -34,18 +34,6 @@ bool IsUpperHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
 }
 
-// A definition carried inside a comment must not end the comment early: the
-// rest of it would run as a statement.
-std::string CommentSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') out += ' ';
-  }
-  return out;
-}
-
 bool IsTableColumn(const TDbObj* obj) {
   return obj != nullptr && obj->IsFieldObj() && obj->FieldOwner() != nullptr &&
          obj->FieldOwner()->HomeList() == TModelList::mlTbl;

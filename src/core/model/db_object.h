@@ -199,9 +199,9 @@ class TDbObj : public TObject {
   virtual void KeepCreateBody() {}
   // Grants: the name of the object the privileges are on (GntObjName).
   virtual std::string GrantObjectName() const { return {}; }
-  // Grants: take in an equal grant given again (same object, user and option:
-  // privileges joined, or, with equal privileges, column lists joined). True
-  // when `other` is merged and need not be added.
+  // Grants: take in an equal grant given again (same object, grantee and
+  // option: privileges joined, or, with equal privileges, column lists
+  // joined). True when `other` is merged and need not be added.
   virtual bool AbsorbGrant(const TDbObj& /*other*/) { return false; }
 
  protected:

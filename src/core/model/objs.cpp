@@ -6,6 +6,7 @@
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
 #include "core/model/db_object.h"
+#include "core/model/role.h"
 #include "core/script/sql_exec.h"
 
 namespace qln {
@@ -272,6 +273,13 @@ int TCustomObjs::ODSMajorVersionOfTarget() const {
   return target ? target->ib_server_options_.IBDatabaseOptions().ODSMajorVersion : 0;
 }
 
+const TCustomObjs& TCustomObjs::ScriptTarget() const {
+  if (CompareRole != TCompareRoleType::crTargetRole && linked_objs_ != nullptr &&
+      linked_objs_->CompareRole == TCompareRoleType::crTargetRole)
+    return *linked_objs_;
+  return *this;
+}
+
 // ---- TObjs
 
 TObjs::TObjs() = default;
@@ -284,6 +292,14 @@ void TObjs::SetSourceDefinition() {
       obj->SourceDefinition = obj->Def();
       obj->CurrentDefinition = obj->Def();
     }
+}
+
+TRolData* TObjs::FindRole(std::string_view aName, TUserType aType) const {
+  for (TDbObj* obj : Rol) {
+    auto* role = dynamic_cast<TRolData*>(obj);
+    if (role != nullptr && role->UserType == aType && role->ObjName() == aName) return role;
+  }
+  return nullptr;
 }
 
 TDbObj* TObjs::GetTableField(std::string_view aTable, std::string_view aField) const {

@@ -70,6 +70,10 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   void DoLogNextLine(const std::string& aText);
   // The ODS major version of the target side; 0 when neither side is the target.
   int ODSMajorVersionOfTarget() const;
+  // The model the statements written from this one run on: the target of the
+  // comparison this model takes part in, else this model itself (a whole
+  // schema written as a script).
+  const TCustomObjs& ScriptTarget() const;
 
   // ---- Kind lists. Each list's order (its collation: obj_list.h) is the order
   // in which the compare passes visit its objects.
@@ -192,6 +196,11 @@ class TObjs : public TCustomObjs {
   TDbObj* GetSchema(std::string_view aName) const { return Sch.Find(aName); }
   TDbObj* GetOperator(std::string_view aName) const { return Opr.Find(aName); }
   TDbObj* GetEvent(std::string_view aName) const { return Evt.Find(aName); }
+  // The role, login or database user of exactly this name (letter case
+  // counts, whatever the dialect): the role list holds all three sorts.
+  TRolData* GetRole(std::string_view aName) const { return FindRole(aName, TUserType::usrRol); }
+  TRolData* GetLogin(std::string_view aName) const { return FindRole(aName, TUserType::usrLgn); }
+  TRolData* GetUser(std::string_view aName) const { return FindRole(aName, TUserType::usrUsr); }
   TDbObj* GetTableField(std::string_view aTable, std::string_view aField) const;
   TDbObj* GetViewField(std::string_view aView, std::string_view aField) const;
   // A parameter of the procedure, else its return value of that name.
@@ -202,6 +211,8 @@ class TObjs : public TCustomObjs {
   std::string MetadataSaveDir;  // folder of the one-file-per-object script
 
  private:
+  TRolData* FindRole(std::string_view aName, TUserType aType) const;
+
   TScriptOptions script_options_;
   // MS SQL QUOTED_IDENTIFIER and ANSI_NULLS in force while the script is written.
   bool ms_quoted_ident_ = false;

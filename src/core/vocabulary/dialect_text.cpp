@@ -1,5 +1,7 @@
 #include "core/vocabulary/dialect_text.h"
 
+#include <cstddef>
+
 namespace qln {
 
 std::string_view DefaultTermStr(TDatabaseType aDatabaseType) {
@@ -94,6 +96,16 @@ std::string DBQuotedStr(std::string_view text, TDatabaseType aDatabaseType) {
     case dbPostgreSQL: return PGQuoted(text);
     default: return StandardQuoted(text);
   }
+}
+
+std::string CommentSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '*' && i + 1 < text.size() && text[i + 1] == '/') out += ' ';
+  }
+  return out;
 }
 
 std::string JoinSchemaName(std::string_view schema, std::string_view name) {

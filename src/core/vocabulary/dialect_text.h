@@ -22,6 +22,11 @@ std::string_view DefaultTermStr(TDatabaseType aDatabaseType);
 // Characters outside ASCII are copied unchanged.
 std::string DBQuotedStr(std::string_view text, TDatabaseType aDatabaseType);
 
+// A text carried inside a /* */ comment, with every "*/" broken up ("* /"): a
+// definition read from a database must not end the comment early, or the rest
+// of it would run as a statement.
+std::string CommentSafe(std::string_view text);
+
 // schema + "." + name, or the name alone when the schema is empty.
 std::string JoinSchemaName(std::string_view schema, std::string_view name);
 

@@ -157,4 +157,11 @@ const std::array<std::string_view, kGrantPrivilegeCount> kGrantPrivilegeNames = 
     "gntDropIndexType",
     "gntForceAnyTransaction",
 };
+
+const std::array<std::string_view, kUserTypeCount> kUserTypeNames = {
+    "usrRol",
+    "usrLgn",
+    "usrUsr",
+};
+
 }  // namespace qln

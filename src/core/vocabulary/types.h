@@ -447,6 +447,20 @@ inline std::string_view ToString(TGrantPrivilege v) {
   return i < kGrantPrivilegeCount ? kGrantPrivilegeNames[i] : std::string_view{};
 }
 
+// A role, a login or a database user: the three sorts of security object the
+// role list holds.
+enum class TUserType : std::uint8_t {
+  usrRol = 0,
+  usrLgn = 1,
+  usrUsr = 2,
+};
+inline constexpr unsigned kUserTypeCount = 3;
+extern const std::array<std::string_view, kUserTypeCount> kUserTypeNames;
+inline std::string_view ToString(TUserType v) {
+  auto i = static_cast<unsigned>(v);
+  return i < kUserTypeCount ? kUserTypeNames[i] : std::string_view{};
+}
+
 static_assert(kDbObjectCount == 66);
 static_assert(kGrantPrivilegeCount == 43);
 static_assert(kCmpObjTypeCount == 23);

@@ -4,7 +4,9 @@
 
 #include "core/model/db_object.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/objs.h"
+#include "core/model/role.h"
 #include "core/model/structural_links.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/framework/script_text.h"
@@ -119,13 +121,33 @@ void TCustomSQLParser::Link_Depend() {
 }
 
 void TCustomSQLParser::LinkGrants() {
-  // A grant uses the object it grants on and the grantee (procedure, trigger,
-  // view, role or database user). The model holds no grants yet.
+  for (TDbObj* obj : Objs->Gnt) {
+    auto* grant = dynamic_cast<TGntData*>(obj);
+    if (grant == nullptr) continue;
+    AddDepend(grant, FindGrantEnd(grant->GntObjType, grant->GntObjName));
+    AddDepend(grant, FindGrantEnd(grant->GntUserType, grant->User));
+  }
+}
+
+TDbObj* TCustomSQLParser::FindGrantEnd(TDbObject aKind, std::string_view aName) const {
+  if (aName.empty()) return nullptr;
+  switch (aKind) {
+    case dboTable: return Objs->GetTable(aName);
+    case dboProcedure: return Objs->GetProcedure(aName);
+    case dboTrigger: return Objs->GetTrigger(aName);
+    case dboView: return Objs->GetView(aName);
+    case dboRole: return Objs->GetRole(aName);
+    case dboUser: return Objs->GetUser(aName);
+    default: return nullptr;
+  }
 }
 
 void TCustomSQLParser::LinkDatabaseUsers() {
-  // A database user uses the login it is made for. The model holds no
-  // database users yet.
+  for (TDbObj* obj : Objs->Rol) {
+    auto* user = dynamic_cast<TRolData*>(obj);
+    if (user != nullptr && user->UserType == TUserType::usrUsr && !user->LoginName.empty())
+      AddDepend(user, Objs->GetLogin(user->LoginName));
+  }
 }
 
 // ---- Scanning

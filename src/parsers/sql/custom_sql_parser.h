@@ -174,10 +174,13 @@ class TCustomSQLParser : public TCustomParser {
   std::string ResolveQualifier(std::string_view aQualifier) const;
   // The first source of the contexts, innermost first, that has the column.
   void LinkUnqualifiedColumn(TDbObj* aObj, std::string_view aField);
-  // Links of grants and database users: made here once their kinds are part
-  // of the model.
+  // A grant uses the object it is on and its grantee (procedure, trigger,
+  // view, role or database user), so dropping either takes the grant away.
   void LinkGrants();
+  // A database user uses the login it is made for.
   void LinkDatabaseUsers();
+  // The object of a grant's kind and name; nil when the model has none.
+  TDbObj* FindGrantEnd(TDbObject aKind, std::string_view aName) const;
 
   TConnectionOptions connection_options_;
   std::vector<std::unique_ptr<TSelectContext>> select_ctx_;  // owned; innermost last

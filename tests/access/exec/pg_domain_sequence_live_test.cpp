@@ -19,21 +19,8 @@ namespace {
 
 using enum TDatabaseType;
 
-class PGDomainSequenceLiveTest : public TLiveServerTest {
+class PGDomainSequenceLiveTest : public TPGDatabaseTest {
  protected:
-  void SetUp() override {
-    TLiveServerTest::SetUp();
-    QLN_NEED_SERVER("QLN_TEST_PG");
-    CreateDatabase(dbPostgreSQL);
-    conn_ = Make(dbPostgreSQL, db_name_);
-    conn_->SetConnected(true);
-    ASSERT_TRUE(conn_->Connected()) << (errors_.empty() ? "" : errors_.back());
-  }
-  void TearDown() override {
-    conn_.reset();
-    TLiveServerTest::TearDown();
-  }
-
   // Runs the statements of the comparison of master with target.
   void Update(const std::function<void(TObjs&)>& master, const std::function<void(TObjs&)>& target) {
     TEngineRig rig(dbPostgreSQL);
@@ -52,8 +39,6 @@ class PGDomainSequenceLiveTest : public TLiveServerTest {
       EXPECT_TRUE(errors_.empty()) << errors_.front();
     }
   }
-
-  std::unique_ptr<TQLNConnection> conn_;
 };
 
 void Sequence(TObjs& m, const char* name, bool cycle) {

@@ -1,73 +1,15 @@
 // Rules, operators and operator classes on a real PostgreSQL 15 server: the
 // engine compares two models built in code, its script runs on the test's
 // database, and the catalogue shows the result.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
-
-#include "access/exec/dialect_sql_exec.h"
-#include "access/live_env.h"
-#include "access/live_server.h"
-#include "core/engine/scripted_extract.h"
+#include "access/exec/pg_engine_live.h"
 #include "core/model/kind_builders.h"
 
 namespace qln::test {
 namespace {
 
-using ::testing::ElementsAre;
-using enum TDatabaseType;
-
-class PGKindsLiveTest : public TLiveServerTest {
- protected:
-  void SetUp() override {
-    TLiveServerTest::SetUp();
-    QLN_NEED_SERVER("QLN_TEST_PG");
-    CreateDatabase(dbPostgreSQL);
-    conn_ = Make(dbPostgreSQL, db_name_);
-    conn_->SetConnected(true);
-    ASSERT_TRUE(conn_->Connected()) << (errors_.empty() ? "" : errors_.back());
-  }
-
-  void TearDown() override {
-    conn_.reset();
-    TLiveServerTest::TearDown();
-  }
-
-  // The script that turns the target's model into the master's, run on the
-  // test's database; false when a statement failed (script_errors_ says why).
-  bool Update(const std::function<void(TObjs&)>& master, const std::function<void(TObjs&)>& target) {
-    TPGSQLExec exec;
-    exec.Name = "Exec";
-    exec.SetQLNConnection(conn_.get());
-    exec.OnErrorMessage = [this](TObject*, const std::string& t) { script_errors_.push_back(t); };
-    TEngineRig rig(dbPostgreSQL);
-    rig.Engine.SetSQLExec(&exec);
-    rig.Master.Fill = master;
-    rig.Target.Fill = target;
-    rig.Engine.ExtractAndCompareDatabases();
-    EXPECT_THAT(rig.Errors, ElementsAre());
-    script_ = TEngineRig::StatementsOf(exec);
-    const bool ok = exec.ExecuteScript();
-    rig.Engine.SetSQLExec(nullptr);
-    return ok;
-  }
-
-  // One value read on a connection of its own, after the script's commit.
-  std::string Value(const std::string& sql) {
-    auto c = Make(dbPostgreSQL, db_name_);
-    c->SetConnected(true);
-    if (!c->Connected()) return "<not connected>";
-    return Scalar(*c, sql);
-  }
-
-  std::unique_ptr<TQLNConnection> conn_;
-  std::vector<std::string> script_;
-  std::vector<std::string> script_errors_;
-};
+using PGKindsLiveTest = TPGEngineLiveTest;
 
 // The table's name keeps its letter case only when it is quoted.
 TEST_F(PGKindsLiveTest, RuleOnAMixedCaseTable) {

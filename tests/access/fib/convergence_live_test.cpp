@@ -36,6 +36,7 @@
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/key_builder.h"
+#include "core/model/kind_builders.h"
 #include "core/model/model_builder.h"
 #include "core/model/procedure.h"
 #include "core/model/table.h"
@@ -289,6 +290,73 @@ void ViewsOnViews(TObjs& m, bool master, bool with_v3) {
   m.LinkDepend(&v1, &t);
   m.LinkDepend(&AddView(m, "V2", "SELECT ID FROM V1", {"ID"}), &v1);
   if (master && with_v3) m.LinkDepend(&AddView(m, "V3", "SELECT A FROM V1", {"A"}), &v1);
+}
+
+// T with a grant kept on both sides; the master adds the role NEW_R with a
+// grant to it, the target has a grant WITH GRANT OPTION to U and the role
+// OLD_R with a grant of its own, neither of which the master has.
+std::vector<std::string> GrantsDDL(bool master) {
+  std::vector<std::string> ddl = {"CREATE TABLE T (ID INTEGER NOT NULL, A INTEGER)",
+                                  "GRANT INSERT ON T TO KEPT"};
+  if (master) {
+    ddl.insert(ddl.end(), {"CREATE ROLE NEW_R", "GRANT SELECT, UPDATE ON T TO NEW_R"});
+  } else {
+    ddl.insert(ddl.end(), {"CREATE ROLE OLD_R", "GRANT SELECT ON T TO U WITH GRANT OPTION",
+                           "GRANT DELETE ON T TO OLD_R"});
+  }
+  return ddl;
+}
+
+void Grants(TObjs& m, bool master) {
+  using enum TGrantPrivilege;
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  AddColumn(t, "A");
+  AddGrant(m, {.Privileges = {gntInsert}, .Object = "T", .User = "KEPT"});
+  if (master) {
+    AddRole(m, "NEW_R");
+    AddGrant(
+        m, {.Privileges = {gntSelect, gntUpdate}, .Object = "T", .To = TDbObject::dboRole, .User = "NEW_R"});
+  } else {
+    AddRole(m, "OLD_R");
+    AddGrant(m, {.Privileges = {gntSelect}, .Object = "T", .User = "U", .Option = 1});
+    AddGrant(m, {.Privileges = {gntDelete}, .Object = "T", .To = TDbObject::dboRole, .User = "OLD_R"});
+  }
+}
+
+// A domain, a table with a column of it and a procedure, each described
+// (the master's descriptions are new, changed or gone).
+std::vector<std::string> DescribedDDL(bool master) {
+  std::vector<std::string> ddl = {"CREATE DOMAIN D_QTY AS INTEGER",
+                                  "CREATE TABLE T (ID INTEGER NOT NULL, QTY D_QTY)",
+                                  ProcedureDDL("P", "X INTEGER", "Y INTEGER", kOldP)};
+  if (master) {
+    ddl.insert(ddl.end(),
+               {"COMMENT ON TABLE T IS 'the table''s rows'", "COMMENT ON COLUMN T.QTY IS 'how many'",
+                "COMMENT ON DOMAIN D_QTY IS 'a quantity'", "COMMENT ON PARAMETER P.X IS 'the input'"});
+  } else {
+    ddl.insert(ddl.end(), {"COMMENT ON TABLE T IS 'old'", "COMMENT ON COLUMN T.ID IS 'the key'",
+                           "COMMENT ON DOMAIN D_QTY IS 'old'"});
+  }
+  return ddl;
+}
+
+void Described(TObjs& m, bool master) {
+  AddDomain(m, "D_QTY", Type(iftInteger));
+  TTblData& t = AddTable(m, "T");
+  Column(t, "ID", NotNull());
+  Column(t, "QTY", Domain("D_QTY"));
+  TPrcData& p = AddProcedure(m, "P", kOldP, {"X"}, {"Y"});
+  if (master) {
+    t.Description = "the table's rows";
+    t.FindField("QTY")->Description = "how many";
+    m.GetDomain("D_QTY")->Description = "a quantity";
+    p.FindParam("X")->Description = "the input";
+  } else {
+    t.Description = "old";
+    t.FindField("ID")->Description = "the key";
+    m.GetDomain("D_QTY")->Description = "old";
+  }
 }
 
 std::vector<TScenario> Scenarios() {
@@ -766,6 +834,30 @@ std::vector<TScenario> Scenarios() {
                .Target = [](TObjs& m) { ViewsOnViews(m, false, false); },
                .Rows = {"INSERT INTO T (ID, A) VALUES (1, 2)"},
                .Kept = {{"SELECT A FROM V3", "2"}, {"SELECT ID FROM V2", "1"}}});
+
+  // Roles and grants: a new role with a grant to it, and a grant WITH GRANT
+  // OPTION and a role of the target only, both revoked.
+  s.push_back({.Name = "GrantsAddedAndRevoked",
+               .MasterDDL = GrantsDDL(true),
+               .TargetDDL = GrantsDDL(false),
+               .Master = [](TObjs& m) { Grants(m, true); },
+               .Target = [](TObjs& m) { Grants(m, false); },
+               .Rows = {"INSERT INTO T (ID, A) VALUES (1, 2)"},
+               .Kept = {{"SELECT A FROM T WHERE ID = 1", "2"},
+                        {"SELECT COUNT(*) FROM RDB$USER_PRIVILEGES WHERE RDB$USER = 'U'", "0"},
+                        {"SELECT COUNT(*) FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'OLD_R'", "0"}}});
+
+  // Descriptions in the default mode, the system tables, which a Firebird 3
+  // target takes as COMMENT statements.
+  s.push_back({.Name = "DescriptionsChanged",
+               .MasterDDL = DescribedDDL(true),
+               .TargetDDL = DescribedDDL(false),
+               .Master = [](TObjs& m) { Described(m, true); },
+               .Target = [](TObjs& m) { Described(m, false); },
+               .Rows = {"INSERT INTO T (ID, QTY) VALUES (1, 2)"},
+               .Kept = {{"SELECT QTY FROM T WHERE ID = 1", "2"},
+                        {"SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'T'",
+                         "the table's rows"}}});
 
   return s;
 }

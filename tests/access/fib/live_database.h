@@ -81,13 +81,16 @@ class TLiveDatabase {
 };
 
 // The statements a script runs, without the isql-only header, the comments and
-// the commits (each statement here runs in a transaction of its own).
+// the commits (each statement here runs in a transaction of its own). A
+// description statement is run as written, as the executor runs it on a
+// Firebird 3 database.
 inline std::vector<std::string> RunnableStatements(const TEngineRig& rig) {
   std::vector<std::string> out;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     const TStatement* st = rig.Exec.GetStatement(i);
     if (st->Typ == TStatType::stStatement || st->Typ == TStatType::stExecuteBlock ||
-        st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger)
+        st->Typ == TStatType::stProcedure || st->Typ == TStatType::stTrigger ||
+        st->Typ == TStatType::stDescription)
       out.push_back(JoinLines(st->Text));
   }
   return out;

@@ -129,8 +129,12 @@ TEST(CreateDependDef, DescriptionsFollowWhenCompared) {
   proc.AddParam("Y");
   p.Pair();
   proc.CreateDependDef();
-  // The dialect's description text is empty until the description statements
-  // exist, so Add leaves nothing; the calls must not break the creation.
+  // The procedure's and the described parameter's; Y has none to write.
+  EXPECT_EQ(p.Script(), (Script{"P: create", "P: description", "X: description"}));
+  p.Master.Objs().CompareObjects.Exclude(TCmpObjType::coDescription);
+  p.Exec.Clear();
+  p.Pair();
+  proc.CreateDependDef();
   EXPECT_EQ(p.Script(), Script{"P: create"});
 }
 

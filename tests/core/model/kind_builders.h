@@ -1,17 +1,22 @@
-// Rules, defaults, packages, events, operators and operator classes filed in a
-// model as a reader files them (include it as "core/model/kind_builders.h").
+// Rules, defaults, packages, events, operators, operator classes, roles and
+// grants filed in a model as a reader files them (include it as
+// "core/model/kind_builders.h").
 #pragma once
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/model/bound_default.h"
 #include "core/model/event.h"
+#include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "core/model/operator.h"
 #include "core/model/operator_class.h"
 #include "core/model/package.h"
+#include "core/model/role.h"
 #include "core/model/rule.h"
 
 namespace qln::test {
@@ -95,6 +100,50 @@ inline TOpcData& AddOperatorClass(TCustomObjs& model, std::string_view name, std
   c->ForType = type;
   c->IdxMethod = method;
   return FileIn(model, std::move(c));
+}
+
+// A role, login or database user.
+inline TRolData& AddRole(TCustomObjs& model, std::string_view name, TUserType type = TUserType::usrRol,
+                         std::string_view login = {}) {
+  auto r = std::make_unique<TRolData>(&model);
+  r->SetObjName(name);
+  r->UserType = type;
+  r->LoginName = login;
+  return FileIn(model, std::move(r));
+}
+
+// What a grant gives, on what, to whom, as a reader fills it in.
+struct TGrantFields {
+  TGrantPrivilegeSet Privileges{};
+  TDbObject On = TDbObject::dboTable;  // kind of the object granted on (dboRole: a membership)
+  std::string Object{};                // the object granted on, or the role granted
+  TDbObject To = TDbObject::dboUser;   // kind of the grantee
+  std::string User{};                  // the grantee
+  int Option = 0;                      // 1: with grant (admin) option
+  std::vector<std::string> Columns{};
+  std::string Body{};  // the text of a grant read without its parts
+};
+
+inline std::unique_ptr<TGntData> MakeGrant(TCustomObjs& model, const TGrantFields& fields) {
+  auto g = std::make_unique<TGntData>(&model);
+  g->Privilege = fields.Privileges;
+  g->GntObjType = fields.On;
+  g->GntObjName = fields.Object;
+  g->GntUserType = fields.To;
+  g->User = fields.User;
+  g->Option = fields.Option;
+  g->Flds = fields.Columns;
+  g->Body = fields.Body;
+  return g;
+}
+
+// Filed through the model's AddGrant, as readers do; the test fails loudly
+// when the grant was merged into another.
+inline TGntData& AddGrant(TCustomObjs& model, const TGrantFields& fields) {
+  std::unique_ptr<TDbObj> g = MakeGrant(model, fields);
+  TDbObj* filed = model.AddGrant(g);
+  if (filed == nullptr) throw std::logic_error("test model merged or refused a grant");
+  return static_cast<TGntData&>(*filed);
 }
 
 }  // namespace qln::test

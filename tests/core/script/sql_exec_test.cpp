@@ -198,7 +198,8 @@ TEST(SQLExecAddDescription, NamesTheOwnerOfAColumnOfATableViewOrRoutine) {
   TDescribedField free_standing(&m.Objs(), nullptr, "G");
   free_standing.OwnName = "D";
   EXPECT_EQ(m.Exec.AddDescription(free_standing)->OwnName, "");
-  // A kind without a description text adds nothing.
+  // An object left out of the comparison has no description text: nothing is added.
+  t.CompExclude = true;
   EXPECT_EQ(m.Exec.AddDescription(t), nullptr);
 }
 

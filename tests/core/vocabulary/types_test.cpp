@@ -22,6 +22,7 @@ TEST(EnumNames, FollowTheOrdinals) {
   EXPECT_EQ(ToString(TDbObject::dboTblLIst), "dboTblLIst");
   EXPECT_EQ(ToString(TDbObject::dboUseOfList), "dboUseOfList");
   EXPECT_EQ(ToString(TGrantPrivilege::gntForceAnyTransaction), "gntForceAnyTransaction");
+  EXPECT_EQ(ToString(TUserType::usrUsr), "usrUsr");
   EXPECT_EQ(ToString(TIBSQLServerVersionType::st_InterBase_75), "st_InterBase_75");
   EXPECT_EQ(static_cast<int>(TIBSQLServerVersionType::st_InterBase_6x), 2);
 }

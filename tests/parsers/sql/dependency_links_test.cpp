@@ -9,6 +9,7 @@
 
 #include "core/engine/scripted_extract.h"
 #include "core/model/key_builder.h"
+#include "core/model/kind_builders.h"
 #include "core/model/model_builder.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -264,6 +265,63 @@ TEST(LinkDependsTest, LinksKeysAndIndexesToWhatTheyName) {
   const std::size_t links = fk.UseOf().size() + ix.UseOf().size();
   r.P.Link_Depend();
   EXPECT_EQ(fk.UseOf().size() + ix.UseOf().size(), links);
+}
+
+// A grant uses what it is on and whom it is given to, found by the kinds the
+// grant names: a table and a procedure of one name are not mixed up, nor a
+// role and a user.
+TEST(LinkDependsTest, LinksGrantsToTheirObjectAndGrantee) {
+  using enum TGrantPrivilege;
+  using enum TUserType;
+  TParserRig r;
+  TObjs& m = r.M.Objs();
+  AddTable(m, "T", {"ID"});
+  r.M.Procedure("P");
+  r.M.Procedure("T");
+  r.M.View("V");
+  r.M.Trigger("TR");
+  AddRole(m, "R");
+  AddRole(m, "U", usrUsr);
+  AddRole(m, "X");  // a role, not the user X below
+  TGntData& to_proc =
+      AddGrant(m, {.Privileges = {gntSelect}, .Object = "T", .To = dboProcedure, .User = "P"});
+  TGntData& exec = AddGrant(
+      m, {.Privileges = {gntExecute}, .On = dboProcedure, .Object = "T", .To = dboTrigger, .User = "TR"});
+  TGntData& on_view =
+      AddGrant(m, {.Privileges = {gntSelect}, .On = dboView, .Object = "V", .To = dboView, .User = "V"});
+  TGntData& member = AddGrant(m, {.On = dboRole, .Object = "R", .To = dboUser, .User = "U"});
+  TGntData& nobody =
+      AddGrant(m, {.Privileges = {gntSelect}, .Object = "NO_SUCH", .To = dboUser, .User = "X"});
+  r.P.Link_Depend();
+  EXPECT_THAT(UsedNames(to_proc), ElementsAre("T", "P"));
+  ASSERT_EQ(to_proc.UseOf().size(), 2u);
+  EXPECT_EQ(to_proc.UseOf()[0]->Obj->ObjType, dboTable);
+  EXPECT_EQ(to_proc.UseOf()[1]->Obj->ObjType, dboProcedure);
+  EXPECT_THAT(UsedNames(exec), ElementsAre("T", "TR"));
+  EXPECT_EQ(exec.UseOf()[0]->Obj->ObjType, dboProcedure);
+  EXPECT_THAT(UsedNames(on_view), ElementsAre("V"));  // one link: the view is both ends
+  EXPECT_THAT(UsedNames(member), ElementsAre("R", "U"));
+  EXPECT_THAT(UsedNames(nobody), IsEmpty());
+
+  const std::size_t links = to_proc.UseOf().size() + member.UseOf().size();
+  r.P.Link_Depend();
+  EXPECT_EQ(to_proc.UseOf().size() + member.UseOf().size(), links);
+}
+
+TEST(LinkDependsTest, LinksADatabaseUserToItsLogin) {
+  using enum TUserType;
+  TParserRig r(dbMSSQL);
+  TObjs& m = r.M.Objs();
+  TRolData& login = AddRole(m, "L", usrLgn);
+  AddRole(m, "M");  // a role of the login's name is no login
+  TRolData& user = AddRole(m, "U", usrUsr, "L");
+  TRolData& stray = AddRole(m, "V", usrUsr, "M");
+  TRolData& own = AddRole(m, "W", usrUsr);
+  r.P.Link_Depend();
+  ASSERT_EQ(user.UseOf().size(), 1u);
+  EXPECT_EQ(user.UseOf()[0]->Obj, &login);
+  EXPECT_THAT(UsedNames(stray), IsEmpty());
+  EXPECT_THAT(UsedNames(own), IsEmpty());
 }
 
 }  // namespace
