@@ -1,5 +1,6 @@
 // The InterBase/Firebird catalogue reader's steps for procedures, triggers,
 // indices, exceptions, keys, checks, roles and grants.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,9 +14,11 @@
 #include "core/model/constraint.h"
 #include "core/model/exception.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/vocabulary/server_versions.h"
@@ -443,10 +446,92 @@ void TIBDBExtract::ReadRoles() {
   // InterBase 4 has no roles.
   if (!probe_.fRdbRoles) return;
   LogExtracting("roles");
+  OpenQuery(Concat({{"Select R.* from RDB$Roles R"},
+                    When(probe_.fRdbRolSysFlag, "where (Rdb$System_Flag = 0 or Rdb$System_Flag is Null)"),
+                    {"Order By R.Rdb$Role_Name"}}));
+  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+    auto role = std::make_unique<TRolData>(&Model());
+    role->SetObjName(Str(q, "RDB$ROLE_NAME"));
+    role->OwnName = Str(q, "RDB$OWNER_NAME");
+    role->UserType = TUserType::usrRol;
+    if (probe_.fRdbRolDescription) role->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
+    const std::string log_line = std::string(reader_text::kFullLogPrefix) + " " + role->ObjName();
+    KeepObject(std::move(role), log_line);
+    if (NextObjectStops()) break;
+  }
+  CloseQuery();
 }
 
 void TIBDBExtract::ReadGrants() {
   LogExtracting("grants");
+  const TLines columns = {" SELECT PRV.RDB$USER, PRV.RDB$GRANTOR, PRV.RDB$PRIVILEGE,",
+                          " PRV.RDB$GRANT_OPTION, PRV.RDB$RELATION_NAME, PRV.RDB$FIELD_NAME,",
+                          " PRV.RDB$USER_TYPE, PRV.RDB$OBJECT_TYPE, Cast(0 as integer) SRT"};
+  const TLines ibe = IBELine(" and PRV.RDB$RELATION_NAME not like 'IBE$%' ");
+  OpenQuery(Concat({// Role memberships given to users.
+                    columns,
+                    {" FROM RDB$USER_PRIVILEGES PRV", " WHERE ", "  PRV.RDB$OBJECT_TYPE = 13 AND ",
+                     "  PRV.RDB$USER_TYPE = 8 AND ", "  PRV.RDB$PRIVILEGE = 'M' "},
+                    ibe,
+                    // Privileges on tables and views given to anyone but the
+                    // owner; the server's own tables are not the user's.
+                    {" UNION"},
+                    columns,
+                    {" FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL", " WHERE",
+                     "  PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME and", "  PRV.RDB$PRIVILEGE <> 'M' AND",
+                     "  REL.RDB$OWNER_NAME <> PRV.RDB$USER AND", "  REL.RDB$SECURITY_CLASS STARTING WITH 'SQL$' ",
+                     "  and (REL.RDB$SYSTEM_FLAG = 0 or REL.RDB$SYSTEM_FLAG is null) "},
+                    ibe,
+                    // EXECUTE on procedures given to anyone but the owner.
+                    {" UNION"},
+                    columns,
+                    {" FROM RDB$USER_PRIVILEGES PRV, RDB$PROCEDURES PRC", " WHERE", "  PRV.RDB$OBJECT_TYPE = 5 AND ",
+                     "  PRV.RDB$RELATION_NAME = PRC.RDB$PROCEDURE_NAME AND ", "  PRV.RDB$PRIVILEGE = 'X' AND ",
+                     "  PRC.RDB$OWNER_NAME <> PRV.RDB$USER ",
+                     "  and (PRC.RDB$SYSTEM_FLAG = 0 or PRC.RDB$SYSTEM_FLAG is null) "},
+                    ibe,
+                    {" ORDER BY  9, 1, 6, 4"}}));
+
+  // Rows of one grantee, object and option join one grant while walking; the
+  // model joins what the order of the rows kept apart.
+  std::unique_ptr<TGntData> in_hand;
+  auto hand_over = [this, &in_hand] {
+    if (in_hand == nullptr || in_hand->User.empty()) {
+      in_hand.reset();
+      return;
+    }
+    std::unique_ptr<TDbObj> grant = std::move(in_hand);
+    Model().AddGrant(grant);  // what the model merged stays here and is freed
+  };
+  for (TQLNQuery& q = Query(); !q.Eof(); q.Next()) {
+    const std::string user = Str(q, "RDB$USER"), object = Str(q, "RDB$RELATION_NAME"),
+                      column = Str(q, "RDB$FIELD_NAME");
+    // WITH ADMIN OPTION is kept as 2 by Firebird 2.5 on; the model knows one option.
+    const int option = q.FieldByName("RDB$GRANT_OPTION").AsInteger() != 0 ? 1 : 0;
+    const TGrantPrivilegeSet privilege = IbPrivilegeToSet(Str(q, "RDB$PRIVILEGE"));
+    const bool same = in_hand != nullptr && in_hand->User == user && in_hand->GntObjName == object &&
+                      in_hand->Option == option;
+    if (same && column.empty() && in_hand->Flds.empty()) {
+      in_hand->Privilege += privilege;
+    } else if (same && !column.empty() && in_hand->Privilege == privilege) {
+      if (std::find(in_hand->Flds.begin(), in_hand->Flds.end(), column) == in_hand->Flds.end())
+        in_hand->Flds.push_back(column);
+    } else {
+      hand_over();
+      in_hand = std::make_unique<TGntData>(&Model());
+      in_hand->User = user;
+      in_hand->GntObjName = object;
+      in_hand->GntUserType = IbObjectTypeToDbObject(static_cast<int>(q.FieldByName("RDB$USER_TYPE").AsInteger()));
+      in_hand->GntObjType = IbObjectTypeToDbObject(static_cast<int>(q.FieldByName("RDB$OBJECT_TYPE").AsInteger()));
+      in_hand->Option = option;
+      if (!column.empty()) in_hand->Flds.push_back(column);
+      in_hand->Privilege = privilege;
+    }
+    if (NextObjectStops()) break;
+  }
+  hand_over();
+  CloseQuery();
+  Model().SortGrants();
 }
 
 }  // namespace qln

@@ -22,6 +22,7 @@
 #include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "core/model/view.h"
 #include "rtl/text.h"
@@ -133,6 +134,17 @@ TEST_F(EmployeeLiveTest, ReadsWhatTheCatalogueHoldsAndNothingOfTheSystemTables) 
        14},
       {"unique constraints", Constraints(ctUnique),
        "select count(*) from rdb$relation_constraints c" + user_relation + "'UNIQUE'", 2},
+      {"roles", Model().Rol.Count(), "select count(*) from rdb$roles where coalesce(rdb$system_flag, 0) = 0", 0},
+      // One grant per grantee, object and option, the owners' own rights aside.
+      {"grants", Model().Gnt.Count(),
+       "select count(*) from (select distinct p.rdb$user, p.rdb$relation_name, p.rdb$grant_option"
+       " from rdb$user_privileges p join rdb$relations r on r.rdb$relation_name = p.rdb$relation_name"
+       " where coalesce(r.rdb$system_flag, 0) = 0 and p.rdb$user <> r.rdb$owner_name and p.rdb$privilege <> 'M'"
+       " union select distinct p.rdb$user, p.rdb$relation_name, p.rdb$grant_option"
+       " from rdb$user_privileges p join rdb$procedures r on r.rdb$procedure_name = p.rdb$relation_name"
+       " where p.rdb$object_type = 5 and coalesce(r.rdb$system_flag, 0) = 0 and p.rdb$user <> r.rdb$owner_name"
+       " and p.rdb$privilege = 'X')",
+       21},
   };
   for (const Kind& kind : kinds) {
     SCOPED_TRACE(kind.Name);
@@ -146,6 +158,19 @@ TEST_F(EmployeeLiveTest, ReadsWhatTheCatalogueHoldsAndNothingOfTheSystemTables) 
     EXPECT_FALSE(constraint->TblName().starts_with("RDB$")) << constraint->Caption();
   }
   for (TDbObj* obj : Model().Gnt) EXPECT_EQ(obj->Def().find("RDB$"), std::string::npos) << obj->Def();
+  // GRANT ALL ... WITH GRANT OPTION reads back as one grant of all five privileges.
+  using enum TGrantPrivilege;
+  int country_grants = 0;
+  for (TDbObj* obj : Model().Gnt) {
+    const auto* grant = static_cast<const TGntData*>(obj);
+    if (grant->GntObjName != "COUNTRY") continue;
+    ++country_grants;
+    EXPECT_EQ(grant->User, "PUBLIC");
+    EXPECT_EQ(grant->Option, 1);
+    EXPECT_TRUE(grant->Privilege == (TGrantPrivilegeSet{gntSelect, gntInsert, gntUpdate, gntDelete, gntReferences}))
+        << grant->Def();
+  }
+  EXPECT_EQ(country_grants, 1);
 }
 
 TEST_F(EmployeeLiveTest, AViewIsLinkedToTheColumnsAndDomainsItShows) {

@@ -20,8 +20,10 @@
 #include "core/model/constraint.h"
 #include "core/model/external_function.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "rtl/hooks.h"
@@ -250,6 +252,44 @@ TEST_F(IBDBExtractLiveTest, ParametersDeclaredNotNullKeepIt) {
                         {p->Params[3].get(), true},  {p->Params[4].get(), false}, {p->Returns[0].get(), false},
                         {p->Returns[1].get(), true}};
   for (const Case& c : cases) EXPECT_EQ(c.Param->Nullable, c.Nullable) << c.Param->ObjName();
+}
+
+TEST_F(IBDBExtractLiveTest, RolesAndGrantsAreReadOnePerGranteeObjectAndOption) {
+  Make({"create table T (A integer, B integer)", "create procedure P as begin end", "create role R1",
+        "comment on role R1 is 'Readers'", "grant select, insert on T to R1", "grant update (A, B) on T to U1",
+        "grant R1 to U2 with admin option", "grant execute on procedure P to U3 with grant option"});
+  Read();
+  EXPECT_EQ(Names(Model().Rol), Lines{"R1"});  // not the server's own RDB$ADMIN
+  EXPECT_EQ(Model().GetRole("R1")->Description, "Readers");
+
+  using enum TGrantPrivilege;
+  struct Expected {
+    std::string User, Object;
+    TGrantPrivilegeSet Privilege;
+    Lines Flds;
+    int Option;
+    TDbObject UserType, ObjType;
+  };
+  const Expected expected[] = {
+      {"R1", "T", {gntSelect, gntInsert}, {}, 0, TDbObject::dboRole, TDbObject::dboTable},
+      {"U1", "T", {gntUpdate}, {"A", "B"}, 0, TDbObject::dboUser, TDbObject::dboTable},
+      {"U2", "R1", {}, {}, 1, TDbObject::dboUser, TDbObject::dboRole},
+      {"U3", "P", {gntExecute}, {}, 1, TDbObject::dboUser, TDbObject::dboProcedure},
+  };
+  std::vector<const TGntData*> grants;
+  for (TDbObj* obj : Model().Gnt) grants.push_back(static_cast<const TGntData*>(obj));
+  std::sort(grants.begin(), grants.end(), [](const TGntData* a, const TGntData* b) { return a->User < b->User; });
+  ASSERT_EQ(grants.size(), std::size(expected));
+  for (std::size_t i = 0; i < grants.size(); ++i) {
+    SCOPED_TRACE(expected[i].User);
+    EXPECT_EQ(grants[i]->User, expected[i].User);
+    EXPECT_EQ(grants[i]->GntObjName, expected[i].Object);
+    EXPECT_TRUE(grants[i]->Privilege == expected[i].Privilege) << grants[i]->Def();
+    EXPECT_EQ(grants[i]->Flds, expected[i].Flds);
+    EXPECT_EQ(grants[i]->Option, expected[i].Option);
+    EXPECT_EQ(grants[i]->GntUserType, expected[i].UserType);
+    EXPECT_EQ(grants[i]->GntObjType, expected[i].ObjType);
+  }
 }
 
 TEST_F(IBDBExtractLiveTest, NamesWithAnApostropheAreReadWhole) {

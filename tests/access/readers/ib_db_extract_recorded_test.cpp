@@ -19,9 +19,11 @@
 #include "core/model/domain.h"
 #include "core/model/exception.h"
 #include "core/model/generator.h"
+#include "core/model/grant.h"
 #include "core/model/external_function.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/view.h"
 #include "rtl/text.h"
@@ -199,6 +201,38 @@ const std::string kProbe =
     "varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$PROCEDURE_PARAMETERS') and "
     "(rdb$field_name = 'RDB$NULL_FLAG')";
 
+// The three kinds of privilege rows, in the order the walk merges them; the
+// privileges on the server's own tables and procedures are not read.
+const Lines kGrantColumns = {" SELECT PRV.RDB$USER, PRV.RDB$GRANTOR, PRV.RDB$PRIVILEGE,",
+                             " PRV.RDB$GRANT_OPTION, PRV.RDB$RELATION_NAME, PRV.RDB$FIELD_NAME,",
+                             " PRV.RDB$USER_TYPE, PRV.RDB$OBJECT_TYPE, Cast(0 as integer) SRT"};
+const std::string kGrantsIBE = " and PRV.RDB$RELATION_NAME not like 'IBE$%' ";
+const Lines kGrantsSql = [] {
+  Lines sql = kGrantColumns;
+  for (const char* line : {" FROM RDB$USER_PRIVILEGES PRV", " WHERE ", "  PRV.RDB$OBJECT_TYPE = 13 AND ",
+                           "  PRV.RDB$USER_TYPE = 8 AND ", "  PRV.RDB$PRIVILEGE = 'M' "})
+    sql.push_back(line);
+  sql.push_back(kGrantsIBE);
+  sql.push_back(" UNION");
+  sql.insert(sql.end(), kGrantColumns.begin(), kGrantColumns.end());
+  for (const char* line :
+       {" FROM RDB$USER_PRIVILEGES PRV, RDB$RELATIONS REL", " WHERE", "  PRV.RDB$RELATION_NAME = REL.RDB$RELATION_NAME and",
+        "  PRV.RDB$PRIVILEGE <> 'M' AND", "  REL.RDB$OWNER_NAME <> PRV.RDB$USER AND",
+        "  REL.RDB$SECURITY_CLASS STARTING WITH 'SQL$' ", "  and (REL.RDB$SYSTEM_FLAG = 0 or REL.RDB$SYSTEM_FLAG is null) "})
+    sql.push_back(line);
+  sql.push_back(kGrantsIBE);
+  sql.push_back(" UNION");
+  sql.insert(sql.end(), kGrantColumns.begin(), kGrantColumns.end());
+  for (const char* line : {" FROM RDB$USER_PRIVILEGES PRV, RDB$PROCEDURES PRC", " WHERE", "  PRV.RDB$OBJECT_TYPE = 5 AND ",
+                           "  PRV.RDB$RELATION_NAME = PRC.RDB$PROCEDURE_NAME AND ", "  PRV.RDB$PRIVILEGE = 'X' AND ",
+                           "  PRC.RDB$OWNER_NAME <> PRV.RDB$USER ",
+                           "  and (PRC.RDB$SYSTEM_FLAG = 0 or PRC.RDB$SYSTEM_FLAG is null) "})
+    sql.push_back(line);
+  sql.push_back(kGrantsIBE);
+  sql.push_back(" ORDER BY  9, 1, 6, 4");
+  return sql;
+}();
+
 // Keys, checks and privileges of the server's own tables are never read.
 std::string UserRelation(const std::string& column) {
   return " and exists (select * from Rdb$Relations SYS_REL where SYS_REL.Rdb$Relation_Name = " + column +
@@ -305,6 +339,7 @@ TEST_F(RecordedIBDBExtractTest, AnOldCatalogueGetsTheQueriesWithoutTheOptionalCo
        "and T.Rdb$Trigger_Type = 1 ", "and T.Rdb$Trigger_Name like 'CHECK_%' ", UserRelation("T.Rdb$Relation_Name"),
        " and C.rdb$constraint_name not like 'IBE$%' ", " and T.rdb$Relation_name not like 'IBE$%' ",
        "Order by C.Rdb$Constraint_Name "},
+      kGrantsSql,
   };
   const std::vector<Lines> sent = Sent();
   ASSERT_EQ(sent.size(), expected.size());
@@ -397,6 +432,71 @@ TEST_F(RecordedIBDBExtractTest, ANewerCatalogueGetsEachOptionalColumnWhereItBelo
   ASSERT_EQ(fk_sql.size(), 1u);
   EXPECT_NE(fk_sql[0].find("FK_INDEX_NAME, R.rdb$UPDATE_RULE, R.rdb$DELETE_RULE, I2.rdb$relation_name PK_RELATION_NAME, "),
             std::string::npos);
+}
+
+TEST_F(RecordedIBDBExtractTest, RolesAndPrivilegeRowsBecomeOneGrantPerGranteeObjectAndOption) {
+  catalogue.ProbeCodes = {8, 9, 10};
+  catalogue.Rows["roles"] = {{{"RDB$ROLE_NAME", S("R1   ")}, {"RDB$OWNER_NAME", S("SYSDBA ")},
+                              {"RDB$DESCRIPTION", S("Readers")}}};
+  auto row = [](const char* user, const char* privilege, int option, const char* object, const char* column,
+                int user_type, int object_type) {
+    return test::TCatalogueRow{{"RDB$USER", S(user)},
+                                    {"RDB$PRIVILEGE", S(privilege)},
+                                    {"RDB$GRANT_OPTION", I(option)},
+                                    {"RDB$RELATION_NAME", S(object)},
+                                    {"RDB$FIELD_NAME", column == nullptr ? TQLNValue::Null() : S(column)},
+                                    {"RDB$USER_TYPE", I(user_type)},
+                                    {"RDB$OBJECT_TYPE", I(object_type)}};
+  };
+  // As the server sorts them: kind, grantee, column, option.
+  catalogue.Rows["grants"] = {
+      row("U1", "M", 0, "R1", nullptr, 8, 13),   // a role membership
+      row("U2", "S", 0, "T1", nullptr, 8, 0),    // three privileges, one grant
+      row("U2", "I", 0, "T1", nullptr, 8, 0),
+      row("U2", "U", 0, "T1", nullptr, 8, 0),
+      row("U3", "U", 0, "T1", "A", 8, 0),        // one privilege on two columns, one grant
+      row("U3", "U", 0, "T1", "B", 8, 0),
+      row("U3", "U", 0, "T1", "B", 8, 0),
+      row("", "S", 0, "T1", nullptr, 8, 0),      // no grantee: dropped
+      row("P2", "X", 2, "P1", nullptr, 5, 5),    // a procedure's right, given with the option
+      row("U2", "S", 0, "T1", nullptr, 8, 0),    // apart from its grant in the rows: joined by the model
+  };
+  Read();
+  ASSERT_EQ(Model().Rol.Count(), 1);
+  const auto* role = static_cast<const TRolData*>(Model().Rol.Objects(0));
+  EXPECT_EQ(role->ObjName(), "R1");
+  EXPECT_EQ(role->OwnName, "SYSDBA");
+  EXPECT_EQ(role->Description, "Readers");
+  EXPECT_EQ(SentOf("roles"), (Lines{"Select R.* from RDB$Roles R",
+                                     "where (Rdb$System_Flag = 0 or Rdb$System_Flag is Null)", "Order By R.Rdb$Role_Name"}));
+
+  using enum TGrantPrivilege;
+  struct Expected {
+    std::string User, Object;
+    TGrantPrivilegeSet Privilege;
+    Lines Flds;
+    int Option;
+    TDbObject UserType, ObjType;
+  };
+  const Expected expected[] = {
+      {"P2", "P1", {gntExecute}, {}, 1, TDbObject::dboProcedure, TDbObject::dboProcedure},
+      {"U1", "R1", {}, {}, 0, TDbObject::dboUser, TDbObject::dboRole},
+      {"U2", "T1", {gntSelect, gntInsert, gntUpdate}, {}, 0, TDbObject::dboUser, TDbObject::dboTable},
+      {"U3", "T1", {gntUpdate}, {"A", "B"}, 0, TDbObject::dboUser, TDbObject::dboTable},
+  };
+  std::vector<const TGntData*> grants;
+  for (TDbObj* obj : Model().Gnt) grants.push_back(static_cast<const TGntData*>(obj));
+  std::sort(grants.begin(), grants.end(), [](const TGntData* a, const TGntData* b) { return a->User < b->User; });
+  ASSERT_EQ(grants.size(), std::size(expected));
+  for (std::size_t i = 0; i < grants.size(); ++i) {
+    SCOPED_TRACE(expected[i].User);
+    EXPECT_EQ(grants[i]->GntObjName, expected[i].Object);
+    EXPECT_TRUE(grants[i]->Privilege == expected[i].Privilege);
+    EXPECT_EQ(grants[i]->Flds, expected[i].Flds);
+    EXPECT_EQ(grants[i]->Option, expected[i].Option);
+    EXPECT_EQ(grants[i]->GntUserType, expected[i].UserType);
+    EXPECT_EQ(grants[i]->GntObjType, expected[i].ObjType);
+  }
 }
 
 TEST_F(RecordedIBDBExtractTest, WithoutIgnoringIBEObjectsNoQueryLeavesThemOut) {
