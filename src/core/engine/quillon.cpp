@@ -204,6 +204,7 @@ bool TQuillon::ExtractDatabases() {
   AllowExtractMaster = true;
   AllowCompare = true;
   WrnScript().Clear();
+  conversion_warnings_.clear();
   msg_mngr_.Clear();
   Fire(OnBeforeExtract);
 
@@ -494,6 +495,7 @@ void TQuillon::CompareDatabases() {
   // Everything a previous comparison left in the models is set again, so a
   // comparison can be repeated on the models of one extraction.
   WrnScript().Clear();
+  for (const std::string& line : conversion_warnings_) WrnScript().Add(line);
   msg_mngr_.Clear();
   for (TCustomObjs* model : {&master, &target}) {
     model->CurrentSchema.clear();

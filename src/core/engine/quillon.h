@@ -169,8 +169,13 @@ class TQuillon : public TCustomQuillon {
   // Evens out differences that are no changes (MySQL table options, the
   // Oracle schema and physical attributes).
   void NormalizeModels();
-  // Converts the master model into the target's dialect. No conversion is
-  // built yet: models of two dialects are an error that stops the run.
+  // Converts the master model into the target's dialect (InterBase/Firebird,
+  // MySQL, MS SQL, SQL Anywhere, PostgreSQL): names, types, defaults, keys and
+  // indexes are adapted, the kinds that cannot be converted leave the compare
+  // set, the changed lists are keyed again and the master takes the target's
+  // dialect. For any other target (Oracle, DB2, ASE) the master stays as read
+  // and the run stops with an error: the script would be written in the
+  // master's dialect.
   void ConvertMaster();
   // The run writing the script, while CompareDatabases runs its passes; nil
   // otherwise. The passes read what it recorded.
@@ -199,8 +204,24 @@ class TQuillon : public TCustomQuillon {
   // The statement list made ready, then the passes (inside the run).
   void WriteScript(TCustomObjs& master, TCustomObjs& target);
 
+  // ---- The conversions of ConvertMaster, one per target dialect
+  // (convert_master*.cpp). Each changes the master model only.
+  void ConvertMasterToIB();
+  void ConvertMasterToMySQL();
+  void ConvertMasterToMSSQL();
+  void ConvertMasterToASA();
+  void ConvertMasterToPGSQL();
+  // Logs the conversion's line and takes the kinds the target cannot be given
+  // out of the compare set (the engine's and both models').
+  void BeginConversion(std::string_view log_line, TDatabaseType target);
+  // A problem the conversion leaves for the user to look at: logged, and a
+  // line of the warning list of this extraction and of its comparisons.
+  void ConversionWarning(std::string text);
+
   TMsgManager msg_mngr_;
   TCompareRun* run_ = nullptr;  // not owned: lives in CompareDatabases
+  // The conversion's warnings: CompareDatabases starts its warning list with them.
+  std::vector<std::string> conversion_warnings_;
 };
 
 }  // namespace qln

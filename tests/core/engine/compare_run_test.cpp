@@ -87,16 +87,16 @@ TEST(CompareRunTest, TheMasterIsWrittenForTheTargetAndKeepsItsOwnSettings) {
             "CREATE INDEX IX_T ON T(ROWS, OPEN)");
 }
 
-TEST(CompareRunTest, ModelsOfTwoDialectsAreAnErrorUntilConversionExists) {
-  TEngineRig rig;
+TEST(CompareRunTest, ModelsOfTwoDialectsWithoutAConversionAreAnError) {
+  TEngineRig rig(dbOracle);
   rig.Master.SetDialect(dbMySQL);
   rig.Master.Fill = [](TObjs& m) { AddTable(m, "t", {"id"}); };
   rig.Target.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
   EXPECT_FALSE(rig.Engine.ExtractDatabases());
   EXPECT_FALSE(rig.Engine.AllowCompare);
   const std::string text =
-      "TQuillon.ConvertMaster(): the master (dbMySQL) cannot be compared with the target (dbInterBase): converting "
-      "a model to another dialect is not supported yet.";
+      "TQuillon.ConvertMaster(): the master (dbMySQL) cannot be compared with the target (dbOracle): a model "
+      "is not converted into the target's dialect.";
   EXPECT_THAT(rig.Errors, ElementsAre(text));
   EXPECT_EQ(rig.Engine.MsgManager().ErrCount(), 1);
   rig.Engine.CompareDatabases();
