@@ -82,11 +82,13 @@ void TIbParser::ParseDescribe() {
     return EndStatement(stDescription, {}, dboUnknown, odbDescription);
   }
   std::string text;
+  bool text_read = false;  // a statement without its text changes no description
   if (Check(kSyString)) {
     text = StrVal;
+    text_read = true;
     NextSymbol();
   }
-  if (described != nullptr) described->Description = text;
+  if (described != nullptr && text_read) described->Description = text;
   EndStatement(stDescription, name, kind, odbDescription, owner);
   if (auto* st = dynamic_cast<TStatement*>(fStatement)) st->Description = text;
 }
@@ -152,19 +154,24 @@ void TIbParser::ParseCommentOn() {
     return EndStatement(stDescription, {}, dboUnknown, odbDescription);
   }
   std::string text;
+  bool text_read = false;  // a statement without a valid text changes no description
   if (Check(kIs)) {
     NextSymbol();
     if (Sy == kSyString) {
       text = StrVal;
+      text_read = true;
       NextSymbol();
     } else if (Sy == kNull) {
+      text_read = true;
       NextSymbol();
     } else {
       ErrMsg(ib_text::kInvalidCommentText);
     }
   }
-  if (described != nullptr) described->Description = text;
-  if (kind == dboDatabase && Objs != nullptr) Objs->DBDescription = text;
+  if (text_read) {
+    if (described != nullptr) described->Description = text;
+    if (kind == dboDatabase && Objs != nullptr) Objs->DBDescription = text;
+  }
   EndStatement(stDescription, name, kind, odbDescription, owner);
   if (auto* st = dynamic_cast<TStatement*>(fStatement)) st->Description = text;
 }

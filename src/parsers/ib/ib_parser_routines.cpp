@@ -271,9 +271,11 @@ void TIbParser::ParseTrigger(bool aAlter) {
             NextSymbol();
           } else {
             ErrMsg(ib_text::kUnknownDatabaseEvent);
+            if (Sy != kSyTerm && Sy != kSyEOF) NextSymbol();  // the unknown word, so AS can follow
           }
         } else {
           ErrMsg(ib_text::kUnknownDatabaseEvent);
+          if (Sy != kSyTerm && Sy != kSyEOF) NextSymbol();
         }
         break;
       default: header = false; break;

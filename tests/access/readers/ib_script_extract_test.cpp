@@ -28,7 +28,7 @@ class IbScriptExtractTest : public ::testing::Test {
   }
   void TearDown() override { reader.SetDBStructure(nullptr); }
   TObjs& Model() { return *holder.Metadata(); }
-  Lines Messages(TMsgType type) const {
+  Lines Messages(TMsgType type) {
     Lines out;
     for (const TMsgData& m : reader.MsgManager().Messages())
       if (m.MsgType == type) out.push_back(m.Msg);

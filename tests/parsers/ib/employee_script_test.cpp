@@ -151,7 +151,9 @@ TEST(EmployeeScriptTest, ReadsEveryObjectTheScriptDefines) {
   for (TDbObj* obj : rig.Model.Ctr) {
     const auto& key = dynamic_cast<const TCtrData&>(*obj);
     EXPECT_TRUE(uses_columns(key, key.TblName(), key.Flds.Names())) << key.Def();
-    if (key.ctType() == ctFKey) EXPECT_TRUE(uses_columns(key, key.RefTblName(), key.RefFlds.Names())) << key.Def();
+    if (key.ctType() == ctFKey) {
+      EXPECT_TRUE(uses_columns(key, key.RefTblName(), key.RefFlds.Names())) << key.Def();
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"

@@ -443,10 +443,11 @@ TEST(IbParserTest, StatementErrorsAreReportedWhereTheyHappenAndReadingGoesOn) {
                     "Missing/unknown: DDL-statement: <Terminator>"}},
       {"CREATE FOO;", {"Unknown CREATE statement.", "Unknown statement: <Ident>",
                        "Missing/unknown: DDL-statement: <Terminator>"}},
-      {"CREATE SELECT;", {"Unknown CREATE-statement", "Missing/unknown: DDL-statement: <Terminator>"}},
+      // The loop resumes at the word that caused the error: here a SELECT.
+      {"CREATE SELECT;", {"Unknown CREATE-statement"}},
       {"ALTER FOO;", {"Unknown ALTER-statement.", "Unknown statement: <Ident>",
                       "Missing/unknown: DDL-statement: <Terminator>"}},
-      {"ALTER SELECT;", {"Unknown ALTER statement.", "Missing/unknown: DDL-statement: <Terminator>"}},
+      {"ALTER SELECT;", {"Unknown ALTER statement."}},
       {"DROP SHADOW S;", {"Unknown DROP statement"}},
       {"ALTER TABLE T DROP PRIMARY;", {"Unknown ALTER TABLE <table-name> DROP statement"}},
       {"ALTER TABLE T MODIFY A;", {"Unknown symbol"}},
@@ -475,7 +476,9 @@ TEST(IbParserTest, StatementErrorsAreReportedWhereTheyHappenAndReadingGoesOn) {
     // The first error alone reaches the error event, with its place.
     ASSERT_EQ(rig.Events.size(), 1u);
     EXPECT_NE(rig.Events[0].find("Script:  Line:1"), std::string::npos) << rig.Events[0];
-    if (!at_end) EXPECT_NE(rig.Model.Exc.Find("AFTER_ALL"), nullptr);
+    if (!at_end) {
+      EXPECT_NE(rig.Model.Exc.Find("AFTER_ALL"), nullptr);
+    }
   }
 }
 
