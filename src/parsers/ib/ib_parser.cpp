@@ -394,31 +394,25 @@ void TIbParser::ParseCreate() {
   if (Sy == kSyIdent) {
     if (IsWord("SEQUENCE")) return ParseGenerator();
     if (IsWord("PACKAGE")) return ParseNotModelledRoutine(ib_text::kKindPackage, dboPackage, odbCreate);
-    if (IsWord("GLOBAL") && (version == st_Firebird_20 || version == st_Firebird_21 || version == st_Firebird_25)) {
-      NextSymbol();
-      if (!IsWord("TEMPORARY")) {
-        ErrMsg(std::string(ib_text::kTemporaryExpected) + AsciiUpper(Ident) + std::string(ib_text::kFound));
-        return;
-      }
-      NextSymbol();
-      if (!Check(kTable)) return;
-      return ParseCreateTable(true);
-    }
+    if (IsWord("GLOBAL") && (version == st_Firebird_20 || version == st_Firebird_21 || version == st_Firebird_25))
+      return ParseCreateGlobalTemporaryTable();
     ErrMsg(ib_text::kUnknownCreate);
     return;
   }
   // Firebird 3 reserves GLOBAL.
-  if (Sy == kGlobal && version == st_Firebird_30) {
-    NextSymbol();
-    if (!IsWord("TEMPORARY")) {
-      ErrMsg(std::string(ib_text::kTemporaryExpected) + AsciiUpper(Ident) + std::string(ib_text::kFound));
-      return;
-    }
-    NextSymbol();
-    if (!Check(kTable)) return;
-    return ParseCreateTable(true);
-  }
+  if (Sy == kGlobal && version == st_Firebird_30) return ParseCreateGlobalTemporaryTable();
   ErrMsg(ib_text::kUnknownCreateKeyword);
+}
+
+void TIbParser::ParseCreateGlobalTemporaryTable() {
+  NextSymbol();  // GLOBAL
+  if (!IsWord("TEMPORARY")) {
+    ErrMsg(std::string(ib_text::kTemporaryExpected) + AsciiUpper(Ident) + std::string(ib_text::kFound));
+    return;
+  }
+  NextSymbol();
+  if (!Check(kTable)) return;
+  ParseCreateTable(true);
 }
 
 void TIbParser::ParseCreateOrAlter() {

@@ -166,6 +166,8 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- Tables, columns, keys and indexes (ib_parser_tables.cpp)
   void ParseCreateTable(bool aGlobalTemporary);
+  // GLOBAL TEMPORARY TABLE ...: the current symbol is GLOBAL.
+  void ParseCreateGlobalTemporaryTable();
   void ParseTableElement(TTblData& aTable);
   // A column: its name (the current symbol) and data type with options.
   std::unique_ptr<TFldData> ParseColumnDef(const std::string& aTable, int aPosition);
