@@ -6,8 +6,10 @@
 #include "access/exec/sql_exec.h"
 #include "access/fib/fib_bridge.h"
 #include "access/zeos/zeos_bridge.h"
+#include "core/model/objs.h"
 #include "core/script/plain_sql_exec.h"
 #include "parsers/pg/pg_sql_parser.h"
+#include "parsers/ib/ib_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -45,6 +47,44 @@ TScriptLoadParser PGScriptParser() {
   return parser;
 }
 
+// The InterBase/Firebird script parser, for the executor's LoadScript and the
+// script reader.
+TScriptLoadParser IBScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec& aExec) -> std::unique_ptr<TCustomParser> {
+    // The executor's server version decides the keywords; a script starts in
+    // SQL dialect 1 until its SET SQL DIALECT.
+    auto ib = std::make_unique<TIbParser>(nullptr);
+    ib->IBServerOptions().SQLServerVersion = aExec.IBServerOptions().SQLServerVersion;
+    ib->IBServerOptions().SQLDialect = 1;
+    return ib;
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& ib = static_cast<const TIbParser&>(aParser);
+    // A script that names no database leaves the executor's own connection.
+    const TConnectionOptions& named = ib.ConnectionOptions();
+    if (!named.DatabaseName.empty()) {
+      TConnectionOptions& co = aExec.ConnectionOptions();
+      co.DatabaseName = named.DatabaseName;
+      co.UserName = named.UserName;
+      co.Password = named.Password;
+      co.RoleName = named.RoleName;
+    }
+    aExec.IBServerOptions().SQLDialect = ib.IBServerOptions().SQLDialect;
+    if (!ib.IBServerOptions().DBCharSet().empty())
+      aExec.IBServerOptions().SetDBCharSet(ib.IBServerOptions().DBCharSet());
+    if (const int page_size = ib.IBServerOptions().IBDatabaseOptions().PageSize; page_size > 0)
+      aExec.IBServerOptions().IBDatabaseOptions().PageSize = page_size;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TIbParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs& aModel) {
+    static_cast<TIbParser&>(aParser).IBServerOptions().Assign(aModel.IBServerOptions());
+  };
+  return parser;
+}
+
 }  // namespace
 
 void RegisterStandardBridges() {
@@ -56,11 +96,13 @@ void RegisterStandardBridges() {
   SetSQLExecFactory([](TDatabaseType aDatabaseType) -> std::unique_ptr<TCustomSQLExec> {
     return CreateDialectSQLExec(aDatabaseType);
   });
-  // A parser already registered for the plain executor (a test's) stays.
+  // A parser a test registered in place of one of these stays.
   if (FindScriptLoadParser(TDatabaseType::dbAbstract) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbAbstract, PlainScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbPostgreSQL) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbPostgreSQL, PGScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbInterBase) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbInterBase, IBScriptParser());
 }
 
 }  // namespace qln

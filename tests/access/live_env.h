@@ -27,11 +27,16 @@ inline std::string UniqueName(const std::string& test) {
 }
 
 // The name of the current test made unique to this process, in lower case: the
-// name of its own database on a server (PostgreSQL folds unquoted names).
+// name of its own database on a server (PostgreSQL folds unquoted names) or of
+// its file. A parameterised test's "/" and any other sign become "_".
 inline std::string CurrentTestDatabaseName() {
   std::string name = UniqueName(::testing::UnitTest::GetInstance()->current_test_info()->name());
-  for (char& c : name)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+    else if (!(c >= 'a' && c <= 'z') && !(c >= '0' && c <= '9'))
+      c = '_';
+  }
   return name;
 }
 

@@ -1,7 +1,7 @@
 // Sanitizer settings of the test programs that open Firebird databases through
-// the embedded engine: the access test program, and the program the
-// application tests run with a stand-in parser. They live here, linked into
-// those test programs only, so that no library or product program carries them.
+// the embedded engine: the access test program, and the application tests, which
+// hand them to the program they start. They live here, linked into those test
+// programs only, so that no library or product program carries them.
 //
 // The Firebird client and its embedded engine keep process-wide caches (character
 // set converters, ICU tables, plugin state) that they never free. LeakSanitizer

@@ -35,6 +35,8 @@ class TGnrData : public TDbObj {
   std::string MinValue;
   std::string StartWith;
   std::string IncrementBy;
+  // InterBase/Firebird: the value a script's SET GENERATOR gives (carried).
+  std::string Value;
   // PostgreSQL: the column that owns the sequence ("table.column", optionally
   // with the schema in front).
   std::string OwnedBy;

@@ -75,6 +75,30 @@ class TLiveDatabase {
     }
   }
 
+  // Each row of a query, its values trimmed and joined by "|" ("<null>" for
+  // NULL); the error text as the only row when the query fails.
+  std::vector<std::string> Rows(const std::string& sql) {
+    std::vector<std::string> rows;
+    try {
+      auto q = Conn.CreateQuery();
+      q->SetSQLText(sql);
+      q->Open();
+      for (; !q->Eof(); q->Next()) {
+        std::string row;
+        for (int i = 0; i < q->Fields().Count(); ++i) {
+          if (i > 0) row += "|";
+          row += q->Fields()[i].IsNull() ? "<null>" : Trim(q->Fields()[i].AsString());
+        }
+        rows.push_back(row);
+      }
+      Conn.Commit();
+    } catch (const std::exception& e) {
+      Conn.Rollback();
+      rows = {std::string("<error> ") + e.what()};
+    }
+    return rows;
+  }
+
   std::string Path;
   std::vector<std::string> Errors;
   TQLNConnection Conn;

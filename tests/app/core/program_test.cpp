@@ -14,6 +14,8 @@
 #include "app/core/program_info.h"
 #include "app/test_home.h"
 
+extern "C" const char* __lsan_default_suppressions();
+
 namespace qln {
 namespace {
 
@@ -32,6 +34,11 @@ class ProgramTest : public test::ProgramFolderTest {
     env.insert("QLN_DATA_DIR", Folder() + "/data");
     env.remove("DISPLAY");
     env.remove("QT_QPA_PLATFORM");
+    // A sanitizer build of the program that opens a Firebird database needs the
+    // settings the access test program builds in (access/sanitizer_options.cpp).
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", asan.isEmpty() ? "intercept_tls_get_addr=0" : asan + ":intercept_tls_get_addr=0");
+    env.insert("LSAN_OPTIONS", "suppressions=" + SuppressionsFile());
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(Folder());
     process.start(program, args);
@@ -41,6 +48,11 @@ class ProgramTest : public test::ProgramFolderTest {
     run.Out = process.readAllStandardOutput().toStdString();
     run.Err = process.readAllStandardError().toStdString();
     return run;
+  }
+  QString SuppressionsFile() {
+    const QString path = PathOf("lsan.supp");
+    if (!QFile::exists(path)) Write("lsan.supp", __lsan_default_suppressions());
+    return path;
   }
   void Write(const QString& name, const std::string& text) {
     QFile f(PathOf(name));
@@ -89,10 +101,8 @@ TEST_F(ProgramTest, AliasesComeFromTheAliasFileAndPasswordsStayHidden) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_TRUE(Has(run.Err, "Target database (alias): Nowhere not found.")) << run.Err;
 
-  // The alias's database does not exist: the run fails and says why. (The
-  // program with the stand-in parser carries the sanitizer settings that a
-  // program opening Firebird needs.)
-  run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
+  // The alias's database does not exist: the run fails and says why.
+  run = Run(QLN_PROGRAM, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(Has(run.Out, "Extracting target database metadata: \"" + Folder().toStdString() + "/prod.fdb\"."));
   EXPECT_TRUE(Has(run.Err, "Error: TIBDBExtract.ExtractDatabase(): Cannot connect to database \"" +
@@ -123,40 +133,67 @@ TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
     ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
     ASSERT_TRUE(TDbManager().SaveAliases(tree));
   }
-  Write("m.sql", "TABLE T A B;\n");
-  const TRun run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
+  Write("m.sql", "SET SQL DIALECT 3;\nCREATE TABLE T (A INTEGER, B INTEGER);\n");
+  const TRun run = Run(QLN_PROGRAM, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Out, "Extracting tables...")) << run.Out;
   EXPECT_TRUE(Has(Read("out.sql"), "ALTER TABLE T ADD B INTEGER;")) << Read("out.sql");
 }
 
-TEST_F(ProgramTest, TwoScriptsCompareEndToEnd) {
-  Write("master.sql", "TABLE T A B;\nTABLE U X;\n");
-  Write("target.sql", "TABLE T A;\nTABLE U X;\n");
+TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {
+  Write("master.sql",
+        "SET SQL DIALECT 3;\n"
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(10), CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "CREATE TABLE U (X INTEGER);\n"
+        "SET TERM ^ ;\n"
+        "CREATE PROCEDURE P RETURNS (N INTEGER) AS BEGIN N = 1; SUSPEND; END^\n"
+        "SET TERM ; ^\n");
+  Write("target.sql",
+        "SET SQL DIALECT 3;\n"
+        "CREATE TABLE T (A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "CREATE TABLE U (X INTEGER);\n");
 
-  TRun run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"master.sql", "target.sql", "result.sql"});
+  TRun run = Run(QLN_PROGRAM, {"master.sql", "target.sql", "result.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Out, "< Comparing finished! >")) << run.Out;
   EXPECT_TRUE(Has(run.Out, "Comparing: Need Update Target-DB..."));
-  EXPECT_TRUE(Has(Read("result.sql"), "ALTER TABLE T ADD B INTEGER;")) << Read("result.sql");
+  const std::string result = Read("result.sql");
+  EXPECT_TRUE(Has(result, "ALTER TABLE T ADD B VARCHAR(10);")) << result;
+  EXPECT_TRUE(Has(result, "CREATE PROCEDURE P")) << result;
 
-  run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"-m:target.sql", "-t:master.sql", "-r:reverse.sql"});
+  // The same scripts the other way round: what the master added goes.
+  run = Run(QLN_PROGRAM, {"-m:target.sql", "-t:master.sql", "-r:reverse.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
-  EXPECT_TRUE(Has(Read("reverse.sql"), "ALTER TABLE T DROP B;")) << Read("reverse.sql");
+  EXPECT_TRUE(Has(run.Out, "Comparing: Need Update Target-DB..."));
+  const std::string reverse = Read("reverse.sql");
+  EXPECT_TRUE(Has(reverse, "ALTER TABLE T DROP B;")) << reverse;
+  EXPECT_TRUE(Has(reverse, "DROP PROCEDURE P")) << reverse;
 
-  run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"master.sql", "master.sql", "same.sql"});
+  run = Run(QLN_PROGRAM, {"master.sql", "master.sql", "same.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Out, "Comparing: No differences encountered..."));
   const std::string same = Read("same.sql");
   for (const char* word : {"ALTER", "CREATE", "DROP"}) EXPECT_FALSE(Has(same, word)) << same;
 
   // A script the parser rejects: the error with its place, no result.
-  Write("broken.sql", "TABLE T A;\nBAD;\n");
-  run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"broken.sql", "target.sql", "broken-result.sql"});
+  Write("broken.sql", "CREATE TABLE T (A INTEGER);\nCREATE TABEL U (A INTEGER);\n");
+  run = Run(QLN_PROGRAM, {"broken.sql", "target.sql", "broken-result.sql"});
   EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_TRUE(Has(run.Err, "Bad statement")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Unknown CREATE statement.")) << run.Err;
   EXPECT_TRUE(Has(run.Out, "!!! < Comparing finished Abnormally... >"));
   EXPECT_FALSE(QFile::exists(PathOf("broken-result.sql")));
+}
+
+TEST_F(ProgramTest, TheBundledExamplesGiveTheirUpdateScript) {
+  const QString examples = QLN_EXAMPLES_DIR;
+  const TRun run = Run(QLN_PROGRAM, {examples + "/master.sql", examples + "/target.sql", "examples.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Comparing: Need Update Target-DB..."));
+  const std::string result = Read("examples.sql");
+  for (const char* part : {"CREATE DOMAIN D_MONEY", "CREATE GENERATOR GEN_ORDER_ID", "CREATE TABLE ORDERS",
+                           "CREATE INDEX IX_ORDERS_ORDERED_AT", "CREATE PROCEDURE PLACE_ORDER",
+                           "DROP EXCEPTION E_OLD_RULE", "ALTER TABLE CUSTOMER ADD EMAIL VARCHAR(120)"})
+    EXPECT_TRUE(Has(result, part)) << part << "\n" << result;
 }
 
 TEST(ProgramInfo, VersionAndFileDate) {

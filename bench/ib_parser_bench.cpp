@@ -1,0 +1,100 @@
+// The InterBase/Firebird script parser on a generated 20 MB script of 2,000
+// tables with their keys and indexes, and a view, a procedure and a trigger for
+// every tenth table: MB/s of a whole run into a model, and the process's peak
+// memory (which includes the script text itself).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <string>
+
+#include "core/model/objs.h"
+#include "parsers/ib/ib_parser.h"
+
+namespace {
+
+using namespace qln;
+
+constexpr int kTables = 2000;
+constexpr std::size_t kScriptBytes = 20u * 1024 * 1024;
+
+std::string Table(int i, int columns) {
+  const std::string n = std::to_string(i);
+  std::string s = "CREATE TABLE T" + n + " (\r\n  ID INTEGER NOT NULL,\r\n";
+  if (i > 0) s += "  PARENT_ID INTEGER,\r\n";
+  for (int c = 0; c < columns; ++c) {
+    const std::string col = std::to_string(c);
+    switch (c % 4) {
+      case 0: s += "  NAME_" + col + " VARCHAR(40) CHARACTER SET UTF8 DEFAULT 'name " + col + "' NOT NULL,\r\n"; break;
+      case 1: s += "  AMOUNT_" + col + " NUMERIC(15, 2) DEFAULT 0 CHECK (AMOUNT_" + col + " >= 0),\r\n"; break;
+      case 2: s += "  CREATED_" + col + " TIMESTAMP DEFAULT CURRENT_TIMESTAMP,\r\n"; break;
+      default: s += "  NOTE_" + col + " BLOB SUB_TYPE TEXT SEGMENT SIZE 80, -- a note\r\n"; break;
+    }
+  }
+  s += "  CONSTRAINT PK_T" + n + " PRIMARY KEY (ID)";
+  if (i > 0) s += ",\r\n  CONSTRAINT FK_T" + n + " FOREIGN KEY (PARENT_ID) REFERENCES T" + std::to_string(i - 1) + " (ID)";
+  s += "\r\n);\r\n";
+  s += "CREATE INDEX IX_T" + n + "_NAME ON T" + n + " (NAME_0);\r\n";
+  s += "CREATE DESCENDING INDEX IX_T" + n + "_CREATED ON T" + n + " (CREATED_2, ID);\r\n";
+  if (i % 10 == 0) {
+    s += "CREATE VIEW V" + n + " (ID, NAME) AS SELECT ID, NAME_0 FROM T" + n + " WHERE AMOUNT_1 > 0;\r\n";
+    s += "SET TERM ^ ;\r\n";
+    s += "CREATE PROCEDURE P" + n + " (X INTEGER) RETURNS (N INTEGER) AS\r\nDECLARE VARIABLE K INTEGER;\r\nBEGIN\r\n"
+         "  SELECT COUNT(*) FROM T" + n + " WHERE ID > :X INTO :N;\r\n  K = N * 2;\r\n  SUSPEND;\r\nEND^\r\n";
+    s += "CREATE TRIGGER TR" + n + " FOR T" + n + " ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS\r\nBEGIN\r\n"
+         "  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G, 1);\r\nEND^\r\n";
+    s += "SET TERM ; ^\r\n";
+  }
+  return s;
+}
+
+const std::string& Script() {
+  static const std::string script = [] {
+    // As many columns per table as make the whole about 20 MB.
+    const std::size_t per_column = (Table(1, 41).size() - Table(1, 1).size()) / 40;
+    const int columns = static_cast<int>(kScriptBytes / kTables / per_column);
+    std::string s = "SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n";
+    s.reserve(kScriptBytes + kScriptBytes / 10);
+    for (int i = 0; i < kTables; ++i) s += Table(i, columns);
+    return s;
+  }();
+  return script;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_ParseFirebirdScript(benchmark::State& state) {
+  const std::vector<std::string> lines = [] {
+    std::vector<std::string> out;
+    const std::string& s = Script();
+    std::size_t start = 0;
+    for (std::size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", start)) {
+      out.push_back(s.substr(start, at - start));
+      start = at + 2;
+    }
+    return out;
+  }();
+  std::int64_t tables = 0;
+  for (auto _ : state) {
+    TObjs model;
+    model.SetDatabaseType(TDatabaseType::dbInterBase);
+    TIbParser parser(nullptr);
+    parser.UpdateProgress = false;
+    parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+    parser.ParseScript(lines, &model);
+    parser.Link_Depend();
+    tables = model.Tbl.Count();
+    if (parser.MsgManager().IsErr()) state.SkipWithError(parser.MsgManager().ErrSummary().c_str());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(Script().size()));
+  state.counters["script_MB"] = static_cast<double>(Script().size()) / (1024.0 * 1024.0);
+  state.counters["tables"] = static_cast<double>(tables);
+  state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(BM_ParseFirebirdScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,243 @@
+// The InterBase/Firebird script parser: reads scripts in the form the isql tool
+// accepts (CONNECT and CREATE DATABASE with their options, SET TERM blocks, SET
+// SQL DIALECT, SET AUTODDL, SET NAMES, SET GENERATOR and the DDL of every
+// InterBase/Firebird object kind) into the model, and reports every statement
+// an executor runs through OnAddStatement.
+//
+// Keywords are filtered by the server version at every lookup, so TYPE is a
+// plain name for InterBase 5 and a keyword for InterBase 6. The SQL dialect a
+// script sets decides from then on whether double-quoted text is a name.
+//
+// Bodies (procedures, triggers, views, checks, computed columns, expression
+// indexes) go through ReadObjBody, which here stores their text; the body
+// parser derived from this class reads them and records what they use.
+//
+// Firebird 3 objects the model has no kind for (PSQL functions, packages,
+// routines and triggers of an external engine, DDL triggers, DDL privileges)
+// are read to their terminator and reported, and a warning says they were left
+// out of the model.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/options/ib_options.h"
+#include "parsers/sql/custom_sql_parser.h"
+
+namespace qln {
+
+class TCtrData;
+class TKeyColumns;
+
+class TIbParser : public TCustomSQLParser {
+ public:
+  // SQL dialect 1; the owner sets the server version before parsing.
+  explicit TIbParser(TCustomExtract* aExtractor);
+  ~TIbParser() override;
+
+  std::string_view ClassName() const override { return "TIbParser"; }
+
+  // ---- Entry points. Each run starts with the terminator ";" and AutoDDL on,
+  // whatever an earlier run left. ParseScript also starts in SQL dialect 1 and
+  // hands the parser's server options to the model afterwards; ParseFile (the
+  // script readers' call) keeps the dialect the reader gave and hands the
+  // script's dialect, character set and page size to the model.
+  bool ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  // The statement loop; polls TerminateRequested between statements.
+  void ParseText() override;
+  // Grants classified, indexes that only repeat a key removed, the links of
+  // the SQL base, and columns linked to their domains.
+  void Link_Depend() override;
+
+  // ---- Scanning
+  // Character-set introducers (_UTF8), the hexadecimal and binary literals of
+  // Firebird 2.5 and 3, and the negated comparisons (^= ~= !< !>), before the
+  // SQL base scanner.
+  void ScanSymbol() override;
+  // In SQL dialect 3 a double-quoted text is a name, its letter case kept.
+  void AfterSymbol() override;
+  // A word is a keyword only when the server version reserves it.
+  TSymbol FindResWord() override;
+  // The position, and the table and column being read.
+  std::string GetScriptInfo() override;
+  // In SQL dialect 3 a name the server version cannot take as it stands gets
+  // double quotes.
+  std::string QuoteIdent(std::string_view aIdent) override;
+
+  // ---- Grammar the body parser shares
+  // The body of a procedure, trigger, view, check constraint or computed
+  // column (aBegPos: where its text starts, -1 for right after the current
+  // symbol). Here the text is stored: to the terminator for views, routines
+  // and triggers, a balanced parenthesis for expressions. At the call the
+  // current symbol is AS or CHECK (COMPUTED or BY for an index); for a
+  // column it is the "(" of the expression.
+  virtual void ReadObjBody(TDbObj* aObj, int aBegPos);
+  // The value of a DEFAULT clause as its source text; the current symbol is the
+  // value's first, and the symbol after the value is current afterwards.
+  virtual void ReadDefaultValue(TDbObj* aObj, std::string& aText);
+  // A data type with its options into aFld; aDomain is given when the type is
+  // a domain's (its CONSTRAINT and CHECK are the domain's check).
+  void ReadDataType(TFldData* aFld, TDmnData* aDomain);
+  // EXECUTE BLOCK [(parameters)] [RETURNS (...)] AS body: read into a scratch
+  // procedure that is freed.
+  void ParseExecuteBlock();
+
+  TIBServerOptions& IBServerOptions() { return ib_server_options_; }
+  const TIBServerOptions& IBServerOptions() const { return ib_server_options_; }
+
+  std::string TableName;  // the table a CREATE TABLE is reading; empty otherwise
+  std::string FieldName;  // the column most recently read
+  bool AutoDDL = true;    // SET AUTODDL
+
+ protected:
+  // The current symbol is `word`: an identifier, or a keyword where the
+  // server version reserves it (case ignored; a quoted name never matches).
+  bool IsWord(std::string_view word) const;
+  // Reports the statement that ends at the current symbol; fStatement is what
+  // the handler made of it.
+  void Report(TStatType aTyp, const std::string& aName, TDbObject aKind, TDbOperation aOperation,
+              const std::string& aOwner = {});
+  // Ends a statement: whatever stands before its terminator is an error and
+  // skipped; at the terminator the statement is reported and the terminator
+  // read. A statement the text ends inside is an error and not reported.
+  void EndStatement(TStatType aTyp, const std::string& aName, TDbObject aKind, TDbOperation aOperation,
+                    const std::string& aOwner = {});
+
+  // Whether an error was recorded since the current statement began.
+  bool ErrorsInStatement() const;
+
+  TObject* fStatement = nullptr;  // not owned: the handler's object for the last statement reported
+
+ private:
+  // ---- Runs
+  void StartRun();
+  void HandScriptOptionsToModel();
+
+  // ---- Scanner pieces
+  bool HexLiterals() const;
+  void ScanCharsetIntroducer();
+  void ScanHexInteger();
+  void ScanBinaryString();
+  bool ScanNegatedComparison();
+  // Whether the word after the current symbol (past blanks and comments) is
+  // `word`, looking at the text only: nothing is read or reported.
+  bool NextWordIs(std::string_view word) const;
+  // The source text of the current symbol.
+  std::string SymbolText() const;
+
+  // ---- Shared pieces
+  // A name (identifier) into aName and the next symbol read; false (and an
+  // error) when the current symbol is none.
+  bool ReadName(std::string& aName);
+  // name {"." name}: the parts of a qualified name.
+  bool ReadQualifiedName(std::vector<std::string>& aParts);
+  // "(" name {, name} ")".
+  void ReadColumnList(TKeyColumns& aColumns);
+  void ReadNameList(std::vector<std::string>& aNames);
+  // Skips a parenthesised group from its "(" through its ")".
+  void SkipParenthesised();
+  void NotModelled(std::string_view aKind, const std::string& aName);
+
+  // ---- The dependency pass (ib_parser_links.cpp)
+  void ClassifyGrants();
+  // An index of a key's own name, table and columns goes: the key makes it.
+  void RemoveIndexesOfKeys();
+  void LinkColumnsToDomains();
+
+  // ---- Statements
+  void ParseStatement();
+  void ParseCreate();
+  void ParseCreateOrAlter();
+  void ParseAlter();
+  void ParseDrop();
+  void ParseDeclare();
+  void ParseSet();
+  void ParseSetTerm();
+  void ParseSetSqlDialect();
+  void ParseSetGenerator();
+  void ParseConnect(bool aCreateDatabase);
+  void ParseAlterDatabase();
+  void ParseCommit();
+  void ParseDml(TStatType aTyp, TDbOperation aOperation);
+  void ParseExecute();
+
+  // ---- Tables, columns, keys and indexes (ib_parser_tables.cpp)
+  void ParseCreateTable(bool aGlobalTemporary);
+  // GLOBAL TEMPORARY TABLE ...: the current symbol is GLOBAL.
+  void ParseCreateGlobalTemporaryTable();
+  void ParseTableElement(TTblData& aTable);
+  // A column: its name (the current symbol) and data type with options.
+  std::unique_ptr<TFldData> ParseColumnDef(const std::string& aTable, int aPosition);
+  void ParseAlterTable();
+  struct TClauseReport {
+    TDbObject Kind = TDbObject::dboUnknown;
+    TDbOperation Operation = TDbOperation::odbUnknown;
+    std::string Name;
+    std::string Owner;
+  };
+  TClauseReport ParseAlterTableClause(const std::string& aTable);
+  void SkipAlterColumnClause(const std::string& aTable, const std::string& aColumn);
+  // A key or check: the current symbol is CHECK, FOREIGN, PRIMARY, UNIQUE or
+  // REFERENCES. aColumn is set for a column constraint.
+  TClauseReport ParseConstraint(const std::string& aTable, const std::string& aName, const std::string& aColumn);
+  void ParseReferences(TCtrData& aKey);
+  void ParseUsingIndex(TCtrData& aKey);
+  // A second primary key of a table is turned away with its warnings; true when
+  // the key may be filed.
+  bool AcceptPrimaryKey(TCtrData& aKey);
+  void ParseCreateIndex();
+  void ParseAlterIndex();
+  void ParseCreateDomain();
+
+  // ---- Data types (ib_parser_types.cpp)
+  void ReadTypeProper(TFldData* aFld);
+  void ReadLength(TFldData* aFld);
+  void ReadBlob(TFldData* aFld);
+  void ReadBlobSubType(TFldData* aFld);
+  void ReadCharacterSet(TFldData* aFld);
+  void ReadArrayBounds(TFldData* aFld);
+  void ReadColumnOptions(TFldData* aFld, TDmnData* aDomain);
+  void ReadIdentity(TFldData* aFld);
+  void ReadDomainCheck(TFldData* aFld);
+  void ReadColumnConstraint(TFldData* aFld);
+  // The body of a computed column (current symbol COMPUTED).
+  void ReadComputedBy(TFldData* aFld);
+
+  // ---- Routines, triggers, views (ib_parser_routines.cpp)
+  void ParseView(bool aOrAlter);
+  void ParseProcedure(bool aAlter);
+  void ParseParams(TPrcData& aProc, bool aReturns);
+  void ParseTrigger(bool aAlter);
+  void ParseExternalFunction();
+  // A Firebird 3 routine or package the model has no kind for.
+  void ParseNotModelledRoutine(std::string_view aKind, TDbObject aObjKind, TDbOperation aOperation);
+  // Reads through the balanced parentheses at the current "(".
+  void ReadBalancedExpression();
+
+  // ---- Exceptions, generators, roles
+  void ParseException(bool aAlter);
+  void ParseGenerator();
+  void ParseAlterSequence();
+  void ParseCreateRole();
+
+  // ---- Privileges and descriptions (ib_parser_grants.cpp, ib_parser_descriptions.cpp)
+  struct TGrantRead;
+  void ParseGrant();
+  void ParseRevoke();
+  // CREATE, ALTER ANY or DROP ANY and the kind they are on (Firebird 3); false
+  // when the current symbol begins none.
+  bool ReadDDLPrivilege(std::string& aWords);
+  void FileGrant(const TGrantRead& aGrant);
+  void ParseDescribe();
+  void ParseCommentOn();
+
+  TIBServerOptions ib_server_options_;
+  bool sy_quoted_ = false;             // the current identifier was written in double quotes
+  bool reading_table_column_ = false;  // column constraints belong to the column being read
+  std::size_t statement_msgs_ = 0;     // messages listed before the current statement began
+};
+
+}  // namespace qln

@@ -1,0 +1,414 @@
+// Views, procedures, triggers, external functions, EXECUTE BLOCK, the Firebird 3
+// routines the model has no kind for, and the bodies they carry.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model/external_function.h"
+#include "core/model/field.h"
+#include "core/model/objs.h"
+#include "core/model/procedure.h"
+#include "core/model/trigger.h"
+#include "core/model/view.h"
+#include "parsers/ib/ib_parser.h"
+#include "parsers/ib/ib_parser_texts.h"
+#include "parsers/ib/ib_symbols.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using enum TStatType;
+using enum TDbObject;
+using enum TDbOperation;
+using enum TInsUpdDelType;
+using namespace ib_sy;
+
+// The words an external function's parameter may begin with.
+constexpr TSymbol kUdfParamTypes[] = {kBlob,   kChar,   kCString,  kDate,     kDecimal, kDouble,
+                                      kFloat,  kInteger, kNumeric, kReal,     kSmallInt, kTime,
+                                      kTimeStamp, kVarchar, kNChar, kBigInt,  kBoolean};
+
+bool BeginsUdfParam(TSymbol sy) {
+  for (TSymbol t : kUdfParamTypes)
+    if (sy == t) return true;
+  return false;
+}
+
+// A parameter's description stays with the parameter of the same name when a
+// routine's header is read again.
+void TakeOverDescriptions(const std::vector<std::unique_ptr<TFldData>>& old_list,
+                          std::vector<std::unique_ptr<TFldData>>& new_list) {
+  for (auto& param : new_list)
+    for (const auto& old : old_list)
+      if (old->ObjName() == param->ObjName()) param->Description = old->Description;
+}
+
+}  // namespace
+
+// ---- Bodies
+
+void TIbParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
+  if (aBegPos == -1) aBegPos = ix - 1;
+  if (!aObj->IsFieldObj()) NextSymbol();
+  const TModelList home = aObj->HomeList();
+  if (aObj->IsFieldObj() || home == TModelList::mlIdx || home == TModelList::mlCtr)
+    ReadBalancedExpression();
+  else
+    SkipUntil({kSyTerm});
+  aObj->Body = GetTextFrom(aBegPos);
+}
+
+void TIbParser::ReadBalancedExpression() {
+  if (!Check(kSyLParen)) return;
+  int depth = 0;
+  while (Sy != kSyEOF && Sy != kSyTerm) {
+    if (Sy == kSyLParen) {
+      ++depth;
+    } else if (Sy == kSyRParen && --depth == 0) {
+      NextSymbol();
+      return;
+    }
+    NextSymbol();
+  }
+  Check(kSyRParen);
+}
+
+// ---- Views
+
+void TIbParser::ParseView(bool aOrAlter) {
+  NextSymbol();  // VIEW
+  std::string name;
+  if (!ReadName(name)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stStatement, {}, dboView, odbCreate);
+  }
+  DoLogNextLine(std::string(ib_text::kLogView) + name);
+  // CREATE OR ALTER VIEW and ALTER VIEW change a view the model holds in place.
+  auto* view = aOrAlter && Objs != nullptr ? dynamic_cast<TViwData*>(Objs->GetView(name)) : nullptr;
+  std::unique_ptr<TViwData> made;
+  if (view == nullptr) {
+    made = std::make_unique<TViwData>(Objs);
+    made->SetObjName(name);
+    view = made.get();
+  }
+  view->Flds.clear();
+  view->Body.clear();
+  if (Sy == kSyLParen) {
+    std::vector<std::string> columns;
+    ReadNameList(columns);
+    for (const std::string& column : columns) {
+      auto fld = std::make_unique<TFldData>(Objs);
+      fld->SetObjName(column);
+      fld->Position = static_cast<int>(view->Flds.size());
+      view->AddFld(std::move(fld));
+    }
+  }
+  if (Check(kAs)) ReadObjBody(view, -1);
+  if (made != nullptr) AddObj(std::move(made));
+  EndStatement(stStatement, name, dboView, odbCreate);
+}
+
+// ---- Procedures
+
+void TIbParser::ParseProcedure(bool aAlter) {
+  NextSymbol();  // PROCEDURE
+  const TDbOperation operation = aAlter ? odbAlter : odbCreate;
+  std::string name;
+  if (!ReadName(name)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stProcedure, {}, dboProcedure, operation);
+  }
+  DoLogNextLine(std::string(ib_text::kLogProcedure) + name);
+  auto* proc = aAlter && Objs != nullptr ? dynamic_cast<TPrcData*>(Objs->GetProcedure(name)) : nullptr;
+  std::unique_ptr<TPrcData> made;
+  if (proc == nullptr) {
+    made = std::make_unique<TPrcData>(Objs);
+    made->SetObjName(name);
+    proc = made.get();
+  }
+  proc->Body.clear();
+  std::vector<std::unique_ptr<TFldData>> old_params = std::move(proc->Params);
+  std::vector<std::unique_ptr<TFldData>> old_returns = std::move(proc->Returns);
+  proc->Params.clear();
+  proc->Returns.clear();
+  if (Sy == kSyLParen) ParseParams(*proc, false);
+  if (Sy == kReturns) {
+    NextSymbol();
+    if (Check(kSyLParen)) ParseParams(*proc, true);
+  }
+  if (Sy == kExternal) {
+    // Firebird 3: a procedure of an external engine.
+    NotModelled(ib_text::kKindProcedure, name);
+    if (made == nullptr) {
+      proc->Params = std::move(old_params);
+      proc->Returns = std::move(old_returns);
+    }
+    SkipUntil({kSyTerm});
+    return EndStatement(stStatement, name, dboProcedure, operation);
+  }
+  if (Check(kAs)) ReadObjBody(proc, -1);
+  TakeOverDescriptions(old_params, proc->Params);
+  TakeOverDescriptions(old_returns, proc->Returns);
+  if (made != nullptr) AddObj(std::move(made));
+  EndStatement(stProcedure, name, dboProcedure, operation);
+}
+
+void TIbParser::ParseParams(TPrcData& aProc, bool aReturns) {
+  // The current symbol is "(".
+  NextSymbol();
+  if (Sy != kSyRParen) {
+    for (;;) {
+      std::string name;
+      if (!ReadName(name)) break;
+      auto param = std::make_unique<TFldData>(Objs);
+      param->ObjType = dboParam;
+      param->SetObjName(name);
+      param->OwnName = aProc.ObjName();
+      param->Position = static_cast<int>(aReturns ? aProc.Returns.size() : aProc.Params.size());
+      FieldName = name;
+      ReadDataType(param.get(), nullptr);
+      if (aReturns)
+        aProc.AddReturn(std::move(param));
+      else
+        aProc.AddParam(std::move(param));
+      if (Sy != kSyComma) break;
+      NextSymbol();
+    }
+  }
+  FieldName.clear();
+  if (Check(kSyRParen)) NextSymbol();
+}
+
+// ---- Triggers
+
+void TIbParser::ParseTrigger(bool aAlter) {
+  NextSymbol();  // TRIGGER
+  std::string name;
+  if (!ReadName(name)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stTrigger, {}, dboTrigger, aAlter ? odbAlter : odbCreate);
+  }
+  auto* trigger = aAlter && Objs != nullptr ? dynamic_cast<TTrgData*>(Objs->GetTrigger(name)) : nullptr;
+  std::unique_ptr<TTrgData> made;
+  if (trigger == nullptr) {
+    made = std::make_unique<TTrgData>(Objs);
+    made->SetObjName(name);
+    trigger = made.get();
+  }
+  const TDbOperation operation = aAlter && made == nullptr ? odbAlter : odbCreate;
+
+  std::string table;
+  std::string database_event;
+  bool events_read = false;
+  bool ddl_trigger = false;
+  TBefAftType bef_aft = TBefAftType::baUnknown;
+  TInsUpdDelSet events;
+  int type = 0;
+  for (bool header = true; header;) {
+    switch (Sy) {
+      case kFor:
+        NextSymbol();
+        ReadName(table);
+        break;
+      case kActive:
+      case kInactive:
+        trigger->Active = Sy == kActive;
+        NextSymbol();
+        break;
+      case kBefore:
+      case kAfter:
+        if (NextWordIs("CREATE") || NextWordIs("ALTER") || NextWordIs("DROP") || NextWordIs("ANY")) {
+          // Firebird 3: a trigger on DDL statements.
+          ddl_trigger = true;
+          while (Sy != kPosition && Sy != kAs && Sy != kExternal && Sy != kSyTerm && Sy != kSyEOF) NextSymbol();
+          break;
+        }
+        events_read = true;
+        bef_aft = Sy == kBefore ? TBefAftType::baBefore : TBefAftType::baAfter;
+        type = Sy == kBefore ? 0 : 1;
+        // The n-th event adds its code (1, 2, 3) shifted left by 2n - 1 bits.
+        for (int n = 1;; ++n) {
+          NextSymbol();
+          int code = 0;
+          if (Sy == kInsert) {
+            code = 1;
+            events.Include(iudInsert);
+          } else if (Sy == kUpdate) {
+            code = 2;
+            events.Include(iudUpdate);
+          } else if (Sy == kDelete) {
+            code = 3;
+            events.Include(iudDelete);
+          } else {
+            Check(kInsert);
+            break;
+          }
+          if (n <= 3) type += code << (2 * n - 1);
+          NextSymbol();
+          if (Sy != kOr) break;
+        }
+        break;
+      case kPosition:
+        NextSymbol();
+        if (Check(kSyInteger)) {
+          trigger->Position = IntVal;
+          NextSymbol();
+        }
+        break;
+      case kOn:
+        NextSymbol();
+        if (events_read || ddl_trigger) {
+          ReadName(table);  // Firebird 3: {BEFORE | AFTER} events ON table
+        } else if (IsWord("CONNECT") || IsWord("DISCONNECT")) {
+          database_event = AsciiUpper(Ident);
+          NextSymbol();
+        } else if (IsWord("TRANSACTION")) {
+          NextSymbol();
+          if (IsWord("START") || Sy == kCommit || IsWord("ROLLBACK")) {
+            database_event = "TRANSACTION " + AsciiUpper(Ident);
+            NextSymbol();
+          } else {
+            ErrMsg(ib_text::kUnknownDatabaseEvent);
+            if (Sy != kSyTerm && Sy != kSyEOF) NextSymbol();  // the unknown word, so AS can follow
+          }
+        } else {
+          ErrMsg(ib_text::kUnknownDatabaseEvent);
+          if (Sy != kSyTerm && Sy != kSyEOF) NextSymbol();
+        }
+        break;
+      default: header = false; break;
+    }
+  }
+
+  if (ddl_trigger || Sy == kExternal) {
+    // Firebird 3: DDL triggers and triggers of an external engine.
+    NotModelled(ib_text::kKindTrigger, name);
+    const bool body = Sy == kAs;
+    SkipUntil({kSyTerm});
+    return EndStatement(body ? stTrigger : stStatement, name, dboTrigger, operation);
+  }
+  if (made != nullptr && !events_read && database_event.empty() && !ErrorsInStatement())
+    ErrMsg(ib_text::kBeforeAfter);
+
+  if (!table.empty()) {
+    trigger->SetOwnName(table);
+    if (Objs != nullptr) {
+      TDbObj* owner = Objs->GetTable(table);
+      AddDepend(trigger, owner != nullptr ? owner : Objs->GetView(table));
+    }
+  } else if (!database_event.empty() || made != nullptr) {
+    // ALTER TRIGGER of a table trigger keeps its table.
+    trigger->SetOwnName("DATABASE");
+  }
+  if (!database_event.empty()) trigger->EventType = database_event;
+  if (events_read) {
+    trigger->BefAft = bef_aft;
+    trigger->InsUpdDel = events;
+    trigger->Typ = type - 1;
+  }
+  DoLogNextLine(std::string(ib_text::kLogTrigger) + name);
+
+  bool body = false;
+  if (Sy == kAs) {
+    // The stored body begins with AS.
+    ReadObjBody(trigger, SyBegPos);
+    body = true;
+  } else if (made != nullptr) {
+    Check(kAs);
+  }
+  if (made != nullptr) AddObj(std::move(made));
+  EndStatement(body ? stTrigger : stStatement, name, dboTrigger, operation);
+}
+
+// ---- External functions
+
+void TIbParser::ParseExternalFunction() {
+  NextSymbol();  // FUNCTION
+  std::string name;
+  if (!ReadName(name)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stStatement, {}, dboFunction, odbCreate);
+  }
+  DoLogNextLine(std::string(ib_text::kLogExternalFunction) + name);
+  auto udf = std::make_unique<TUdfData>(Objs);
+  udf->SetObjName(name);
+  while (BeginsUdfParam(Sy)) {
+    ReadDataType(&udf->AddParam({}), nullptr);
+    if (Sy == kSyComma) NextSymbol();
+  }
+  if (Check(kReturns)) {
+    NextSymbol();
+    if (Sy == kParameter) {
+      NextSymbol();
+      if (Check(kSyInteger)) {
+        udf->RtnFld->FncParameter = IntVal;
+        NextSymbol();
+      }
+    } else {
+      ReadDataType(udf->RtnFld.get(), nullptr);
+    }
+    if (IsWord("FREE_IT")) {
+      udf->FreeIt = true;
+      NextSymbol();
+    }
+  }
+  if (Check(kEntryPoint)) {
+    NextSymbol();
+    if (Check(kSyString)) {
+      udf->EntryPoint = StrVal;
+      NextSymbol();
+    }
+  }
+  if (Check(kModuleName)) {
+    NextSymbol();
+    if (Check(kSyString)) {
+      udf->ModuleName = StrVal;
+      NextSymbol();
+    }
+  }
+  AddObj(std::move(udf));
+  EndStatement(stStatement, name, dboFunction, odbCreate);
+}
+
+// ---- EXECUTE BLOCK
+
+void TIbParser::ParseExecuteBlock() {
+  NextSymbol();  // BLOCK
+  // Its parameters and body are read like a procedure's, into one that is
+  // never filed.
+  TPrcData block(Objs);
+  if (Sy == kSyLParen) ParseParams(block, false);
+  if (Sy == kReturns) {
+    NextSymbol();
+    if (Check(kSyLParen)) ParseParams(block, true);
+  }
+  if (Check(kAs)) ReadObjBody(&block, -1);
+  EndStatement(stExecuteBlock, {}, dboUnknown, odbUnknown);
+}
+
+// ---- Firebird 3 routines and packages
+
+void TIbParser::ParseNotModelledRoutine(std::string_view aKind, TDbObject aObjKind, TDbOperation aOperation) {
+  // The current symbol is FUNCTION or PACKAGE.
+  std::string kind(aKind);
+  if (aObjKind == dboPackage && NextWordIs("BODY")) {
+    NextSymbol();
+    kind = ib_text::kKindPackageBody;
+  }
+  NextSymbol();
+  std::string name;
+  ReadName(name);
+  // A PSQL body holds terminators of its own; an external engine's routine
+  // has none.
+  bool body = false;
+  while (Sy != kSyTerm && Sy != kSyEOF) {
+    if (Sy == kAs) body = true;
+    NextSymbol();
+  }
+  NotModelled(kind, name);
+  EndStatement(body ? stProcedure : stStatement, name, aObjKind, aOperation);
+}
+
+}  // namespace qln

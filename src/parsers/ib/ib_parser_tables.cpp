@@ -1,0 +1,455 @@
+// Tables, their columns and constraints, ALTER TABLE, indexes and domains.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/field.h"
+#include "core/model/index.h"
+#include "core/model/objs.h"
+#include "core/model/scoped_value.h"
+#include "core/model/table.h"
+#include "parsers/ib/ib_parser.h"
+#include "parsers/ib/ib_parser_texts.h"
+#include "parsers/ib/ib_symbols.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using enum TStatType;
+using enum TDbObject;
+using enum TDbOperation;
+using enum TConstraintType;
+using namespace ib_sy;
+
+constexpr std::string_view kIBEPrefix = "IBE$";
+
+bool StartsConstraint(TSymbol sy) {
+  return sy == kCheck || sy == kForeign || sy == kPrimary || sy == kUnique;
+}
+
+}  // namespace
+
+// ---- CREATE TABLE
+
+void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
+  NextSymbol();  // TABLE
+  std::string name;
+  if (!ReadName(name)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stStatement, {}, dboTable, odbCreate);
+  }
+  TableName = name;
+  DoLogNextLine(std::string(ib_text::kLogTable) + name);
+  auto table = std::make_unique<TTblData>(Objs);
+  table->SetObjName(name);
+  table->GlobalTemporary = aGlobalTemporary;
+  if (Sy == kExternal) {
+    NextSymbol();
+    if (Sy == kFile) NextSymbol();
+    if (Check(kSyString)) {
+      table->ExternalFile = StrVal;
+      NextSymbol();
+    }
+  }
+  if (Check(kSyLParen)) {
+    do {
+      NextSymbol();
+      ParseTableElement(*table);
+    } while (Sy == kSyComma);
+    if (Sy == kSyRParen)
+      NextSymbol();
+    else if (!ErrorsInStatement())
+      Check(kSyRParen);
+  }
+  if (aGlobalTemporary && Sy == kOn) {
+    NextSymbol();
+    if (Check(kCommit)) NextSymbol();
+    if (Sy == kDelete || IsWord("PRESERVE")) {
+      table->TblOnCommit = Sy == kDelete ? TTblOnCommit::tocDelete : TTblOnCommit::tocPreserve;
+      NextSymbol();
+      if (IsWord("ROWS"))
+        NextSymbol();
+      else
+        ErrMsg(ib_text::kDeleteOrPreserveRows);
+    } else {
+      ErrMsg(ib_text::kDeleteOrPreserveRows);
+    }
+  }
+  TableName.clear();
+  FieldName.clear();
+  AddObj(std::move(table));
+  EndStatement(stStatement, name, dboTable, odbCreate);
+}
+
+void TIbParser::ParseTableElement(TTblData& aTable) {
+  if (StartsConstraint(Sy)) {
+    // A table-level key or check, named or not, reads as ALTER TABLE ADD reads it.
+    ParseConstraint(aTable.ObjName(), {}, {});
+  } else if (Sy == kConstraint) {
+    NextSymbol();
+    std::string name;
+    if (!ReadName(name)) return;
+    if (StartsConstraint(Sy))
+      ParseConstraint(aTable.ObjName(), name, {});
+    else
+      ErrMsg(ib_text::kPrimaryOrUnique);
+  } else if (Check(kSyIdent)) {
+    aTable.AddFld(ParseColumnDef(aTable.ObjName(), aTable.FldCount()));
+  }
+}
+
+std::unique_ptr<TFldData> TIbParser::ParseColumnDef(const std::string& aTable, int aPosition) {
+  auto fld = std::make_unique<TFldData>(Objs);
+  fld->SetObjName(Ident);
+  fld->OwnName = aTable;
+  fld->Position = aPosition;
+  FieldName = Ident;
+  NextSymbol();
+  {
+    ScopedValue table_column(reading_table_column_, true);
+    ReadDataType(fld.get(), nullptr);
+  }
+  if (fld->FieldType == TDBFieldType::iftDomain && Objs != nullptr)
+    AddDepend(fld.get(), Objs->GetDomain(fld->DomainName));
+  return fld;
+}
+
+// ---- Keys and checks
+
+TIbParser::TClauseReport TIbParser::ParseConstraint(const std::string& aTable, const std::string& aName,
+                                                    const std::string& aColumn) {
+  auto key = std::make_unique<TCtrData>(Objs);
+  key->SetObjName(aName);
+  key->SetTblName(aTable);
+  if (!aColumn.empty()) key->Flds.Add(aColumn);
+  TClauseReport report;
+  report.Name = aName;
+  report.Operation = odbCreate;
+  switch (Sy) {
+    case kCheck:
+      key->SetctType(ctCheck);
+      ReadObjBody(key.get(), -1);
+      DoLogNextLine(std::string(ib_text::kLogCheck) + key->Def());
+      report.Kind = dboCheck;
+      break;
+    case kForeign:
+      NextSymbol();
+      if (Check(kKey)) NextSymbol();
+      ReadColumnList(key->Flds);
+      if (Check(kReferences)) ParseReferences(*key);
+      report.Kind = dboFKey;
+      break;
+    case kReferences:  // a column's foreign key
+      ParseReferences(*key);
+      report.Kind = dboFKey;
+      break;
+    case kPrimary:
+    case kUnique:
+      key->SetctType(Sy == kPrimary ? ctPKey : ctUnique);
+      report.Kind = Sy == kPrimary ? dboPKey : dboUnique;
+      NextSymbol();
+      if (report.Kind == dboPKey && Check(kKey)) NextSymbol();
+      if (Sy == kSyLParen) ReadColumnList(key->Flds);
+      ParseUsingIndex(*key);
+      DoLogNextLine(std::string(report.Kind == dboPKey ? ib_text::kLogPrimaryKey : ib_text::kLogUnique) +
+                    key->Def());
+      if (report.Kind == dboPKey && !AcceptPrimaryKey(*key)) return report;
+      break;
+    default: Check(kPrimary); return report;
+  }
+  if (report.Kind == dboFKey && Objs != nullptr) {
+    DoLogNextLine(std::string(ib_text::kLogForeignKey1) + key->Caption());
+    if (TDbObj* same = Objs->Ctr.Find(key->ObjKeyDef())) {
+      WrnMsg(ib_text::kDuplicateForeignKey);
+      WrnMsg(same->Def());
+      WrnMsg("");
+    }
+    DoLogNextLine(std::string(ib_text::kLogForeignKey2) + key->Def());
+  }
+  const bool ibe = StartsWithText(key->ObjName(), kIBEPrefix) || StartsWithText(key->TblName(), kIBEPrefix);
+  if (ibe && Objs != nullptr && Objs->IBServerOptions().IBCompareOptions().IgnoreIBEObjects) return report;
+  AddObj(std::move(key));
+  return report;
+}
+
+void TIbParser::ParseReferences(TCtrData& aKey) {
+  aKey.SetctType(ctFKey);
+  NextSymbol();  // REFERENCES
+  std::string table;
+  if (ReadName(table)) aKey.SetRefTblName(table);
+  if (Sy == kSyLParen) ReadColumnList(aKey.RefFlds);
+  while (Sy == kOn) {
+    NextSymbol();
+    if (Sy != kDelete && Sy != kUpdate) {
+      ErrMsg(ib_text::kUpdateOrDelete);
+      return;
+    }
+    TUDAction& rule = Sy == kDelete ? aKey.OnDelete : aKey.OnUpdate;
+    NextSymbol();
+    if (Sy == kNo) {
+      NextSymbol();
+      if (!IsWord("ACTION")) {
+        ErrMsg(ib_text::kMustBeAction);
+        return;
+      }
+      rule = TUDAction::udaNoAction;
+    } else if (IsWord("CASCADE")) {
+      rule = TUDAction::udaCascade;
+    } else if (Sy == kSet) {
+      NextSymbol();
+      if (Sy == kDefault) {
+        rule = TUDAction::udaDefault;
+      } else if (Sy == kNull) {
+        rule = TUDAction::udaNull;
+      } else {
+        ErrMsg(ib_text::kDefaultOrNull);
+        return;
+      }
+    } else {
+      ErrMsg(ib_text::kUnknownRuleAction);
+      return;
+    }
+    NextSymbol();
+  }
+  ParseUsingIndex(aKey);
+}
+
+void TIbParser::ParseUsingIndex(TCtrData& aKey) {
+  if (!IsWord("USING")) return;
+  NextSymbol();
+  if (Sy == kAsc) {
+    NextSymbol();
+  } else if (Sy == kDesc) {
+    aKey.UsingDescIndex = true;
+    NextSymbol();
+  }
+  if (!Check(kIndex)) return;
+  NextSymbol();
+  std::string index;
+  if (ReadName(index)) aKey.UsingIndex = index;
+}
+
+void TIbParser::ReadColumnList(TKeyColumns& aColumns) {
+  std::vector<std::string> names;
+  ReadNameList(names);
+  for (const std::string& name : names) aColumns.Add(name);
+}
+
+bool TIbParser::AcceptPrimaryKey(TCtrData& aKey) {
+  if (Objs == nullptr) return true;
+  const TCtrData* first = nullptr;
+  for (TDbObj* obj : Objs->Ctr) {
+    const auto* key = dynamic_cast<const TCtrData*>(obj);
+    if (key != nullptr && key->ctType() == ctPKey && key->TblName() == aKey.TblName()) {
+      first = key;
+      break;
+    }
+  }
+  if (first == nullptr) return true;
+  // The first key stays; the second is shown as the unique key it could be.
+  WrnMsg(std::string(ib_text::kDuplicatePrimaryKey) + QuoteIdent(aKey.TblName()) +
+         std::string(ib_text::kConvertToUnique));
+  WrnMsg(first->Def());
+  WrnMsg(aKey.Def());
+  aKey.SetctType(ctUnique);
+  WrnMsg(aKey.Def());
+  WrnMsg("");
+  return false;
+}
+
+// ---- ALTER TABLE
+
+void TIbParser::ParseAlterTable() {
+  NextSymbol();  // TABLE
+  const std::string table_text = SymbolText();
+  std::string table;
+  if (!ReadName(table)) {
+    SkipUntil({kSyTerm});
+    return EndStatement(stStatement, {}, dboTable, odbAlter);
+  }
+  struct TClause {
+    TClauseReport Report;
+    std::string Text;
+  };
+  std::vector<TClause> clauses;
+  for (;;) {
+    const int begin = SyBegPos;
+    TClauseReport report = ParseAlterTableClause(table);
+    if (Sy != kSyComma && Sy != kSyTerm) {
+      // What is left of a clause that did not read cleanly.
+      if (!ErrorsInStatement()) Check(kSyTerm);
+      SkipUntil({kSyComma, kSyTerm});
+    }
+    clauses.push_back({report, GetTextFrom(begin)});
+    if (Sy != kSyComma) break;
+    NextSymbol();
+  }
+  FieldName.clear();
+  if (Sy != kSyTerm) return;
+  // Each clause is a statement of its own, so that an executor runs every
+  // change once; a single clause keeps the text as written.
+  if (clauses.size() == 1) {
+    const TClauseReport& r = clauses.front().Report;
+    Report(stStatement, r.Name, r.Kind, r.Operation, r.Owner);
+  } else {
+    for (const TClause& c : clauses) {
+      fStatement = nullptr;
+      AddStatementText("ALTER TABLE " + table_text + " " + c.Text, stStatement, c.Report.Name, c.Report.Kind,
+                       c.Report.Operation, c.Report.Owner, fStatement);
+    }
+  }
+  NextSymbol();
+}
+
+TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTable) {
+  TClauseReport report;
+  if (Sy == kAdd) {
+    NextSymbol();
+    if (Sy == kConstraint) {
+      NextSymbol();
+      std::string name;
+      if (!ReadName(name)) return report;
+      if (StartsConstraint(Sy)) return ParseConstraint(aTable, name, {});
+      ErrMsg(ib_text::kPrimaryOrUnique);
+      return report;
+    }
+    if (StartsConstraint(Sy)) return ParseConstraint(aTable, {}, {});
+    if (!Check(kSyIdent)) return report;
+    report = {dboField, odbCreate, Ident, aTable};
+    auto* table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->GetTable(aTable)) : nullptr;
+    std::unique_ptr<TFldData> column = ParseColumnDef(aTable, table != nullptr ? table->FldCount() : 0);
+    if (table != nullptr) table->AddFld(std::move(column));
+    return report;
+  }
+  if (Sy == kAlter) {
+    NextSymbol();
+    // Firebird takes the word COLUMN or leaves it out.
+    if (IsWord("COLUMN")) NextSymbol();
+    std::string column;
+    if (!ReadName(column)) return report;
+    report = {dboField, odbAlter, column, aTable};
+    SkipAlterColumnClause(aTable, column);
+    return report;
+  }
+  if (Sy == kDrop) {
+    NextSymbol();
+    std::string name;
+    if (Sy == kConstraint) {
+      NextSymbol();
+      ReadName(name);
+      return {dboConstraint, odbDrop, name, aTable};
+    }
+    if (Sy == kSyIdent) {
+      ReadName(name);
+      return {dboField, odbDrop, name, aTable};
+    }
+    ErrMsg(ib_text::kUnknownAlterTableDrop);
+    return report;
+  }
+  ErrMsg(ib_text::kUnknownSymbol);
+  return report;
+}
+
+void TIbParser::SkipAlterColumnClause(const std::string& aTable, const std::string& aColumn) {
+  // The column's new definition is not read, except a computed column's new
+  // expression: the model keeps what the database will compute.
+  int depth = 0;
+  while (Sy != kSyTerm && Sy != kSyEOF && !(depth == 0 && Sy == kSyComma)) {
+    if (depth == 0 && Sy == kComputed) {
+      NextSymbol();
+      if (Sy == kBy) NextSymbol();
+      if (Sy == kSyLParen) {
+        TFldData scratch(Objs);
+        scratch.OwnName = aTable;
+        auto* column = Objs != nullptr ? dynamic_cast<TFldData*>(Objs->GetTableField(aTable, aColumn)) : nullptr;
+        ReadObjBody(column != nullptr ? column : &scratch, SyBegPos);
+      }
+      continue;
+    }
+    if (Sy == kSyLParen) ++depth;
+    if (Sy == kSyRParen) --depth;
+    NextSymbol();
+  }
+}
+
+// ---- Indexes
+
+void TIbParser::ParseCreateIndex() {
+  auto index = std::make_unique<TIdxData>(Objs);
+  bool bad = false;
+  while (Sy != kIndex && Sy != kSyTerm && Sy != kSyEOF) {
+    if (Sy == kUnique) {
+      index->Unique = true;
+    } else if (Sy == kDesc) {
+      index->Desc = true;
+    } else if (Sy != kAsc && !bad) {
+      ErrMsg(ib_text::kBadIndex);
+      bad = true;
+    }
+    NextSymbol();
+  }
+  std::string name;
+  if (Check(kIndex)) {
+    NextSymbol();
+    ReadName(name);
+  }
+  index->SetObjName(name);
+  if (Check(kOn)) {
+    NextSymbol();
+    std::string table;
+    if (ReadName(table)) index->TblName = table;
+  }
+  if (Sy == kComputed) {
+    if (NextWordIs("BY")) NextSymbol();
+    ReadObjBody(index.get(), -1);
+  } else if (Check(kSyLParen)) {
+    ReadColumnList(index->Flds);
+  }
+  DoLogNextLine(std::string(ib_text::kLogIndex) + index->Def());
+  if (!name.empty()) AddObj(std::move(index));
+  EndStatement(stStatement, name, dboIndex, odbCreate);
+}
+
+void TIbParser::ParseAlterIndex() {
+  NextSymbol();  // INDEX
+  std::string name;
+  if (ReadName(name)) {
+    if (Sy == kActive || Sy == kInactive) {
+      if (auto* index = Objs != nullptr ? dynamic_cast<TIdxData*>(Objs->GetIndex(name)) : nullptr) {
+        index->Active = Sy == kActive;
+        DoLogNextLine(std::string(ib_text::kLogAlterIndex) + index->Def());
+      }
+      NextSymbol();
+    } else {
+      ErrMsg(ib_text::kActiveInactive);
+    }
+  }
+  EndStatement(stStatement, name, dboIndex, odbAlter);
+}
+
+// ---- Domains
+
+void TIbParser::ParseCreateDomain() {
+  NextSymbol();  // DOMAIN
+  std::string name;
+  if (ReadName(name)) {
+    DoLogNextLine(std::string(ib_text::kLogDomain) + name);
+    auto domain = std::make_unique<TDmnData>(Objs);
+    domain->SetObjName(name);
+    if (Sy == kAs) NextSymbol();
+    try {
+      ReadDataType(domain->fData.get(), domain.get());
+    } catch (const std::exception& e) {
+      // What the model refused is an error of the script; the domain stays.
+      ErrMsg(e.what());
+    }
+    AddObj(std::move(domain));
+  }
+  EndStatement(stStatement, name, dboDomain, odbCreate);
+}
+
+}  // namespace qln

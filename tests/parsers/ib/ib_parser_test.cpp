@@ -1,0 +1,493 @@
+// The InterBase/Firebird script parser: what each statement reports to an
+// executor and what it files in the model, SET TERM and the other isql
+// commands, keys, indexes and the dependency pass.
+#include "parsers/ib/ib_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/exception.h"
+#include "core/model/external_function.h"
+#include "core/model/generator.h"
+#include "core/model/index.h"
+#include "core/model/procedure.h"
+#include "core/model/table.h"
+#include "core/model/trigger.h"
+#include "core/model/view.h"
+#include "parsers/ib/ib_parser_rig.h"
+
+namespace qln {
+namespace {
+
+using enum TIBSQLServerVersionType;
+using enum TConstraintType;
+using test::Lines;
+using test::TIbParserRig;
+
+template <typename T>
+T* Find(const TObjList& list, std::string_view name) {
+  return dynamic_cast<T*>(list.Find(name));
+}
+
+TEST(IbParserTest, ReportsEachStatementWithItsKindAndFillsTheModel) {
+  TIbParserRig rig;
+  rig.Script(
+      "SET SQL DIALECT 3;\n"
+      "CREATE DOMAIN DM_ID AS INTEGER NOT NULL;\n"
+      "CREATE TABLE T (A INTEGER NOT NULL, B DM_ID, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+      "SET TERM ^ ;\n"
+      "CREATE PROCEDURE P (X INTEGER) RETURNS (Y INTEGER) AS\n"
+      "BEGIN\n"
+      "  Y = X;\n"
+      "  SUSPEND;\n"
+      "END^\n"
+      "SET TERM ; ^\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports, (Lines{"stSqlDialect odbSet dboUnknown 3", "stStatement odbCreate dboDomain DM_ID",
+                                "stStatement odbCreate dboTable T", "stProcedure odbCreate dboProcedure P"}));
+  EXPECT_EQ(rig.Texts[2], "CREATE TABLE T (A INTEGER NOT NULL, B DM_ID, CONSTRAINT PK_T PRIMARY KEY (A))");
+  EXPECT_EQ(rig.Texts[3], "CREATE PROCEDURE P (X INTEGER) RETURNS (Y INTEGER) AS\r\nBEGIN\r\n  Y = X;\r\n"
+                          "  SUSPEND;\r\nEND");
+  EXPECT_EQ(rig.Model.IBServerOptions().SQLDialect, 3);
+
+  auto* table = Find<TTblData>(rig.Model.Tbl, "T");
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->FldCount(), 2);
+  EXPECT_FALSE(table->Flds[0]->Nullable);
+  EXPECT_EQ(table->Flds[1]->FieldType, TDBFieldType::iftDomain);
+  EXPECT_EQ(table->Flds[1]->DomainName, "DM_ID");
+  EXPECT_EQ(table->Flds[1]->Position, 1);
+  auto* key = Find<TCtrData>(rig.Model.Ctr, "PK_T");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->ctType(), ctPKey);
+  EXPECT_EQ(key->TblName(), "T");
+  EXPECT_EQ(key->Flds.Names(), Lines{"A"});
+  auto* domain = Find<TDmnData>(rig.Model.Dmn, "DM_ID");
+  ASSERT_NE(domain, nullptr);
+  EXPECT_FALSE(domain->fData->Nullable);
+  auto* proc = Find<TPrcData>(rig.Model.Prc, "P");
+  ASSERT_NE(proc, nullptr);
+  ASSERT_EQ(proc->Params.size(), 1u);
+  ASSERT_EQ(proc->Returns.size(), 1u);
+  EXPECT_EQ(proc->Params[0]->ObjType, TDbObject::dboParam);
+  EXPECT_EQ(proc->Returns[0]->ObjName(), "Y");
+  EXPECT_EQ(proc->Body, "BEGIN\r\n  Y = X;\r\n  SUSPEND;\r\nEND");
+}
+
+TEST(IbParserTest, SetTermSplitsBlocksAndEveryRunStartsWithTheSemicolon) {
+  TIbParserRig rig;
+  // A script that ends inside SET TERM: the next run must not inherit "^".
+  rig.Script("SET TERM ^ ;\nCREATE EXCEPTION E1 'one'^\n");
+  EXPECT_EQ(rig.Parser.TermStr(), "^");
+  rig.Script("CREATE EXCEPTION E2 'two';\nSET AUTODDL OFF;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports, (Lines{"stStatement odbCreate dboException E1", "stStatement odbCreate dboException E2",
+                                "stSet odbSet dboUnknown "}));
+  EXPECT_FALSE(rig.Parser.AutoDDL);
+  rig.Script("SET AUTODDL OFF;\n");
+  rig.Script("SET AUTODDL ON;\n");
+  EXPECT_TRUE(rig.Parser.AutoDDL);
+
+  // The new terminator runs up to a blank or the old terminator's first character.
+  TIbParserRig tight;
+  tight.Read("set term ^;\ncreate exception E 'x'^\nset term ;^\ncreate exception F 'y';");
+  EXPECT_TRUE(tight.Errors().empty()) << tight.Errors().front();
+  EXPECT_EQ(tight.Reports.size(), 2u);
+  EXPECT_EQ(tight.Parser.TermStr(), ";");
+}
+
+TEST(IbParserTest, OnlyWhatAnExecutorMustRunIsReported) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER);\n"
+      "CREATE INDEX IX ON T (A);\n"
+      "COMMIT WORK;\n"
+      "GRANT SELECT ON T TO PUBLIC;\n"
+      "COMMENT ON TABLE T IS 'the table';\n"
+      "ALTER INDEX IX INACTIVE;\n"
+      "EXECUTE PROCEDURE P(1);\n"
+      "SET TERM ^ ;\n"
+      "REVOKE SELECT ON T FROM PUBLIC^\n"
+      "DROP TABLE T^\n"
+      "SET TERM ; ^\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports, (Lines{"stStatement odbCreate dboTable T", "stStatement odbCreate dboIndex IX",
+                                "st_Commit odbCommit dboUnknown ", "stStatement odbCreate dboGrant T",
+                                "stDescription odbDescription dboTable T", "stStatement odbAlter dboIndex IX",
+                                "stStatement odbUnknown dboProcedure P", "stStatement odbDrop dboGrant ",
+                                "stStatement odbDrop dboTable T"}));
+  EXPECT_EQ(rig.Statements[4]->Description, "the table");
+  EXPECT_EQ(rig.Model.Tbl.Find("T")->Description, "the table");
+  EXPECT_FALSE(Find<TIdxData>(rig.Model.Idx, "IX")->Active);
+  // DROP takes nothing out of the model.
+  EXPECT_NE(rig.Model.Tbl.Find("T"), nullptr);
+}
+
+TEST(IbParserTest, TableLevelKeysChecksAndRulesAreRead) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE M (ID INTEGER NOT NULL PRIMARY KEY, CODE VARCHAR(5) NOT NULL UNIQUE);\n"
+      "CREATE TABLE D (\n"
+      "  ID INTEGER NOT NULL,\n"
+      "  M_ID INTEGER CHECK (M_ID > 0) REFERENCES M (ID) ON DELETE CASCADE,\n"
+      "  M_CODE VARCHAR(5),\n"
+      "  PRIMARY KEY (ID),\n"
+      "  FOREIGN KEY (M_CODE) REFERENCES M (CODE) ON UPDATE SET NULL ON DELETE SET DEFAULT,\n"
+      "  CHECK (ID <> M_ID),\n"
+      "  CONSTRAINT CK_NAMED CHECK (M_CODE > '')\n"
+      ");\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  // The keys belong to the tables' statements: nothing is reported twice.
+  EXPECT_EQ(rig.Reports, (Lines{"stStatement odbCreate dboTable M", "stStatement odbCreate dboTable D"}));
+  int pkeys = 0, uniques = 0, fkeys = 0, checks = 0;
+  for (TDbObj* obj : rig.Model.Ctr) {
+    const auto& key = dynamic_cast<const TCtrData&>(*obj);
+    switch (key.ctType()) {
+      case ctPKey: ++pkeys; break;
+      case ctUnique: ++uniques; break;
+      case ctFKey:
+        ++fkeys;
+        EXPECT_EQ(key.RefTblName(), "M");
+        if (key.Flds.Names() == Lines{"M_ID"}) {
+          EXPECT_EQ(key.OnDelete, TUDAction::udaCascade);
+          EXPECT_EQ(key.RefFlds.Names(), Lines{"ID"});
+        } else {
+          EXPECT_EQ(key.Flds.Names(), Lines{"M_CODE"});
+          EXPECT_EQ(key.OnUpdate, TUDAction::udaNull);
+          EXPECT_EQ(key.OnDelete, TUDAction::udaDefault);
+        }
+        break;
+      case ctCheck: ++checks; break;
+      default: ADD_FAILURE() << key.Def();
+    }
+  }
+  EXPECT_EQ(pkeys, 2);
+  EXPECT_EQ(uniques, 1);
+  EXPECT_EQ(fkeys, 2);
+  EXPECT_EQ(checks, 3);
+  auto* named = Find<TCtrData>(rig.Model.Ctr, "CK_NAMED");
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->Body, "(M_CODE > '')");
+}
+
+TEST(IbParserTest, AlterTableClausesAreStatementsOfTheirOwn) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER NOT NULL);\n"
+      "CREATE TABLE U (A INTEGER);\n"
+      "ALTER TABLE T ADD B VARCHAR(10), ADD CONSTRAINT PK_T PRIMARY KEY (A), DROP C, ALTER COLUMN A TYPE BIGINT,"
+      " ALTER B POSITION 1;\n"
+      "ALTER TABLE U ADD CONSTRAINT FK_U FOREIGN KEY (A) REFERENCES T (A);\n"
+      "ALTER TABLE U DROP CONSTRAINT FK_U;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports,
+            (Lines{"stStatement odbCreate dboTable T", "stStatement odbCreate dboTable U",
+                   "stStatement odbCreate dboField B / T", "stStatement odbCreate dboPKey PK_T",
+                   "stStatement odbDrop dboField C / T", "stStatement odbAlter dboField A / T",
+                   "stStatement odbAlter dboField B / T", "stStatement odbCreate dboFKey FK_U",
+                   "stStatement odbDrop dboConstraint FK_U / U"}));
+  EXPECT_EQ(rig.Texts[2], "ALTER TABLE T ADD B VARCHAR(10)");
+  EXPECT_EQ(rig.Texts[3], "ALTER TABLE T ADD CONSTRAINT PK_T PRIMARY KEY (A)");
+  EXPECT_EQ(rig.Texts[5], "ALTER TABLE T ALTER COLUMN A TYPE BIGINT");
+  EXPECT_EQ(rig.Texts[7], "ALTER TABLE U ADD CONSTRAINT FK_U FOREIGN KEY (A) REFERENCES T (A)");
+  auto* table = Find<TTblData>(rig.Model.Tbl, "T");
+  ASSERT_EQ(table->FldCount(), 2);
+  EXPECT_EQ(table->Flds[1]->ObjName(), "B");
+  EXPECT_EQ(table->Flds[1]->CharLength, 10);
+  EXPECT_NE(rig.Model.Ctr.Find("PK_T"), nullptr);
+}
+
+TEST(IbParserTest, ASecondPrimaryKeyIsTurnedAwayWithItsWarnings) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+      "ALTER TABLE T ADD CONSTRAINT PK_T2 PRIMARY KEY (B);\n");
+  EXPECT_TRUE(rig.Errors().empty());
+  EXPECT_EQ(rig.Reports.back(), "stStatement odbCreate dboPKey PK_T2");
+  const Lines warnings = rig.Warnings();
+  ASSERT_EQ(warnings.size(), 5u);
+  EXPECT_EQ(warnings[0], "Duplicate Primary Key, Table: T (convert to Unique)");
+  EXPECT_NE(warnings[1].find("PK_T PRIMARY KEY (A)"), std::string::npos) << warnings[1];
+  EXPECT_NE(warnings[2].find("PK_T2 PRIMARY KEY (B)"), std::string::npos) << warnings[2];
+  EXPECT_NE(warnings[3].find("PK_T2 UNIQUE (B)"), std::string::npos) << warnings[3];
+  EXPECT_EQ(warnings[4], "");
+  EXPECT_NE(rig.Model.Ctr.Find("PK_T"), nullptr);
+  EXPECT_EQ(rig.Model.Ctr.Find("PK_T2"), nullptr);
+}
+
+TEST(IbParserTest, IndexesAreReadAndAnIndexRepeatingAKeyGoesInTheDependencyPass) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER NOT NULL, B INTEGER, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+      "CREATE UNIQUE DESCENDING INDEX IX_B ON T (B, A);\n"
+      "CREATE ASC INDEX IX_C ON T COMPUTED BY (B * 2);\n"
+      "CREATE INDEX PK_T ON T (A);\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  auto* ix_b = Find<TIdxData>(rig.Model.Idx, "IX_B");
+  ASSERT_NE(ix_b, nullptr);
+  EXPECT_TRUE(ix_b->Unique);
+  EXPECT_TRUE(ix_b->Desc);
+  EXPECT_EQ(ix_b->TblName, "T");
+  EXPECT_EQ(ix_b->Flds.Names(), (Lines{"B", "A"}));
+  EXPECT_EQ(Find<TIdxData>(rig.Model.Idx, "IX_C")->Body, "(B * 2)");
+  ASSERT_NE(rig.Model.Idx.Find("PK_T"), nullptr);
+
+  rig.Parser.Link_Depend();
+  EXPECT_EQ(rig.Model.Idx.Find("PK_T"), nullptr);
+  EXPECT_EQ(rig.Model.Idx.Count(), 2);
+  bool logged = false;
+  for (const std::string& line : rig.Log)
+    if (line.starts_with("Remove index: ") && line.find("for constraint: ") != std::string::npos) logged = true;
+  EXPECT_TRUE(logged);
+  // The keys and indexes that stay are linked to their columns.
+  ASSERT_FALSE(ix_b->UseOf().empty());
+}
+
+TEST(IbParserTest, TriggerTypesFollowTheirTimeAndEvents) {
+  struct Case {
+    std::string_view Events;
+    int Typ;
+  };
+  const Case cases[] = {
+      {"BEFORE INSERT", 1},           {"AFTER INSERT", 2},           {"BEFORE UPDATE", 3},
+      {"AFTER UPDATE", 4},            {"BEFORE DELETE", 5},          {"AFTER DELETE", 6},
+      {"BEFORE INSERT OR UPDATE", 17}, {"BEFORE INSERT OR UPDATE OR DELETE", 113},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Events);
+    TIbParserRig rig;
+    rig.Read("CREATE TABLE T (A INTEGER);\nSET TERM ^ ;\nCREATE TRIGGER TR FOR T ACTIVE " + std::string(c.Events) +
+             " POSITION 3 AS BEGIN END^\n");
+    EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+    auto* trigger = Find<TTrgData>(rig.Model.Trg, "TR");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->Typ, c.Typ);
+    EXPECT_EQ(trigger->OwnName(), "T");
+    EXPECT_EQ(trigger->Position, 3);
+    EXPECT_EQ(trigger->Body, "AS BEGIN END");
+    EXPECT_EQ(rig.Reports.back(), "stTrigger odbCreate dboTrigger TR");
+  }
+}
+
+TEST(IbParserTest, DatabaseTriggersAndAlterTriggerKeepingItsTable) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER);\n"
+      "SET TERM ^ ;\n"
+      "CREATE TRIGGER ON_TX INACTIVE ON TRANSACTION COMMIT POSITION 2 AS BEGIN END^\n"
+      "CREATE TRIGGER ON_C ON CONNECT AS BEGIN END^\n"
+      "CREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^\n"
+      "ALTER TRIGGER TR INACTIVE^\n"
+      "ALTER TRIGGER TR AFTER UPDATE AS BEGIN NEW.A = 1; END^\n"
+      "CREATE TRIGGER BAD ON SOMETHING AS BEGIN END^\n");
+  EXPECT_EQ(rig.Errors(), Lines{"Unknown event for database trigger"});
+  auto* tx = Find<TTrgData>(rig.Model.Trg, "ON_TX");
+  EXPECT_EQ(tx->OwnName(), "DATABASE");
+  EXPECT_EQ(tx->EventType, "TRANSACTION COMMIT");
+  EXPECT_FALSE(tx->Active);
+  EXPECT_EQ(Find<TTrgData>(rig.Model.Trg, "ON_C")->EventType, "CONNECT");
+  auto* tr = Find<TTrgData>(rig.Model.Trg, "TR");
+  EXPECT_EQ(tr->OwnName(), "T");
+  EXPECT_FALSE(tr->Active);
+  EXPECT_EQ(tr->Typ, 4);
+  EXPECT_EQ(tr->Body, "AS BEGIN NEW.A = 1; END");
+  EXPECT_EQ(rig.Reports[4], "stStatement odbAlter dboTrigger TR");
+  EXPECT_EQ(rig.Reports[5], "stTrigger odbAlter dboTrigger TR");
+}
+
+TEST(IbParserTest, ProceduresAreReadAgainInPlaceAndKeepTheirParametersDescriptions) {
+  TIbParserRig rig;
+  rig.Read(
+      "SET TERM ^ ;\n"
+      "CREATE PROCEDURE P (A INTEGER, B INTEGER) AS BEGIN END^\n"
+      "SET TERM ; ^\n"
+      "COMMENT ON PARAMETER P.A IS 'kept';\n"
+      "SET TERM ^ ;\n"
+      "ALTER PROCEDURE P (A BIGINT, C INTEGER = 5) RETURNS (R INTEGER) AS BEGIN R = A; END^\n"
+      "CREATE OR ALTER PROCEDURE Q AS BEGIN END^\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  ASSERT_EQ(rig.Model.Prc.Count(), 2);
+  auto* p = Find<TPrcData>(rig.Model.Prc, "P");
+  ASSERT_EQ(p->Params.size(), 2u);
+  EXPECT_EQ(p->Params[0]->FieldType, TDBFieldType::iftBigInt);
+  EXPECT_EQ(p->Params[0]->Description, "kept");
+  EXPECT_EQ(p->Params[1]->DefValue(), "5");
+  EXPECT_EQ(p->Returns.size(), 1u);
+  EXPECT_EQ(p->Body, "BEGIN R = A; END");
+  EXPECT_EQ(rig.Reports[2], "stProcedure odbAlter dboProcedure P");
+  EXPECT_EQ(rig.Reports[3], "stProcedure odbAlter dboProcedure Q");
+}
+
+TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER);\n"
+      "CREATE VIEW V (X) AS SELECT A FROM T WITH CHECK OPTION;\n"
+      "CREATE EXCEPTION E 'It''s wrong';\n"
+      "ALTER EXCEPTION E 'new text';\n"
+      "CREATE GENERATOR G;\n"
+      "SET GENERATOR G TO -15;\n"
+      "CREATE SEQUENCE S;\n"
+      "ALTER SEQUENCE S RESTART WITH 5;\n"
+      "DECLARE EXTERNAL FUNCTION F CSTRING(80), INTEGER BY DESCRIPTOR, DOUBLE PRECISION\n"
+      "  RETURNS PARAMETER 2 ENTRY_POINT 'f_entry' MODULE_NAME 'udflib';\n"
+      "DECLARE EXTERNAL FUNCTION F2 INTEGER RETURNS CSTRING(255) FREE_IT ENTRY_POINT 'e' MODULE_NAME 'm';\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  auto* view = Find<TViwData>(rig.Model.Viw, "V");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->Flds.size(), 1u);
+  EXPECT_EQ(view->Flds[0]->ObjName(), "X");
+  EXPECT_EQ(view->Body, "SELECT A FROM T WITH CHECK OPTION");
+  EXPECT_EQ(Find<TExcData>(rig.Model.Exc, "E")->Msg, "new text");
+  EXPECT_EQ(Find<TGnrData>(rig.Model.Gnr, "G")->Value, "-15");
+  EXPECT_NE(rig.Model.Gnr.Find("S"), nullptr);
+  auto* f = Find<TUdfData>(rig.Model.Udf, "F");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->PrmList.size(), 3u);
+  EXPECT_EQ(f->PrmList[0].Fld->FieldType, TDBFieldType::iftCstring);
+  EXPECT_EQ(f->PrmList[0].Fld->CharLength, 80);
+  EXPECT_TRUE(f->PrmList[1].Fld->FncByDescriptor);
+  EXPECT_EQ(f->PrmList[2].Fld->FieldType, TDBFieldType::iftDoublePrecision);
+  EXPECT_EQ(f->RtnFld->FncParameter, 2);
+  EXPECT_EQ(f->EntryPoint, "f_entry");
+  EXPECT_EQ(f->ModuleName, "udflib");
+  EXPECT_TRUE(Find<TUdfData>(rig.Model.Udf, "F2")->FreeIt);
+  EXPECT_EQ(rig.Reports[3], "stStatement odbCreate dboException E");
+  EXPECT_EQ(rig.Reports[5], "stStatement odbAlter dboGenerator G");
+  EXPECT_EQ(rig.Reports[7], "stStatement odbAlter dboGenerator S");
+}
+
+TEST(IbParserTest, ConnectAndCreateDatabaseNameTheDatabaseAndItsOptions) {
+  TIbParserRig rig;
+  rig.Script(
+      "SET NAMES win1251;\n"
+      "CREATE DATABASE '/data/new.fdb' USER 'SYSDBA' PASSWORD 'masterkey' PAGE_SIZE = 8192\n"
+      "  DEFAULT CHARACTER SET UTF8;\n"
+      "CONNECT '/data/it''s.fdb' USER 'ANN' PASSWORD 'pw' ROLE 'R1';\n"
+      "RECONNECT;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports, (Lines{"stSetNames odbSet dboUnknown WIN1251", "stCreateDb odbSet dboUnknown /data/new.fdb",
+                                "stConnect odbSet dboUnknown /data/it's.fdb", "stReconnect odbUnknown dboUnknown "}));
+  const TConnectionOptions& co = rig.Model.ConnectionOptions();
+  EXPECT_EQ(co.DatabaseName, "/data/it's.fdb");
+  EXPECT_EQ(co.UserName, "ANN");
+  EXPECT_EQ(co.Password, "pw");
+  EXPECT_EQ(co.RoleName, "R1");
+  EXPECT_EQ(rig.Model.IBServerOptions().DBCharSet(), "UTF8");
+  EXPECT_EQ(rig.Model.IBServerOptions().IBDatabaseOptions().PageSize, 8192);
+
+  TIbParserRig bad;
+  bad.Read("CREATE DATABASE 'x.fdb' LENGTH 100;\nCREATE EXCEPTION E 'next';");
+  EXPECT_EQ(bad.Errors(), Lines{"Unknown token in DB-declaration."});
+  EXPECT_NE(bad.Model.Exc.Find("E"), nullptr);
+}
+
+TEST(IbParserTest, DescriptionsReachTheObjectsTheyName) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER);\n"
+      "CREATE VIEW V AS SELECT A FROM T;\n"
+      "CREATE DOMAIN D AS INTEGER;\n"
+      "COMMENT ON COLUMN T.A IS 'column';\n"
+      "COMMENT ON DOMAIN D IS 'domain';\n"
+      "COMMENT ON DOMAIN D IS NULL;\n"
+      "COMMENT ON SEQUENCE NONE_SUCH IS 'nothing to set';\n"
+      "COMMENT ON DATABASE IS 'the database';\n"
+      "DESCRIBE TABLE T 'table';\n"
+      "DESCRIBE FIELD A TABLE T 'column again';\n"
+      "COMMENT ON TABLE T IS 42;\n"
+      "COMMENT ON SHADOW S IS 'x';\n"
+      "DESCRIBE SHADOW S 'x';\n");
+  EXPECT_EQ(rig.Errors(), (Lines{"Invalid comment text", "Unknown Comment-statement", "Unknown DESCRIBE statement."}));
+  auto* table = Find<TTblData>(rig.Model.Tbl, "T");
+  EXPECT_EQ(table->Description, "table");
+  EXPECT_EQ(table->Flds[0]->Description, "column again");
+  EXPECT_EQ(rig.Model.Dmn.Find("D")->Description, "");
+  EXPECT_EQ(rig.Model.DBDescription, "the database");
+  EXPECT_EQ(rig.Reports[3], "stDescription odbDescription dboField A / T");
+  EXPECT_EQ(rig.Reports[8], "stDescription odbDescription dboTable T");
+  EXPECT_EQ(rig.Statements[8]->Description, "table");
+  EXPECT_EQ(rig.Reports[9], "stDescription odbDescription dboField A / T");
+}
+
+TEST(IbParserTest, DataStatementsAreSkippedToTheirTerminatorAndReported) {
+  TIbParserRig rig;
+  rig.Read(
+      "INSERT INTO T (A, B) VALUES (1, 'a;b');\n"
+      "UPDATE T SET A = 2 WHERE B = 'x';\n"
+      "UPDATE OR INSERT INTO T (A) VALUES (3) MATCHING (A);\n"
+      "DELETE FROM T WHERE A = 1;\n"
+      "SELECT * FROM T;\n"
+      "WITH X AS (SELECT 1 FROM RDB$DATABASE) SELECT * FROM X;\n"
+      "SET TERM ^ ;\n"
+      "EXECUTE BLOCK (X INTEGER = 1) RETURNS (Y INTEGER) AS BEGIN Y = X; SUSPEND; END^\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(rig.Reports, (Lines{"stInsert odbInsert dboTable T", "stUpdate odbUpdate dboTable T",
+                                "stUpdate odbUpdate dboTable T", "stDelete odbDelete dboTable T",
+                                "stSelect odbUnknown dboUnknown ", "stSelect odbUnknown dboUnknown ",
+                                "stExecuteBlock odbUnknown dboUnknown "}));
+  EXPECT_EQ(rig.Texts[0], "INSERT INTO T (A, B) VALUES (1, 'a;b')");
+  EXPECT_EQ(rig.Model.Prc.Count(), 0);
+}
+
+TEST(IbParserTest, StatementErrorsAreReportedWhereTheyHappenAndReadingGoesOn) {
+  struct Case {
+    std::string_view Script;
+    Lines Errors;
+  };
+  const Case cases[] = {
+      {"FOO BAR;", {"Unknown statement: <Ident>", "Unknown statement: <Ident>",
+                    "Missing/unknown: DDL-statement: <Terminator>"}},
+      {"CREATE FOO;", {"Unknown CREATE statement.", "Unknown statement: <Ident>",
+                       "Missing/unknown: DDL-statement: <Terminator>"}},
+      // The loop resumes at the word that caused the error: here a SELECT.
+      {"CREATE SELECT;", {"Unknown CREATE-statement"}},
+      {"ALTER FOO;", {"Unknown ALTER-statement.", "Unknown statement: <Ident>",
+                      "Missing/unknown: DDL-statement: <Terminator>"}},
+      {"ALTER SELECT;", {"Unknown ALTER statement."}},
+      {"DROP SHADOW S;", {"Unknown DROP statement"}},
+      {"ALTER TABLE T DROP PRIMARY;", {"Unknown ALTER TABLE <table-name> DROP statement"}},
+      {"ALTER TABLE T MODIFY A;", {"Unknown symbol"}},
+      {"ALTER INDEX I OFF;", {"Must be: ACTIVE/INACTIVE (ALTER INDEX... declaration)"}},
+      {"SET AUTODDL MAYBE;", {"Missing: ON/OFF in \"SET AUTODDL...\""}},
+      {"CREATE TABLE T (A INTEGER, CONSTRAINT C DEFAULT 0);", {"Missing: PRIMARY... or UNIQUE..."}},
+      {"CREATE TABLE T (A INTEGER DEFAULT (1));", {"DEFAUT <value> error..."}},
+      {"CREATE TABLE T (A BLOB SUB_TYPE PICTURE);", {"Unknown blob-subtype."}},
+      {"CREATE TABLE T (A INTEGER REFERENCES U ON INSERT CASCADE);", {"Missing: UPDATE/DELETE"}},
+      {"CREATE TABLE T (A INTEGER REFERENCES U ON DELETE NO WAY);", {"Must be: ACTION"}},
+      {"CREATE TABLE T (A INTEGER REFERENCES U ON DELETE SET ZERO);", {"Missing: DEFAULT/NULL"}},
+      {"CREATE TABLE T (A INTEGER REFERENCES U ON DELETE RESTRICT);", {"Unknown action into UPDATE/DELETE rule."}},
+      {"CREATE GLOBAL TEMPORARY TABLE T (A INTEGER) ON COMMIT DROP ROWS;", {"Must be: DELETE ROWS / PRESERVE ROWS."}},
+      {"CREATE TABLE T (A INTEGER", {"Missing: <)> (<EOF>)"}},
+      {"CREATE TABLE T (A INTEGER)", {"Missing: <TERM> (<EOF>)"}},
+      {"GRANT R1 TO U1 WITH EVERY OPTION;", {"Must be: with GRANT/ADMIN option"}},
+      {"SET TERM ;", {"Missing: new terminator in \"SET TERM...\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    // Reading goes on after the error (unless the text ends in it).
+    const bool at_end = c.Errors.back().find("<EOF>") != std::string::npos;
+    TIbParserRig rig;
+    rig.Read(std::string(c.Script) + (at_end ? "" : "\nCREATE EXCEPTION AFTER_ALL 'read';"));
+    EXPECT_EQ(rig.Errors(), c.Errors);
+    // The first error alone reaches the error event, with its place.
+    ASSERT_EQ(rig.Events.size(), 1u);
+    EXPECT_NE(rig.Events[0].find("Script:  Line:1"), std::string::npos) << rig.Events[0];
+    if (!at_end) {
+      EXPECT_NE(rig.Model.Exc.Find("AFTER_ALL"), nullptr);
+    }
+  }
+}
+
+TEST(IbParserTest, AColumnErrorNamesItsTableAndColumn) {
+  TIbParserRig rig;
+  rig.Read("CREATE TABLE T (A INTEGER, B NUMERIC(10, X));");
+  ASSERT_FALSE(rig.Events.empty());
+  EXPECT_NE(rig.Events[0].find(" Table:T Field:B "), std::string::npos) << rig.Events[0];
+}
+
+}  // namespace
+}  // namespace qln
