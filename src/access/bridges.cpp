@@ -7,6 +7,7 @@
 #include "access/fib/fib_bridge.h"
 #include "access/zeos/zeos_bridge.h"
 #include "core/script/plain_sql_exec.h"
+#include "parsers/mysql/mysql_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -20,6 +21,28 @@ TScriptLoadParser PlainScriptParser() {
   parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
     return std::make_unique<TCustomSQLParser>(nullptr);
   };
+  return parser;
+}
+
+// The MySQL parser, for TMySQLExec.LoadScript, TMySQLScriptExtract and the
+// MySQL catalogue reader. A read starts with ";" as its terminator, whatever
+// DELIMITER an earlier read left.
+TScriptLoadParser MySQLScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec& aExec) -> std::unique_ptr<TCustomParser> {
+    auto mysql = std::make_unique<TMySQLParser>(nullptr);
+    mysql->MySQLServerOptions().Assign(aExec.MySQLServerOptions());
+    return mysql;
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& mysql = static_cast<const TMySQLParser&>(aParser);
+    if (!mysql.ConnectionOptions().DatabaseName.empty())
+      aExec.ConnectionOptions().DatabaseName = mysql.ConnectionOptions().DatabaseName;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TMySQLParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs&) { aParser.SetTerm(";"); };
   return parser;
 }
 
@@ -37,6 +60,8 @@ void RegisterStandardBridges() {
   // A parser already registered for the plain executor (a test's) stays.
   if (FindScriptLoadParser(TDatabaseType::dbAbstract) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbAbstract, PlainScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbMySQL) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbMySQL, MySQLScriptParser());
 }
 
 }  // namespace qln

@@ -483,8 +483,7 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     std::string Dialect;
   };
   for (const Case& c :
-       {Case{dbInterBase, "InterBase/Firebird"}, Case{dbMSSQL, "MS SQL"}, Case{dbMySQL, "MySQL"},
-        Case{dbOracle, "Oracle"}, Case{dbPostgreSQL, "PostgreSQL"}, Case{dbSybaseASA, "SQL Anywhere"},
+       {Case{dbInterBase, "InterBase/Firebird"}, Case{dbMSSQL, "MS SQL"}, Case{dbOracle, "Oracle"}, Case{dbPostgreSQL, "PostgreSQL"}, Case{dbSybaseASA, "SQL Anywhere"},
         Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
