@@ -164,6 +164,16 @@ TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
   EXPECT_FALSE(QFile::exists(PathOf("result.sql")));
 }
 
+TEST_F(DataModTest, AMySQLAliasIsReadFromItsCatalogueThroughTheHubsConnection) {
+  MakeShell(/*spy=*/false);
+  TqlnDataMod& real = *shell->DataMod;
+  ASSERT_EQ(real.GetDBExtract(TDatabaseType::dbMySQL), &real.MySQLDBExtract);
+  EXPECT_EQ(real.MySQLDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.MySQLDBExtract.DBStructure(), &real.DBStructure1);
+  real.MySQLDBExtract.OnLogNextLine(&real.MySQLDBExtract, "Extracting triggers...");
+  EXPECT_TRUE(view.Logged("Extracting triggers..."));
+}
+
 TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {
   struct Case {
     TDatabaseType Db;
