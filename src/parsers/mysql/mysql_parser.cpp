@@ -174,9 +174,13 @@ void TMySQLParser::ReadIdent() {
   // ends there, though "$" is an identifier character.
   const std::u16string_view text = Text();
   const std::u16string term = Utf8ToUtf16(TermStr());
+  const std::u16string block_term = Utf8ToUtf16(block_term_);
+  const auto term_here = [&](const std::u16string& t) {
+    return !t.empty() && ix >= 2 && text.substr(static_cast<std::size_t>(ix - 2), t.size()) == t;
+  };
   Ident.clear();
   while (!AtEnd() && ch < 256 && IdentCharSet[ch]) {
-    if (!term.empty() && ix >= 2 && text.substr(static_cast<std::size_t>(ix - 2), term.size()) == term) break;
+    if (term_here(term) || term_here(block_term)) break;
     Ident.push_back(static_cast<char>(ch));
     NextCh();
   }
@@ -320,6 +324,7 @@ std::string TMySQLParser::ReadName() {
 }
 
 void TMySQLParser::Report(TStatType aTyp, const std::string& aName, TDbObject aKind, TDbOperation aOperation) {
+  if (in_block_ > 0) return;  // the block is reported whole
   TObject* statement = nullptr;
   AddStatement(aTyp, aName, aKind, aOperation, {}, statement);
 }
@@ -383,78 +388,135 @@ void TMySQLParser::ParseText() {
   while (Sy != kSyEOF) {
     StBegPos = SyBegPos;
     const int before = SyBegPos;
-    switch (Sy) {
-      case kSyTerm: break;
-      case kSet: ParseSetStatement(); break;
-      case kCreate: ParseCreate(); break;
-      case kDrop: ParseDrop(); break;
-      case kInsert: {
-        NextSymbol();
-        SkipWord("IGNORE");
-        SkipSy(kInto);
-        const std::string table = ReadName();
-        ReadBodyToTerm();
-        Report(stInsert, table, dboTable, odbInsert);
-        break;
-      }
-      case kUpdate: {
-        NextSymbol();
-        const std::string table = ReadName();
-        ReadBodyToTerm();
-        Report(stUpdate, table, dboTable, odbUpdate);
-        break;
-      }
-      case kDelete: {
-        NextSymbol();
-        CheckNext(kFrom);
-        const std::string table = ReadName();
-        ReadBodyToTerm();
-        Report(stDelete, table, dboTable, odbDelete);
-        break;
-      }
-      case kUse: {
-        NextSymbol();
-        const std::string name = ReadName();
-        ConnectionOptions().DatabaseName = name;
-        Report(stConnect, name, dboDatabase, odbUnknown);
-        break;
-      }
-      case kAlter:
-        NextSymbol();
-        if (Sy == kTable) {
-          ParseAlterTable();
-        } else {
-          SkipStatement(Sy == kDatabase ? dboDatabase : dboUnknown);
-        }
-        break;
-      case kSyIdent:
-        if (IsIdent("COMMIT")) {
-          NextSymbol();
-          Report(st_Commit, "COMMIT", dboUnknown, odbCommit);
-        } else if (IsIdent("LOCK") || IsIdent("UNLOCK")) {
-          ReadBodyToTerm();
-          Report(stStatement, {}, dboUnknown, odbUnknown);
-        } else if (IsIdent("DELIMITER")) {
-          ReadDelimiter();
-        } else {
-          SkipStatement();
-        }
-        break;
-      default:
-        if (Sy >= kInt && Sy <= kZeroFill) {
-          SkipStatement();
-        } else {
-          ErrMsg(mysql_text::kMissingDDL);
-          NextSymbol();
-        }
-        break;
-    }
+    ParseStatement();
     if (Sy == kSyTerm) {
       NextSymbol();
     } else if (SyBegPos == before && Sy != kSyEOF) {
       NextSymbol();  // a statement that read nothing must not stall the loop
     }
   }
+}
+
+void TMySQLParser::ParseStatement() {
+  switch (Sy) {
+    case kSyTerm: break;
+    case kSet: ParseSetStatement(); break;
+    case kCreate: ParseCreate(); break;
+    case kDrop: ParseDrop(); break;
+    case kInsert: {
+      NextSymbol();
+      SkipWord("IGNORE");
+      SkipSy(kInto);
+      const std::string table = ReadName();
+      ReadBodyToTerm();
+      Report(stInsert, table, dboTable, odbInsert);
+      break;
+    }
+    case kUpdate: {
+      NextSymbol();
+      const std::string table = ReadName();
+      ReadBodyToTerm();
+      Report(stUpdate, table, dboTable, odbUpdate);
+      break;
+    }
+    case kDelete: {
+      NextSymbol();
+      CheckNext(kFrom);
+      const std::string table = ReadName();
+      ReadBodyToTerm();
+      Report(stDelete, table, dboTable, odbDelete);
+      break;
+    }
+    case kUse: {
+      NextSymbol();
+      const std::string name = ReadName();
+      ConnectionOptions().DatabaseName = name;
+      Report(stConnect, name, dboDatabase, odbUnknown);
+      break;
+    }
+    case kAlter:
+      NextSymbol();
+      if (Sy == kTable) {
+        ParseAlterTable();
+      } else if (Sy == kDatabase || IsIdent("SCHEMA")) {
+        NextSymbol();
+        const std::string name = AtName() ? ReadName() : std::string();
+        if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();  // CHARACTER SET, COLLATE, ...
+        Report(stStatement, name, dboDatabase, odbAlter);
+      } else {
+        SkipStatement();
+      }
+      break;
+    case kSyIdent:
+      if (IsIdent("COMMIT")) {
+        NextSymbol();
+        Report(st_Commit, "COMMIT", dboUnknown, odbCommit);
+      } else if (IsIdent("LOCK") || IsIdent("UNLOCK")) {
+        ReadBodyToTerm();
+        Report(stStatement, {}, dboUnknown, odbUnknown);
+      } else if (IsIdent("DELIMITER")) {
+        ReadDelimiter();
+      } else if (IsIdent("BEGIN")) {
+        ParseCompoundStatement();
+      } else {
+        SkipStatement();
+      }
+      break;
+    default:
+      if (Sy >= kInt && Sy <= kZeroFill) {
+        SkipStatement();
+      } else {
+        ErrMsg(mysql_text::kMissingDDL);
+        NextSymbol();
+      }
+      break;
+  }
+}
+
+void TMySQLParser::ParseCompoundStatement() {
+  // BEGIN NOT ATOMIC ... END, run by the server as one statement: the
+  // objects its statements create are read into the model, the block is
+  // reported whole.
+  const std::u16string_view text = Text();
+  const std::size_t start = static_cast<std::size_t>(SyBegPos - 1);
+  std::size_t end = FindTerm(text, start, Utf8ToUtf16(TermStr()));
+  if (end == std::u16string_view::npos) end = text.size();
+  // Where the END closing the block begins.
+  std::size_t close = end;
+  while (close > start && IsBlankCh(text[close - 1])) --close;
+  const std::size_t end_word = close >= start + 3 ? close - 3 : start;
+  NextSymbol();  // BEGIN
+  if (Sy != kNot) {
+    // BEGIN [WORK]: a transaction starts.
+    if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+    Report(stStatement, {}, dboUnknown, odbUnknown);
+    return;
+  }
+  NextSymbol();
+  const std::string outer = TermStr();
+  block_term_ = outer;
+  SetTerm(";");
+  ++in_block_;
+  SkipWord("ATOMIC");
+  while (Sy != kSyEOF && static_cast<std::size_t>(SyBegPos - 1) < end_word) {
+    const int before = SyBegPos;
+    if (IsIdent("DECLARE") || IsIdent("BEGIN") || IsIdent("END")) {
+      ReadBodyToTerm();  // handlers and variables of the block itself
+    } else {
+      ParseStatement();
+    }
+    if (Sy == kSyTerm) {
+      NextSymbol();
+    } else if (SyBegPos == before && Sy != kSyEOF) {
+      NextSymbol();
+    }
+  }
+  --in_block_;
+  block_term_.clear();
+  SetTerm(outer);
+  while (!AtEnd() && static_cast<std::size_t>(ix - 2) < end) NextCh();
+  NextSymbol();
+  Report(stStatement, {}, dboUnknown, odbUnknown);
 }
 
 void TMySQLParser::ReadDelimiter() {

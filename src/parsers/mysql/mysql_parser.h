@@ -96,6 +96,8 @@ class TMySQLParser : public TCustomSQLParser {
   void Report(TStatType aTyp, const std::string& aName, TDbObject aKind, TDbOperation aOperation);
 
   // ---- Statements (mysql_parser.cpp)
+  void ParseStatement();
+  void ParseCompoundStatement();
   void ParseCreate();
   void ParseDrop();
   void ParseSetStatement();
@@ -138,6 +140,8 @@ class TMySQLParser : public TCustomSQLParser {
   std::unique_ptr<TMySQLServerOptions> mysql_server_options_;
   TDbObj* ParsedObj = nullptr;  // the object ParseObjTxt is reading, else nil
   bool quoted_ = false;         // the current identifier was backquoted
+  int in_block_ = 0;            // depth of BEGIN ... END blocks being read
+  std::string block_term_;      // the terminator outside the block being read
 };
 
 // The InterBase-style trigger type number of a MySQL trigger, from its timing

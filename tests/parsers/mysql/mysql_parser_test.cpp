@@ -419,6 +419,26 @@ TEST(MySQLParserTest, ReadsWhatADumpHolds) {
   EXPECT_TRUE(saw_create_db);
 }
 
+TEST(MySQLParserTest, ACompoundStatementIsOneStatementWhoseObjectsAreRead) {
+  TMySQLParse p;
+  p.Parse(
+      "DELIMITER $$\n"
+      "BEGIN NOT ATOMIC\n  DECLARE EXIT HANDLER FOR SQLEXCEPTION\n  BEGIN\n  END;\n"
+      "CREATE OR REPLACE ALGORITHM = TEMPTABLE DEFINER = 'mariadb.sys'@'localhost' SQL SECURITY INVOKER\n"
+      "VIEW v (a) AS SELECT 1 AS a;\nEND$$\nDELIMITER ;\n"
+      "BEGIN;\nCREATE TABLE t (a INT);\nCOMMIT;");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.parser.MsgManager().WrnCount(), 0);
+  ASSERT_NE(p.View("v"), nullptr);
+  EXPECT_EQ(p.View("v")->Body, "SELECT 1 AS a");
+  EXPECT_EQ(p.View("v")->Algorithm, "TEMPTABLE");
+  EXPECT_NE(p.Table("t"), nullptr);
+  ASSERT_EQ(p.reported.size(), 4u);  // the block, BEGIN, CREATE TABLE, COMMIT
+  EXPECT_EQ(p.reported[0].Text.substr(0, 16), "BEGIN NOT ATOMIC");
+  EXPECT_EQ(p.reported[0].Text.substr(p.reported[0].Text.size() - 3), "END");
+  EXPECT_EQ(p.reported[1].Text, "BEGIN");
+}
+
 TEST(MySQLParserTest, WarnsOfStatementsItDoesNotReadAndGoesOn) {
   TMySQLParse p;
   p.Parse("GRANT SELECT ON t TO u;\nCREATE SEQUENCE s START WITH 1;\nCREATE TABLE t (a INT);");
