@@ -715,6 +715,39 @@ void TMySQLParser::ParseDrop() {
   Report(stStatement, first, kind, odbDrop);
 }
 
+// ---- Dependencies
+
+void TMySQLParser::Link_Depend() {
+  TCustomSQLParser::Link_Depend();
+  if (Objs == nullptr) return;
+  // A view is made only after the tables, views and functions it reads: each
+  // name its body holds (outside strings and comments) that is one of them is
+  // a use. A column named like a table links once too many, which only orders.
+  for (TDbObj* view : Objs->Viw) {
+    const std::u16string body = Utf8ToUtf16(view->Body);
+    std::size_t i = 0;
+    while (i < body.size()) {
+      const char16_t c = body[i];
+      std::size_t next = i + 1;
+      std::string word;
+      if (c == u'`') {
+        next = SkipQuoted(body, i);
+        word = Utf16ToUtf8(body.substr(i + 1, next >= i + 2 ? next - i - 2 : 0));
+      } else if (c == u'\'' || c == u'"') {
+        next = SkipQuoted(body, i);
+      } else if (std::size_t after = SkipComment(body, i); after != i) {
+        next = after;
+      } else if (IsIdentChar(c)) {
+        while (next < body.size() && IsIdentChar(body[next])) ++next;
+        word = Utf16ToUtf8(body.substr(i, next - i));
+      }
+      if (!word.empty())
+        LinkDepend(view, FoldName(word), {TDbObject::dboTable, TDbObject::dboView, TDbObject::dboProcedure});
+      i = next;
+    }
+  }
+}
+
 // ---- Stored texts
 
 void TMySQLParser::ParseObjTxt(TDbObj* aObj) {

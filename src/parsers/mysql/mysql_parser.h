@@ -39,6 +39,8 @@ class TMySQLParser : public TCustomSQLParser {
   std::string_view ClassName() const override { return "TMySQLParser"; }
 
   void ParseText() override;
+  // The structural links, and the tables, views and functions each view reads.
+  void Link_Depend() override;
   // Reads the stored text of one catalogue object into it: a table's or view's
   // CREATE statement in Text; a routine's CREATE statement in Text, wrapped in
   // "DELIMITER $$" ... "$$" "DELIMITER ;"; a trigger's body alone in Body.

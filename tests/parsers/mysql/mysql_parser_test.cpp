@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -437,6 +438,21 @@ TEST(MySQLParserTest, ACompoundStatementIsOneStatementWhoseObjectsAreRead) {
   EXPECT_EQ(p.reported[0].Text.substr(0, 16), "BEGIN NOT ATOMIC");
   EXPECT_EQ(p.reported[0].Text.substr(p.reported[0].Text.size() - 3), "END");
   EXPECT_EQ(p.reported[1].Text, "BEGIN");
+}
+
+TEST(MySQLParserTest, AViewUsesTheTablesViewsAndFunctionsItsBodyNames) {
+  TMySQLParse p;
+  p.Parse(
+      "CREATE TABLE t (a INT);\nCREATE FUNCTION f(x INT) RETURNS INT RETURN x;\n"
+      "CREATE VIEW a_outer AS SELECT f(a) FROM `b_inner` /* t2 */ WHERE 'a_outer' <> 'ww';\n"
+      "CREATE VIEW b_inner AS SELECT a FROM t;\nCREATE TABLE ww (a INT);");
+  p.parser.Link_Depend();
+  std::set<std::string> used;
+  for (const auto& link : p.View("a_outer")->UseOf()) used.insert(link->Obj->ObjName());
+  EXPECT_EQ(used, (std::set<std::string>{"b_inner", "f"}));
+  used.clear();
+  for (const auto& link : p.View("b_inner")->UseOf()) used.insert(link->Obj->ObjName());
+  EXPECT_EQ(used, (std::set<std::string>{"t"}));
 }
 
 TEST(MySQLParserTest, WarnsOfStatementsItDoesNotReadAndGoesOn) {
