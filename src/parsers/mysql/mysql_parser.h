@@ -114,6 +114,8 @@ class TMySQLParser : public TCustomSQLParser {
   bool ReadTableItem(TTblData& aTable, bool aAlter);
   void ReadColumn(TFldData& aFld, TTblData* aTable);
   void ReadColumnType(TFldData& aFld);
+  // CHARACTER SET, COLLATE, UNSIGNED, ZEROFILL, BINARY after a type.
+  void ReadTypeAttributes(TFldData& aFld);
   void ReadColumnAttributes(TFldData& aFld, TTblData* aTable);
   std::string ReadDefaultValue();
   std::string ReadDefaultLiteral();

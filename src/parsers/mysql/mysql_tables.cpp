@@ -1,5 +1,7 @@
 // CREATE TABLE and ALTER TABLE of the MySQL parser: columns and their types,
 // keys, indexes, checks and table options.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/model/constraint.h"
@@ -37,6 +39,24 @@ std::string EnumLiteral(std::string_view value) {
   return "'" + ReplaceAll(ReplaceAll(value, "\\", "\\\\"), "'", "''") + "'";
 }
 
+struct TTypeSymbol {
+  TSymbol Sy;
+  TDBFieldType Type;
+  bool CharLength;  // its length is a number of characters, not a precision
+};
+
+constexpr TTypeSymbol kTypeSymbols[] = {
+    {kInt, iftInteger, false},       {kTinyInt, iftTinyInt, false},       {kSmallInt, iftSmallInt, false},
+    {kMediumInt, iftMediumInt, false}, {kBigInt, iftBigInt, false},       {kReal, iftReal, false},
+    {kDouble, iftDouble, false},     {kFloat, iftFloat, false},           {kDecimal, iftDecimal, false},
+    {kNumeric, iftNumeric, false},   {kChar, iftChar, true},              {kVarchar, iftVarchar, true},
+    {kDate, iftDate, false},         {kTime, iftTime, false},             {kDateTime, iftDateTime, false},
+    {kTinyBlob, iftTinyBlob, false}, {kBlob, iftBlob, false},             {kMediumBlob, iftMediumBlob, false},
+    {kLongBlob, iftLongBlob, false}, {kTinyText, iftTinyText, false},     {kText, iftText, false},
+    {kMediumText, iftMediumText, false}, {kLongText, iftLongText, false}, {kYear, iftYear, false},
+    {kBinary, iftBinary, true},      {kVarBinary, iftVarBinary, true},    {kBit, iftBit, false},
+};
+
 struct TTypeWord {
   std::string_view Word;
   TDBFieldType Type;
@@ -66,17 +86,31 @@ constexpr TTypeWord kTypeWords[] = {
 void TMySQLParser::ParseCreateTable(TTblData* aTable) {
   const bool temporary = SkipSy(kTemporary);
   CheckNext(kTable);
+  bool if_not_exists = false;
   if (SkipSy(kIf)) {
     CheckNext(kNot);
     CheckNext(kExists);
+    if_not_exists = true;
   }
   std::unique_ptr<TTblData> owned;
   TTblData* table = aTable;
+  const std::string name = ReadName();
   if (table == nullptr) {
+    if (TDbObj* old = Objs != nullptr ? Objs->Tbl.Find(name) : nullptr) {
+      if (if_not_exists) {
+        // The server keeps the table it has.
+        if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+        Report(stStatement, name, dboTable, odbCreate);
+        return;
+      }
+      // CREATE OR REPLACE, or a script that makes a table twice: the later
+      // one holds, without what hung on the earlier one.
+      Objs->Tbl.Extract(old);
+      RemoveTableKeys(name);
+    }
     owned = std::make_unique<TTblData>(Objs);
     table = owned.get();
   }
-  const std::string name = ReadName();
   table->SetObjName(name);
   table->Temporary = temporary;
   if (Sy == kSyLParen) {
@@ -91,12 +125,7 @@ void TMySQLParser::ParseCreateTable(TTblData* aTable) {
   ReadTableOptions(*table);
   Report(stStatement, name, dboTable, odbCreate);
   DoLogNextLine(std::string(mysql_text::kLogTable) + name);
-  if (owned == nullptr) return;
-  // CREATE OR REPLACE TABLE, and a script that creates a table twice: the
-  // later one holds.
-  if (Objs != nullptr)
-    if (TDbObj* old = Objs->Tbl.Find(name)) Objs->Tbl.Extract(old);
-  if (AddObj(std::move(owned)) == nullptr) RemoveTableKeys(name);
+  if (owned != nullptr && AddObj(std::move(owned)) == nullptr) RemoveTableKeys(name);
 }
 
 bool TMySQLParser::ReadTableItem(TTblData& aTable, bool aAlter) {
@@ -153,84 +182,37 @@ void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
 }
 
 void TMySQLParser::ReadColumnType(TFldData& aFld) {
+  if (Sy == kEnum || Sy == kSet) {
+    aFld.FieldType = Sy == kEnum ? iftEnum : iftSet;
+    NextSymbol();
+    ReadEnumValues(aFld);
+    ReadTypeAttributes(aFld);
+    return;
+  }
   bool char_length = false;
-  switch (Sy) {
-    case kInt: aFld.FieldType = iftInteger; break;
-    case kTinyInt: aFld.FieldType = iftTinyInt; break;
-    case kSmallInt: aFld.FieldType = iftSmallInt; break;
-    case kMediumInt: aFld.FieldType = iftMediumInt; break;
-    case kBigInt: aFld.FieldType = iftBigInt; break;
-    case kReal: aFld.FieldType = iftReal; break;
-    case kDouble:
-      aFld.FieldType = iftDouble;
-      NextSymbol();
-      if (Sy != kPrecision) goto length;
-      break;
-    case kFloat: aFld.FieldType = iftFloat; break;
-    case kDecimal: aFld.FieldType = iftDecimal; break;
-    case kNumeric: aFld.FieldType = iftNumeric; break;
-    case kChar:
-      aFld.FieldType = iftChar;
-      char_length = true;
-      break;
-    case kVarchar:
-      aFld.FieldType = iftVarchar;
-      char_length = true;
-      break;
-    case kDate: aFld.FieldType = iftDate; break;
-    case kTime: aFld.FieldType = iftTime; break;
-    case kDateTime: aFld.FieldType = iftDateTime; break;
-    case kNational:
-      NextSymbol();
-      if (Sy != kChar && Sy != kVarchar) Check(kChar);
-      aFld.FieldType = iftNationalChar;
-      char_length = true;
-      break;
-    case kTinyBlob: aFld.FieldType = iftTinyBlob; break;
-    case kBlob: aFld.FieldType = iftBlob; break;
-    case kMediumBlob: aFld.FieldType = iftMediumBlob; break;
-    case kLongBlob: aFld.FieldType = iftLongBlob; break;
-    case kTinyText: aFld.FieldType = iftTinyText; break;
-    case kText: aFld.FieldType = iftText; break;
-    case kMediumText: aFld.FieldType = iftMediumText; break;
-    case kLongText: aFld.FieldType = iftLongText; break;
-    case kEnum:
-    case kSet:
-      aFld.FieldType = Sy == kEnum ? iftEnum : iftSet;
-      NextSymbol();
-      ReadEnumValues(aFld);
-      goto attributes;
-    case kYear: aFld.FieldType = iftYear; break;
-    case kBinary:
-      aFld.FieldType = iftBinary;
-      char_length = true;
-      break;
-    case kVarBinary:
-      aFld.FieldType = iftVarBinary;
-      char_length = true;
-      break;
-    case kBit: aFld.FieldType = iftBit; break;
-    default: {
-      if (IsIdent("BOOLEAN")) {
-        aFld.FieldType = iftTinyInt;
-        aFld.Precision = 1;
-        break;
-      }
-      bool found = false;
-      for (const TTypeWord& w : kTypeWords) {
-        if (!IsIdent(w.Word)) continue;
-        aFld.FieldType = w.Type;
-        found = true;
-        break;
-      }
-      if (!found) {
-        ErrMsg(std::string(mysql_text::kInvalidFieldType) + GetSymbolName(Sy) + " " + UpperText(Ident));
-        return;
-      }
-    }
+  const auto symbol = std::find_if(std::begin(kTypeSymbols), std::end(kTypeSymbols),
+                                   [this](const TTypeSymbol& t) { return t.Sy == Sy; });
+  const auto word = std::find_if(std::begin(kTypeWords), std::end(kTypeWords),
+                                 [this](const TTypeWord& t) { return IsIdent(t.Word); });
+  if (Sy == kNational) {
+    NextSymbol();
+    if (Sy != kChar && Sy != kVarchar) Check(kChar);
+    aFld.FieldType = iftNationalChar;
+    char_length = true;
+  } else if (symbol != std::end(kTypeSymbols)) {
+    aFld.FieldType = symbol->Type;
+    char_length = symbol->CharLength;
+  } else if (IsIdent("BOOLEAN")) {
+    aFld.FieldType = iftTinyInt;
+    aFld.Precision = 1;
+  } else if (word != std::end(kTypeWords)) {
+    aFld.FieldType = word->Type;
+  } else {
+    ErrMsg(std::string(mysql_text::kInvalidFieldType) + GetSymbolName(Sy) + " " + UpperText(Ident));
+    return;
   }
   NextSymbol();
-length:
+  if (aFld.FieldType == iftDouble) SkipSy(kPrecision);
   if (Sy == kSyLParen) {
     NextSymbol();
     if (Check(kSyInteger)) (char_length ? aFld.CharLength : aFld.Precision) = IntVal;
@@ -241,7 +223,10 @@ length:
     }
     CheckNext(kSyRParen);
   }
-attributes:
+  ReadTypeAttributes(aFld);
+}
+
+void TMySQLParser::ReadTypeAttributes(TFldData& aFld) {
   for (;;) {
     if (Sy == kChar || IsIdent("CHARSET")) {
       if (Sy == kChar) {

@@ -18,7 +18,10 @@
 #include "access/live_env.h"
 #include "access/live_server.h"
 #include "access/readers/dialect_script_extracts.h"
+#include "access/exec/dialect_sql_exec.h"
+#include "core/engine/quillon.h"
 #include "core/extract/db_structure.h"
+#include "core/script/statement.h"
 #include "core/model/constraint.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
@@ -229,35 +232,50 @@ TEST_F(MySQLDBExtractLiveTest, ParserMessagesListedOnceRefusedTableKeepsNoKeys) 
     EXPECT_NE(dynamic_cast<TCtrData*>(obj)->TblName(), "kept");
 }
 
-// The server's own dump of the schema, read by the script reader, against the
-// catalogue as this reader reads it: the same model both ways.
-TEST_F(MySQLDBExtractLiveTest, TheServersDumpReadsAsTheCatalogue) {
+// The server's own dump of the schema, read by the script reader, compared
+// with the catalogue as this reader reads it, both ways: the script holds
+// nothing but its header.
+TEST_F(MySQLDBExtractLiveTest, TheServersDumpComparesEqualToTheCatalogue) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
   Run(kSchema);
   const std::string dump = "/tmp/qln-my-dump-" + db_name_ + ".sql";
-  const std::string cmd = "mariadb-dump --no-data --routines --triggers --skip-comments -h " +
-                          testing_live::Env("QLN_TEST_MY_HOST") + " -P " + testing_live::Env("QLN_TEST_MY_PORT") +
-                          " -u " + testing_live::Env("QLN_TEST_MY_USER") + " " + db_name_ + " > " + dump;
+  const std::string cmd = "mariadb-dump --no-data --routines --triggers -h " + testing_live::Env("QLN_TEST_MY_HOST") +
+                          " -P " + testing_live::Env("QLN_TEST_MY_PORT") + " -u " +
+                          testing_live::Env("QLN_TEST_MY_USER") + " " + db_name_ + " > " + dump;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  TDBStructure from_db;
-  ASSERT_TRUE(Read(from_db));
-  TDBStructure from_script;
-  TMySQLScriptExtract script;
-  script.SetDBStructure(&from_script);
-  script.SetScriptFileName(dump);
-  script.OnErrorMessage = [](TObject*, const std::string&) {};
-  ASSERT_TRUE(script.ExtractDatabase()) << (script.MsgManager().MsgCount() ? script.MsgManager().Messages(0).Msg : "");
+  for (const bool script_is_master : {true, false}) {
+    SCOPED_TRACE(script_is_master ? "script against catalogue" : "catalogue against script");
+    TDBStructure script_holder, db_holder;
+    TMySQLScriptExtract script;
+    script.SetScriptFileName(dump);
+    auto conn = Make(dbMySQL, db_name_);
+    TMySQLDBExtract reader;
+    reader.SetQLNConnection(conn.get());
+    TMySQLExec exec;
+    TQuillon engine;
+    engine.Name = "Quillon1";
+    engine.SetDBStructureMaster(script_is_master ? &script_holder : &db_holder);
+    engine.SetDBStructureTarget(script_is_master ? &db_holder : &script_holder);
+    engine.SetExtractorMaster(script_is_master ? static_cast<TCustomExtract*>(&script) : &reader);
+    engine.SetExtractorTarget(script_is_master ? static_cast<TCustomExtract*>(&reader) : &script);
+    engine.SetSQLExec(&exec);
+    Lines errors;
+    const auto error = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
+    engine.OnErrorMessage = error;
+    script.OnErrorMessage = error;
+    reader.OnErrorMessage = error;
+    engine.ExtractAndCompareDatabases();
+    EXPECT_EQ(errors, Lines{});
+    for (int i = 0; i < exec.StatementsCount(); ++i) {
+      const TStatement* st = exec.GetStatement(i);
+      // The header: the database and character set of the target.
+      EXPECT_TRUE(st->Typ == TStatType::stConnect || st->Typ == TStatType::stSetNames ||
+                  st->Typ == TStatType::stCharSet || st->Typ == TStatType::stComment)
+          << JoinLines(st->Text, "\n");
+    }
+  }
   std::remove(dump.c_str());
-  auto defs = [](TCustomObjs& m) {
-    std::vector<std::string> out;
-    m.ForEachList([&](TObjList& list) {
-      for (TDbObj* obj : list) out.push_back(obj->ObjName() + ": " + obj->Def());
-    });
-    std::sort(out.begin(), out.end());
-    return out;
-  };
-  EXPECT_EQ(defs(*from_script.Objs()), defs(*from_db.Objs()));
 }
 
 }  // namespace

@@ -346,6 +346,22 @@ TEST(MySQLParserTest, DropRemovesTheObjectAndWhatHangsOnATable) {
   EXPECT_EQ(dump.Errors(), 0);
 }
 
+TEST(MySQLParserTest, ATableMadeAgainReplacesTheEarlierOneUnlessItMayExist) {
+  TMySQLParse p;
+  p.Parse(
+      "CREATE TABLE t (a INT, KEY ka (a));\n"
+      "CREATE OR REPLACE TABLE t (b INT, KEY kb (b));\n"
+      "CREATE TABLE IF NOT EXISTS t (c INT, KEY kc (c));");
+  ASSERT_NE(p.Table("t"), nullptr);
+  EXPECT_NE(p.Column("t", "b"), nullptr);
+  EXPECT_EQ(p.Table("t")->FldCount(), 1);
+  std::vector<TIdxData*> idx = p.Indexes("t");
+  ASSERT_EQ(idx.size(), 1u);
+  EXPECT_EQ(idx[0]->ObjName(), "kb");
+  EXPECT_EQ(p.reported.size(), 3u);
+  EXPECT_EQ(p.Errors(), 0);
+}
+
 TEST(MySQLParserTest, ReportsEveryStatement) {
   TMySQLParse p;
   p.Parse(
