@@ -285,9 +285,11 @@ std::string TMySQLParser::ReadParenText() {
 }
 
 void TMySQLParser::SkipStatement(TDbObject aKind) {
-  const std::string word = SyResWord == "<Ident>" ? Ident : SyResWord;
+  // The statement named by what was read of it and the current word.
+  const std::string read = Trim(GetText(StBegPos, SyBegPos - StBegPos));
+  const std::string word = Sy == kSyIdent ? (quoted_ ? "`" + Ident + "`" : Ident) : SyResWord;
   WrnMsg(std::string(mysql_text::kSkippedStatement) + std::to_string(Line) +
-         std::string(mysql_text::kSkippedStatementEnd) + word);
+         std::string(mysql_text::kSkippedStatementEnd) + (read.empty() ? word : read + " " + word));
   SyBegPos = StBegPos;  // from the statement's start
   ReadBodyToTerm();
   Report(stStatement, {}, aKind, odbUnknown);

@@ -687,7 +687,11 @@ void TMySQLParser::ReadTableOptions(TTblData& aTable) {
       break;
     }
   }
-  if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();  // PARTITION BY ...
+  if (Sy != kSyTerm && Sy != kSyEOF) {
+    // PARTITION BY ...: the model has no partitioning, so it is not compared.
+    WrnMsg(std::string(mysql_text::kPartitionsLeftOut) + aTable.ObjName());
+    ReadBodyToTerm();
+  }
 }
 
 // ---- ALTER TABLE

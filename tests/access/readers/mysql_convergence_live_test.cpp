@@ -5,6 +5,7 @@
 // and a second comparison writes nothing but the script's header.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct TMySQLScenario {
   Lines MasterDDL;
   Lines TargetDDL;
 };
+
+void PrintTo(const TMySQLScenario& sc, std::ostream* os) {
+  *os << sc.Name;
+}
 
 std::vector<TMySQLScenario> Scenarios() {
   return {

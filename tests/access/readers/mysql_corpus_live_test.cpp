@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -31,6 +32,10 @@ struct TCorpusCase {
   std::string Name;
   std::string Skip;  // why the case is left out; empty when it runs
 };
+
+void PrintTo(const TCorpusCase& c, std::ostream* os) {
+  *os << c.Group << "/" << c.Name;
+}
 
 std::string FileText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

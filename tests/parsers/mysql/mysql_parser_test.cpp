@@ -471,14 +471,22 @@ TEST(MySQLParserTest, AViewUsesTheTablesViewsAndFunctionsItsBodyNames) {
   EXPECT_EQ(used, (std::set<std::string>{"t"}));
 }
 
-TEST(MySQLParserTest, WarnsOfStatementsItDoesNotReadAndGoesOn) {
+TEST(MySQLParserTest, WarnsOfWhatItDoesNotReadAndGoesOn) {
   TMySQLParse p;
-  p.Parse("GRANT SELECT ON t TO u;\nCREATE SEQUENCE s START WITH 1;\nCREATE TABLE t (a INT);");
+  p.Parse(
+      "GRANT SELECT ON t TO u;\nCREATE SEQUENCE s START WITH 1;\n"
+      "CREATE TABLE t (a INT, b INT GENERATED ALWAYS AS (a + 1) VIRTUAL) PARTITION BY HASH (a) PARTITIONS 2;\n"
+      "CREATE TABLE u (a INT);");
   EXPECT_NE(p.Table("t"), nullptr);
+  EXPECT_NE(p.Table("u"), nullptr);
   EXPECT_EQ(p.Errors(), 0);
-  EXPECT_EQ(p.parser.MsgManager().WrnCount(), 2);
-  EXPECT_EQ(p.parser.MsgManager().Messages(0).Msg, "Statement at line 1 read to its terminator: GRANT");
-  EXPECT_EQ(p.reported.size(), 3u);
+  std::vector<std::string> warnings;
+  for (const TMsgData& m : p.parser.MsgManager().Messages()) warnings.push_back(m.Msg);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Statement at line 1 read to its terminator: GRANT",
+                                                "Statement at line 2 read to its terminator: CREATE SEQUENCE",
+                                                "Generated column read as a plain column: b",
+                                                "Partitioning not compared, table read without it: t"}));
+  EXPECT_EQ(p.reported.size(), 4u);
 }
 
 TEST(MySQLParserTest, BrokenScriptsEndWithoutCrashOrHang) {
