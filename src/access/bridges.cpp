@@ -10,6 +10,7 @@
 #include "core/script/plain_sql_exec.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_parser.h"
+#include "parsers/mysql/mysql_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -85,6 +86,28 @@ TScriptLoadParser IBScriptParser() {
   return parser;
 }
 
+// The MySQL parser, for TMySQLExec.LoadScript, TMySQLScriptExtract and the
+// MySQL catalogue reader. A read starts with ";" as its terminator, whatever
+// DELIMITER an earlier read left.
+TScriptLoadParser MySQLScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec& aExec) -> std::unique_ptr<TCustomParser> {
+    auto mysql = std::make_unique<TMySQLParser>(nullptr);
+    mysql->MySQLServerOptions().Assign(aExec.MySQLServerOptions());
+    return mysql;
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& mysql = static_cast<const TMySQLParser&>(aParser);
+    if (!mysql.ConnectionOptions().DatabaseName.empty())
+      aExec.ConnectionOptions().DatabaseName = mysql.ConnectionOptions().DatabaseName;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TMySQLParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs&) { aParser.SetTerm(";"); };
+  return parser;
+}
+
 }  // namespace
 
 void RegisterStandardBridges() {
@@ -103,6 +126,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbPostgreSQL, PGScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbInterBase) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbInterBase, IBScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbMySQL) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbMySQL, MySQLScriptParser());
 }
 
 }  // namespace qln

@@ -93,6 +93,11 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   IBDBExtract.SetQLNConnection(&QLNConnection);
   IBDBExtract.SetDBStructure(&DBStructure1);
 
+  MySQLDBExtract.Name = "MySQLDBExtract";
+  WireExtract(MySQLDBExtract);
+  MySQLDBExtract.SetQLNConnection(&QLNConnection);
+  MySQLDBExtract.SetDBStructure(&DBStructure1);
+
   const std::pair<TSQLExec*, std::string_view> executors[] = {
       {&IBSQLExec, "IBSQLExec"},         {&ASASQLExec, "ASASQLExec"}, {&MySQLExec, "MySQLExec"},
       {&OracleSQLExec, "OracleSQLExec"}, {&MSSQLExec, "MSSQLExec"},   {&PGSQLExec, "PGSQLExec"},
@@ -154,12 +159,13 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbMySQL MySQLDBExtract, dbOracle OracleDBExtract, dbMSSQL
+  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL
   // MSSQLDBExtract, dbPostgreSQL PGDBExtract, dbDB2 DB2DBExtract, dbSybaseASE
   // ASEDBExtract, dbMSAccess MSAccessDBExtract, dbCustomOLEDB OLEDBExtract
   // (which also takes the alias's AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
+    case TDatabaseType::dbMySQL: return &MySQLDBExtract;
     default: return nullptr;
   }
 }

@@ -21,6 +21,7 @@
 #include "access/exec/ib_sql_exec.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
+#include "access/readers/mysql_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
 #include "core/extract/db_structure.h"
@@ -55,6 +56,7 @@ class TqlnDataMod : public TObject {
   TDB2ScriptExtract DB2ScriptExtract;
   TASEScriptExtract ASEScriptExtract;
   TIBDBExtract IBDBExtract;
+  TMySQLDBExtract MySQLDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;

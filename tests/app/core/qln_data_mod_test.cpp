@@ -153,8 +153,8 @@ TEST_F(DataModTest, PasswordsNeverReachTheLogOrTheLogFile) {
 }
 
 TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
-  MakeShell(/*spy=*/false);  // no MySQL catalogue reader is built in yet
-  AddAlias("Prod", dbMySQL);
+  MakeShell(/*spy=*/false);  // no Oracle catalogue reader is built in yet
+  AddAlias("Prod", dbOracle);
   shell->State.Master = ScriptSide("m.sql");
   shell->State.Target = AliasSide("Prod");
   shell->State.UpdateScript = PathOf("result.sql").toStdString();
@@ -176,6 +176,16 @@ TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnecti
   EXPECT_TRUE(view.Logged("Extracting tables..."));
   real.IBDBExtract.OnErrorMessage(&real.IBDBExtract, "TIBDBExtract.ExtractDatabase(): refused");
   EXPECT_EQ(real.ErrorsReported(), 1);
+}
+
+TEST_F(DataModTest, AMySQLAliasIsReadFromItsCatalogueThroughTheHubsConnection) {
+  MakeShell(/*spy=*/false);
+  TqlnDataMod& real = *shell->DataMod;
+  ASSERT_EQ(real.GetDBExtract(TDatabaseType::dbMySQL), &real.MySQLDBExtract);
+  EXPECT_EQ(real.MySQLDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.MySQLDBExtract.DBStructure(), &real.DBStructure1);
+  real.MySQLDBExtract.OnLogNextLine(&real.MySQLDBExtract, "Extracting triggers...");
+  EXPECT_TRUE(view.Logged("Extracting triggers..."));
 }
 
 TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {

@@ -1,0 +1,755 @@
+// CREATE TABLE and ALTER TABLE of the MySQL parser: columns and their types,
+// keys, indexes, checks and table options.
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "core/model/constraint.h"
+#include "core/model/field.h"
+#include "core/model/index.h"
+#include "core/model/key_columns.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "parsers/framework/script_text.h"
+#include "parsers/mysql/mysql_parser.h"
+#include "parsers/mysql/mysql_parser_texts.h"
+#include "parsers/mysql/mysql_symbols.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using namespace mysql_sy;
+using enum TDbObject;
+using enum TDbOperation;
+using enum TStatType;
+using enum TDBFieldType;
+using enum TConstraintType;
+
+// MySQL writes the names it generates for checks as CONSTRAINT_<n>.
+bool IsGeneratedCheckName(std::string_view name) {
+  constexpr std::string_view prefix = "CONSTRAINT_";
+  if (name.size() <= prefix.size() || !StartsWithText(name, prefix)) return false;
+  return name.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
+}
+
+// A literal of an ENUM or SET member list that reads back as the value.
+std::string EnumLiteral(std::string_view value) {
+  return "'" + ReplaceAll(ReplaceAll(value, "\\", "\\\\"), "'", "''") + "'";
+}
+
+struct TTypeSymbol {
+  TSymbol Sy;
+  TDBFieldType Type;
+  bool CharLength;  // its length is a number of characters, not a precision
+};
+
+constexpr TTypeSymbol kTypeSymbols[] = {
+    {kInt, iftInteger, false},       {kTinyInt, iftTinyInt, false},       {kSmallInt, iftSmallInt, false},
+    {kMediumInt, iftMediumInt, false}, {kBigInt, iftBigInt, false},       {kReal, iftReal, false},
+    {kDouble, iftDouble, false},     {kFloat, iftFloat, false},           {kDecimal, iftDecimal, false},
+    {kNumeric, iftNumeric, false},   {kChar, iftChar, true},              {kVarchar, iftVarchar, true},
+    {kDate, iftDate, false},         {kTime, iftTime, false},             {kDateTime, iftDateTime, false},
+    {kTinyBlob, iftTinyBlob, false}, {kBlob, iftBlob, false},             {kMediumBlob, iftMediumBlob, false},
+    {kLongBlob, iftLongBlob, false}, {kTinyText, iftTinyText, false},     {kText, iftText, false},
+    {kMediumText, iftMediumText, false}, {kLongText, iftLongText, false}, {kYear, iftYear, false},
+    {kBinary, iftBinary, true},      {kVarBinary, iftVarBinary, true},    {kBit, iftBit, false},
+};
+
+struct TTypeWord {
+  std::string_view Word;
+  TDBFieldType Type;
+};
+
+// Type names that are no keywords of the MySQL table.
+constexpr TTypeWord kTypeWords[] = {
+    {"TIMESTAMP", iftTimeStamp},
+    {"GEOMETRY", iftGeometry},
+    {"POINT", iftPoint},
+    {"CURVE", iftCurve},
+    {"LINESTRING", iftLineString},
+    {"SURFACE", iftSurface},
+    {"POLYGON", iftPolygon},
+    {"GEOMETRYCOLLECTION", iftGeometryCollection},
+    {"MULTIPOINT", iftMultiPoint},
+    {"MULTICURVE", iftMultiCurve},
+    {"MULTILINESTRING", iftMultiLineString},
+    {"MULTISURFACE", iftMultiSurface},
+    {"MULTIPOLYGON", iftMultiPolygon},
+};
+
+}  // namespace
+
+// ---- CREATE TABLE
+
+void TMySQLParser::ParseCreateTable(TTblData* aTable) {
+  const bool temporary = SkipSy(kTemporary);
+  CheckNext(kTable);
+  bool if_not_exists = false;
+  if (SkipSy(kIf)) {
+    CheckNext(kNot);
+    CheckNext(kExists);
+    if_not_exists = true;
+  }
+  std::unique_ptr<TTblData> owned;
+  TTblData* table = aTable;
+  const std::string name = ReadName();
+  if (table == nullptr) {
+    if (TDbObj* old = Objs != nullptr ? Objs->Tbl.Find(name) : nullptr) {
+      if (if_not_exists) {
+        // The server keeps the table it has.
+        if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+        Report(stStatement, name, dboTable, odbCreate);
+        return;
+      }
+      // CREATE OR REPLACE, or a script that makes a table twice: the later
+      // one holds, without what hung on the earlier one.
+      Objs->Tbl.Extract(old);
+      RemoveTableKeys(name);
+    }
+    owned = std::make_unique<TTblData>(Objs);
+    table = owned.get();
+  }
+  table->SetObjName(name);
+  table->Temporary = temporary;
+  if (Sy == kSyLParen) {
+    NextSymbol();
+    while (ReadTableItem(*table, false)) SkipSy(kSyComma);
+    CheckNext(kSyRParen);
+  } else {
+    // CREATE TABLE ... LIKE / AS SELECT: no columns of its own to read.
+    SkipStatement(dboTable);
+    return;
+  }
+  ReadTableOptions(*table);
+  Report(stStatement, name, dboTable, odbCreate);
+  DoLogNextLine(std::string(mysql_text::kLogTable) + name);
+  if (owned != nullptr && AddObj(std::move(owned)) == nullptr) RemoveTableKeys(name);
+}
+
+bool TMySQLParser::ReadTableItem(TTblData& aTable, bool aAlter) {
+  switch (Sy) {
+    case kPrimary: ReadPrimaryKey(&aTable, nullptr, nullptr); return true;
+    case kUnique: ReadUniqueKey(&aTable, {}); return true;
+    case kForeign: ReadForeignKey(&aTable, nullptr); return true;
+    case kFullText:
+      NextSymbol();
+      ReadIndex(&aTable, true, false, false);
+      return true;
+    case kSpatial:
+      NextSymbol();
+      ReadIndex(&aTable, false, true, false);
+      return true;
+    case kKey:
+    case kIndex: ReadKey(&aTable); return true;
+    case kReferences: ReadReferences(&aTable); return true;
+    case kConstraint: ReadNamedConstraint(&aTable); return true;
+    case kSyIdent:
+      if (IsIdent("CHECK")) {
+        NextSymbol();
+        ReadCheck(&aTable, {});
+        return true;
+      }
+      if (IsIdent("PERIOD")) {
+        // PERIOD FOR SYSTEM_TIME (start, end): carried by the server.
+        while (Sy != kSyRParen && Sy != kSyEOF && Sy != kSyTerm) NextSymbol();
+        SkipSy(kSyRParen);
+        return true;
+      }
+      if (aAlter) return false;
+      {
+        auto fld = std::make_unique<TFldData>(Objs);
+        ReadColumn(*fld, &aTable);
+        aTable.AddFld(std::move(fld));
+      }
+      return true;
+    default: return false;
+  }
+}
+
+// ---- Columns
+
+void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
+  aFld.SetObjName(Ident);
+  if (aTable != nullptr) {
+    aFld.OwnName = aTable->ObjName();
+    aFld.OwnObj = aTable;
+  }
+  NextSymbol();
+  ReadColumnType(aFld);
+  ReadColumnAttributes(aFld, aTable);
+}
+
+void TMySQLParser::ReadColumnType(TFldData& aFld) {
+  if (Sy == kEnum || Sy == kSet) {
+    aFld.FieldType = Sy == kEnum ? iftEnum : iftSet;
+    NextSymbol();
+    ReadEnumValues(aFld);
+    ReadTypeAttributes(aFld);
+    return;
+  }
+  bool char_length = false;
+  const auto symbol = std::find_if(std::begin(kTypeSymbols), std::end(kTypeSymbols),
+                                   [this](const TTypeSymbol& t) { return t.Sy == Sy; });
+  const auto word = std::find_if(std::begin(kTypeWords), std::end(kTypeWords),
+                                 [this](const TTypeWord& t) { return IsIdent(t.Word); });
+  if (Sy == kNational) {
+    NextSymbol();
+    if (Sy != kChar && Sy != kVarchar) Check(kChar);
+    aFld.FieldType = iftNationalChar;
+    char_length = true;
+  } else if (symbol != std::end(kTypeSymbols)) {
+    aFld.FieldType = symbol->Type;
+    char_length = symbol->CharLength;
+  } else if (IsIdent("BOOLEAN")) {
+    aFld.FieldType = iftTinyInt;
+    aFld.Precision = 1;
+  } else if (word != std::end(kTypeWords)) {
+    aFld.FieldType = word->Type;
+  } else {
+    ErrMsg(std::string(mysql_text::kInvalidFieldType) + GetSymbolName(Sy) + " " + UpperText(Ident));
+    return;
+  }
+  NextSymbol();
+  if (aFld.FieldType == iftDouble) SkipSy(kPrecision);
+  if (Sy == kSyLParen) {
+    NextSymbol();
+    if (Check(kSyInteger)) (char_length ? aFld.CharLength : aFld.Precision) = IntVal;
+    NextSymbol();
+    if (SkipSy(kSyComma)) {
+      if (Check(kSyInteger)) aFld.Scale = IntVal;
+      NextSymbol();
+    }
+    CheckNext(kSyRParen);
+  }
+  ReadTypeAttributes(aFld);
+}
+
+void TMySQLParser::ReadTypeAttributes(TFldData& aFld) {
+  for (;;) {
+    if (Sy == kChar || IsIdent("CHARSET")) {
+      if (Sy == kChar) {
+        NextSymbol();
+        CheckNext(kSet);
+      } else {
+        NextSymbol();
+      }
+      aFld.CharSet = Ident;
+      NextSymbol();
+    } else if (Sy == kCollate) {
+      NextSymbol();
+      aFld.Collation = Ident;
+      NextSymbol();
+    } else if (Sy == kUnsigned) {
+      aFld.Unsigned = true;
+      NextSymbol();
+    } else if (Sy == kZeroFill) {
+      aFld.ZeroFill = true;
+      NextSymbol();
+    } else if (Sy == kBinary) {
+      aFld.Binary = true;
+      NextSymbol();
+    } else if (!SkipWord("SIGNED") && !SkipWord("ASCII") && !SkipWord("UNICODE")) {
+      return;
+    }
+  }
+}
+
+void TMySQLParser::ReadEnumValues(TFldData& aFld) {
+  if (!SkipSy(kSyLParen)) {
+    Check(kSyLParen);
+    return;
+  }
+  while (Sy == kSyString) {
+    aFld.EnumValues.push_back(EnumLiteral(StrVal));
+    NextSymbol();
+    if (!SkipSy(kSyComma)) break;
+  }
+  CheckNext(kSyRParen);
+}
+
+void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
+  aFld.Nullable = true;
+  for (;;) {
+    if (Sy == kNot) {
+      NextSymbol();
+      CheckNext(kNull);
+      aFld.Nullable = false;
+    } else if (Sy == kNull) {
+      NextSymbol();
+    } else if (Sy == kDefault) {
+      aFld.FDefValue = ReadDefaultValue();
+    } else if (Sy == kOn) {
+      // ON UPDATE of a default: kept with the default's text.
+      NextSymbol();
+      CheckNext(kUpdate);
+      const std::string literal = ReadDefaultLiteral();
+      if (!aFld.FDefValue.empty()) aFld.FDefValue += " ON UPDATE " + literal;
+    } else if (SkipWord("AUTO_INCREMENT")) {
+      aFld.AutoInc = true;
+    } else if (Sy == kPrimary || Sy == kKey) {
+      if (Sy == kKey) Sy = kPrimary;  // KEY alone in a column is its primary key
+      ReadPrimaryKey(aTable, &aFld, nullptr);
+    } else if (Sy == kUnique) {
+      NextSymbol();
+      SkipSy(kKey);
+      auto idx = std::make_unique<TIdxData>(Objs);
+      idx->SetObjName(aFld.ObjName());
+      idx->Unique = true;
+      if (aTable != nullptr) idx->TblName = aTable->ObjName();
+      idx->Flds.Add(aFld.ObjName());
+      if (aTable != nullptr) FileKey(std::move(idx), mysql_text::kLogIndex);
+    } else if (IsIdent("COMMENT")) {
+      NextSymbol();
+      if (Sy == kSyString) aFld.Description = StrVal;
+      NextSymbol();
+    } else if (Sy == kReferences) {
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(ctFKey);
+      ReadForeignKey(aTable, std::move(ctr), &aFld);
+    } else if (IsIdent("CHECK")) {
+      NextSymbol();
+      ReadCheck(aTable, {});
+    } else if (Sy == kCollate) {
+      NextSymbol();
+      aFld.Collation = Ident;
+      NextSymbol();
+    } else if (IsIdent("GENERATED") || Sy == kAs) {
+      // GENERATED ALWAYS AS (expr) VIRTUAL | STORED | PERSISTENT
+      WrnMsg(std::string(mysql_text::kGeneratedColumn) + aFld.ObjName());
+      if (SkipWord("GENERATED")) SkipWord("ALWAYS");
+      CheckNext(kAs);
+      if (Sy == kSyLParen) ReadParenText();
+    } else if (!SkipWord("VIRTUAL") && !SkipWord("STORED") && !SkipWord("PERSISTENT") &&
+               !SkipWord("INVISIBLE") && !SkipWord("COMPRESSED") && !SkipWord("SERIAL")) {
+      return;
+    }
+  }
+}
+
+std::string TMySQLParser::ReadDefaultValue() {
+  NextSymbol();  // DEFAULT
+  std::string value = ReadDefaultLiteral();
+  if (Sy == kOn) {
+    NextSymbol();
+    CheckNext(kUpdate);
+    const std::string on_update = ReadDefaultLiteral();
+    if (value != "NULL") value += " ON UPDATE " + on_update;
+  }
+  return value == "NULL" ? std::string() : value;
+}
+
+std::string TMySQLParser::ReadDefaultLiteral() {
+  if (Sy == kCharsetIntro) NextSymbol();
+  std::string value;
+  const int beg = SyBegPos;
+  switch (Sy) {
+    case kSyIdent: {
+      value = Ident;
+      const int end = ix - 1;
+      NextSymbol();
+      if (Sy == kSyLParen && SyBegPos == end) {
+        // A call: current_timestamp(), uuid(), nextval(s) as the source wrote it.
+        value += ReadParenText();
+      } else if (Sy == kSyString && SyBegPos == end && (value == "B" || value == "b" || value == "X" || value == "x")) {
+        // b'0101' and x'0F'
+        value = Trim(GetText(beg, ix - 1 - beg));
+        NextSymbol();
+      }
+      return value;
+    }
+    case kSyLParen: return ReadParenText();  // an expression: (1 + 2), (uuid())
+    case kSyFloat:
+    case kSyInteger: value = StrVal; break;
+    case kSyString: value = "'" + ReplaceAll(StrVal, "'", "''") + "'"; break;
+    case kNull: value = "NULL"; break;
+    case kSyMinus:
+    case kSyPlus: {
+      const char sign = Sy == kSyMinus ? '-' : '+';
+      NextSymbol();
+      if (Sy != kSyInteger && Sy != kSyFloat) {
+        ErrMsg(std::string(mysql_text::kDefaultError) + sign + GetSymbolName(Sy) +
+               std::string(mysql_text::kDefaultErrorEnd));
+        return {};
+      }
+      value = (sign == '-' ? "-" : "") + StrVal;
+      break;
+    }
+    default:
+      if (Sy >= kInt && Sy <= kZeroFill) {
+        value = Ident;  // a word of the keyword table: DEFAULT CURRENT_DATE and the like
+        break;
+      }
+      ErrMsg(std::string(mysql_text::kDefaultError) + GetSymbolName(Sy) + std::string(mysql_text::kDefaultErrorEnd));
+      return {};
+  }
+  NextSymbol();
+  return value;
+}
+
+// ---- Keys, indexes and checks
+
+void TMySQLParser::FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog) {
+  DoLogNextLine(std::string(aLog) + aObj->Def());
+  AddObj(std::move(aObj));
+}
+
+void TMySQLParser::ReadKeyColumns(TKeyColumns& aList) {
+  if (!SkipSy(kSyLParen)) {
+    Check(kSyLParen);
+    return;
+  }
+  while (AtName()) {
+    const std::string name = Sy == kSyIdent ? Ident : FoldName(Ident);
+    NextSymbol();
+    std::unique_ptr<TFldData> fld;
+    if (Sy == kSyLParen) {
+      NextSymbol();
+      fld = std::make_unique<TFldData>(Objs);
+      fld->SetObjName(name);
+      if (Check(kSyInteger)) fld->CharLength = IntVal;
+      NextSymbol();
+      CheckNext(kSyRParen);
+    }
+    if (IsIdent("ASC") || IsIdent("DESC")) {
+      if (fld == nullptr) {
+        fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(name);
+      }
+      fld->IndexSortType = IsIdent("DESC") ? 2 : 1;
+      NextSymbol();
+    }
+    aList.Add(name, std::move(fld));
+    if (!SkipSy(kSyComma)) break;
+  }
+  CheckNext(kSyRParen);
+}
+
+void TMySQLParser::ReadIndexColumns(TIdxData& aIndex) {
+  if (Sy == kSyLParen) ReadKeyColumns(aIndex.Flds);
+}
+
+void TMySQLParser::SkipIndexOptions(TIdxData* aIndex) {
+  for (;;) {
+    if (SkipWord("USING")) {
+      if (aIndex != nullptr) aIndex->IndexOptions.Using = UpperText(Ident);
+      NextSymbol();
+    } else if (IsIdent("COMMENT")) {
+      NextSymbol();
+      NextSymbol();
+    } else if (SkipWord("KEY_BLOCK_SIZE")) {
+      SkipSy(kSyEqual);
+      NextSymbol();
+    } else if (SkipWord("WITH")) {
+      SkipWord("PARSER");
+      NextSymbol();
+    } else if (Sy == kNot) {
+      NextSymbol();
+      SkipWord("IGNORED");
+    } else if (!SkipWord("IGNORED") && !SkipWord("VISIBLE") && !SkipWord("INVISIBLE") && !SkipWord("CLUSTERING")) {
+      return;
+    }
+  }
+}
+
+void TMySQLParser::ReadPrimaryKey(TTblData* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr) {
+  NextSymbol();  // PRIMARY
+  CheckNext(kKey);
+  auto ctr = aCtr != nullptr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(ctPKey);
+  if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
+  SkipIndexOptions(nullptr);
+  if (Sy == kSyLParen) {
+    ReadKeyColumns(ctr->Flds);
+  } else if (aColumn != nullptr) {
+    ctr->Flds.Add(aColumn->ObjName());
+  }
+  SkipIndexOptions(nullptr);
+  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogPrimaryKey);
+}
+
+void TMySQLParser::ReadUniqueKey(TTblData* aTable, std::string_view aName) {
+  NextSymbol();  // UNIQUE
+  if (Sy == kKey || Sy == kIndex) {
+    NextSymbol();
+    ReadIndex(aTable, false, false, true, aName);
+    return;
+  }
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(ctUnique);
+  if (!aName.empty()) ctr->SetObjName(aName);
+  if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
+  if (AtName()) {
+    ctr->UsingIndex = Sy == kSyIdent ? Ident : FoldName(Ident);
+    NextSymbol();
+  }
+  SkipIndexOptions(nullptr);
+  ReadKeyColumns(ctr->Flds);
+  SkipIndexOptions(nullptr);
+  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogUnique);
+}
+
+void TMySQLParser::ReadKey(TTblData* aTable) {
+  NextSymbol();  // KEY or INDEX
+  ReadIndex(aTable, false, false, false);
+}
+
+void TMySQLParser::ReadIndex(TTblData* aTable, bool aFullText, bool aSpatial, bool aUnique, std::string_view aName) {
+  if (Sy == kKey || Sy == kIndex) NextSymbol();
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->FullText = aFullText;
+  idx->Spatial = aSpatial;
+  idx->Unique = aUnique;
+  std::string name(aName);
+  if (AtName() && !IsIdent("USING") && Sy != kOn) {
+    name = Sy == kSyIdent ? Ident : FoldName(Ident);
+    NextSymbol();
+  }
+  SkipIndexOptions(idx.get());
+  if (aTable != nullptr) {
+    idx->TblName = aTable->ObjName();
+  } else {
+    CheckNext(kOn);
+    idx->TblName = ReadName();
+  }
+  ReadIndexColumns(*idx);
+  SkipIndexOptions(idx.get());
+  // The server names an index without a name after its first column.
+  if (name.empty() && !idx->Flds.Empty()) name = idx->Flds[0].Name;
+  idx->SetObjName(name);
+  const std::string table = idx->TblName;
+  FileKey(std::move(idx), mysql_text::kLogIndex);
+  if (aTable == nullptr) {
+    if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();  // ALGORITHM=, LOCK=
+    Report(stStatement, name, dboIndex, odbCreate);
+  }
+}
+
+void TMySQLParser::ReadReferences(TTblData* aTable) {
+  NextSymbol();  // REFERENCES
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(ctReferences);
+  ctr->SetRefTblName(ReadName());
+  if (Sy == kSyLParen) ReadKeyColumns(ctr->RefFlds);
+  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogReferences);
+}
+
+void TMySQLParser::ReadForeignKey(TTblData* aTable, std::unique_ptr<TCtrData> aCtr, TFldData* aColumn) {
+  auto ctr = aCtr != nullptr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(ctFKey);
+  if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
+  if (aColumn != nullptr) {
+    ctr->Flds.Add(aColumn->ObjName());
+  } else {
+    NextSymbol();  // FOREIGN
+    CheckNext(kKey);
+    if (AtName()) NextSymbol();  // the name of the index the server makes for it
+    ReadKeyColumns(ctr->Flds);
+  }
+  CheckNext(kReferences);
+  ctr->SetRefTblName(ReadName());
+  if (Sy == kSyLParen) {
+    ReadKeyColumns(ctr->RefFlds);
+  } else if (Objs != nullptr) {
+    // Without a list: the primary key of the referenced table.
+    for (TDbObj* obj : Objs->Ctr) {
+      auto* pk = dynamic_cast<TCtrData*>(obj);
+      if (pk == nullptr || pk->ctType() != ctPKey || pk->TblName() != ctr->RefTblName()) continue;
+      for (const auto& c : pk->Flds) ctr->RefFlds.Add(c.Name);
+      break;
+    }
+  }
+  if (SkipWord("MATCH")) NextSymbol();
+  while (Sy == kOn) {
+    NextSymbol();
+    const bool update = Sy == kUpdate;
+    if (Sy != kUpdate && Sy != kDelete) {
+      ErrMsg(mysql_text::kMissingUpdateDelete);
+      break;
+    }
+    NextSymbol();
+    TUDAction action = TUDAction::udaNoAction;
+    if (IsIdent("NO")) {
+      NextSymbol();
+      if (!IsIdent("ACTION")) ErrMsg(mysql_text::kMustBeAction);
+      NextSymbol();
+    } else if (Sy == kCascade) {
+      action = TUDAction::udaCascade;
+      NextSymbol();
+    } else if (Sy == kRestrict) {
+      action = TUDAction::udaRestrict;
+      NextSymbol();
+    } else if (Sy == kSet) {
+      NextSymbol();
+      if (Sy == kNull) {
+        action = TUDAction::udaNull;
+      } else if (Sy == kDefault) {
+        action = TUDAction::udaDefault;
+      } else {
+        ErrMsg(mysql_text::kMissingDefaultNull);
+      }
+      NextSymbol();
+    } else {
+      ErrMsg(mysql_text::kUnknownAction);
+      break;
+    }
+    (update ? ctr->OnUpdate : ctr->OnDelete) = action;
+  }
+  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogForeignKey);
+}
+
+void TMySQLParser::ReadCheck(TTblData* aTable, std::string_view aName) {
+  auto ctr = std::make_unique<TCtrData>(Objs);
+  ctr->SetctType(ctCheck);
+  if (IsGeneratedCheckName(aName))
+    ctr->SysName = aName;
+  else
+    ctr->SetObjName(aName);
+  if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
+  if (Sy != kSyLParen) {
+    Check(kSyLParen);
+    return;
+  }
+  ctr->Body = ReadParenText();
+  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogCheck);
+}
+
+void TMySQLParser::ReadNamedConstraint(TTblData* aTable) {
+  NextSymbol();  // CONSTRAINT
+  std::string name;
+  if (AtName() && Sy != kPrimary && Sy != kForeign && Sy != kUnique && !IsIdent("CHECK")) {
+    name = Sy == kSyIdent ? Ident : FoldName(Ident);
+    NextSymbol();
+  }
+  if (Sy == kPrimary || Sy == kForeign) {
+    auto ctr = std::make_unique<TCtrData>(Objs);
+    ctr->SetObjName(name);
+    if (Sy == kPrimary)
+      ReadPrimaryKey(aTable, nullptr, std::move(ctr));
+    else
+      ReadForeignKey(aTable, std::move(ctr));
+  } else if (Sy == kUnique) {
+    ReadUniqueKey(aTable, name);
+  } else if (IsIdent("CHECK")) {
+    NextSymbol();
+    ReadCheck(aTable, name);
+  }
+}
+
+// ---- Table options
+
+void TMySQLParser::ReadTableOptions(TTblData& aTable) {
+  TMySQLTableOptions& o = aTable.MySQLOptions;
+  const auto value = [&] {
+    SkipSy(kSyEqual);
+    std::string v = Sy == kSyString ? StrVal : (Sy == kSyInteger || Sy == kSyFloat) ? StrVal : Ident;
+    NextSymbol();
+    return v;
+  };
+  for (;;) {
+    if (IsIdent("ENGINE") || IsIdent("TYPE")) {
+      NextSymbol();
+      o.Engine = value();
+      if (SameTextAscii(o.Engine, "HEAP")) o.Engine = "MEMORY";
+    } else if (IsIdent("COMMENT")) {
+      NextSymbol();
+      aTable.Description = value();
+    } else if (Sy == kDefault) {
+      NextSymbol();
+    } else if (IsIdent("CHARSET")) {
+      NextSymbol();
+      o.DefCharSet = value();
+    } else if (Sy == kChar) {
+      NextSymbol();
+      CheckNext(kSet);
+      o.DefCharSet = value();
+    } else if (Sy == kCollate) {
+      NextSymbol();
+      o.DefCollate = value();
+    } else if (IsIdent("PACK_KEYS")) {
+      NextSymbol();
+      o.PackKeys = value();
+    } else if (IsIdent("ROW_FORMAT")) {
+      NextSymbol();
+      o.RowFormat = value();
+    } else if (IsIdent("WITH")) {
+      NextSymbol();  // WITH SYSTEM VERSIONING
+      SkipWord("SYSTEM");
+      SkipWord("VERSIONING");
+    } else if (Sy == kSyComma) {
+      NextSymbol();
+    } else if (Sy == kSyIdent && !IsIdent("PARTITION")) {
+      // AUTO_INCREMENT=n, STATS_PERSISTENT=0, PAGE_CHECKSUM=1, ...: not kept.
+      NextSymbol();
+      value();
+    } else {
+      break;
+    }
+  }
+  if (Sy != kSyTerm && Sy != kSyEOF) {
+    // PARTITION BY ...: the model has no partitioning, so it is not compared.
+    WrnMsg(std::string(mysql_text::kPartitionsLeftOut) + aTable.ObjName());
+    ReadBodyToTerm();
+  }
+}
+
+// ---- ALTER TABLE
+
+void TMySQLParser::ParseAlterTable() {
+  NextSymbol();  // TABLE
+  const std::string name = ReadName();
+  TTblData* table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->Tbl.Find(name)) : nullptr;
+  std::unique_ptr<TTblData> scratch;
+  if (table == nullptr) {
+    scratch = std::make_unique<TTblData>(Objs);
+    scratch->SetObjName(name);
+    table = scratch.get();
+  }
+  for (;;) {
+    if (Sy == kAdd) {
+      NextSymbol();
+      if (SkipWord("COLUMN") || (Sy == kSyIdent && !IsIdent("CHECK") && !IsIdent("PERIOD"))) {
+        auto fld = std::make_unique<TFldData>(Objs);
+        ReadColumn(*fld, table);
+        if (SkipWord("FIRST")) {
+        } else if (SkipWord("AFTER")) {
+          NextSymbol();
+        }
+        table->AddFld(std::move(fld));
+      } else if (!ReadTableItem(*table, true)) {
+        ErrMsg(std::string(mysql_text::kInvalidAlter) + GetSymbolName(Sy));
+        NextSymbol();
+      }
+    } else if (IsIdent("MODIFY")) {
+      NextSymbol();
+      SkipWord("COLUMN");
+      auto* fld = dynamic_cast<TFldData*>(table->FindFld(Ident));
+      if (fld != nullptr) {
+        fld->FDefValue.clear();
+        fld->AutoInc = false;
+        ReadColumn(*fld, table);
+      } else {
+        TFldData temp(Objs);
+        ReadColumn(temp, nullptr);
+      }
+      if (SkipWord("AFTER")) NextSymbol();
+      SkipWord("FIRST");
+    } else if (IsIdent("AUTO_INCREMENT")) {
+      NextSymbol();
+      SkipSy(kSyEqual);
+      table->MySQLOptions.AutoIncrement = IntVal;
+      NextSymbol();
+    } else if (Sy == kSyComma) {
+      NextSymbol();
+    } else {
+      break;
+    }
+  }
+  // Whatever else the statement does (DROP, CHANGE, RENAME, ...) the server
+  // runs as written.
+  if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+  Report(stStatement, name, dboTable, odbAlter);
+}
+
+}  // namespace qln
