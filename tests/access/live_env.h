@@ -41,6 +41,15 @@ inline std::string CurrentTestDatabaseName() {
 }
 
 // The folder for this process's Firebird database files.
+#ifdef QLN_CORPUS_DIR
+// The schema pairs written elsewhere, beside the project; QLN_CORPUS_DIR in the
+// environment moves them.
+inline std::string CorpusDir() {
+  const std::string dir = Env("QLN_CORPUS_DIR");
+  return dir.empty() ? std::string(QLN_CORPUS_DIR) : dir;
+}
+#endif
+
 inline std::string FirebirdDir() {
   std::string dir = Env("QLN_TEST_FB_DIR");
   if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "qln-access-fb").string();

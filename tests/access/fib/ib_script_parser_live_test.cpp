@@ -38,13 +38,8 @@ using enum TConstraintType;
 
 // ---- The corpus
 
-std::string CorpusDir() {
-  const std::string dir = testing_live::Env("QLN_CORPUS_DIR");
-  return dir.empty() ? std::string(QLN_CORPUS_DIR) : dir;
-}
-
 std::string FirebirdPairsDir() {
-  return CorpusDir() + "/firebird-pairs";
+  return testing_live::CorpusDir() + "/firebird-pairs";
 }
 
 struct TCorpusScript {

@@ -1,5 +1,7 @@
 // The program itself, started as a child process with no display, its
 // settings and program folder in a folder of the test's own.
+#include <utility>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -138,6 +140,50 @@ TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Out, "Extracting tables...")) << run.Out;
   EXPECT_TRUE(Has(Read("out.sql"), "ALTER TABLE T ADD B INTEGER;")) << Read("out.sql");
+}
+
+// Two aliases on databases built from a corpus pair: the update brings the
+// target to the master, so a second comparison finds nothing.
+TEST_F(ProgramTest, AnUpdateBetweenTwoAliasesConverges) {
+  if (!test::IsqlAvailable()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string pair = testing_live::CorpusDir() + "/firebird-pairs/Changing/ColumnNullable";
+  if (!QFile::exists(QString::fromStdString(pair + "/master.sql"))) {
+    if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << pair;
+    GTEST_SKIP() << "the corpus is missing: " << pair;
+  }
+  const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
+  ASSERT_EQ(test::BuildDatabaseWithIsql(pair + "/master.sql", master), "");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(pair + "/target.sql", target), "");
+  {
+    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
+    TAliasTree tree;
+    int id = 0;
+    for (const auto& [name, path] : {std::pair{"M", master}, {"T", target}}) {
+      TDBInfoData alias;
+      alias.ID = ++id;
+      alias.DbAlias = alias.Caption = name;
+      alias.DbPath = path;
+      alias.UserName = "SYSDBA";
+      alias.Password = "masterkey";
+      // The version the user picks for the alias decides the script's forms.
+      alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
+      tree.Add(nullptr, alias);
+    }
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
+    ASSERT_TRUE(TDbManager().SaveAliases(tree));
+  }
+
+  TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Comparing: Need Update Target-DB")) << run.Out;
+  EXPECT_TRUE(Has(Read("out.sql"), "NOT NULL")) << Read("out.sql");
+
+  run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-r:again.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Comparing: No differences encountered...")) << run.Out << Read("again.sql");
 }
 
 TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {
