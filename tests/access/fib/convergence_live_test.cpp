@@ -51,33 +51,6 @@ using enum TDBFieldType;
 using enum TConstraintType;
 using enum TIBSQLServerVersionType;
 
-// isql's metadata extract of a database no process of ours holds open, without
-// the lines that name the file (CREATE DATABASE and CONNECT).
-std::string MetadataExtract(const std::string& path, std::string& error) {
-  const std::string command = "isql-fb -x -user SYSDBA '" + path + "' 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    error = "cannot start isql-fb";
-    return {};
-  }
-  std::string raw;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) raw.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) error = "isql-fb -x failed:\n" + raw;
-  std::istringstream lines(raw);
-  std::string out;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("CREATE DATABASE") != std::string::npos || StartsWithText(line, "CONNECT")) continue;
-    if (line.find(path) != std::string::npos) continue;
-    // A check's stored source keeps the blank its author put after CHECK; the
-    // catalogue reader cuts the word and trims, so the model (and the script
-    // written from it) cannot carry that blank, and it means nothing.
-    out += ReplaceAll(line, "CHECK (", "CHECK(") + "\n";
-  }
-  return out;
-}
-
 using TFill = std::function<void(TObjs&)>;
 
 // One schema change: the two schemas as Firebird 3 DDL and as models, rows put
@@ -894,7 +867,7 @@ void PrintTo(const TScenario& scenario, std::ostream* os) {
 class ConvergenceLiveTest : public ::testing::TestWithParam<TScenario> {
  protected:
   void SetUp() override {
-    if (std::system("command -v isql-fb >/dev/null 2>&1") != 0) {
+    if (!IsqlInstalled()) {
       if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
       GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
     }
