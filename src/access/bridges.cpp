@@ -7,6 +7,7 @@
 #include "access/fib/fib_bridge.h"
 #include "access/zeos/zeos_bridge.h"
 #include "core/script/plain_sql_exec.h"
+#include "parsers/pg/pg_sql_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -19,6 +20,27 @@ TScriptLoadParser PlainScriptParser() {
   TScriptLoadParser parser;
   parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
     return std::make_unique<TCustomSQLParser>(nullptr);
+  };
+  return parser;
+}
+
+// The PostgreSQL parser, for TPGSQLExec.LoadScript and TPGScriptExtract. A
+// reader's run starts in the schema public, whatever an earlier run set.
+TScriptLoadParser PGScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TPGSQLParser>(nullptr);
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& pg = static_cast<const TPGSQLParser&>(aParser);
+    if (!pg.ConnectionOptions().DatabaseName.empty())
+      aExec.ConnectionOptions().DatabaseName = pg.ConnectionOptions().DatabaseName;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TPGSQLParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs&) {
+    static_cast<TPGSQLParser&>(aParser).StartRun();
   };
   return parser;
 }
@@ -37,6 +59,8 @@ void RegisterStandardBridges() {
   // A parser already registered for the plain executor (a test's) stays.
   if (FindScriptLoadParser(TDatabaseType::dbAbstract) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbAbstract, PlainScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbPostgreSQL) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbPostgreSQL, PGScriptParser());
 }
 
 }  // namespace qln

@@ -42,17 +42,6 @@ char CodePointToCp1252(char32_t cp) {
 
 // ---- UTF-16 -------------------------------------------------------------------
 
-void AppendUtf16Units(std::u16string& units, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
-  if (cp < 0x10000) {
-    units += static_cast<char16_t>(cp);
-  } else {
-    cp -= 0x10000;
-    units += static_cast<char16_t>(0xD800 + (cp >> 10));
-    units += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-  }
-}
-
 std::u16string ToUtf16Units(std::u32string_view cps) {
   std::u16string units;
   units.reserve(cps.size());
@@ -246,6 +235,17 @@ void SyncFolder(const std::filesystem::path& folder) {
 }
 
 }  // namespace
+
+void AppendUtf16Units(std::u16string& units, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacementChar;
+  if (cp < 0x10000) {
+    units += static_cast<char16_t>(cp);
+  } else {
+    cp -= 0x10000;
+    units += static_cast<char16_t>(0xD800 + (cp >> 10));
+    units += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
 
 std::string EncodeText(std::string_view utf8, TextEncoding enc) {
   using enum TextEncoding;

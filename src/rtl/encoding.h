@@ -23,6 +23,10 @@ std::string EncodeText(std::string_view utf8, TextEncoding enc);
 // An odd trailing byte of UTF-16 is dropped; invalid input decodes as U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding enc);
 
+// Appends a code point as UTF-16 units; one that is no character (a surrogate,
+// beyond U+10FFFF) as U+FFFD.
+void AppendUtf16Units(std::u16string& units, char32_t cp);
+
 // The byte-order mark of an encoding ("" for those that have none in use).
 std::string_view ByteOrderMark(TextEncoding enc);
 

@@ -191,8 +191,12 @@ std::string TCtrData::ReferencedTableRef(bool plain) const {
   switch (DatabaseType()) {
     case dbSybaseASA: return RefUser.empty() ? table : Quote(RefUser, plain) + "." + table;
     case dbMSSQL: return ref_schema_.empty() ? table : Quote(ref_schema_, plain) + "." + table;
-    // The referenced table lives in the constraint's own schema.
-    case dbPostgreSQL:
+    // The referenced table lives in its own schema when one is known, else in
+    // the constraint's.
+    case dbPostgreSQL: {
+      const std::string& schema = ref_schema_.empty() ? Schema() : ref_schema_;
+      return schema.empty() ? table : Quote(schema, plain) + "." + table;
+    }
     case dbOracle: return Schema().empty() ? table : Quote(Schema(), plain) + "." + table;
     default: return table;
   }

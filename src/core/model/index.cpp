@@ -86,6 +86,8 @@ std::string TIdxData::Def() const {
     s += " ON " + QuoteIdent(TblName);
   } else {
     s += "INDEX " + QuoteIdent(ObjName()) + " ON " + TableRef();
+    // PostgreSQL's access method; btree, the default, is kept as none.
+    if (db == dbPostgreSQL && !IndexType.empty()) s += " USING " + IndexType;
   }
 
   if (Body.empty())

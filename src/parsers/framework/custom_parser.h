@@ -207,6 +207,8 @@ class TCustomParser : public TObject {
   void ReadLineComment(int marker_len, std::string& comment);
   // Steps over `n` characters.
   void SkipChars(int n);
+  // The message for a string or comment never closed, naming where it begins.
+  std::string Unclosed(std::string_view what, int aLine, int aCol) const;
 
  private:
   void LoadText(std::u16string text);
@@ -221,7 +223,6 @@ class TCustomParser : public TObject {
   bool CopyQuoted(std::u16string& out);
   // Copies a "--" or "/* */" comment inside an expression; False when it is never closed.
   bool CopyComment(std::u16string& out);
-  std::string Unclosed(std::string_view what, int aLine, int aCol) const;
   // Links to the model (custom_parser_model.cpp).
   static TObjs* ModelOfExtractor(TCustomExtract* aExtractor);
   // Every model is a TObjs; anything else is a programming error.

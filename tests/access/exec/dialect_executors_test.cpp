@@ -482,10 +482,9 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     TDatabaseType Db;
     std::string Dialect;
   };
-  for (const Case& c :
-       {Case{dbInterBase, "InterBase/Firebird"}, Case{dbMSSQL, "MS SQL"}, Case{dbMySQL, "MySQL"},
-        Case{dbOracle, "Oracle"}, Case{dbPostgreSQL, "PostgreSQL"}, Case{dbSybaseASA, "SQL Anywhere"},
-        Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
+  for (const Case& c : {Case{dbInterBase, "InterBase/Firebird"}, Case{dbMSSQL, "MS SQL"},
+                        Case{dbMySQL, "MySQL"}, Case{dbOracle, "Oracle"}, Case{dbSybaseASA, "SQL Anywhere"},
+                        Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
     auto exec = Make(c.Db);

@@ -251,7 +251,6 @@ TEST(DialectScriptExtractTest, EachDialectWithoutAParserSaysSoAndReadsNothing) {
       {[] { return std::make_unique<TMySQLScriptExtract>(); }, dbMySQL, "TMySQLScriptExtract", "MySQL"},
       {[] { return std::make_unique<TMSSQLScriptExtract>(); }, dbMSSQL, "TMSSQLScriptExtract", "MS SQL"},
       {[] { return std::make_unique<TOracleScriptExtract>(); }, dbOracle, "TOracleScriptExtract", "Oracle"},
-      {[] { return std::make_unique<TPGScriptExtract>(); }, dbPostgreSQL, "TPGScriptExtract", "PostgreSQL"},
       {[] { return std::make_unique<TASAScriptExtract>(); }, dbSybaseASA, "TASAScriptExtract",
        "SQL Anywhere"},
       {[] { return std::make_unique<TASEScriptExtract>(); }, dbSybaseASE, "TASEScriptExtract", "Sybase ASE"},

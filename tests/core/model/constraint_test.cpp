@@ -192,7 +192,17 @@ const CtrTextCase kCtrTextCases[] = {
      "ALTER TABLE `orders` ADD UNIQUE (`no`)",
      "/* drop constraint: ALTER TABLE `orders` ADD UNIQUE (`no`) */\r\n"},
 
-    // PostgreSQL: the referenced table is in the constraint's schema.
+    // PostgreSQL: the referenced table is in its own schema, else in the constraint's.
+    {"PGForeignKeyToAnotherSchema", dbPostgreSQL,
+     [](TCtrData& c) {
+       Set(c, ctFKey, "c_fk", "c", {"t_id"});
+       c.SetSchema("s");
+       c.SetRefSchema("s2");
+       c.SetRefTblName("t");
+       c.RefFlds.Add("id");
+     },
+     "ALTER TABLE s.c ADD CONSTRAINT c_fk FOREIGN KEY (t_id) REFERENCES s2.t (id)",
+     "ALTER TABLE s.c DROP CONSTRAINT c_fk"},
     {"PGForeignKey", dbPostgreSQL,
      [](TCtrData& c) {
        Set(c, ctFKey, "items_order_fk", "items", {"order_id"});

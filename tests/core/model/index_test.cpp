@@ -104,6 +104,16 @@ const IdxTextCase kIdxTextCases[] = {
        i.Flds.Add("a");
      },
      "CREATE INDEX ix ON t(a)", "DROP INDEX ix"},
+    {"PGAccessMethod", dbPostgreSQL,
+     [](TIdxData& i) {
+       i.SetObjName("ix");
+       i.TblName = "t";
+       i.SetSchema("public");
+       i.IndexType = "hash";
+       i.Flds.Clear();
+       i.Flds.Add("a");
+     },
+     "CREATE INDEX ix ON public.t USING hash(a)", "DROP INDEX public.ix"},
     {"OracleSchemaAndOptions", dbOracle,
      [](TIdxData& i) {
        i.SetSchema("SALES");

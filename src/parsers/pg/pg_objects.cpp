@@ -1,0 +1,591 @@
+// Indexes, views, sequences, domains and schemas, their ALTER forms, and what
+// a DROP takes out of the model.
+#include <string>
+#include <vector>
+
+#include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/field.h"
+#include "core/model/generator.h"
+#include "core/model/index.h"
+#include "core/model/objs.h"
+#include "core/model/schema.h"
+#include "core/model/table.h"
+#include "core/model/view.h"
+#include "core/vocabulary/dialect_text.h"
+#include "parsers/pg/pg_parser_texts.h"
+#include "parsers/pg/pg_sql_parser.h"
+#include "parsers/pg/pg_symbols.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using enum TDbObject;
+using enum TDbOperation;
+
+struct TIntegerBounds {
+  std::string_view Min, Max;
+};
+
+// The range of a sequence's type: what MINVALUE and MAXVALUE default to.
+TIntegerBounds BoundsOf(std::string_view type) {
+  if (type == "smallint" || type == "int2") return {"-32768", "32767"};
+  if (type == "integer" || type == "int" || type == "int4") return {"-2147483648", "2147483647"};
+  return {"-9223372036854775808", "9223372036854775807"};
+}
+
+constexpr std::string_view kBigintMax = "9223372036854775807";
+
+}  // namespace
+
+// ---- Indexes
+
+void TPGSQLParser::ParseCreateIndex(bool aUnique) {
+  using namespace pg_sy;
+  if (!SkipWord("INDEX")) MustBe("INDEX");
+  SkipWord("CONCURRENTLY");
+  SkipIfNotExists();
+  std::string name;
+  if (Sy != kOn) name = ReadObjectName().Name;  // an index lives in its table's schema
+  if (Check(kOn)) NextSymbol();
+  SkipSymbol(kOnly);
+  const TPGName table = ReadObjectName();
+  auto idx = std::make_unique<TIdxData>(Objs);
+  idx->Unique = aUnique;
+  idx->TblName = table.Name;
+  idx->SetSchema(TableSchema(table));
+  stDbObj = dboIndex;
+  stDbOper = odbCreate;
+  stObjName = name;
+  if (SkipSymbol(kUsing)) {
+    if (AtName()) {
+      if (NameText() != "btree") idx->IndexType = NameText();
+      NextSymbol();
+    } else {
+      Check(kSyIdent);
+    }
+  }
+  // What makes the index one the model cannot write again: the first reason.
+  std::string left_out;
+  int left_line = 0, left_col = 0;
+  auto leave_out = [&](std::string why, int line, int col) {
+    if (!left_out.empty()) return;
+    left_out = std::move(why);
+    left_line = line;
+    left_col = col;
+  };
+  std::vector<std::string> column_names;
+  if (Check(kSyLParen)) {
+    NextSymbol();
+    while (Sy != kSyRParen && Sy != kSyEOF && Sy != kSyTerm) {
+      const int line = SyLine, col = SyCol;
+      const int begin = SyBegPos;
+      std::string column;
+      if (Sy == kSyLParen) {
+        ReadParenText();
+      } else if (AtName()) {
+        column = NameText();
+        NextSymbol();
+        if (Sy == kSyLParen || Sy == kSyDot) {
+          column.clear();  // a function of the columns
+          ReadBalancedText({kSyComma});
+        }
+      } else {
+        ReadBalancedText({kSyComma});
+      }
+      if (column.empty()) leave_out("the expression " + OneLineText(begin), line, col);
+      bool descending = false;
+      for (;;) {
+        const int opt_line = SyLine, opt_col = SyCol;
+        if (Sy == kAsc || Sy == kDesc) {
+          descending = Sy == kDesc;
+          NextSymbol();
+        } else if (IsWord("NULLS")) {
+          NextSymbol();
+          // The default is NULLS LAST ascending and NULLS FIRST descending.
+          const bool first = IsWord("FIRST");
+          if (AtName()) NextSymbol();
+          if (first != descending) leave_out(first ? "NULLS FIRST" : "NULLS LAST", opt_line, opt_col);
+        } else if (Sy == kCollate) {
+          NextSymbol();
+          const TPGName collation = ReadObjectName();
+          leave_out("COLLATE " + collation.Name, opt_line, opt_col);
+        } else if (AtName()) {
+          const TPGName opclass = ReadObjectName();
+          if (Sy == kSyLParen) ReadParenText();
+          leave_out("the operator class " + opclass.Name, opt_line, opt_col);
+        } else {
+          break;
+        }
+      }
+      if (!column.empty()) {
+        auto fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(column);
+        fld->IndexSortType = descending ? 2 : 1;
+        idx->Flds.Add(column, std::move(fld));
+        column_names.push_back(column);
+      }
+      if (!SkipSymbol(kSyComma)) break;
+    }
+    if (Check(kSyRParen)) NextSymbol();
+  }
+  const std::string table_name = FullName(idx->Schema(), idx->TblName);
+  for (;;) {
+    const int line = SyLine, col = SyCol;
+    const int begin = SyBegPos;
+    if (IsWord("INCLUDE")) {
+      NextSymbol();
+      ReadParenText();
+      leave_out(OneLineText(begin), line, col);
+    } else if (IsWord("NULLS")) {
+      NextSymbol();
+      SkipSymbol(kNot);
+      SkipSymbol(kDistinct);
+      leave_out(OneLineText(begin), line, col);
+    } else if (IsWord("WITH")) {
+      NextSymbol();
+      ReadParenText();
+      WarnNotHeld("storage options " + OneLineText(begin), pg_text::kOfIndex, FullName(idx->Schema(), name),
+                  line, col);
+    } else if (IsWord("TABLESPACE")) {
+      NextSymbol();
+      if (AtName()) NextSymbol();
+      WarnNotHeld(OneLineText(begin), pg_text::kOfIndex, FullName(idx->Schema(), name), line, col);
+    } else if (Sy == kWhere) {
+      NextSymbol();
+      ReadBalancedText({});
+      leave_out("the condition " + OneLineText(begin), line, col);
+    } else {
+      break;
+    }
+  }
+  if (name.empty()) {
+    // The name the server gives an index that is not named.
+    std::string columns;
+    for (const std::string& c : column_names) columns += (columns.empty() ? "" : "_") + c;
+    name = MakeObjectName(idx->TblName, columns, "idx");
+  }
+  if (!left_out.empty()) {
+    WarnNotHeld(left_out, pg_text::kOfIndex, FullName(idx->Schema(), name), left_line, left_col,
+                pg_text::kIndexLeftOut);
+    return;
+  }
+  idx->SetObjName(name);
+  stObjName = name;
+  DoLogNextLine(std::string(pg_text::kLogIndex) + idx->Def());
+  AddObj(std::move(idx));
+}
+
+void TPGSQLParser::ParseAlterIndex() {
+  NextSymbol();  // INDEX
+  SkipIfExists();
+  const TPGName n = ReadObjectName();
+  stDbObj = dboIndex;
+  stObjName = n.Name;
+  const int line = SyLine, col = SyCol;
+  const int begin = SyBegPos;
+  if (!AtName()) {
+    ErrMsg(pg_text::kUnknownAlter);
+    return;
+  }
+  // Partitions, tablespaces, storage options, statistics, names: the model
+  // keeps none of them for an index.
+  const bool rename = IsWord("RENAME");
+  SkipToTerminator();
+  WarnNotHeld(OneLineText(begin), pg_text::kOfIndex, FullName(TableSchema(n), n.Name), line, col,
+              rename ? pg_text::kOldNameKept : std::string_view());
+}
+
+// ---- Views
+
+void TPGSQLParser::ParseView(TViwData* aView) {
+  using namespace pg_sy;
+  std::unique_ptr<TViwData> made;
+  TViwData* view = aView;
+  if (view == nullptr) {
+    NextSymbol();  // VIEW
+    const TPGName n = ReadObjectName();
+    made = std::make_unique<TViwData>(Objs);
+    view = made.get();
+    ApplyObjectName(*view, n);
+    stDbObj = dboView;
+    stDbOper = odbCreate;
+    stObjName = n.Name;
+    if (SkipSymbol(kSyLParen)) {
+      while (AtName()) {
+        auto fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(NameText());
+        view->AddFld(std::move(fld));
+        NextSymbol();
+        if (!SkipSymbol(kSyComma)) break;
+      }
+      if (Check(kSyRParen)) NextSymbol();
+    }
+    if (IsWord("WITH")) {
+      const int line = SyLine, col = SyCol, begin = SyBegPos;
+      NextSymbol();
+      ReadParenText();
+      WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(view->Schema(), view->ObjName()), line, col);
+    }
+    if (Check(kAs)) NextSymbol();
+  }
+  // The query as written; a CHECK OPTION after it is no part of the query.
+  view->Body = ReadBalancedText({}, {"WITH"});
+  if (IsWord("WITH")) {
+    const int line = SyLine, col = SyCol, begin = SyBegPos;
+    SkipToTerminator();
+    WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(view->Schema(), view->ObjName()), line, col);
+  }
+  if (made != nullptr) AddObj(std::move(made));
+}
+
+void TPGSQLParser::ParseAlterView() {
+  NextSymbol();  // VIEW
+  SkipIfExists();
+  const TPGName n = ReadObjectName();
+  TDbObj* view = Objs != nullptr ? Resolve(Objs->Viw, n) : nullptr;
+  stDbObj = dboView;
+  stObjName = n.Name;
+  if (IsWord("OWNER")) return ReadOwnerTo(view);
+  const int line = SyLine, col = SyCol, begin = SyBegPos;
+  if (!AtName()) {
+    ErrMsg(pg_text::kUnknownAlter);
+    return;
+  }
+  // Column defaults, options, names and schemas of views: not in the model.
+  const bool rename = IsWord("RENAME");
+  SkipToTerminator();
+  WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(TableSchema(n), n.Name), line, col,
+              rename ? pg_text::kOldNameKept : std::string_view());
+}
+
+// ---- Sequences
+
+void TPGSQLParser::ParseCreateSequence(bool aTemporary) {
+  NextSymbol();  // SEQUENCE
+  SkipIfNotExists();
+  const TPGName n = ReadObjectName();
+  auto seq = std::make_unique<TGnrData>(Objs);
+  ApplyObjectName(*seq, n);
+  seq->Temporary = aTemporary;
+  stDbObj = dboGenerator;
+  stDbOper = odbCreate;
+  stObjName = n.Name;
+  TSeqGiven given;
+  ReadSequenceOptions(*seq, given, false);
+  FillSequenceDefaults(*seq, given, given.TypeWord.empty() ? "bigint" : given.TypeWord);
+  if (!given.TypeWord.empty()) {
+    // Said once all input is read: a serial column's sequence is no object
+    // of its own, and loses nothing.
+    TPendingWarning w;
+    w.SequenceKey = seq->ObjKeyDef();
+    w.Text = std::string(pg_text::kNotHeldClause) + "AS " + given.TypeWord +
+             std::string(pg_text::kOfSequence) + FullName(seq->Schema(), seq->ObjName()) +
+             std::string(pg_text::kSequenceBounds);
+    w.FileName = ScriptFileName();
+    w.Line = given.TypeLine;
+    w.Col = given.TypeCol;
+    pending_warnings_.push_back(std::move(w));
+  }
+  AddObj(std::move(seq));
+}
+
+void TPGSQLParser::ReadSequenceOptions(TGnrData& aSeq, TSeqGiven& aGiven, bool aIdentity) {
+  using namespace pg_sy;
+  // A number with its sign, as text: sequences count in 64 bits.
+  auto number = [this]() -> std::string {
+    std::string sign;
+    if (Sy == kSyMinus || Sy == kSyPlus) {
+      if (Sy == kSyMinus) sign = "-";
+      NextSymbol();
+    }
+    if (!Check(kSyInteger)) return {};
+    std::string digits = sign + StrVal;
+    NextSymbol();
+    return digits;
+  };
+  for (;;) {
+    if (Sy == kAs) {
+      aGiven.TypeLine = SyLine;
+      aGiven.TypeCol = SyCol;
+      NextSymbol();
+      aGiven.TypeWord = ReadObjectName().Name;
+    } else if (SkipWord("INCREMENT")) {
+      SkipWord("BY");
+      aSeq.IncrementBy = number();
+      aGiven.Increment = true;
+    } else if (SkipWord("MINVALUE")) {
+      aSeq.MinValue = number();
+      aGiven.Min = true;
+      aSeq.NoMinValue = false;
+    } else if (SkipWord("MAXVALUE")) {
+      aSeq.SetMaxValue(number());
+      aGiven.Max = true;
+      aSeq.NoMaxValue = false;
+    } else if (SkipWord("NO")) {
+      if (SkipWord("MINVALUE")) {
+        aSeq.NoMinValue = true;
+      } else if (SkipWord("MAXVALUE")) {
+        aSeq.NoMaxValue = true;
+      } else if (SkipWord("CYCLE")) {
+        aSeq.Cycle = false;
+      } else {
+        MustBe(pg_text::kMustBeSequenceNo);
+        return;
+      }
+    } else if (SkipWord("START")) {
+      SkipWord("WITH");
+      aSeq.StartWith = number();
+      aGiven.Start = true;
+    } else if (SkipWord("RESTART")) {
+      // The value it counts from next: data, not schema.
+      SkipWord("WITH");
+      if (Sy == kSyMinus || Sy == kSyPlus || Sy == kSyInteger) number();
+    } else if (SkipWord("CACHE")) {
+      aSeq.SetCache(number());
+      aGiven.Cache = true;
+    } else if (SkipWord("CYCLE")) {
+      aSeq.Cycle = true;
+    } else if (SkipWord("OWNED")) {
+      if (!SkipWord("BY")) MustBe("BY");
+      if (SkipWord("NONE")) {
+        aSeq.OwnedBy.clear();
+        continue;
+      }
+      const TPGName col = ReadObjectName(true);
+      std::string owned = QuoteIdent(col.Name) + "." + QuoteIdent(col.Column);
+      if (col.Qualified()) owned = QuoteIdent(col.Schema) + "." + owned;
+      aSeq.OwnedBy = owned;
+    } else if (aIdentity && IsWord("SEQUENCE")) {
+      NextSymbol();
+      if (!SkipWord("NAME")) MustBe("NAME");
+      ApplyObjectName(aSeq, ReadObjectName());
+    } else if (IsWord("LOGGED")) {
+      NextSymbol();
+    } else if (IsWord("UNLOGGED")) {
+      WarnNotHeld("UNLOGGED", pg_text::kOfSequence, FullName(aSeq.Schema(), aSeq.ObjName()), SyLine, SyCol);
+      NextSymbol();
+    } else {
+      return;
+    }
+  }
+}
+
+void TPGSQLParser::FillSequenceDefaults(TGnrData& aSeq, const TSeqGiven& aGiven,
+                                        std::string_view aTypeWord) const {
+  // What the server stores for the options a statement leaves out, so that a
+  // script and the catalogue give the same sequence.
+  const TIntegerBounds bounds = BoundsOf(aTypeWord);
+  if (!aGiven.Increment || aSeq.IncrementBy.empty()) aSeq.IncrementBy = "1";
+  const bool descending = aSeq.IncrementBy.starts_with('-');
+  const std::string min = aGiven.Min ? aSeq.MinValue : std::string(descending ? bounds.Min : "1");
+  const std::string max = aGiven.Max ? aSeq.MaxValue() : std::string(descending ? "-1" : bounds.Max);
+  if (!aGiven.Start || aSeq.StartWith.empty()) aSeq.StartWith = descending ? max : min;
+  if (!aGiven.Cache) aSeq.SetCache("1");
+  // As the catalogue reader keeps them: no minimum of 1, no maximum of 2^63-1.
+  aSeq.MinValue = min == "1" ? std::string() : min;
+  aSeq.SetMaxValue(max == kBigintMax ? std::string_view() : std::string_view(max));
+}
+
+void TPGSQLParser::ParseAlterSequence() {
+  NextSymbol();  // SEQUENCE
+  SkipIfExists();
+  const TPGName n = ReadObjectName();
+  auto* seq = Objs != nullptr ? dynamic_cast<TGnrData*>(Resolve(Objs->Gnr, n)) : nullptr;
+  stDbObj = dboGenerator;
+  stObjName = n.Name;
+  if (IsWord("OWNER")) return ReadOwnerTo(seq);
+  if (IsWord("RENAME") || IsWord("SET")) {
+    const int line = SyLine, col = SyCol, begin = SyBegPos;
+    const bool rename = IsWord("RENAME");
+    SkipToTerminator();
+    WarnNotHeld(OneLineText(begin), pg_text::kOfSequence, FullName(TableSchema(n), n.Name), line, col,
+                rename ? pg_text::kOldNameKept : std::string_view());
+    return;
+  }
+  TGnrData scratch(Objs);
+  TSeqGiven given;
+  ReadSequenceOptions(seq != nullptr ? *seq : scratch, given, false);
+}
+
+// ---- Domains
+
+void TPGSQLParser::ParseDomain(bool aAlter) {
+  using namespace pg_sy;
+  NextSymbol();  // DOMAIN
+  if (!aAlter) SkipIfNotExists();
+  const TPGName n = ReadObjectName();
+  auto* found = Objs != nullptr ? dynamic_cast<TDmnData*>(Resolve(Objs->Dmn, n)) : nullptr;
+  stDbObj = dboDomain;
+  stObjName = JoinSchemaName(n.Qualified() ? n.Schema : CreationSchema(), n.Name);
+  stDbOper = found != nullptr ? odbAlter : odbCreate;
+  if (!aAlter) {
+    std::unique_ptr<TDmnData> made;
+    TDmnData* domain = found;
+    if (domain == nullptr) {
+      made = std::make_unique<TDmnData>(Objs);
+      domain = made.get();
+      ApplyObjectName(*domain, n);
+    }
+    SkipSymbol(kAs);
+    ReadDomainDefinition(*domain);
+    if (made != nullptr) AddObj(std::move(made));
+    return;
+  }
+  TDmnData scratch(Objs);
+  TDmnData& domain = found != nullptr ? *found : scratch;
+  TFldData& fld = *domain.fData;
+  const int line = SyLine, col = SyCol, begin = SyBegPos;
+  if (IsWord("OWNER")) {
+    ReadOwnerTo(&domain);
+  } else if (SkipWord("SET")) {
+    if (Sy == kDefault) {
+      fld.FDefValue = ReadDefaultValue();
+    } else if (SkipSymbol(kNot)) {
+      if (Check(kNull)) NextSymbol();
+      fld.Nullable = false;
+    } else {
+      SkipToTerminator();
+      WarnNotHeld(OneLineText(begin), pg_text::kOfDomain, stObjName, line, col);
+    }
+  } else if (SkipWord("DROP")) {
+    if (SkipSymbol(kDefault)) {
+      fld.FDefValue.clear();
+    } else if (SkipSymbol(kNot)) {
+      if (Check(kNull)) NextSymbol();
+      fld.Nullable = true;
+    } else if (SkipSymbol(kConstraint)) {
+      SkipIfExists();
+      const std::string name = ReadNamePart();
+      if (name == fld.CtrName) {
+        fld.CheckDef.clear();
+        fld.CtrName.clear();
+      }
+      if (!SkipWord("CASCADE")) SkipWord("RESTRICT");
+    } else {
+      ErrMsg(pg_text::kUnknownAlter);
+    }
+  } else if (SkipWord("ADD")) {
+    std::string name;
+    if (SkipSymbol(kConstraint)) name = ReadNamePart();
+    if (Check(kCheck)) {
+      NextSymbol();
+      const std::string body = ReadParenText();
+      if (fld.CheckDef.empty()) {
+        fld.CheckDef = body;
+        fld.CtrName = name;
+      } else {
+        WarnNotHeld("a second CHECK", pg_text::kOfDomain, stObjName, line, col);
+      }
+      const int not_line = SyLine, not_col = SyCol;
+      if (SkipSymbol(kNot)) {
+        // Created from the model, the check would test the values it skipped.
+        if (SkipWord("VALID"))
+          WarnNotHeld("NOT VALID", pg_text::kOfDomain, stObjName, not_line, not_col);
+        else
+          MustBe("VALID");
+      }
+    }
+  } else if (SkipWord("VALIDATE")) {
+    SkipToTerminator();  // a check tested later is a check all the same
+  } else if (AtName()) {
+    const bool rename = IsWord("RENAME");
+    SkipToTerminator();
+    WarnNotHeld(OneLineText(begin), pg_text::kOfDomain, stObjName, line, col,
+                rename ? pg_text::kOldNameKept : std::string_view());
+  } else {
+    ErrMsg(pg_text::kUnknownAlter);
+  }
+}
+
+// ---- Schemas
+
+void TPGSQLParser::ParseSchema(bool aAlter) {
+  using namespace pg_sy;
+  NextSymbol();  // SCHEMA
+  if (!aAlter) SkipIfNotExists();
+  std::string name, owner;
+  if (!aAlter && SkipSymbol(kAuthorization)) {
+    owner = ReadNamePart();
+    name = owner;  // CREATE SCHEMA AUTHORIZATION role names the schema after the role
+  } else {
+    name = ReadNamePart();
+    if (!aAlter && SkipSymbol(kAuthorization)) owner = ReadNamePart();
+  }
+  stDbObj = dboSchema;
+  stDbOper = aAlter ? odbAlter : odbCreate;
+  stObjName = name;
+  TDbObj* schema = Objs != nullptr ? Objs->GetSchema(name) : nullptr;
+  std::unique_ptr<TSchData> made;
+  if (schema == nullptr) {
+    made = std::make_unique<TSchData>(Objs);
+    made->SetObjName(name);
+    schema = made.get();
+  }
+  if (!owner.empty()) schema->OwnUser = owner;
+  if (aAlter) {
+    const int line = SyLine, col = SyCol, begin = SyBegPos;
+    if (IsWord("OWNER")) {
+      ReadOwnerTo(schema);
+    } else if (AtName()) {
+      const bool rename = IsWord("RENAME");
+      SkipToTerminator();
+      WarnNotHeld(OneLineText(begin), pg_text::kOfSchema, name, line, col,
+                  rename ? pg_text::kOldNameKept : std::string_view());
+    } else {
+      ErrMsg(pg_text::kUnknownAlter);
+    }
+  } else if (Sy != kSyTerm && Sy != kSyEOF) {
+    // Objects created inside CREATE SCHEMA: not read.
+    const int line = SyLine, col = SyCol, begin = SyBegPos;
+    SkipToTerminator();
+    WarnNotHeld(OneLineText(begin), pg_text::kOfSchema, name, line, col);
+  }
+  if (made != nullptr) AddObj(std::move(made));
+}
+
+// ---- DROP
+
+void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
+  if (Objs == nullptr || aObj == nullptr) return;
+  std::vector<TDbObj*> gone;
+  if (aObj->HomeList() == TModelList::mlTbl) {
+    // The table's keys, indexes and the sequences its columns own go with it;
+    // with CASCADE the foreign keys of other tables that reference it too.
+    const std::string& schema = aObj->Schema();
+    const std::string& name = aObj->ObjName();
+    for (TDbObj* obj : Objs->Ctr) {
+      auto* ctr = static_cast<TCtrData*>(obj);
+      const std::string& ref_schema = ctr->RefSchema().empty() ? ctr->Schema() : ctr->RefSchema();
+      if ((ctr->Schema() == schema && ctr->TblName() == name) ||
+          (aCascade && ctr->ctType() == TConstraintType::ctFKey && ref_schema == schema &&
+           ctr->RefTblName() == name))
+        gone.push_back(ctr);
+    }
+    for (TDbObj* obj : Objs->Idx)
+      if (obj->Schema() == schema && static_cast<TIdxData*>(obj)->TblName == name) gone.push_back(obj);
+    for (TDbObj* obj : Objs->Gnr) {
+      const std::vector<std::string> owner = SplitNames(static_cast<TGnrData*>(obj)->OwnedBy, '.', false);
+      const std::string owner_schema = owner.size() == 3 ? owner[0] : obj->Schema();
+      if (owner.size() >= 2 && owner_schema == schema && owner[owner.size() - 2] == name) gone.push_back(obj);
+    }
+  } else if (aObj->HomeList() == TModelList::mlSch && aCascade) {
+    // Everything in the schema goes with it.
+    Objs->ForEachList([&](TObjList& list) {
+      if (&list == &Objs->Sch) return;
+      for (TDbObj* obj : list)
+        if (obj->Schema() == aObj->ObjName()) gone.push_back(obj);
+    });
+  }
+  gone.push_back(aObj);
+  for (TDbObj* obj : gone) {
+    TObjList* list = Objs->List(obj->HomeList());
+    if (list == nullptr || list->IndexOfObject(obj) < 0) continue;  // gone already
+    // Freed here; the object's links leave the objects at their other ends.
+    std::unique_ptr<TDbObj> taken = list->Extract(obj);
+  }
+}
+
+}  // namespace qln

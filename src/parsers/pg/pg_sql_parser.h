@@ -1,0 +1,274 @@
+// The PostgreSQL script parser: reads PostgreSQL scripts (hand-written, or
+// pg_dump --schema-only output) into the model, and splits them into
+// statements for the script executor.
+//
+// What it adds to the SQL parser base:
+//   - the PostgreSQL scanner: dollar-quoted strings ($$...$$, $tag$...$tag$;
+//     $1 is a parameter), E'...' strings with backslash escapes, unquoted
+//     names lower-cased, "Name" kept as written, nested block comments, and
+//     the operators := .. :: ;
+//   - names qualified through the search path ("public" until a script sets
+//     another with SET search_path or set_config('search_path', ...));
+//   - the statements that build schemas, tables with their columns, defaults
+//     and keys, indexes, sequences, domains and views, their ALTER, DROP and
+//     COMMENT ON forms;
+//   - what a script says that the model does not hold (partitioning,
+//     inheritance, storage options, row security, extensions, policies, ...)
+//     is read to its end and named by one warning at its line; GRANT and
+//     REVOKE are read and store nothing.
+//
+// After all input of a run, Link_Depend completes what a script may give in
+// any order: a column defaulting to nextval of the sequence it owns becomes a
+// serial column holding that sequence, foreign keys without columns take the
+// referenced primary key's, and the links of the model's structure are made.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/model_fwd.h"
+#include "parsers/sql/custom_sql_parser.h"
+
+namespace qln {
+
+class TKeyColumns;
+
+class TPGSQLParser : public TCustomSQLParser {
+ public:
+  explicit TPGSQLParser(TCustomExtract* aExtractor);
+  ~TPGSQLParser() override;
+
+  std::string_view ClassName() const override { return "TPGSQLParser"; }
+
+  // ---- Entry points
+  // The statement loop: every statement is handed to OnAddStatement, what it
+  // defines to AddObj. After an error reading goes on at the next terminator.
+  void ParseText() override;
+  // Reads the stored text of one model object again (the catalogue reader's
+  // view SELECTs); errors name the object.
+  void ParseObjText(TDbObj* aObj);
+  void Link_Depend() override;
+  std::string QuoteIdent(std::string_view aIdent) override;
+  // While a stored object text is read, the message names the object.
+  void ErrMsg(std::string_view msg) override;
+  std::string GetSymbolName(TSymbol aSy) const override;
+
+  // ---- The search path: the schemas unqualified names are looked up in, in
+  // order; objects are created in the first. It lives with the parser: the
+  // script reader puts it back to "public" before each run and keeps it
+  // across the files of one run.
+  std::vector<std::string> SearchPath;
+  void ResetSearchPath();
+  // Begins a reader's run: the search path back to "public", nothing of an
+  // earlier run left to report.
+  void StartRun();
+  // The schema an unqualified new object goes to: the first entry of the path
+  // ("$user" skipped), "public" when the path is empty.
+  std::string CreationSchema() const;
+
+  // SET default_with_oids; False again at the start of every text.
+  bool DefaultWithOids = false;
+
+  // ---- Scanner
+  void ScanSymbol() override;
+  // A double-quoted string is an identifier, written as it stands.
+  void AfterSymbol() override;
+  // At "$": a dollar-quoted string; any other quote as the framework reads it.
+  std::string ReadString() override;
+  // Identifier characters include every non-ASCII character.
+  void ReadIdent() override;
+  // "--" to the end of the line, or "/* */", which nest as PostgreSQL nests them.
+  bool ReadComment() override;
+  int SyLine = 1;         // line where the current symbol begins
+  int SyCol = 0;          // its column
+  bool SyQuoted = false;  // the current identifier was written in double quotes
+
+ private:
+  // A name as written: [schema.]name, or [[schema.]table.]column.
+  struct TPGName {
+    std::string Schema;  // empty when not written
+    std::string Name;
+    std::string Column;     // columns only
+    int Line = 0, Col = 0;  // where the name begins
+    bool Qualified() const { return !Schema.empty(); }
+  };
+  // The table a key is read for: the model's table when it has one; its
+  // schema and name as the statement gives them in any case, so a key of a
+  // table the reader refused is refused too.
+  struct TKeyOwner {
+    TTblData* Table = nullptr;  // not owned
+    std::string Schema;
+    std::string Name;
+  };
+  // Which sequence options a statement gave, for the defaults of the rest.
+  struct TSeqGiven {
+    bool Increment = false, Min = false, Max = false, Start = false, Cache = false;
+    std::string TypeWord;  // AS smallint / integer / bigint; empty: not given
+    int TypeLine = 0, TypeCol = 0;
+  };
+  // A warning whose object may still go away (a sequence that turns out to be
+  // a serial column's), given once all input is read.
+  struct TPendingWarning {
+    std::string SequenceKey;
+    std::string Text;
+    std::string FileName;
+    int Line = 0, Col = 0;
+  };
+
+  // ---- Statement loop (pg_sql_parser.cpp)
+  void ParseStatement();
+  void ParseCreate();
+  void ParseAlter();
+  void ParseDrop();
+  void ParseSetStatement();
+  void ParseScriptSelect();
+  void ParseCommentOn();
+  void ParseCopy();
+  void SkipCopyData();
+  void SkipMetaCommand();
+  void SkipToTerminator();
+  // Reads the statement to its terminator and names it in a warning: a kind
+  // the model does not hold, or one not read from scripts yet.
+  void SkipStatement(std::string_view aWhy);
+  void EnsurePublicSchema();
+
+  // ---- Scanner helpers (pg_scanner.cpp)
+  void ScanDollar();
+  void ReadEscapeString();
+  void ReadNestedComment();
+  void StringNeverClosed(int aLine, int aCol);
+
+  // ---- Words and names (pg_sql_parser.cpp)
+  // The current symbol is the unquoted word (any letter case).
+  bool IsWord(std::string_view aWord) const;
+  // Steps over the word when it stands here.
+  bool SkipWord(std::string_view aWord);
+  bool SkipSymbol(TSymbol aSy);
+  // A name can stand here: an identifier or a keyword used as a name.
+  bool AtName() const;
+  std::string NameText() const;
+  std::string ReadNamePart();
+  TPGName ReadObjectName(bool aColumn = false);
+  // The schemas an unqualified name is looked up in, in order.
+  std::vector<std::string> LookupSchemas(const TPGName& aName) const;
+  // The object of the list under the name, through the search path.
+  TDbObj* Resolve(const TObjList& aList, const TPGName& aName) const;
+  TTblData* ResolveTable(const TPGName& aName) const;
+  // The schema of a name: its own, else where the path finds a table of the
+  // name, else the creation schema.
+  std::string TableSchema(const TPGName& aName) const;
+  void ApplyObjectName(TDbObj& aObj, const TPGName& aName) const;
+  // OWNER TO name into aObj (when given).
+  void ReadOwnerTo(TDbObj* aObj);
+  // IF EXISTS / IF NOT EXISTS.
+  void SkipIfExists();
+  void SkipIfNotExists();
+
+  // ---- Messages (pg_sql_parser.cpp)
+  void WarnAt(std::string_view aText, int aLine, int aCol);
+  // "Not held in the model: <clause> of <kind> <name><tail>" at the clause.
+  void WarnNotHeld(std::string_view aClause, std::string_view aOf, std::string_view aName, int aLine,
+                   int aCol, std::string_view aTail = {});
+  std::string FullName(std::string_view aSchema, std::string_view aName) const;
+  // The source text from aBegin to the current symbol, on one line.
+  std::string OneLineText(int aBegin);
+  // A list of names as the server writes it in a text ("app, \"Sales\"", a
+  // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
+  // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
+  // the server folds them.
+  static std::vector<std::string> SplitNames(std::string_view aText, char aSeparator, bool aFoldUnquoted);
+  // Where the current symbol ends (1-based, exclusive), right after it was read.
+  int SymEnd() const { return AtEnd() ? TextLength() + 1 : ix - 1; }
+
+  // ---- Columns and keys (pg_columns.cpp)
+  void ReadDataType(TFldData& aFld);
+  // Name, type and column constraints into a new column of aOwner.
+  std::unique_ptr<TFldData> ReadColumn(TDbObj* aOwner, bool aTypeOnly);
+  // Type, default, nullability and check of a domain.
+  void ReadDomainDefinition(TDmnData& aDomain);
+  void ReadColumnConstraints(TFldData& aFld, const TKeyOwner& aOwner);
+  void ReadGenerated(TFldData& aFld);
+  std::string ReadDefaultValue();
+  // Symbols up to the first, at depth 0, that is in aStops or is a word of
+  // aStopWords (the first symbol is always taken), the terminator or the end;
+  // the source text read, trimmed.
+  std::string ReadBalancedText(std::initializer_list<TSymbol> aStops,
+                               std::initializer_list<std::string_view> aStopWords = {});
+  // At "(": the text up to the matching ")", both included.
+  std::string ReadParenText();
+  void ReadNameList(TKeyColumns& aCols);
+  // [CONSTRAINT name] PRIMARY KEY / UNIQUE / FOREIGN KEY / CHECK / EXCLUDE of a table.
+  void ReadTableConstraint(const TKeyOwner& aOwner);
+  void ReadPrimaryKey(const TKeyOwner& aOwner, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
+  void ReadUniqueKey(const TKeyOwner& aOwner, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
+  void ReadForeignKey(const TKeyOwner& aOwner, std::unique_ptr<TCtrData> aCtr);
+  void ReadReferences(TCtrData& aCtr);
+  void ReadReferentialActions(TCtrData& aCtr);
+  void ReadCheck(const TKeyOwner& aOwner, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
+  // DEFERRABLE, INITIALLY, index and storage options, NOT VALID after a key.
+  // After a column (aColumn) NOT is the column's, not the key's.
+  void ReadKeyOptions(TCtrData& aCtr, const TKeyOwner& aOwner, bool aColumn);
+  std::unique_ptr<TCtrData> NewConstraint(const TKeyOwner& aOwner, std::string_view aName) const;
+  // Gives a key without a name the one the server would choose, moves a
+  // server-made name to SysName, and hands the key to the model.
+  void FileConstraint(std::unique_ptr<TCtrData> aCtr, const TKeyOwner& aOwner, std::string_view aLog);
+  std::string ServerChosenName(const TCtrData& aCtr, const TKeyOwner& aOwner) const;
+  static std::string MakeObjectName(std::string_view aName1, std::string_view aName2,
+                                    std::string_view aLabel);
+  // PostgreSQL makes the columns of a primary key NOT NULL.
+  void MarkKeyColumnsNotNull(const TCtrData& aKey, TTblData* aTable);
+
+  // ---- Tables (pg_tables.cpp)
+  void ParseCreateTable(bool aTemporary, bool aUnlogged, int aUnloggedLine, int aUnloggedCol);
+  void ReadTableElements(TTblData& aTable, const TKeyOwner& aOwner);
+  void ReadTableOptions(TTblData& aTable, const std::string& aFullName);
+  void CopyColumns(TTblData& aTo, const TTblData& aFrom);
+  void ParseAlterTable();
+  void ReadAlterTableAction(const TKeyOwner& aOwner, const std::string& aFullName);
+  void ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName);
+
+  // ---- Other objects (pg_objects.cpp)
+  void ParseCreateIndex(bool aUnique);
+  void ParseView(TViwData* aView);
+  void ParseCreateSequence(bool aTemporary);
+  void ReadSequenceOptions(TGnrData& aSeq, TSeqGiven& aGiven, bool aIdentity);
+  void FillSequenceDefaults(TGnrData& aSeq, const TSeqGiven& aGiven, std::string_view aTypeWord) const;
+  void ParseAlterSequence();
+  void ParseDomain(bool aAlter);
+  void ParseSchema(bool aAlter);
+  void ParseAlterView();
+  void ParseAlterIndex();
+  // Takes an object out of the model with what cannot stand without it.
+  void RemoveObject(TDbObj* aObj, bool aCascade);
+
+  // ---- Links (pg_links.cpp)
+  void AbsorbSerialSequences();
+  void CompleteForeignKeys();
+  void GivePendingWarnings();
+  void LinkNamedFunctions(TDbObj* aObj, std::string_view aName);
+
+  TDbObj* ParsedObj = nullptr;    // not owned: the object whose stored text is read
+  TObject* fStatement = nullptr;  // not owned: the statement record of the last report
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+
+  int st_line_ = 0, st_col_ = 0;    // where the statement begins
+  int err_count_ = 0;               // errors of this parser so far
+  bool standard_strings_ = true;    // SET standard_conforming_strings: off makes '...' take escapes
+  bool copy_data_follows_ = false;  // the statement is a COPY ... FROM stdin
+  std::vector<TPendingWarning> pending_warnings_;
+};
+
+// A stored column default as the model keeps it: the texts PostgreSQL gives
+// for today's date or time become current_date / current_timestamp, an empty
+// string cast to text or varchar becomes ''. Any other text is returned as it
+// is. The catalogue reader passes every default it reads through it.
+std::string PGNormalizeDefault(std::string_view aDefault);
+
+}  // namespace qln

@@ -1,0 +1,449 @@
+// CREATE TABLE and ALTER TABLE as PostgreSQL writes them.
+#include <string>
+#include <vector>
+
+#include "core/model/constraint.h"
+#include "core/model/field.h"
+#include "core/model/generator.h"
+#include "core/model/index.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/model/view.h"
+#include "parsers/pg/pg_parser_texts.h"
+#include "parsers/pg/pg_sql_parser.h"
+#include "parsers/pg/pg_symbols.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using enum TDbObject;
+using enum TDbOperation;
+
+bool HasColumn(const TKeyColumns& cols, std::string_view name) {
+  for (const TKeyColumn& c : cols)
+    if (c.Name == name) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---- CREATE TABLE
+
+void TPGSQLParser::ParseCreateTable(bool aTemporary, bool aUnlogged, int aUnloggedLine, int aUnloggedCol) {
+  using namespace pg_sy;
+  NextSymbol();  // TABLE
+  SkipIfNotExists();
+  SkipSymbol(kOnly);
+  const TPGName n = ReadObjectName();
+  auto table = std::make_unique<TTblData>(Objs);
+  ApplyObjectName(*table, n);
+  table->WithOids = DefaultWithOids;
+  table->Temporary = aTemporary;
+  const std::string full = FullName(table->Schema(), table->ObjName());
+  stDbObj = dboTable;
+  stDbOper = odbCreate;
+  stObjName = table->ObjName();
+  if (Sy == kAs || IsWord("OF")) {
+    // Columns from a query or a composite type: the statement gives none.
+    return SkipStatement(pg_text::kNotHeldStatement);
+  }
+  if (aUnlogged) WarnNotHeld("UNLOGGED", pg_text::kOfTable, full, aUnloggedLine, aUnloggedCol);
+  const TKeyOwner owner{table.get(), table->Schema(), table->ObjName()};
+  if (IsWord("PARTITION")) {
+    // A partition has the columns of its parent; it is read as a table of its own.
+    const int line = SyLine, col = SyCol;
+    NextSymbol();
+    if (!SkipWord("OF")) MustBe("OF");
+    const TPGName parent_name = ReadObjectName();
+    if (const TTblData* parent = ResolveTable(parent_name)) CopyColumns(*table, *parent);
+    WarnNotHeld("PARTITION OF " + FullName(TableSchema(parent_name), parent_name.Name), pg_text::kOfTable,
+                full, line, col, pg_text::kReadAsPlainTable);
+    if (Sy == kSyLParen) ReadTableElements(*table, owner);
+    if (SkipSymbol(kFor)) {
+      SkipWord("VALUES");
+      if (SkipSymbol(kIn)) {
+        ReadParenText();
+      } else if (SkipSymbol(kFrom)) {
+        ReadParenText();
+        if (Check(kTo)) NextSymbol();
+        ReadParenText();
+      } else if (SkipWord("WITH")) {
+        ReadParenText();
+      }
+    } else if (!SkipSymbol(kDefault)) {
+      MustBe("FOR VALUES");
+    }
+  } else if (Check(kSyLParen)) {
+    ReadTableElements(*table, owner);
+  }
+  ReadTableOptions(*table, full);
+  DoLogNextLine(std::string(pg_text::kLogTable) + table->ObjName());
+  AddObj(std::move(table));
+}
+
+void TPGSQLParser::ReadTableElements(TTblData& aTable, const TKeyOwner& aOwner) {
+  using namespace pg_sy;
+  NextSymbol();  // (
+  while (Sy != kSyRParen && Sy != kSyEOF && Sy != kSyTerm) {
+    if (Sy == kConstraint || Sy == kPrimary || Sy == kUnique || Sy == kForeign || Sy == kCheck ||
+        IsWord("EXCLUDE")) {
+      ReadTableConstraint(aOwner);
+    } else if (Sy == kLike) {
+      const int line = SyLine, col = SyCol;
+      NextSymbol();
+      const TPGName source = ReadObjectName();
+      if (const TTblData* from = ResolveTable(source)) CopyColumns(aTable, *from);
+      while (IsWord("INCLUDING") || IsWord("EXCLUDING")) {
+        NextSymbol();
+        if (AtName()) NextSymbol();
+      }
+      WarnNotHeld("LIKE " + FullName(TableSchema(source), source.Name), pg_text::kOfTable,
+                  FullName(aOwner.Schema, aOwner.Name), line, col, " (its columns are copied)");
+    } else if (AtName() && aTable.FindFld(NameText()) != nullptr) {
+      // A partition's options for a column its parent gives.
+      TFldData* fld = aTable.FindFld(NameText());
+      NextSymbol();
+      if (SkipWord("WITH")) SkipWord("OPTIONS");
+      ReadColumnConstraints(*fld, aOwner);
+    } else if (AtName()) {
+      std::unique_ptr<TFldData> fld = ReadColumn(&aTable, false);
+      fld->Position = aTable.FldCount();
+      aTable.AddFld(std::move(fld));
+    } else {
+      break;
+    }
+    if (!SkipSymbol(kSyComma)) break;
+  }
+  if (Check(kSyRParen)) NextSymbol();
+}
+
+void TPGSQLParser::CopyColumns(TTblData& aTo, const TTblData& aFrom) {
+  for (const auto& src : aFrom.Flds) {
+    if (aTo.FindFld(src->ObjName()) != nullptr) continue;
+    auto fld = std::make_unique<TFldData>(Objs);
+    fld->Assign(*src);
+    fld->ArrayBounds = src->ArrayBounds;
+    fld->OwnName.clear();
+    fld->Position = aTo.FldCount();
+    aTo.AddFld(std::move(fld));
+  }
+}
+
+void TPGSQLParser::ReadTableOptions(TTblData& aTable, const std::string& aFullName) {
+  using namespace pg_sy;
+  for (;;) {
+    const int line = SyLine, col = SyCol;
+    if (IsWord("INHERITS")) {
+      // The parents' columns come first, as in the server's table.
+      NextSymbol();
+      std::vector<std::unique_ptr<TFldData>> local = std::move(aTable.Flds);
+      aTable.Flds.clear();
+      std::string parents;
+      if (Check(kSyLParen)) {
+        NextSymbol();
+        while (AtName()) {
+          const TPGName p = ReadObjectName();
+          if (!parents.empty()) parents += ", ";
+          parents += FullName(TableSchema(p), p.Name);
+          if (const TTblData* parent = ResolveTable(p)) CopyColumns(aTable, *parent);
+          if (!SkipSymbol(kSyComma)) break;
+        }
+        if (Check(kSyRParen)) NextSymbol();
+      }
+      for (auto& fld : local) {
+        if (TFldData* inherited = aTable.FindFld(fld->ObjName())) {
+          // A column written again merges with the inherited one.
+          if (!fld->FDefValue.empty()) inherited->FDefValue = fld->FDefValue;
+          inherited->Nullable = inherited->Nullable && fld->Nullable;
+          continue;
+        }
+        fld->Position = aTable.FldCount();
+        aTable.AddFld(std::move(fld));
+      }
+      WarnNotHeld("INHERITS (" + parents + ")", pg_text::kOfTable, aFullName, line, col,
+                  " (read as a table with the parents' columns)");
+    } else if (IsWord("PARTITION")) {
+      NextSymbol();
+      SkipWord("BY");
+      const int begin = SyBegPos;
+      if (AtName()) NextSymbol();  // RANGE, LIST, HASH
+      const int end = Sy == kSyLParen ? SyBegPos : SymEnd();
+      std::string how = GetText(begin, end - begin);
+      how += ReadParenText();
+      WarnNotHeld("PARTITION BY " + how, pg_text::kOfTable, aFullName, line, col, pg_text::kReadAsPlainTable);
+    } else if (Sy == kUsing) {
+      NextSymbol();
+      if (AtName()) {
+        if (NameText() != "heap") WarnNotHeld("USING " + NameText(), pg_text::kOfTable, aFullName, line, col);
+        NextSymbol();
+      }
+    } else if (IsWord("WITH") || IsWord("WITHOUT")) {
+      const bool with = IsWord("WITH");
+      NextSymbol();
+      if (SkipWord("OIDS")) {
+        aTable.WithOids = with;
+      } else if (with && Sy == kSyLParen) {
+        const std::string options = ReadParenText();
+        WarnNotHeld("storage options WITH " + options, pg_text::kOfTable, aFullName, line, col);
+      } else {
+        MustBe("OIDS");
+      }
+    } else if (Sy == kOn) {
+      // ON COMMIT of a temporary table.
+      NextSymbol();
+      SkipWord("COMMIT");
+      while (IsWord("PRESERVE") || IsWord("DELETE") || IsWord("DROP") || IsWord("ROWS")) NextSymbol();
+    } else if (IsWord("TABLESPACE")) {
+      NextSymbol();
+      const std::string space = AtName() ? NameText() : std::string();
+      if (AtName()) NextSymbol();
+      WarnNotHeld("TABLESPACE " + space, pg_text::kOfTable, aFullName, line, col);
+    } else {
+      return;
+    }
+  }
+}
+
+// ---- ALTER TABLE
+
+void TPGSQLParser::ParseAlterTable() {
+  using namespace pg_sy;
+  NextSymbol();  // TABLE
+  SkipIfExists();
+  SkipSymbol(kOnly);
+  const TPGName n = ReadObjectName();
+  SkipSymbol(kSyStar);
+  TKeyOwner owner{ResolveTable(n), TableSchema(n), n.Name};
+  stDbObj = dboTable;
+  stObjName = n.Name;
+  const std::string full = FullName(owner.Schema, owner.Name);
+  // Actions separated by commas; after an error the statement is read to its end.
+  const int errors = err_count_;
+  do {
+    ReadAlterTableAction(owner, full);
+  } while (err_count_ == errors && SkipSymbol(kSyComma));
+}
+
+void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::string& aFullName) {
+  using namespace pg_sy;
+  TTblData* table = aOwner.Table;
+  const int line = SyLine, col = SyCol;
+  auto skip_action = [this] { ReadBalancedText({kSyComma}); };
+  if (IsWord("ADD")) {
+    NextSymbol();
+    if (Sy == kConstraint || Sy == kPrimary || Sy == kUnique || Sy == kForeign || Sy == kCheck ||
+        IsWord("EXCLUDE")) {
+      ReadTableConstraint(aOwner);
+      return;
+    }
+    SkipSymbol(kColumn);
+    SkipIfNotExists();
+    if (!AtName()) {
+      ErrMsg(std::string(pg_text::kUnknownAlterTableAdd) + GetSymbolName(Sy));
+      return;
+    }
+    std::unique_ptr<TFldData> fld = ReadColumn(table, false);
+    if (table != nullptr && table->FindFld(fld->ObjName()) == nullptr) {
+      fld->Position = table->FldCount();
+      table->AddFld(std::move(fld));
+    }
+    return;
+  }
+  if (IsWord("DROP")) {
+    NextSymbol();
+    if (SkipSymbol(kConstraint)) {
+      SkipIfExists();
+      const std::string name = ReadNamePart();
+      const bool cascade = SkipWord("CASCADE");
+      SkipWord("RESTRICT");
+      if (Objs == nullptr) return;
+      for (TDbObj* obj : Objs->Ctr) {
+        auto* ctr = static_cast<TCtrData*>(obj);
+        if (ctr->Schema() == aOwner.Schema && ctr->TblName() == aOwner.Name &&
+            (ctr->ObjName() == name || (ctr->ObjName().empty() && ctr->SysName == name))) {
+          RemoveObject(ctr, cascade);
+          break;
+        }
+      }
+      return;
+    }
+    SkipSymbol(kColumn);
+    SkipIfExists();
+    const std::string name = ReadNamePart();
+    const bool cascade = SkipWord("CASCADE");
+    SkipWord("RESTRICT");
+    if (table == nullptr || Objs == nullptr) return;
+    // The server drops the keys and indexes on the column with it.
+    std::vector<TDbObj*> gone;
+    for (TDbObj* obj : Objs->Ctr) {
+      auto* ctr = static_cast<TCtrData*>(obj);
+      if (ctr->Schema() == aOwner.Schema && ctr->TblName() == aOwner.Name && HasColumn(ctr->Flds, name))
+        gone.push_back(ctr);
+    }
+    for (TDbObj* obj : Objs->Idx) {
+      auto* idx = static_cast<TIdxData*>(obj);
+      if (idx->Schema() == aOwner.Schema && idx->TblName == aOwner.Name && HasColumn(idx->Flds, name))
+        gone.push_back(idx);
+    }
+    for (TDbObj* obj : gone) RemoveObject(obj, cascade);
+    std::erase_if(table->Flds, [&](const std::unique_ptr<TFldData>& f) { return f->ObjName() == name; });
+    return;
+  }
+  if (IsWord("ALTER")) {
+    NextSymbol();
+    SkipSymbol(kColumn);
+    ReadAlterColumn(aOwner, aFullName);
+    return;
+  }
+  if (IsWord("OWNER")) {
+    // pg_dump gives the owner of views and sequences through ALTER TABLE too.
+    TDbObj* obj = table;
+    TPGName n;
+    n.Schema = aOwner.Schema;
+    n.Name = aOwner.Name;
+    if (obj == nullptr && Objs != nullptr) obj = Resolve(Objs->Viw, n);
+    if (obj == nullptr && Objs != nullptr) obj = Resolve(Objs->Gnr, n);
+    ReadOwnerTo(obj);
+    return;
+  }
+  if (IsWord("SET")) {
+    NextSymbol();
+    if (IsWord("WITH") || IsWord("WITHOUT")) {
+      const bool with = IsWord("WITH");
+      NextSymbol();
+      if (SkipWord("OIDS")) {
+        if (table != nullptr) table->WithOids = with;
+        return;
+      }
+      if (!with && SkipWord("CLUSTER")) return;  // the model keeps no clustering
+      MustBe("OIDS");
+      return;
+    }
+    const std::string what = Sy == kSyLParen ? std::string("storage options") : "SET " + AsciiUpper(Ident);
+    skip_action();
+    WarnNotHeld(what, pg_text::kOfTable, aFullName, line, col);
+    return;
+  }
+  // Actions on what the model does not keep of a table: clustering, row
+  // security, trigger and rule states, partitions, inheritance, replica
+  // identity, typed tables, names.
+  static constexpr std::string_view kNotHeld[] = {"ATTACH", "CLUSTER", "DETACH",  "DISABLE",
+                                                  "ENABLE", "FORCE",   "INHERIT", "NO",
+                                                  "OF",     "RENAME",  "REPLICA", "RESET"};
+  for (std::string_view word : kNotHeld) {
+    if (!IsWord(word)) continue;
+    const int begin = SyBegPos;
+    skip_action();
+    // The clause as written, so the warning names the partition, the index, the trigger.
+    std::string_view tail;
+    if (word == "ATTACH" || word == "DETACH") tail = pg_text::kReadAsPlainTable;
+    if (word == "RENAME") tail = pg_text::kOldNameKept;
+    WarnNotHeld(OneLineText(begin), pg_text::kOfTable, aFullName, line, col, tail);
+    return;
+  }
+  if (Sy == kNot) {  // NOT OF, NOT VALID ...
+    const int begin = SyBegPos;
+    skip_action();
+    WarnNotHeld(OneLineText(begin), pg_text::kOfTable, aFullName, line, col);
+    return;
+  }
+  if (SkipWord("VALIDATE")) {
+    skip_action();  // a key checked later is a key all the same
+    return;
+  }
+  ErrMsg(pg_text::kUnknownAlterTable);
+}
+
+void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName) {
+  using namespace pg_sy;
+  const std::string name = ReadNamePart();
+  TFldData* fld = aOwner.Table != nullptr ? aOwner.Table->FindFld(name) : nullptr;
+  // A column the model does not have (its table was left out) is read into a scratch.
+  TFldData scratch(Objs);
+  TFldData& f = fld != nullptr ? *fld : scratch;
+  const int line = SyLine, col = SyCol;
+  const std::string column = aFullName + "." + name;
+  auto not_held = [&](std::string_view what) {
+    const int begin = SyBegPos;
+    ReadBalancedText({kSyComma});
+    WarnNotHeld(std::string(what) + " " + OneLineText(begin), pg_text::kOfColumn, column, line, col);
+  };
+  if (IsWord("SET")) {
+    NextSymbol();
+    if (Sy == kDefault) {
+      f.FDefValue = ReadDefaultValue();
+    } else if (SkipSymbol(kNot)) {
+      if (Check(kNull)) NextSymbol();
+      f.Nullable = false;
+    } else if (IsWord("DATA") || IsWord("TYPE")) {
+      SkipWord("DATA");
+      NextSymbol();  // TYPE
+      ReadDataType(f);
+      if (Sy == kUsing) {
+        NextSymbol();
+        ReadBalancedText({kSyComma});
+      }
+    } else if (IsWord("GENERATED")) {
+      NextSymbol();
+      if (SkipWord("ALWAYS")) {
+        f.Generated = 'A';
+      } else if (SkipWord("BY")) {
+        SkipSymbol(kDefault);
+        f.Generated = 'D';
+      }
+    } else if (IsWord("STATISTICS") || IsWord("STORAGE") || IsWord("COMPRESSION") || Sy == kSyLParen) {
+      not_held("SET");
+    } else {
+      // Options of an identity column's sequence.
+      if (f.SeqData == nullptr) f.SeqData = std::make_unique<TGnrData>(Objs);
+      TSeqGiven given;
+      ReadSequenceOptions(*f.SeqData, given, true);
+    }
+    return;
+  }
+  if (IsWord("DROP")) {
+    NextSymbol();
+    if (SkipSymbol(kDefault)) {
+      f.FDefValue.clear();
+    } else if (SkipSymbol(kNot)) {
+      if (Check(kNull)) NextSymbol();
+      f.Nullable = true;
+    } else if (SkipWord("IDENTITY")) {
+      SkipIfExists();
+      f.Identity = false;
+      f.Generated = '\0';
+      f.SeqData.reset();
+    } else if (SkipWord("EXPRESSION")) {
+      SkipIfExists();
+      f.Generated = '\0';
+      f.GeneratedAs.clear();
+    } else {
+      ErrMsg(pg_text::kUnknownAlterTable);
+    }
+    return;
+  }
+  if (IsWord("TYPE")) {
+    NextSymbol();
+    ReadDataType(f);
+    if (Sy == kUsing) {
+      NextSymbol();
+      ReadBalancedText({kSyComma});
+    }
+    return;
+  }
+  if (IsWord("ADD")) {
+    NextSymbol();
+    if (IsWord("GENERATED")) {
+      ReadGenerated(f);
+      return;
+    }
+    ErrMsg(pg_text::kUnknownAlterTable);
+    return;
+  }
+  if (IsWord("RESET") || IsWord("RESTART")) return not_held("");
+  ErrMsg(pg_text::kUnknownAlterTable);
+}
+
+}  // namespace qln

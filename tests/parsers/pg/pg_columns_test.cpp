@@ -1,0 +1,282 @@
+// Columns as PostgreSQL scripts write them: data types, defaults, identity and
+// generated columns, serial columns, and the keys of a table.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "parsers/pg/pg_parse.h"
+
+namespace qln {
+namespace {
+
+using test::TPGParse;
+using ::testing::IsEmpty;
+using enum TDBFieldType;
+using enum TConstraintType;
+
+struct TypeCase {
+  std::string_view Type;
+  TDBFieldType Expected;
+  int CharLength = 0, Precision = 0, Scale = 0;
+  std::string_view DomainName = {};
+  std::vector<TDbArrayBound> Bounds = {};
+};
+
+TEST(PGDataTypeTest, TypeWordsGiveTheModelsTypes) {
+  const TypeCase cases[] = {
+      {"character varying(30)", iftVarchar, 30},
+      {"varchar", iftVarchar},
+      {"character(5)", iftChar, 5},
+      {"character", iftChar, 1},  // the server's character(1)
+      {"numeric(10,2)", iftNumeric, 0, 10, 2},
+      {"decimal(5)", iftNumeric, 0, 5},  // the server keeps DECIMAL as NUMERIC
+      {"integer(5)", iftInteger},
+      {"int8", iftBigInt},
+      {"double precision", iftDoublePrecision},
+      {"float(24)", iftReal},
+      {"float", iftDoublePrecision},
+      {"timestamp(3) with time zone", iftTimeStampTZ, 0, 3},
+      {"timestamp without time zone", iftTimeStamp},
+      {"time without time zone", iftTime},
+      {"time with time zone", iftTimeTZ},
+      {"bit varying(5)", iftVarBit, 5},
+      {"boolean", iftBoolean},
+      {"pg_catalog.int4", iftInteger},
+      {"oid", iftOID},
+      {"int4[]", iftInteger, 0, 0, 0, {}, {{1, 0}}},
+      {"int4[3][4]", iftInteger, 0, 0, 0, {}, {{1, 3}, {1, 4}}},
+      {"integer ARRAY", iftInteger, 0, 0, 0, {}, {{1, 0}}},
+      {"mytype", iftDomain, 0, 0, 0, "mytype"},
+      {"public.mytype", iftDomain, 0, 0, 0, "public.mytype"},
+      {"t.c%type", iftDomain, 0, 0, 0, "t.c%TYPE"},
+      {"\"MyType\"", iftDomain, 0, 0, 0, "MyType"},
+      {"geometry(Point, 4326)", iftDomain, 0, 0, 0, "geometry(Point, 4326)"},
+  };
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.Type);
+    TPGParse p("CREATE TABLE t (c " + std::string(c.Type) + ");");
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+    const TFldData* f = p.Column("public.t", "c");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FieldType, c.Expected);
+    EXPECT_EQ(f->CharLength, c.CharLength);
+    EXPECT_EQ(f->Precision, c.Precision);
+    EXPECT_EQ(f->Scale, c.Scale);
+    EXPECT_EQ(f->DomainName, c.DomainName);
+    EXPECT_EQ(f->ArrayBounds, c.Bounds);
+  }
+}
+
+// A domain of the model is named by its key, so a column finds it.
+TEST(PGDataTypeTest, AColumnOfADomainNamesItWithItsSchema) {
+  TPGParse p("CREATE DOMAIN d AS integer;\nCREATE TABLE t (c d, e public.d);");
+  EXPECT_EQ(p.Column("public.t", "c")->DomainName, "public.d");
+  EXPECT_NE(p.Column("public.t", "c")->DmnData(), nullptr);
+  EXPECT_EQ(p.Column("public.t", "e")->DomainName, "public.d");
+}
+
+TEST(PGDataTypeTest, IntervalFieldsAreNamedByAWarning) {
+  TPGParse p("CREATE TABLE t (\n  c interval day to second);");
+  EXPECT_EQ(p.Column("public.t", "c")->FieldType, iftInterval);
+  ASSERT_EQ(p.Warnings().size(), 1u);
+  EXPECT_EQ(p.Warnings()[0].Line, 2);
+  EXPECT_EQ(p.Warnings()[0].Text, "Not held in the model: INTERVAL DAY TO SECOND of column c");
+}
+
+TEST(PGDefaultTest, TheDefaultEndsBeforeWhatFollowsIt) {
+  struct Case {
+    std::string_view Column;
+    std::string_view Default;
+    bool Nullable;
+  };
+  const Case cases[] = {
+      {"c text DEFAULT ''::text", "''", true},
+      {"c timestamp DEFAULT now()", "current_timestamp", true},
+      {"c int DEFAULT 0 NOT NULL", "0", false},
+      {"c int NOT NULL DEFAULT (1 + 2) CHECK (c > 0)", "(1 + 2)", false},
+      {"c int DEFAULT CASE WHEN 1 IS NOT NULL THEN 1 END NOT NULL", "CASE WHEN 1 IS NOT NULL THEN 1 END",
+       false},
+      {"c varchar DEFAULT 'x'::character varying COLLATE \"C\"", "'x'::character varying", true},
+      {"c int DEFAULT -1", "-1", true},
+      // NULL in any letter case, cast or not, is no default.
+      {"c int DEFAULT NULL", "", true},
+      {"c int DEFAULT null", "", true},
+      {"c varchar DEFAULT NULL::character varying", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Column);
+    TPGParse p("CREATE TABLE t (" + std::string(c.Column) + ", d int);");
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+    const TFldData* f = p.Column("public.t", "c");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FDefValue, c.Default);
+    EXPECT_EQ(f->Nullable, c.Nullable);
+    EXPECT_NE(p.Column("public.t", "d"), nullptr);
+  }
+}
+
+TEST(PGDefaultTest, AlterColumnSetsAndDropsTheDefault) {
+  TPGParse p(
+      "CREATE TABLE t (a int, b int DEFAULT 1);\n"
+      "ALTER TABLE ONLY t ALTER COLUMN a SET DEFAULT 5, ALTER COLUMN b DROP DEFAULT;\n"
+      "ALTER TABLE t ALTER a SET NOT NULL;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Column("public.t", "a")->FDefValue, "5");
+  EXPECT_FALSE(p.Column("public.t", "a")->Nullable);
+  EXPECT_EQ(p.Column("public.t", "b")->FDefValue, "");
+}
+
+TEST(PGIdentityTest, IdentityAndGeneratedColumns) {
+  TPGParse p(
+      "CREATE TABLE t (\n"
+      "  a bigint GENERATED ALWAYS AS IDENTITY (START WITH 10 INCREMENT BY 5),\n"
+      "  b integer GENERATED BY DEFAULT AS IDENTITY,\n"
+      "  c numeric GENERATED ALWAYS AS ((amount * (2)::numeric)) STORED,\n"
+      "  d integer NOT NULL,\n"
+      "  amount numeric);\n"
+      "ALTER TABLE public.t ALTER COLUMN d ADD GENERATED BY DEFAULT AS IDENTITY (\n"
+      "    SEQUENCE NAME public.t_d_seq START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  const TFldData* a = p.Column("public.t", "a");
+  EXPECT_TRUE(a->Identity);
+  EXPECT_EQ(a->Generated, 'A');
+  EXPECT_FALSE(a->Nullable);
+  ASSERT_NE(a->SeqData, nullptr);
+  EXPECT_EQ(a->SeqData->StartWith, "10");
+  EXPECT_EQ(a->SeqData->IncrementBy, "5");
+  const TFldData* b = p.Column("public.t", "b");
+  EXPECT_TRUE(b->Identity);
+  EXPECT_EQ(b->Generated, 'D');
+  EXPECT_EQ(b->SeqData->MaxValue(), "2147483647");  // an integer's bound
+  const TFldData* c = p.Column("public.t", "c");
+  EXPECT_FALSE(c->Identity);
+  EXPECT_EQ(c->Generated, 'A');
+  EXPECT_EQ(c->GeneratedAs, "(amount * (2)::numeric)");
+  const TFldData* d = p.Column("public.t", "d");
+  EXPECT_TRUE(d->Identity);
+  EXPECT_EQ(d->Generated, 'D');
+  EXPECT_EQ(d->SeqData->ObjName(), "t_d_seq");
+  // The identity's sequence is part of the column, not an object.
+  EXPECT_EQ(p.Model.Gnr.Count(), 0);
+}
+
+// An integer column counting with the sequence it owns is a serial column, as
+// the catalogue reader reads it; pg_dump writes the parts in any order.
+TEST(PGSerialTest, AColumnCountingWithItsOwnSequenceIsSerial) {
+  TPGParse p(
+      "CREATE TABLE public.t (id integer NOT NULL, big bigint NOT NULL, other integer);\n"
+      "CREATE SEQUENCE public.t_id_seq AS integer START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE "
+      "1;\n"
+      "ALTER SEQUENCE public.t_id_seq OWNED BY public.t.id;\n"
+      "ALTER TABLE ONLY public.t ALTER COLUMN id SET DEFAULT nextval('public.t_id_seq'::regclass);\n"
+      "CREATE SEQUENCE big_seq OWNED BY t.big;\n"
+      "ALTER TABLE t ALTER big SET DEFAULT nextval('big_seq');\n"
+      "CREATE SEQUENCE free_seq;\n"
+      "ALTER TABLE t ALTER other SET DEFAULT nextval('free_seq');\n"
+      "CREATE TABLE u (id serial, n bigserial);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  const TFldData* id = p.Column("public.t", "id");
+  EXPECT_EQ(id->FieldType, iftSerial);
+  EXPECT_EQ(id->FDefValue, "");
+  ASSERT_NE(id->SeqData, nullptr);
+  EXPECT_EQ(id->SeqData->ObjName(), "t_id_seq");
+  EXPECT_EQ(p.Column("public.t", "big")->FieldType, iftBigSerial);
+  // Not owned by its column: an integer with its default, and the sequence stays.
+  EXPECT_EQ(p.Column("public.t", "other")->FieldType, iftInteger);
+  EXPECT_EQ(p.Column("public.t", "other")->FDefValue, "nextval('free_seq')");
+  EXPECT_EQ(p.Keys(p.Model.Gnr), std::vector<std::string>{"public.free_seq"});
+  // The sequence that became part of a column loses nothing: no warning for its AS integer.
+  EXPECT_THAT(p.Warnings(), IsEmpty());
+  EXPECT_EQ(p.Column("public.u", "id")->FieldType, iftSerial);
+  EXPECT_FALSE(p.Column("public.u", "id")->Nullable);
+  EXPECT_EQ(p.Column("public.u", "n")->FieldType, iftBigSerial);
+}
+
+TEST(PGKeyTest, AColumnReferenceIsAForeignKeyOfItsTable) {
+  TPGParse p("SET search_path = app;\nCREATE TABLE c (col int REFERENCES t ON DELETE CASCADE);");
+  const std::vector<TCtrData*> keys = p.Constraints();
+  ASSERT_EQ(keys.size(), 1u);
+  const TCtrData& fk = *keys[0];
+  EXPECT_EQ(fk.ctType(), ctFKey);
+  EXPECT_EQ(fk.OnDelete, TUDAction::udaCascade);
+  EXPECT_EQ(fk.OnUpdate, TUDAction::udaNoAction);
+  EXPECT_TRUE(fk.RefFlds.Empty());
+  EXPECT_EQ(fk.Flds.Names(), std::vector<std::string>{"col"});
+  EXPECT_EQ(fk.Schema(), "app");
+  EXPECT_EQ(fk.TblName(), "c");
+  EXPECT_EQ(fk.RefTblName(), "t");
+  EXPECT_EQ(fk.RefSchema(), "app");
+  // The server's own name, kept as such.
+  EXPECT_EQ(fk.ObjName(), "");
+  EXPECT_EQ(fk.SysName, "c_col_fkey");
+}
+
+TEST(PGKeyTest, KeysOfAnotherSchemaKeepBothSchemas) {
+  TPGParse p(
+      "ALTER TABLE ONLY s.c\n"
+      "    ADD CONSTRAINT c_fk FOREIGN KEY (t_id) REFERENCES s2.t(id) ON UPDATE SET NULL ON DELETE SET "
+      "DEFAULT;\n"
+      "ALTER TABLE ONLY s.c ADD CONSTRAINT c_u UNIQUE (a, b);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  const std::vector<TCtrData*> keys = p.Constraints();
+  ASSERT_EQ(keys.size(), 2u);
+  const TCtrData& fk = *keys[0];
+  EXPECT_EQ(fk.ObjName(), "c_fk");
+  EXPECT_EQ(fk.Schema(), "s");
+  EXPECT_EQ(fk.TblName(), "c");
+  EXPECT_EQ(fk.RefSchema(), "s2");
+  EXPECT_EQ(fk.RefFlds.Names(), std::vector<std::string>{"id"});
+  EXPECT_EQ(fk.OnUpdate, TUDAction::udaNull);
+  EXPECT_EQ(fk.OnDelete, TUDAction::udaDefault);
+  EXPECT_EQ(keys[1]->ObjName(), "c_u");
+  EXPECT_EQ(keys[1]->Schema(), "s");
+  EXPECT_EQ(keys[1]->ctType(), ctUnique);
+}
+
+TEST(PGKeyTest, EveryKeyOfAColumnAndOfATable) {
+  TPGParse p(
+      "CREATE TABLE t (\n"
+      "  id int CONSTRAINT t_key PRIMARY KEY,\n"
+      "  code text UNIQUE,\n"
+      "  qty int CHECK (qty > 0),\n"
+      "  a int, b int,\n"
+      "  CHECK (a < b),\n"
+      "  UNIQUE (a, b) DEFERRABLE INITIALLY DEFERRED,\n"
+      "  FOREIGN KEY (a) REFERENCES u);\n"
+      "CREATE TABLE u (x int PRIMARY KEY);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  std::vector<std::string> keys;
+  for (const TCtrData* c : p.Constraints())
+    keys.push_back(std::to_string(static_cast<int>(c->ctType())) + " " + c->ObjName() + "/" + c->SysName +
+                   " (" + ::testing::PrintToString(c->Flds.Names()) + ") " + c->Body +
+                   ::testing::PrintToString(c->RefFlds.Names()));
+  // Keys the script leaves unnamed have the names the server gives them.
+  EXPECT_THAT(
+      keys, ::testing::UnorderedElementsAre("0 t_key/ ({ \"id\" }) {}", "1 t_code_key/ ({ \"code\" }) {}",
+                                            "3 t_qty_check/ ({ \"qty\" }) (qty > 0){}",
+                                            "3 /t_check ({}) (a < b){}", "1 t_a_b_key/ ({ \"a\", \"b\" }) {}",
+                                            // completed from u's key once all is read
+                                            "2 /t_a_fkey ({ \"a\" }) { \"x\" }", "0 /u_pkey ({ \"x\" }) {}"));
+  EXPECT_FALSE(p.Column("public.t", "id")->Nullable);  // a key's columns are NOT NULL
+  EXPECT_FALSE(p.Column("public.u", "x")->Nullable);
+  for (const TCtrData* c : p.Constraints())
+    EXPECT_EQ(c->DeferrableInitiallyDeferred, c->ObjName() == "t_a_b_key") << c->ObjName();
+}
+
+TEST(PGKeyTest, DroppingKeysAndColumns) {
+  TPGParse p(
+      "CREATE TABLE t (a int PRIMARY KEY, b int UNIQUE, c int);\n"
+      "CREATE INDEX t_c ON t (c);\n"
+      "ALTER TABLE t DROP CONSTRAINT t_b_key;\n"
+      "ALTER TABLE t DROP COLUMN c;\n"
+      "ALTER TABLE t DROP CONSTRAINT IF EXISTS t_pkey;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_TRUE(p.Constraints().empty());
+  EXPECT_EQ(p.Model.Idx.Count(), 0);
+  EXPECT_EQ(p.Table("public.t")->FldCount(), 2);
+}
+
+}  // namespace
+}  // namespace qln

@@ -1,0 +1,277 @@
+// Indexes, sequences, views, domains, schemas and table options as PostgreSQL
+// scripts write them; what DROP takes out; what a reader's masks refuse.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
+#include "parsers/pg/pg_parse.h"
+
+namespace qln {
+namespace {
+
+using test::TPGParse;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+TEST(PGIndexTest, AnIndexIsKeyedWithItsSchemaAndTable) {
+  TPGParse p(
+      "CREATE UNIQUE INDEX i ON s.t USING btree (a, b);\n"
+      "CREATE INDEX j ON s.t USING hash (c);\n"
+      "CREATE INDEX ON t (a DESC NULLS FIRST, b ASC);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Keys(p.Model.Idx), (std::vector<std::string>{"public.t.t_a_b_idx", "s.t.i", "s.t.j"}));
+  const TIdxData* i = p.Index("s.t.i");
+  EXPECT_TRUE(i->Unique);
+  EXPECT_EQ(i->Schema(), "s");
+  EXPECT_EQ(i->TblName, "t");
+  EXPECT_EQ(i->IndexType, "");
+  EXPECT_EQ(i->Flds.Names(), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(p.Index("s.t.j")->IndexType, "hash");
+  const TIdxData* unnamed = p.Index("public.t.t_a_b_idx");
+  EXPECT_EQ(unnamed->Flds[0].Fld->IndexSortType, 2);
+  EXPECT_EQ(unnamed->Flds[1].Fld->IndexSortType, 1);
+}
+
+// An index the model would write back wrongly is left out, with a warning at
+// the clause that makes it so.
+TEST(PGIndexTest, IndexesTheModelCannotHoldAreLeftOut) {
+  TPGParse p(
+      "CREATE INDEX e ON t (lower(name));\n"
+      "CREATE INDEX w ON t (a)\n  WHERE a > 0;\n"
+      "CREATE INDEX i ON t (a) INCLUDE (b);\n"
+      "CREATE INDEX o ON t (name text_pattern_ops);\n"
+      "CREATE INDEX n ON t (a NULLS FIRST);\n"
+      "CREATE INDEX kept ON t (a) WITH (fillfactor = 70);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Keys(p.Model.Idx), std::vector<std::string>{"public.t.kept"});
+  std::vector<std::string> texts;
+  std::vector<int> lines;
+  for (const test::TPGMessage& w : p.Warnings()) {
+    texts.push_back(w.Text);
+    lines.push_back(w.Line);
+  }
+  EXPECT_THAT(lines, ElementsAre(1, 3, 4, 5, 6, 7));
+  EXPECT_EQ(texts[0],
+            "Not held in the model: the expression lower(name) of index public.e (the index is left out)");
+  EXPECT_EQ(texts[1],
+            "Not held in the model: the condition WHERE a > 0 of index public.w (the index is left out)");
+  EXPECT_THAT(texts[2], HasSubstr("INCLUDE (b) of index public.i"));
+  EXPECT_THAT(texts[3], HasSubstr("the operator class text_pattern_ops of index public.o"));
+  EXPECT_THAT(texts[4], HasSubstr("NULLS FIRST of index public.n"));
+  EXPECT_THAT(texts[5], HasSubstr("storage options WITH (fillfactor = 70) of index public.kept"));
+}
+
+TEST(PGSequenceTest, OptionsAndWhatTheServerGivesForTheRest) {
+  TPGParse p(
+      "CREATE SEQUENCE a;\n"
+      "CREATE SEQUENCE b INCREMENT BY -1 MINVALUE -100 NO MAXVALUE CYCLE CACHE 20;\n"
+      "CREATE SEQUENCE c START 5000000000 MAXVALUE 9223372036854775807 OWNED BY t.col;\n"
+      "CREATE SEQUENCE s.d OWNED BY s.t.col;\n"
+      "CREATE SEQUENCE e\n  AS smallint;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  auto text = [&](const char* key) {
+    const TGnrData* s = p.Sequence(key);
+    return s->StartWith + " " + s->IncrementBy + " " + s->MinValue + " " + s->MaxValue() + " " + s->Cache() +
+           " " + (s->Cycle ? "cycle " : "") + s->OwnedBy;
+  };
+  // No minimum of 1 and no maximum of 2^63-1: the catalogue reader keeps them so.
+  EXPECT_EQ(text("public.a"), "1 1   1 ");
+  EXPECT_EQ(text("public.b"), "-1 -1 -100 -1 20 cycle ");
+  EXPECT_EQ(text("public.c"), "5000000000 1   1 t.col");
+  EXPECT_EQ(text("s.d"), "1 1   1 s.t.col");
+  EXPECT_EQ(text("public.e"), "1 1  32767 1 ");
+  ASSERT_EQ(p.Warnings().size(), 1u);
+  EXPECT_EQ(p.Warnings()[0].Line, 6);
+  EXPECT_EQ(p.Warnings()[0].Text,
+            "Not held in the model: AS smallint of sequence public.e (its bounds are kept)");
+}
+
+TEST(PGSequenceTest, AlterSequenceChangesItsOptions) {
+  TPGParse p(
+      "CREATE SEQUENCE s;\n"
+      "ALTER SEQUENCE s INCREMENT BY 5 RESTART WITH 10;\n"
+      "ALTER SEQUENCE s OWNED BY t.c;\n"
+      "ALTER SEQUENCE s OWNER TO bob;\n"
+      "ALTER SEQUENCE s OWNED BY NONE;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Sequence("public.s")->IncrementBy, "5");
+  EXPECT_EQ(p.Sequence("public.s")->OwnUser, "bob");
+  EXPECT_EQ(p.Sequence("public.s")->OwnedBy, "");
+}
+
+TEST(PGViewTest, AViewKeepsItsQueryAndItsColumns) {
+  TPGParse p(
+      "CREATE VIEW public.v AS\n"
+      " SELECT t.a,\n"
+      "    t.b\n"
+      "   FROM public.t;\n"
+      "CREATE OR REPLACE VIEW w (x, y) AS SELECT 1, 2\n"
+      "  WITH LOCAL CHECK OPTION;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.View("public.v")->Body, "SELECT t.a,\r\n    t.b\r\n   FROM public.t");
+  const TViwData* w = p.View("public.w");
+  EXPECT_EQ(w->Body, "SELECT 1, 2");
+  ASSERT_EQ(w->Flds.size(), 2u);
+  EXPECT_EQ(w->Flds[1]->ObjName(), "y");
+  ASSERT_EQ(p.Warnings().size(), 1u);
+  EXPECT_EQ(p.Warnings()[0].Text, "Not held in the model: WITH LOCAL CHECK OPTION of view public.w");
+}
+
+TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
+  TPGParse p(
+      "CREATE DOMAIN app.positive AS integer DEFAULT 5 NOT NULL CONSTRAINT positive_check CHECK ((VALUE > "
+      "0));\n"
+      "CREATE DOMAIN code varchar(10) COLLATE \"C\";\n"
+      "ALTER DOMAIN app.positive OWNER TO bob;\n"
+      "ALTER DOMAIN code SET DEFAULT 'x';\n"
+      "ALTER DOMAIN code ADD CONSTRAINT code_check CHECK (VALUE <> '') NOT VALID;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  const TDmnData* d = p.Domain("app.positive");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->fData->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(d->fData->FDefValue, "5");
+  EXPECT_FALSE(d->fData->Nullable);
+  EXPECT_EQ(d->fData->CheckDef, "((VALUE > 0))");
+  EXPECT_EQ(d->fData->CtrName, "positive_check");
+  EXPECT_EQ(d->OwnUser, "bob");
+  const TDmnData* code = p.Domain("public.code");
+  EXPECT_EQ(code->fData->CharLength, 10);
+  EXPECT_EQ(code->fData->Collation, "C");
+  EXPECT_EQ(code->fData->FDefValue, "'x'");
+  EXPECT_EQ(code->fData->CheckDef, "(VALUE <> '')");
+}
+
+TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {
+  TPGParse p(
+      "SET default_with_oids = true;\n"
+      "CREATE TABLE o (a int) WITHOUT OIDS;\n"
+      "CREATE TABLE o2 (a int);\n"
+      "CREATE UNLOGGED TABLE u (a int);\n"
+      "CREATE TABLE parent (id int, name text);\n"
+      "CREATE TABLE child (extra int, name text NOT NULL) INHERITS (parent);\n"
+      "CREATE TABLE p (id int, at date) PARTITION BY RANGE (at);\n"
+      "CREATE TABLE p1 PARTITION OF p FOR VALUES FROM ('2024-01-01') TO ('2025-01-01');\n"
+      "CREATE TABLE w (a int) WITH (fillfactor = 70) TABLESPACE fast;\n"
+      "ALTER TABLE ONLY w CLUSTER ON w_a;\n"
+      "ALTER TABLE w ENABLE ROW LEVEL SECURITY;\n"
+      "ALTER TABLE w ADD CONSTRAINT w_a_check CHECK ((a > 0)) NOT VALID;\n"
+      "CREATE DOMAIN d AS int;\n"
+      "ALTER DOMAIN d ADD CONSTRAINT d_check CHECK ((VALUE > 0)) NOT VALID;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_FALSE(p.Table("public.o")->WithOids);
+  EXPECT_TRUE(p.Table("public.o2")->WithOids);
+  // The parents' columns first, a column written again merged into them.
+  std::vector<std::string> columns;
+  for (const auto& f : p.Table("public.child")->Flds) columns.push_back(f->ObjName());
+  EXPECT_EQ(columns, (std::vector<std::string>{"id", "name", "extra"}));
+  EXPECT_FALSE(p.Column("public.child", "name")->Nullable);
+  EXPECT_EQ(p.Table("public.p1")->FldCount(), 2);
+  std::vector<std::string> texts;
+  for (const test::TPGMessage& w : p.Warnings()) texts.push_back(std::to_string(w.Line) + " " + w.Text);
+  EXPECT_THAT(
+      texts, ElementsAre(
+                 "4 Not held in the model: UNLOGGED of table public.u",
+                 "6 Not held in the model: INHERITS (public.parent) of table public.child (read as a table "
+                 "with the parents' columns)",
+                 "7 Not held in the model: PARTITION BY RANGE (at) of table public.p (read as a plain table)",
+                 "8 Not held in the model: PARTITION OF public.p of table public.p1 (read as a plain table)",
+                 "9 Not held in the model: storage options WITH (fillfactor = 70) of table public.w",
+                 "9 Not held in the model: TABLESPACE fast of table public.w",
+                 "10 Not held in the model: CLUSTER ON w_a of table public.w",
+                 "11 Not held in the model: ENABLE ROW LEVEL SECURITY of table public.w",
+                 "12 Not held in the model: NOT VALID of table public.w (the key is kept without it)",
+                 "14 Not held in the model: NOT VALID of domain public.d"));
+}
+
+TEST(PGTableTest, OwnerToOnEveryKind) {
+  TPGParse p(
+      "CREATE SCHEMA s;\n"
+      "CREATE TABLE s.t (a int);\n"
+      "CREATE VIEW s.v AS SELECT 1;\n"
+      "CREATE SEQUENCE s.q;\n"
+      "CREATE DOMAIN s.d int;\n"
+      "ALTER SCHEMA s OWNER TO o1;\n"
+      "ALTER TABLE s.t OWNER TO o2;\n"
+      "ALTER TABLE s.v OWNER TO o3;\n"  // pg_dump's way for views and sequences
+      "ALTER TABLE s.q OWNER TO o4;\n"
+      "ALTER DOMAIN s.d OWNER TO o5;\n"
+      "ALTER VIEW s.v OWNER TO o6;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Model.GetSchema("s")->OwnUser, "o1");
+  EXPECT_EQ(p.Table("s.t")->OwnUser, "o2");
+  EXPECT_EQ(p.Sequence("s.q")->OwnUser, "o4");
+  EXPECT_EQ(p.Domain("s.d")->OwnUser, "o5");
+  EXPECT_EQ(p.View("s.v")->OwnUser, "o6");
+}
+
+// DROP takes the object out of the model, with what cannot stand without it.
+TEST(PGDropTest, DropRemovesTheObjectAndItsLinks) {
+  TPGParse p(
+      "CREATE SCHEMA s;\n"
+      "CREATE TABLE s.x (a int);\n"
+      "CREATE TABLE t (id serial PRIMARY KEY, b int);\n"
+      "CREATE TABLE u (t_id int REFERENCES t);\n"
+      "CREATE INDEX t_b ON t (b);\n"
+      "CREATE SEQUENCE t_b_seq OWNED BY t.b;\n"
+      "CREATE VIEW v AS SELECT 1;\n"
+      "CREATE DOMAIN d int;\n"
+      "CREATE SEQUENCE q;\n"
+      "CREATE INDEX u_t ON u (t_id);\n"
+      "DROP TABLE IF EXISTS t CASCADE;\n"
+      "DROP VIEW v;\n"
+      "DROP DOMAIN IF EXISTS d, missing;\n"
+      "DROP SEQUENCE q;\n"
+      "DROP INDEX u_t;\n"
+      "DROP SCHEMA s CASCADE;\n"
+      "DROP FUNCTION f(int);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Keys(p.Model.Tbl), std::vector<std::string>{"public.u"});
+  EXPECT_TRUE(p.Constraints().empty());  // t's key, and u's foreign key to it
+  EXPECT_EQ(p.Model.Idx.Count(), 0);
+  EXPECT_EQ(p.Model.Gnr.Count(), 0);
+  EXPECT_EQ(p.Model.Viw.Count(), 0);
+  EXPECT_EQ(p.Model.Dmn.Count(), 0);
+  EXPECT_EQ(p.Keys(p.Model.Sch), std::vector<std::string>{"public"});
+  EXPECT_TRUE(p.Table("public.u")->UseOf().empty());
+}
+
+// A reader's masks judge indexes and keys by their table: a table the reader
+// refuses leaves nothing of its own behind.
+TEST(PGMaskTest, ARefusedTableLeavesNoKeyIndexOrSequence) {
+  TDBStructure holder;
+  TCustomExtract reader;
+  reader.SetDBStructure(&holder);
+  reader.SetExcludeObjsNames({"t"});
+  TObjs& model = *holder.Metadata();
+  TPGSQLParser parser(&reader);
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  parser.ParseScript(test::ScriptLines("CREATE TABLE t (id serial PRIMARY KEY, code text UNIQUE);\n"
+                                       "CREATE TABLE keep (t_id int REFERENCES t, n int);\n"
+                                       "CREATE INDEX t_code ON t (code);\n"
+                                       "CREATE INDEX keep_n ON keep (n);\n"
+                                       "CREATE SEQUENCE t_n_seq OWNED BY t.id;\n"
+                                       "ALTER TABLE ONLY t ADD CONSTRAINT t_c CHECK (id > 0);\n"
+                                       "COMMENT ON TABLE t IS 'x';\n"),
+                     &model);
+  parser.Link_Depend();
+  EXPECT_EQ(parser.MsgManager().ErrCount(), 0);
+  std::vector<std::string> tables, keys, indexes;
+  for (TDbObj* obj : model.Tbl) tables.push_back(obj->ObjKeyDef());
+  for (TDbObj* obj : model.Ctr) keys.push_back(obj->TableNameOf());
+  for (TDbObj* obj : model.Idx) indexes.push_back(obj->ObjKeyDef());
+  EXPECT_EQ(tables, std::vector<std::string>{"public.keep"});
+  EXPECT_EQ(keys, std::vector<std::string>{"keep"});  // keep's own foreign key
+  EXPECT_EQ(indexes, std::vector<std::string>{"public.keep.keep_n"});
+  EXPECT_EQ(model.Gnr.Count(), 0);
+  // Every link ends at an object the model holds.
+  for (TDbObj* obj : model.Ctr)
+    for (const auto& link : obj->UseOf()) EXPECT_NE(link->Obj->ObjName(), "t");
+}
+
+}  // namespace
+}  // namespace qln

@@ -1,0 +1,135 @@
+// The PostgreSQL scanner: strings in dollar quotes and with escapes, $1 as a
+// parameter, names folded or kept, nested comments and the operators.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "parsers/framework/test_parsers.h"
+#include "parsers/pg/pg_parse.h"
+#include "parsers/pg/pg_symbols.h"
+
+namespace qln {
+namespace {
+
+using test::ScanAll;
+
+struct ScanCase {
+  std::string_view Text;
+  std::string_view Symbols;
+};
+
+std::string Scan(std::string_view text, int* errors = nullptr) {
+  TPGSQLParser p(nullptr);
+  p.OnErrorMessage = [](TObject*, const std::string&) {};
+  p.SetText(text);
+  std::string out = ScanAll(p);
+  if (errors != nullptr) *errors = p.MsgManager().ErrCount();
+  return out;
+}
+
+TEST(PGScannerTest, ReadsStringsOfEveryForm) {
+  const ScanCase cases[] = {
+      {"$$abc$$", "S:abc"},
+      {"$fn$abc$fn$", "S:abc"},
+      {"$$$$", "S:"},
+      // A pair of dollars inside a tagged string is text.
+      {"$fn$a $$ b$fn$ x", "S:a $$ b I:x"},
+      {"$fn$it's; done$fn$;", "S:it's; done 12"},
+      {"E'a''b'", "S:a'b"},
+      {"e'line\\nnext\\ttab'", "S:line\nnext\ttab"},
+      // The backslash escapes the quote: the string does not end there.
+      {"E'it\\'s' x", "S:it's I:x"},
+      {"E'\\x41\\101\\u00e9\\\\'", "S:AA\xC3\xA9\\"},
+      // Without E a backslash is an ordinary character.
+      {"'a\\' x", "S:a\\ I:x"},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    int errors = 0;
+    EXPECT_EQ(Scan(c.Text, &errors), c.Symbols);
+    EXPECT_EQ(errors, 0);
+  }
+}
+
+TEST(PGScannerTest, ADollarBeforeADigitIsAParameter) {
+  EXPECT_EQ(Scan("$1 + $22"), "I:$1 9 I:$22");
+  // Were $1 a tag, the text up to the next $1 would be one string.
+  EXPECT_EQ(Scan("select $1, $2 from t where a = $1"),
+            "K106:select I:$1 7 I:$2 K68:from I:t K122:where I:a 14 I:$1");
+}
+
+TEST(PGScannerTest, FoldsUnquotedNamesAndKeepsQuotedOnes) {
+  const ScanCase cases[] = {
+      {"Name name NAME", "I:name I:name I:name"},
+      {"\"Name\" \"a\"\"b\"", "I:Name I:a\"b"},
+      // A keyword is found in any letter case and keeps its text.
+      {"Select TABLE", "K106:Select K111:TABLE"},
+      {"caf\xC3\xA9_T\xC3\x89", "I:caf\xC3\xA9_t\xC3\x89"},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(Scan(c.Text), c.Symbols);
+  }
+  TPGSQLParser p(nullptr);
+  p.SetText("\"Select\"");
+  p.NextSymbol();
+  EXPECT_EQ(p.Sy, kSyIdent);  // a quoted keyword is a name
+  EXPECT_TRUE(p.SyQuoted);
+}
+
+TEST(PGScannerTest, ReadsOperatorsAndNestedComments) {
+  const ScanCase cases[] = {
+      // The scanner's operators are the symbols after the keywords (K = from 30 on).
+      {"a::text", "I:a K125: I:text"},
+      {"x := 1..5", "I:x K123: N:1 K124: N:5"},
+      {"a ~ b !~ c # d ^ e ? f | g ` h",
+       "I:a K126: I:b K126: K126: I:c K126: I:d K126: I:e K126: I:f K126: I:g K126: I:h"},
+      {"a || b != c % d", "I:a 17 I:b 22 I:c 28 I:d"},
+      {"a /* one /* two */ still one */ b", "I:a I:b"},
+      {"a -- to the end\r\nb", "I:a I:b"},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    int errors = 0;
+    EXPECT_EQ(Scan(c.Text, &errors), c.Symbols);
+    EXPECT_EQ(errors, 0);
+  }
+}
+
+TEST(PGScannerTest, TextNeverClosedIsAnErrorAtItsStart) {
+  struct Case {
+    std::string_view Text;
+    std::string_view Message;
+  };
+  const Case cases[] = {
+      {"a $fn$ body without end", "String beginning at line 1, column 3 is never closed."},
+      {"a\r\n  E'never", "String beginning at line 2, column 4 is never closed."},
+      {"a /* outer /* inner */ still open", "Comment beginning at line 1, column 3 is never closed."},
+      {"a $ b", "Invalid char in source text: \"$\"."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TPGSQLParser p(nullptr);
+    p.OnErrorMessage = [](TObject*, const std::string&) {};
+    p.SetText(c.Text);
+    ScanAll(p);
+    ASSERT_EQ(p.MsgManager().Count(), 1u);
+    EXPECT_EQ(p.MsgManager().Messages(0).Msg, c.Message);
+  }
+}
+
+// With standard_conforming_strings off, the server reads '...' with escapes too.
+TEST(PGScannerTest, StandardConformingStringsOffMakesBackslashesEscapes) {
+  test::TPGParse p(
+      "SET standard_conforming_strings = off;\n"
+      "COMMENT ON SCHEMA public IS 'it\\'s; fine';\n"
+      "SET standard_conforming_strings = on;\n"
+      "COMMENT ON SCHEMA public IS 'back\\';\n");
+  EXPECT_TRUE(p.ErrorTexts().empty()) << p.ErrorTexts().front();
+  ASSERT_EQ(p.Statements.size(), 4u);
+  EXPECT_EQ(p.Model.GetSchema("public")->Description, "back\\");
+  EXPECT_EQ(p.Statements[1].Text, "COMMENT ON SCHEMA public IS 'it\\'s; fine'");
+}
+
+}  // namespace
+}  // namespace qln
