@@ -113,10 +113,6 @@ std::string DatabaseIdent(std::string_view name, TDatabaseType db) {
   }
 }
 
-const std::vector<std::unique_ptr<TFldData>>* RoutineHeaderFields(const TPrcData& prc, bool returns) {
-  return returns ? &prc.Returns : &prc.Params;
-}
-
 // Puts each object after the objects of `items` it uses (depth first, list
 // order otherwise). A cycle is cut where it closes: the server reports it,
 // as it would for any order.
@@ -364,8 +360,8 @@ void TMetadataWriter::WriteIBViewsAndProcedures() {
   // their types from (TYPE OF COLUMN); tables and domains are made earlier.
   auto header_uses = [this](const TPrcData& prc) {
     std::vector<TDbObj*> out;
-    for (bool returns : {false, true})
-      for (const auto& field : *RoutineHeaderFields(prc, returns))
+    for (const auto* fields : {&prc.Params, &prc.Returns})
+      for (const auto& field : *fields)
         if (!field->TypeOfTbl.empty())
           if (TDbObj* view = m_.GetView(field->TypeOfTbl)) out.push_back(view);
     return out;
@@ -457,7 +453,8 @@ void TMetadataWriter::SaveFiles(TDbObj& obj, std::string_view kind_word) {
   const std::string stem = std::string(kind_word) + "_" + name + "_";
   if (const std::string body = obj.Def(); !body.empty()) SaveFile(obj, stem + "body.sql", body);
   const TModelList home = obj.HomeList();
-  if (home == TModelList::mlPrc || home == TModelList::mlTrg) SaveFile(obj, stem + "header.sql", obj.EmptyDef());
+  if (home == TModelList::mlPrc || home == TModelList::mlTrg)
+    if (const std::string header = obj.EmptyDef(); !header.empty()) SaveFile(obj, stem + "header.sql", header);
 }
 
 void TMetadataWriter::SaveFile(const TDbObj& obj, const std::string& file_name, const std::string& text) {
