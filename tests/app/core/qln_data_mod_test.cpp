@@ -153,8 +153,8 @@ TEST_F(DataModTest, PasswordsNeverReachTheLogOrTheLogFile) {
 }
 
 TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
-  MakeShell(/*spy=*/false);  // no catalogue reader is built in yet
-  AddAlias("Prod");
+  MakeShell(/*spy=*/false);  // no MySQL catalogue reader is built in yet
+  AddAlias("Prod", dbMySQL);
   shell->State.Master = ScriptSide("m.sql");
   shell->State.Target = AliasSide("Prod");
   shell->State.UpdateScript = PathOf("result.sql").toStdString();
@@ -162,6 +162,20 @@ TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
   EXPECT_TRUE(view.Logged("Error: TQuillon(Quillon): property ExtractorTarget not assigned."));
   EXPECT_TRUE(view.Logged("!!! < Comparing finished Abnormally... >"));
   EXPECT_FALSE(QFile::exists(PathOf("result.sql")));
+}
+
+TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnection) {
+  MakeShell(/*spy=*/false);
+  TqlnDataMod& real = *shell->DataMod;
+  ASSERT_EQ(real.GetDBExtract(dbInterBase), &real.IBDBExtract);
+  EXPECT_EQ(real.IBDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.IBDBExtract.DBStructure(), &real.DBStructure1);
+  EXPECT_EQ(real.GetDBExtract(dbPostgreSQL), nullptr);
+  // Its reports reach the hub's handlers.
+  real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
+  EXPECT_TRUE(view.Logged("Extracting tables..."));
+  real.IBDBExtract.OnErrorMessage(&real.IBDBExtract, "TIBDBExtract.ExtractDatabase(): refused");
+  EXPECT_EQ(real.ErrorsReported(), 1);
 }
 
 TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {
