@@ -39,7 +39,7 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   virtual void Clear();
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
-  virtual void ExtractMetadata(const std::vector<std::string>& /*Script*/) {}
+  virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}
 
   // ---- Filling the model
   // The only way into the kind lists. The object is tested (extractor masks,
@@ -176,10 +176,21 @@ class TObjs : public TCustomObjs {
   // Views, procedures and triggers keep their Def as SourceDefinition and
   // CurrentDefinition (the alter passes compare against these).
   void SetSourceDefinition() override;
-  // The whole schema as a script (MetaData), or as one file per object in
-  // MetadataSaveDir; written by the whole-database writer (metadata_script.cpp).
+  // ---- The whole schema as a script (metadata_script.cpp)
+  // Writes every object into MetaData, kind by kind in the order a database is
+  // built and, within a kind, each object after those it uses; with
+  // MetadataSaveDir set, also one file per object there. Nothing is added to
+  // the model's statement list.
   void ExtractMetadata() override;
-  void ExtractMetadata(const std::vector<std::string>& Script) override;
+  // The same, appended to Script; MetaData is left empty.
+  void ExtractMetadata(std::vector<std::string>& Script) override;
+  // The opening lines of a script of the model's dialect (character set, SQL
+  // dialect, CREATE DATABASE or USE, server information).
+  void ExtractScriptHeader(std::vector<std::string>& aScript);
+  // One table with the constraints, indexes, triggers and descriptions that
+  // aTableObjs names; a table not found gives a comment line.
+  void ExtractTable(std::vector<std::string>& aScript, std::string_view aTableName, TCmpObjSetType aTableObjs,
+                    bool aScriptHeader);
 
   TDbObj* GetDomain(std::string_view aDomain) const { return Dmn.Find(aDomain); }
   TDbObj* GetTable(std::string_view aName) const { return Tbl.Find(aName); }
@@ -213,8 +224,11 @@ class TObjs : public TCustomObjs {
  private:
   TRolData* FindRole(std::string_view aName, TUserType aType) const;
 
+  friend class TMetadataWriter;  // keeps the MS SQL SET state below
+
   TScriptOptions script_options_;
-  // MS SQL QUOTED_IDENTIFIER and ANSI_NULLS in force while the script is written.
+  // MS SQL QUOTED_IDENTIFIER and ANSI_NULLS in force while the whole-schema
+  // script is written.
   bool ms_quoted_ident_ = false;
   bool ms_ansi_nulls_ = false;
 };

@@ -23,7 +23,6 @@
 #include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/connection/data_set.h"
-#include "access/fib/isql_tool.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "core/engine/scripted_extract.h"

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "access/bridges.h"
-#include "access/fib/isql_tool.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
