@@ -87,6 +87,12 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   MSSQLScriptExtract.OnLoadScript = [this](TObject* s, const std::string& f, std::vector<std::string>& l,
                                            bool& loaded) { MSSQLScriptExtractLoadScript(s, f, l, loaded); };
 
+  // The catalogue readers read through the hub's one connection.
+  PGDBExtract.Name = "PGDBExtract";
+  WireExtract(PGDBExtract);
+  PGDBExtract.SetQLNConnection(&QLNConnection);
+  PGDBExtract.SetDBStructure(&DBStructure1);
+
   const std::pair<TSQLExec*, std::string_view> executors[] = {
       {&IBSQLExec, "IBSQLExec"},         {&ASASQLExec, "ASASQLExec"}, {&MySQLExec, "MySQLExec"},
       {&OracleSQLExec, "OracleSQLExec"}, {&MSSQLExec, "MSSQLExec"},   {&PGSQLExec, "PGSQLExec"},
@@ -145,14 +151,17 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
   }
 }
 
-TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType /*aDatabaseType*/) {
-  // No dialect's catalogue reader is built in yet. Each one joins here as a
-  // component of the hub (wired with WireExtract and bound to QLNConnection):
-  // dbInterBase IBDBExtract, dbSybaseASA ASADBExtract, dbMySQL MySQLDBExtract,
-  // dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract, dbPostgreSQL PGDBExtract,
-  // dbDB2 DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
-  // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
-  return nullptr;
+TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
+  // The other dialects' catalogue readers join here as components of the hub
+  // (wired with WireExtract and bound to QLNConnection): dbInterBase
+  // IBDBExtract, dbSybaseASA ASADBExtract, dbMySQL MySQLDBExtract, dbOracle
+  // OracleDBExtract, dbMSSQL MSSQLDBExtract, dbDB2 DB2DBExtract, dbSybaseASE
+  // ASEDBExtract, dbMSAccess MSAccessDBExtract, dbCustomOLEDB OLEDBExtract
+  // (which also takes the alias's AllowSystemTables).
+  switch (aDatabaseType) {
+    case dbPostgreSQL: return &PGDBExtract;
+    default: return nullptr;
+  }
 }
 
 TSQLExec* TqlnDataMod::GetSQLExec(TDatabaseType aDatabaseType) {

@@ -20,6 +20,7 @@
 #include "access/exec/dialect_sql_exec.h"
 #include "access/exec/ib_sql_exec.h"
 #include "access/readers/dialect_script_extracts.h"
+#include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
 #include "core/extract/db_structure.h"
@@ -53,6 +54,7 @@ class TqlnDataMod : public TObject {
   TPGScriptExtract PGScriptExtract;
   TDB2ScriptExtract DB2ScriptExtract;
   TASEScriptExtract ASEScriptExtract;
+  TPGDBExtract PGDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;
