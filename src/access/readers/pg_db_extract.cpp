@@ -182,6 +182,8 @@ void TPGDBExtract::ParseStoredTexts(TCustomParser& aParser) {
     parser->ParseObjText(view);
     DoProcessMessages();
   }
+  // Reading a text again starts its object's links afresh: these come after.
+  if (!Model().Viw.Empty()) LinkViewUses();
 }
 
 // ---- Schemas and extensions
@@ -360,6 +362,8 @@ void TPGDBExtract::ReadViews() {
     view->Description = Str(Query(), "description");
     // The parse step reads the select again; it stops at the server's ";".
     view->Body = Trim(Str(Query(), "view_def"));
+    // No columns: a dump's CREATE VIEW names none, and a view with a column
+    // list writes a different statement than the same view without.
     AddReadObj(std::move(view));
     DoProcessMessages();
     if (StopRequested()) break;
@@ -461,6 +465,34 @@ void TPGDBExtract::TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow) {
     break;
   }
   aFld.SeqData = std::move(seq);
+}
+
+void TPGDBExtract::LinkViewUses() {
+  // The parser reads a view's select for its text only; the server knows what
+  // it uses, and a view is dropped and made again in that order.
+  std::map<int, TDbObj*> by_oid;
+  for (TObjList* list : {&Model().Tbl, &Model().Viw})
+    for (TDbObj* obj : *list) by_oid[obj->ObjID] = obj;
+  OpenQuery({"select distinct rw.ev_class as view_oid, d.refobjid as used_oid, a.attname",
+             "from pg_catalog.pg_depend d",
+             "join pg_catalog.pg_rewrite rw on rw.oid = d.objid",
+             "join pg_catalog.pg_class c on c.oid = rw.ev_class and c.relkind = 'v'",
+             "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+             "left join pg_catalog.pg_attribute a on a.attrelid = d.refobjid and a.attnum = d.refobjsubid",
+             "  and d.refobjsubid > 0",
+             "where d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass",
+             "and d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and d.refobjid <> rw.ev_class",
+             "and " + std::string(kUserSchema),
+             "order by 1, 2, 3"});
+  for (; !Query().Eof(); Query().Next()) {
+    const auto view = by_oid.find(static_cast<int>(Query().FieldByName("view_oid").AsInteger()));
+    const auto used = by_oid.find(static_cast<int>(Query().FieldByName("used_oid").AsInteger()));
+    if (view == by_oid.end() || used == by_oid.end() || view->second->HomeList() != TModelList::mlViw) continue;
+    // The server records the columns used; the relation is used as a whole too.
+    Model().LinkDepend(view->second, used->second);
+    Model().LinkDepend(view->second, used->second, Str(Query(), "attname"));
+  }
+  CloseQuery();
 }
 
 // ---- Indexes

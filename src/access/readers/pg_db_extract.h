@@ -61,6 +61,9 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadViews();
   void ReadIndexes();
   void ReadConstraints(char aKind);
+  // Each view's links to the tables, views and columns its query uses, as
+  // the server records them.
+  void LinkViewUses();
 
   // The columns of a table or view (relation aRelOid) into aOwner.
   void ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid);

@@ -43,7 +43,8 @@ class TPGCatalogueRead {
 };
 
 // The engine between two readers of any kind, writing its script into a
-// statement list of PostgreSQL (or running it with a PostgreSQL executor).
+// statement list of PostgreSQL, or into an executor that then runs it
+// (Executed tells how that went).
 class TPGCompare {
  public:
   TPGCompare(TCustomExtract& master, TCustomExtract& target, TCustomSQLExec* exec = nullptr) {
@@ -61,6 +62,7 @@ class TPGCompare {
     Engine.IBServerOptions().IBCompareOptions().UpdateFieldPosition = false;
     Engine.ExtractAndCompareDatabases();
     Statements = TEngineRig::StatementsOf(exec != nullptr ? *exec : Plain);
+    if (exec != nullptr && Errors.empty()) Executed = exec->ExecuteScript();
     Engine.SetSQLExec(nullptr);
   }
 
@@ -70,6 +72,7 @@ class TPGCompare {
   TQuillon Engine;
   std::vector<std::string> Errors;
   std::vector<std::string> Statements;
+  bool Executed = false;
 };
 
 class TPGCatalogueLiveTest : public TPGScriptLiveTest {
@@ -109,7 +112,7 @@ class TPGCatalogueLiveTest : public TPGScriptLiveTest {
   }
 
   // pg_dump --schema-only of a database as text, without the lines that vary
-  // from run to run.
+  // from run to run or name the database.
   std::string DumpText(const std::string& database) {
     const std::string pg = testing_live::Env("QLN_TEST_PG");
     const std::string cmd = "pg_dump --schema-only --no-owner 'host=" + testing_live::ConninfoValue(pg, "host") +
@@ -127,7 +130,8 @@ class TPGCatalogueLiveTest : public TPGScriptLiveTest {
       std::size_t end = out.find('\n', begin);
       if (end == std::string::npos) end = out.size();
       const std::string line = out.substr(begin, end - begin);
-      if (!line.starts_with("-- Dumped") && !line.starts_with("-- Name:") && !line.starts_with("--") &&
+      // Comments, and the random key of the \restrict guard of newer pg_dump.
+      if (!line.starts_with("--") && !line.starts_with("\\restrict") && !line.starts_with("\\unrestrict") &&
           !line.empty())
         kept += line + "\n";
       begin = end + 1;
