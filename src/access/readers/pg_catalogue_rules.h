@@ -16,10 +16,10 @@ namespace pg_catalogue {
 
 // The type of a column, domain or attribute as the catalogue describes it.
 struct TPGTypeRow {
-  std::string Text;        // format_type(type, NULL): "integer[]", "character varying", "app.money"
+  std::string Text;          // format_type(type, NULL): "integer[]", "character varying", "app.money"
   std::int64_t ElemOid = 0;  // the type itself, or the element type of an array
   std::int32_t Typmod = -1;  // the modifier the column or domain gives it; -1: none
-  std::string ElemSchema;  // the element type's schema and name
+  std::string ElemSchema;    // the element type's schema and name
   std::string ElemName;
 };
 

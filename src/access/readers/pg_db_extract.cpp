@@ -32,8 +32,7 @@ namespace {
 using namespace pg_catalogue;
 using TLines = std::vector<std::string>;
 
-constexpr std::string_view kServerTooOld =
-    "The server is older than PostgreSQL 10 (server_version_num ";
+constexpr std::string_view kServerTooOld = "The server is older than PostgreSQL 10 (server_version_num ";
 constexpr std::string_view kServerTooOldEnd = "): its catalogue is not read.";
 constexpr std::string_view kExtractingDependencies = "Extracting dependencies...";
 
@@ -87,7 +86,8 @@ std::string CollationName(const std::string& aSchema, const std::string& aName) 
 constexpr char kNameSeparator = '\x01';
 std::string NameList(std::string_view aArray, std::string_view aRelation) {
   return "(select pg_catalog.string_agg(a.attname, pg_catalog.chr(1) order by k.o) from pg_catalog.unnest(" +
-         std::string(aArray) + ") with ordinality k(attnum, o) join pg_catalog.pg_attribute a on a.attrelid = " +
+         std::string(aArray) +
+         ") with ordinality k(attnum, o) join pg_catalog.pg_attribute a on a.attrelid = " +
          std::string(aRelation) + " and a.attnum = k.attnum)";
 }
 std::vector<std::string> SplitOn(const std::string& aText, char aSeparator) {
@@ -150,8 +150,8 @@ void TPGDBExtract::CopyServerInfo() {
 void TPGDBExtract::ReadCatalogue() {
   using enum TCmpObjType;
   if (server_version_ < kOldestServer) {
-    DoErrorMessage(ExtractFailureText(*this, std::string(kServerTooOld) + std::to_string(server_version_) +
-                                                 std::string(kServerTooOldEnd)));
+    DoErrorMessage(ExtractFailureText(
+        *this, std::string(kServerTooOld) + std::to_string(server_version_) + std::string(kServerTooOldEnd)));
     return;
   }
   WarnExtensions();
@@ -200,9 +200,8 @@ void TPGDBExtract::WarnExtensions() {
 void TPGDBExtract::ReadSchemas() {
   OpenQuery({"select n.oid, n.nspname, pg_catalog.pg_get_userbyid(n.nspowner) as owner,",
              "pg_catalog.obj_description(n.oid, 'pg_namespace') as description",
-             "from pg_catalog.pg_namespace n",
-             "where " + std::string(kUserSchema), "and " + NotInExtension("pg_namespace", "n.oid"),
-             "order by n.nspname"});
+             "from pg_catalog.pg_namespace n", "where " + std::string(kUserSchema),
+             "and " + NotInExtension("pg_namespace", "n.oid"), "order by n.nspname"});
   for (; !Query().Eof(); Query().Next()) {
     auto sch = std::make_unique<TSchData>(&Model());
     sch->SetObjName(Str(Query(), "nspname"));
@@ -218,39 +217,41 @@ void TPGDBExtract::ReadSchemas() {
 
 void TPGDBExtract::ReadDomains() {
   std::map<std::int64_t, TDmnData*> read;
-  ReadKind("domains",
-           [] {
-             TLines lines = {"select d.oid, n.nspname, d.typname, pg_catalog.pg_get_userbyid(d.typowner) as owner,",
-                             "d.typnotnull, d.typdefault, d.typtypmod, " + TypeColumns("d.typbasetype") + ",",
-                             "co.collname, con.nspname as collschema, d.typcollation <> t.typcollation as own_coll,",
-                             "pg_catalog.obj_description(d.oid, 'pg_type') as description",
-                             "from pg_catalog.pg_type d",
-                             "join pg_catalog.pg_namespace n on n.oid = d.typnamespace"};
-             for (std::string& j : TypeJoins("d.typbasetype")) lines.push_back(std::move(j));
-             lines.insert(lines.end(),
-                          {"left join pg_catalog.pg_collation co on co.oid = d.typcollation",
-                           "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
-                           "where d.typtype = 'd' and " + std::string(kUserSchema),
-                           "and " + NotInExtension("pg_type", "d.oid"), "order by n.nspname, d.typname"});
-             return lines;
-           }(),
-           [this, &read](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-             auto dmn = std::make_unique<TDmnData>(&Model());
-             dmn->SetObjName(Str(q, "typname"));
-             dmn->SetSchema(Str(q, "nspname"));
-             dmn->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-             dmn->OwnUser = Str(q, "owner");
-             dmn->Description = Str(q, "description");
-             TFldData& fld = *dmn->fData;
-             fld.SetObjName(dmn->ObjName());
-             PGFieldType(fld, TypeRow(q, "typtypmod"));
-             fld.Nullable = !q.FieldByName("typnotnull").AsBoolean();
-             fld.FDefValue = ColumnDefault(Str(q, "typdefault"));
-             if (q.FieldByName("own_coll").AsBoolean())
-               fld.Collation = CollationName(Str(q, "collschema"), Str(q, "collname"));
-             read[q.FieldByName("oid").AsInteger()] = dmn.get();
-             return dmn;
-           });
+  ReadKind(
+      "domains",
+      [] {
+        TLines lines = {
+            "select d.oid, n.nspname, d.typname, pg_catalog.pg_get_userbyid(d.typowner) as owner,",
+            "d.typnotnull, d.typdefault, d.typtypmod, " + TypeColumns("d.typbasetype") + ",",
+            "co.collname, con.nspname as collschema, d.typcollation <> t.typcollation as own_coll,",
+            "pg_catalog.obj_description(d.oid, 'pg_type') as description",
+            "from pg_catalog.pg_type d",
+            "join pg_catalog.pg_namespace n on n.oid = d.typnamespace"};
+        for (std::string& j : TypeJoins("d.typbasetype")) lines.push_back(std::move(j));
+        lines.insert(lines.end(),
+                     {"left join pg_catalog.pg_collation co on co.oid = d.typcollation",
+                      "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
+                      "where d.typtype = 'd' and " + std::string(kUserSchema),
+                      "and " + NotInExtension("pg_type", "d.oid"), "order by n.nspname, d.typname"});
+        return lines;
+      }(),
+      [this, &read](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        auto dmn = std::make_unique<TDmnData>(&Model());
+        dmn->SetObjName(Str(q, "typname"));
+        dmn->SetSchema(Str(q, "nspname"));
+        dmn->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+        dmn->OwnUser = Str(q, "owner");
+        dmn->Description = Str(q, "description");
+        TFldData& fld = *dmn->fData;
+        fld.SetObjName(dmn->ObjName());
+        PGFieldType(fld, TypeRow(q, "typtypmod"));
+        fld.Nullable = !q.FieldByName("typnotnull").AsBoolean();
+        fld.FDefValue = ColumnDefault(Str(q, "typdefault"));
+        if (q.FieldByName("own_coll").AsBoolean())
+          fld.Collation = CollationName(Str(q, "collschema"), Str(q, "collname"));
+        read[q.FieldByName("oid").AsInteger()] = dmn.get();
+        return dmn;
+      });
 
   // The checks of the domains: the model holds one per domain.
   OpenQuery({"select c.contypid, c.conname, pg_catalog.pg_get_constraintdef(c.oid) as def",
@@ -276,112 +277,104 @@ void TPGDBExtract::ReadDomains() {
 // ---- Sequences
 
 void TPGDBExtract::ReadSequences() {
-  ReadKind("sequences",
-           {"select c.oid, n.nspname, c.relname, pg_catalog.pg_get_userbyid(c.relowner) as owner,",
-            "q.seqstart::text as seq_start, q.seqincrement::text as seq_increment, q.seqmin::text as seq_min,",
-            "q.seqmax::text as seq_max, q.seqcache::text as seq_cache, q.seqcycle as seq_cycle,",
-            "otn.nspname as owner_schema, ot.relname as owner_table, oa.attname as owner_column,",
-            "pg_catalog.obj_description(c.oid, 'pg_class') as description",
-            "from pg_catalog.pg_class c",
-            "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
-            "join pg_catalog.pg_sequence q on q.seqrelid = c.oid",
-            "left join pg_catalog.pg_depend dep on dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
-            "  and dep.objid = c.oid and dep.refobjsubid > 0 and dep.deptype in ('a', 'i')",
-            "left join pg_catalog.pg_class ot on ot.oid = dep.refobjid",
-            "left join pg_catalog.pg_namespace otn on otn.oid = ot.relnamespace",
-            "left join pg_catalog.pg_attribute oa on oa.attrelid = dep.refobjid and oa.attnum = dep.refobjsubid",
-            "where c.relkind = 'S' and " + std::string(kUserSchema),
-            // An identity column's sequence is part of its column.
-            "and (dep.deptype is null or dep.deptype <> 'i')", "and " + NotInExtension("pg_class", "c.oid"),
-            "order by n.nspname, c.relname"},
-           [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-             auto seq = std::make_unique<TGnrData>(&Model());
-             seq->SetObjName(Str(q, "relname"));
-             seq->SetSchema(Str(q, "nspname"));
-             seq->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-             seq->OwnUser = Str(q, "owner");
-             seq->Description = Str(q, "description");
-             ApplySequenceValues(*seq, {Str(q, "seq_start"), Str(q, "seq_increment"), Str(q, "seq_min"),
-                                        Str(q, "seq_max"), Str(q, "seq_cache"),
-                                        q.FieldByName("seq_cycle").AsBoolean()});
-             if (!q.FieldByName("owner_table").IsNull())
-               seq->OwnedBy = PGQuoteIdent(Str(q, "owner_schema")) + "." + PGQuoteIdent(Str(q, "owner_table")) +
-                              "." + PGQuoteIdent(Str(q, "owner_column"));
-             return seq;
-           });
+  ReadKind(
+      "sequences",
+      {"select c.oid, n.nspname, c.relname, pg_catalog.pg_get_userbyid(c.relowner) as owner,",
+       "q.seqstart::text as seq_start, q.seqincrement::text as seq_increment, q.seqmin::text as seq_min,",
+       "q.seqmax::text as seq_max, q.seqcache::text as seq_cache, q.seqcycle as seq_cycle,",
+       "otn.nspname as owner_schema, ot.relname as owner_table, oa.attname as owner_column,",
+       "pg_catalog.obj_description(c.oid, 'pg_class') as description", "from pg_catalog.pg_class c",
+       "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+       "join pg_catalog.pg_sequence q on q.seqrelid = c.oid",
+       "left join pg_catalog.pg_depend dep on dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
+       "  and dep.objid = c.oid and dep.refobjsubid > 0 and dep.deptype in ('a', 'i')",
+       "left join pg_catalog.pg_class ot on ot.oid = dep.refobjid",
+       "left join pg_catalog.pg_namespace otn on otn.oid = ot.relnamespace",
+       "left join pg_catalog.pg_attribute oa on oa.attrelid = dep.refobjid and oa.attnum = dep.refobjsubid",
+       "where c.relkind = 'S' and " + std::string(kUserSchema),
+       // An identity column's sequence is part of its column.
+       "and (dep.deptype is null or dep.deptype <> 'i')", "and " + NotInExtension("pg_class", "c.oid"),
+       "order by n.nspname, c.relname"},
+      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        auto seq = std::make_unique<TGnrData>(&Model());
+        seq->SetObjName(Str(q, "relname"));
+        seq->SetSchema(Str(q, "nspname"));
+        seq->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+        seq->OwnUser = Str(q, "owner");
+        seq->Description = Str(q, "description");
+        ApplySequenceValues(
+            *seq, {Str(q, "seq_start"), Str(q, "seq_increment"), Str(q, "seq_min"), Str(q, "seq_max"),
+                   Str(q, "seq_cache"), q.FieldByName("seq_cycle").AsBoolean()});
+        if (!q.FieldByName("owner_table").IsNull())
+          seq->OwnedBy = PGQuoteIdent(Str(q, "owner_schema")) + "." + PGQuoteIdent(Str(q, "owner_table")) +
+                         "." + PGQuoteIdent(Str(q, "owner_column"));
+        return seq;
+      });
 }
 
 // ---- Tables, views and their columns
 
 void TPGDBExtract::ReadTables() {
-  LogExtracting("tables");
-  OpenQuery({"select c.oid, n.nspname, c.relname, c.relkind::text as relkind, c.relispartition,",
-             "pg_catalog.pg_get_userbyid(c.relowner) as owner,",
-             "pg_catalog.obj_description(c.oid, 'pg_class') as description",
-             "from pg_catalog.pg_class c",
-             "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
-             "where c.relkind in ('r', 'p') and " + std::string(kUserSchema),
-             "and " + NotInExtension("pg_class", "c.oid"), "order by n.nspname, c.relname"});
   // The column queries run on a query of their own while this one is open.
-  while (!Query().Eof()) {
-    auto tbl = std::make_unique<TTblData>(&Model());
-    tbl->SetObjName(Str(Query(), "relname"));
-    tbl->SetSchema(Str(Query(), "nspname"));
-    tbl->ObjID = static_cast<int>(Query().FieldByName("oid").AsInteger());
-    tbl->OwnUser = Str(Query(), "owner");
-    tbl->Description = Str(Query(), "description");
-    const std::string full = JoinSchemaName(tbl->Schema(), tbl->ObjName());
-    if (Str(Query(), "relkind") == "p")
-      Warn("The table " + full + " is partitioned: it is read as a plain table, without its partitioning.");
-    else if (Query().FieldByName("relispartition").AsBoolean())
-      Warn("The table " + full + " is a partition: it is read as a plain table of its own.");
-    ExtractFlds(*tbl, Query().FieldByName("oid").AsInteger());
-    AddReadObj(std::move(tbl));
-    DoProcessMessages();
-    if (StopRequested()) break;
-    Query().Next();
-  }
-  CloseQuery();
+  ReadKind("tables",
+           {"select c.oid, n.nspname, c.relname, c.relkind::text as relkind, c.relispartition,",
+            "pg_catalog.pg_get_userbyid(c.relowner) as owner,",
+            "pg_catalog.obj_description(c.oid, 'pg_class') as description", "from pg_catalog.pg_class c",
+            "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+            "where c.relkind in ('r', 'p') and " + std::string(kUserSchema),
+            "and " + NotInExtension("pg_class", "c.oid"), "order by n.nspname, c.relname"},
+           [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto tbl = std::make_unique<TTblData>(&Model());
+             tbl->SetObjName(Str(q, "relname"));
+             tbl->SetSchema(Str(q, "nspname"));
+             tbl->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+             tbl->OwnUser = Str(q, "owner");
+             tbl->Description = Str(q, "description");
+             const std::string full = JoinSchemaName(tbl->Schema(), tbl->ObjName());
+             if (Str(q, "relkind") == "p")
+               Warn("The table " + full +
+                    " is partitioned: it is read as a plain table, without its partitioning.");
+             else if (q.FieldByName("relispartition").AsBoolean())
+               Warn("The table " + full + " is a partition: it is read as a plain table of its own.");
+             ExtractFlds(*tbl, q.FieldByName("oid").AsInteger());
+             return tbl;
+           });
 }
 
 void TPGDBExtract::ReadViews() {
-  LogExtracting("views");
-  OpenQuery({"select c.oid, n.nspname, c.relname, pg_catalog.pg_get_userbyid(c.relowner) as owner,",
-             "pg_catalog.pg_get_viewdef(c.oid) as view_def,",
-             "pg_catalog.obj_description(c.oid, 'pg_class') as description",
-             "from pg_catalog.pg_class c",
-             "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
-             "where c.relkind = 'v' and " + std::string(kUserSchema),
-             "and " + NotInExtension("pg_class", "c.oid"), "order by n.nspname, c.relname"});
-  while (!Query().Eof()) {
-    auto view = std::make_unique<TViwData>(&Model());
-    view->SetObjName(Str(Query(), "relname"));
-    view->SetSchema(Str(Query(), "nspname"));
-    view->ObjID = static_cast<int>(Query().FieldByName("oid").AsInteger());
-    view->OwnUser = Str(Query(), "owner");
-    view->Description = Str(Query(), "description");
-    // The parse step reads the select again; it stops at the server's ";".
-    view->Body = Trim(Str(Query(), "view_def"));
-    // No columns: a dump's CREATE VIEW names none, and a view with a column
-    // list writes a different statement than the same view without.
-    AddReadObj(std::move(view));
-    DoProcessMessages();
-    if (StopRequested()) break;
-    Query().Next();
-  }
-  CloseQuery();
+  ReadKind("views",
+           {"select c.oid, n.nspname, c.relname, pg_catalog.pg_get_userbyid(c.relowner) as owner,",
+            "pg_catalog.pg_get_viewdef(c.oid) as view_def,",
+            "pg_catalog.obj_description(c.oid, 'pg_class') as description", "from pg_catalog.pg_class c",
+            "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+            "where c.relkind = 'v' and " + std::string(kUserSchema),
+            "and " + NotInExtension("pg_class", "c.oid"), "order by n.nspname, c.relname"},
+           [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto view = std::make_unique<TViwData>(&Model());
+             view->SetObjName(Str(q, "relname"));
+             view->SetSchema(Str(q, "nspname"));
+             view->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+             view->OwnUser = Str(q, "owner");
+             view->Description = Str(q, "description");
+             // The parse step reads the select again; it stops at the server's
+             // ";". No columns: a dump's CREATE VIEW names none, and a view
+             // with a column list writes another statement than one without.
+             view->Body = Trim(Str(q, "view_def"));
+             return view;
+           });
 }
 
 void TPGDBExtract::ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid) {
   auto columns = NewQuery(Connection());
-  TLines lines = {"select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
-                  "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
-                  "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as def,",
-                  "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
-                  "pg_catalog.col_description(a.attrelid, a.attnum) as description,",
-                  "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
-                  "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype",
-                  "from pg_catalog.pg_attribute a"};
+  TLines lines = {
+      "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
+      "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
+      "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as def,",
+      "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
+      "pg_catalog.col_description(a.attrelid, a.attnum) as description,",
+      "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
+      "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype",
+      "from pg_catalog.pg_attribute a"};
   for (std::string& j : TypeJoins("a.atttypid")) lines.push_back(std::move(j));
   lines.insert(
       lines.end(),
@@ -389,11 +382,11 @@ void TPGDBExtract::ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid) {
        "left join pg_catalog.pg_collation co on co.oid = a.attcollation",
        "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
        // The sequence the column owns: a serial's (deptype a) or an identity's (i).
-       "left join lateral (select s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as seq_schema,",
+       "left join lateral (select s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as "
+       "seq_schema,",
        "  s.relname as seq_name, q.seqstart::text as seq_start, q.seqincrement::text as seq_increment,",
        "  q.seqmin::text as seq_min, q.seqmax::text as seq_max, q.seqcache::text as seq_cache,",
-       "  q.seqcycle as seq_cycle, dep.deptype::text as seq_deptype",
-       "  from pg_catalog.pg_depend dep",
+       "  q.seqcycle as seq_cycle, dep.deptype::text as seq_deptype", "  from pg_catalog.pg_depend dep",
        "  join pg_catalog.pg_class s on s.oid = dep.objid and s.relkind = 'S'",
        "  join pg_catalog.pg_namespace sn on sn.oid = s.relnamespace",
        "  join pg_catalog.pg_sequence q on q.seqrelid = s.oid",
@@ -453,9 +446,9 @@ void TPGDBExtract::TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow) {
   auto seq = std::make_unique<TGnrData>(&Model());
   seq->SetObjName(name);
   seq->SetSchema(schema);
-  ApplySequenceValues(*seq, {Str(aRow, "seq_start"), Str(aRow, "seq_increment"), Str(aRow, "seq_min"),
-                             Str(aRow, "seq_max"), Str(aRow, "seq_cache"),
-                             aRow.FieldByName("seq_cycle").AsBoolean()});
+  ApplySequenceValues(
+      *seq, {Str(aRow, "seq_start"), Str(aRow, "seq_increment"), Str(aRow, "seq_min"), Str(aRow, "seq_max"),
+             Str(aRow, "seq_cache"), aRow.FieldByName("seq_cycle").AsBoolean()});
   // The sequence step read a serial's sequence as an object of its own.
   for (TDbObj* obj : Model().Gnr) {
     if (obj->Schema() != seq->Schema() || obj->ObjName() != seq->ObjName()) continue;
@@ -474,20 +467,18 @@ void TPGDBExtract::LinkViewUses() {
   for (TObjList* list : {&Model().Tbl, &Model().Viw})
     for (TDbObj* obj : *list) by_oid[obj->ObjID] = obj;
   OpenQuery({"select distinct rw.ev_class as view_oid, d.refobjid as used_oid, a.attname",
-             "from pg_catalog.pg_depend d",
-             "join pg_catalog.pg_rewrite rw on rw.oid = d.objid",
+             "from pg_catalog.pg_depend d", "join pg_catalog.pg_rewrite rw on rw.oid = d.objid",
              "join pg_catalog.pg_class c on c.oid = rw.ev_class and c.relkind = 'v'",
              "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
              "left join pg_catalog.pg_attribute a on a.attrelid = d.refobjid and a.attnum = d.refobjsubid",
-             "  and d.refobjsubid > 0",
-             "where d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass",
+             "  and d.refobjsubid > 0", "where d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass",
              "and d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and d.refobjid <> rw.ev_class",
-             "and " + std::string(kUserSchema),
-             "order by 1, 2, 3"});
+             "and " + std::string(kUserSchema), "order by 1, 2, 3"});
   for (; !Query().Eof(); Query().Next()) {
     const auto view = by_oid.find(static_cast<int>(Query().FieldByName("view_oid").AsInteger()));
     const auto used = by_oid.find(static_cast<int>(Query().FieldByName("used_oid").AsInteger()));
-    if (view == by_oid.end() || used == by_oid.end() || view->second->HomeList() != TModelList::mlViw) continue;
+    if (view == by_oid.end() || used == by_oid.end() || view->second->HomeList() != TModelList::mlViw)
+      continue;
     // The server records the columns used; the relation is used as a whole too.
     Model().LinkDepend(view->second, used->second);
     Model().LinkDepend(view->second, used->second, Str(Query(), "attname"));
@@ -515,8 +506,7 @@ void TPGDBExtract::ReadIndexes() {
        "exists (select 1 from pg_catalog.unnest(i.indcollation::pg_catalog.oid[]) with ordinality k(coll, o)",
        "  join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[k.o - 1]",
        "  where k.coll <> 0 and k.coll <> a.attcollation) as other_collation,",
-       "pg_catalog.obj_description(i.indexrelid, 'pg_class') as description",
-       "from pg_catalog.pg_index i",
+       "pg_catalog.obj_description(i.indexrelid, 'pg_class') as description", "from pg_catalog.pg_index i",
        "join pg_catalog.pg_class ic on ic.oid = i.indexrelid",
        "join pg_catalog.pg_class t on t.oid = i.indrelid",
        "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
@@ -594,50 +584,49 @@ void TPGDBExtract::ReadConstraints(char aKind) {
       type = TConstraintType::ctCheck;
       break;
   }
-  ReadKind(
-      plural,
-      {"select c.oid, c.conname, n.nspname, t.relname, pg_catalog.pg_get_constraintdef(c.oid) as def,",
-       NameList("c.conkey", "c.conrelid") + " as cols,", NameList("c.confkey", "c.confrelid") + " as ref_cols,",
-       "rn.nspname as ref_schema, rt.relname as ref_table, c.confupdtype::text as confupdtype,",
-       "c.confdeltype::text as confdeltype, c.confmatchtype::text as confmatchtype, c.condeferred,",
-       "pg_catalog.obj_description(c.oid, 'pg_constraint') as description",
-       "from pg_catalog.pg_constraint c",
-       "join pg_catalog.pg_class t on t.oid = c.conrelid",
-       "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
-       "left join pg_catalog.pg_class rt on rt.oid = c.confrelid",
-       "left join pg_catalog.pg_namespace rn on rn.oid = rt.relnamespace",
-       "where c.contype = '" + std::string(1, aKind) + "' and " + std::string(kUserSchema),
-       // A partition's copy of its parent's key comes with the partition.
-       "and c.conparentid = 0 and c.conislocal", "and " + NotInExtension("pg_class", "t.oid"),
-       "order by n.nspname, t.relname, c.conname"},
-      [this, type](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-        auto ctr = std::make_unique<TCtrData>(&Model());
-        ctr->SetctType(type);
-        ctr->SetObjName(Str(q, "conname"));
-        ctr->SetSchema(Str(q, "nspname"));
-        ctr->SetTblName(Str(q, "relname"));
-        ctr->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-        ctr->Description = Str(q, "description");
-        if (type == TConstraintType::ctCheck) {
-          // A check names its columns in its text only, as a script writes it.
-          ctr->Body = CheckBody(Str(q, "def"));
-        } else {
-          for (const std::string& c : SplitNameList(Str(q, "cols"))) ctr->Flds.Add(c);
-        }
-        if (type == TConstraintType::ctFKey) {
-          ctr->SetRefTblName(Str(q, "ref_table"));
-          ctr->SetRefSchema(Str(q, "ref_schema"));
-          for (const std::string& c : SplitNameList(Str(q, "ref_cols"))) ctr->RefFlds.Add(c);
-          ctr->OnUpdate = ActionOf(Str(q, "confupdtype"));
-          ctr->OnDelete = ActionOf(Str(q, "confdeltype"));
-          const std::string match = Str(q, "confmatchtype");
-          if (match == "f") ctr->Match = TMatchAction::maFull;
-          if (match == "p") ctr->Match = TMatchAction::maPartial;
-        }
-        ctr->DeferrableInitiallyDeferred = q.FieldByName("condeferred").AsBoolean();
-        ctr->CheckSysName();
-        return ctr;
-      });
+  ReadKind(plural,
+           {"select c.oid, c.conname, n.nspname, t.relname, pg_catalog.pg_get_constraintdef(c.oid) as def,",
+            NameList("c.conkey", "c.conrelid") + " as cols,",
+            NameList("c.confkey", "c.confrelid") + " as ref_cols,",
+            "rn.nspname as ref_schema, rt.relname as ref_table, c.confupdtype::text as confupdtype,",
+            "c.confdeltype::text as confdeltype, c.confmatchtype::text as confmatchtype, c.condeferred,",
+            "pg_catalog.obj_description(c.oid, 'pg_constraint') as description",
+            "from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t on t.oid = c.conrelid",
+            "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
+            "left join pg_catalog.pg_class rt on rt.oid = c.confrelid",
+            "left join pg_catalog.pg_namespace rn on rn.oid = rt.relnamespace",
+            "where c.contype = '" + std::string(1, aKind) + "' and " + std::string(kUserSchema),
+            // A partition's copy of its parent's key comes with the partition.
+            "and c.conparentid = 0 and c.conislocal", "and " + NotInExtension("pg_class", "t.oid"),
+            "order by n.nspname, t.relname, c.conname"},
+           [this, type](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto ctr = std::make_unique<TCtrData>(&Model());
+             ctr->SetctType(type);
+             ctr->SetObjName(Str(q, "conname"));
+             ctr->SetSchema(Str(q, "nspname"));
+             ctr->SetTblName(Str(q, "relname"));
+             ctr->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+             ctr->Description = Str(q, "description");
+             if (type == TConstraintType::ctCheck) {
+               // A check names its columns in its text only, as a script writes it.
+               ctr->Body = CheckBody(Str(q, "def"));
+             } else {
+               for (const std::string& c : SplitNameList(Str(q, "cols"))) ctr->Flds.Add(c);
+             }
+             if (type == TConstraintType::ctFKey) {
+               ctr->SetRefTblName(Str(q, "ref_table"));
+               ctr->SetRefSchema(Str(q, "ref_schema"));
+               for (const std::string& c : SplitNameList(Str(q, "ref_cols"))) ctr->RefFlds.Add(c);
+               ctr->OnUpdate = ActionOf(Str(q, "confupdtype"));
+               ctr->OnDelete = ActionOf(Str(q, "confdeltype"));
+               const std::string match = Str(q, "confmatchtype");
+               if (match == "f") ctr->Match = TMatchAction::maFull;
+               if (match == "p") ctr->Match = TMatchAction::maPartial;
+             }
+             ctr->DeferrableInitiallyDeferred = q.FieldByName("condeferred").AsBoolean();
+             ctr->CheckSysName();
+             return ctr;
+           });
 }
 
 }  // namespace qln

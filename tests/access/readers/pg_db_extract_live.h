@@ -98,26 +98,14 @@ class TPGCatalogueLiveTest : public TPGScriptLiveTest {
     return c;
   }
 
-  static bool RunOn(TQLNConnection& c, const std::string& sql, std::string& error) {
-    try {
-      auto q = c.CreateQuery();
-      q->SetParamCheck(false);
-      q->SetSQLText(sql);
-      q->ExecSQL();
-      return true;
-    } catch (const std::exception& e) {
-      error = e.what();
-      return false;
-    }
-  }
-
   // pg_dump --schema-only of a database as text, without the lines that vary
   // from run to run or name the database.
   std::string DumpText(const std::string& database) {
     const std::string pg = testing_live::Env("QLN_TEST_PG");
-    const std::string cmd = "pg_dump --schema-only --no-owner 'host=" + testing_live::ConninfoValue(pg, "host") +
-                            " port=" + testing_live::ConninfoValue(pg, "port") +
-                            " user=" + testing_live::ConninfoValue(pg, "user") + " dbname=" + database + "'";
+    const std::string cmd =
+        "pg_dump --schema-only --no-owner 'host=" + testing_live::ConninfoValue(pg, "host") +
+        " port=" + testing_live::ConninfoValue(pg, "port") +
+        " user=" + testing_live::ConninfoValue(pg, "user") + " dbname=" + database + "'";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (pipe == nullptr) return "<cannot run pg_dump>";
     std::string out;

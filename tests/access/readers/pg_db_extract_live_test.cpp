@@ -53,6 +53,7 @@ const std::vector<std::string> kFixture = {
     "comment on schema app is 'application'",
     "create domain app.positive as integer default 5 constraint positive_check check (value > 0)",
     "comment on domain app.positive is 'above zero'",
+    "alter domain app.positive add constraint positive_small check (value < 1000000)",
     "create type app.pair as (a integer, b text)",
     "create table app.parent (id serial primary key, code varchar(20) not null unique, grid integer[], "
     "labels text[][], kind character(1) default 'a', note text)",
@@ -104,6 +105,10 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   EXPECT_EQ(domain->fData->DefValue(), "5");
   EXPECT_EQ(domain->fData->CheckDef, "((VALUE > 0))");
   EXPECT_EQ(domain->fData->CtrName, "positive_check");
+  // The model holds one check per domain: the other is named, not lost silently.
+  EXPECT_THAT(read.Messages(TMsgType::mt_Wrn),
+              ::testing::Contains(::testing::AllOf(::testing::HasSubstr("app.positive"),
+                                                   ::testing::HasSubstr("positive_small"))));
 
   auto* parent = Find<TTblData>(m.Tbl, "app", "parent");
   ASSERT_NE(parent, nullptr);
@@ -276,7 +281,8 @@ TEST_P(PGConvergenceLiveTest, TheUpdateScriptMakesTheTargetTheMaster) {
     ASSERT_TRUE(RunOn(*target_conn, sql, error)) << sql << ": " << error;
   }
   for (const std::string& sql : c.Master) ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
-  for (const std::string& sql : c.Target) ASSERT_TRUE(RunOn(*target_conn, sql, error)) << sql << ": " << error;
+  for (const std::string& sql : c.Target)
+    ASSERT_TRUE(RunOn(*target_conn, sql, error)) << sql << ": " << error;
   ASSERT_NE(DumpText(db_name_), DumpText(second_));
 
   auto master_read = Make(TDatabaseType::dbPostgreSQL, db_name_);
@@ -314,6 +320,42 @@ TEST_P(PGConvergenceLiveTest, TheUpdateScriptMakesTheTargetTheMaster) {
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PGConvergenceLiveTest, ::testing::ValuesIn(kConvergences),
                          [](const ::testing::TestParamInfo<TConvergence>& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace qln::test
+
+namespace qln::test {
+namespace {
+
+class PGExtensionLiveTest : public TPGCatalogueLiveTest {};
+
+// What an extension makes is the extension's: one warning names it, its
+// objects stay out, and the dump (which holds CREATE EXTENSION only) agrees.
+TEST_F(PGExtensionLiveTest, AnExtensionsObjectsAreLeftOutWithOneWarning) {
+  for (const char* sql : {"create extension hstore", "create table public.t (id integer primary key, "
+                                                      "attrs public.hstore)",
+                          "create index t_attrs on public.t using gist (attrs)"})
+    ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
+  TPGCatalogueRead read(*conn_);
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
+  EXPECT_THAT(read.Messages(TMsgType::mt_Wrn),
+              ::testing::ElementsAre(::testing::HasSubstr("extension hstore")));
+  ASSERT_EQ(read.Model().Tbl.Count(), 1);
+  auto* t = static_cast<TTblData*>(*read.Model().Tbl.begin());
+  EXPECT_EQ(t->FindFld("attrs")->DomainName, "public.hstore");
+  EXPECT_EQ(read.Model().Idx.Count(), 1);
+
+  const std::string dump = Dump();
+  TPGDBExtract catalogue;
+  catalogue.Name = "PGDBExtract";
+  catalogue.SetQLNConnection(conn_.get());
+  TPGScriptExtract script;
+  script.Name = "PGScriptExtract";
+  script.SetScriptFileName(dump);
+  TPGCompare run(catalogue, script);
+  EXPECT_THAT(run.Errors, IsEmpty());
+  EXPECT_THAT(run.Statements, IsEmpty());
+}
 
 }  // namespace
 }  // namespace qln::test

@@ -51,6 +51,13 @@ TEST_F(DataModTest, DropObjectsNeverReadsTheMasterAndDropsEveryTargetObject) {
   EXPECT_FALSE(shell->State.DropDbObjects);
 }
 
+TEST_F(DataModTest, APostgreSQLAliasIsReadByThePostgreSQLCatalogueReaderOnTheHubsConnection) {
+  TCustomExtract* reader = hub->TqlnDataMod::GetDBExtract(dbPostgreSQL);
+  ASSERT_EQ(reader, &hub->PGDBExtract);
+  EXPECT_EQ(hub->PGDBExtract.ClassName(), "TPGDBExtract");
+  EXPECT_EQ(hub->PGDBExtract.QLNConnection(), &hub->QLNConnection);
+}
+
 TEST_F(DataModTest, AnAliasSideConnectsThroughItsDialectsReader) {
   TDBInfoData& target = AddAlias("Test");
   target.InclObjsNames = "ORD%\r\nCUST%";
