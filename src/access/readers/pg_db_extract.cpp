@@ -296,6 +296,11 @@ void TPGDBExtract::ReadSequences() {
        "and (dep.deptype is null or dep.deptype <> 'i')", "and " + NotInExtension("pg_class", "c.oid"),
        "order by n.nspname, c.relname"},
       [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        // A sequence of a column whose table the reader leaves out goes with
+        // it, as the parser leaves it out.
+        if (!q.FieldByName("owner_table").IsNull() &&
+            !DoAcceptObj(Str(q, "owner_table"), TDbObject::dboTable))
+          return nullptr;
         auto seq = std::make_unique<TGnrData>(&Model());
         seq->SetObjName(Str(q, "relname"));
         seq->SetSchema(Str(q, "nspname"));

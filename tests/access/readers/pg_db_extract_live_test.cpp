@@ -186,6 +186,27 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   EXPECT_THAT(used(*outer), ::testing::Contains("big_children"));
 }
 
+// A sequence a left-out table owns is left out with it, whether or not a
+// column counts with it; the tables the reader keeps keep theirs.
+TEST_F(PGCatalogueLiveTest, ASequenceGoesWithTheTableThatOwnsIt) {
+  Build({"create table public.gone (id serial primary key, a integer)",
+         "create sequence public.gone_a_seq owned by public.gone.a",
+         "create table public.kept (id serial primary key)", "create sequence public.free_seq"});
+  TDBStructure holder;
+  TPGDBExtract reader;
+  reader.OnErrorMessage = [](TObject*, const std::string&) {};
+  reader.SetQLNConnection(conn_.get());
+  reader.SetDBStructure(&holder);
+  reader.SetExcludeObjsNames({"gone"});
+  ASSERT_TRUE(reader.ExtractDatabase());
+  std::vector<std::string> sequences;
+  for (TDbObj* obj : holder.Metadata()->Gnr) sequences.push_back(obj->ObjName());
+  EXPECT_THAT(sequences, ElementsAre("free_seq"));
+  ASSERT_EQ(holder.Metadata()->Tbl.Count(), 1);
+  auto* kept = static_cast<TTblData*>(*holder.Metadata()->Tbl.begin());
+  EXPECT_EQ(kept->FindFld("id")->FieldType, TDBFieldType::iftSerial);
+}
+
 // The database read by this reader and its pg_dump read by the script reader
 // are one schema: comparing them either way writes nothing.
 TEST_F(PGCatalogueLiveTest, TheCatalogueAndItsDumpAreOneSchema) {
@@ -332,8 +353,9 @@ class PGExtensionLiveTest : public TPGCatalogueLiveTest {};
 // What an extension makes is the extension's: one warning names it, its
 // objects stay out, and the dump (which holds CREATE EXTENSION only) agrees.
 TEST_F(PGExtensionLiveTest, AnExtensionsObjectsAreLeftOutWithOneWarning) {
-  for (const char* sql : {"create extension hstore", "create table public.t (id integer primary key, "
-                                                      "attrs public.hstore)",
+  for (const char* sql : {"create extension hstore",
+                          "create table public.t (id integer primary key, "
+                          "attrs public.hstore)",
                           "create index t_attrs on public.t using gist (attrs)"})
     ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
   TPGCatalogueRead read(*conn_);
