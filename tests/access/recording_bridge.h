@@ -22,8 +22,8 @@ struct TRecordingServer {
   std::vector<std::string> statements;
   // The values each statement ran with, as text ("<null>" for NULL).
   std::vector<std::vector<std::string>> params;
-  // Everything in order: "CONNECT", "DISCONNECT", "START TRANSACTION", "COMMIT",
-  // "ROLLBACK", and each statement's text.
+  // Everything in order: "CONNECT", "DISCONNECT", "RECONNECT " + character set,
+  // "START TRANSACTION", "COMMIT", "ROLLBACK", and each statement's text.
   std::vector<std::string> events;
   // Answers a statement: fills the result or throws EDatabaseError.
   std::function<void(const std::string& sql, TResultSet& rs)> answer;
@@ -60,6 +60,10 @@ class TRecordingDatabase : public TQLNDatabase {
     Recorder().in_transaction = false;
   }
   bool InTransaction() const override { return Recorder().in_transaction; }
+  void ReConnect(const std::string& aCharSet) override {
+    Recorder().events.push_back("RECONNECT " + aCharSet);
+    Recorder().in_transaction = false;
+  }
   void Execute(const std::string& sql, const std::vector<TQLNValue>& values, TResultSet& rs) override {
     TRecordingServer& s = Recorder();
     s.statements.push_back(sql);

@@ -1,6 +1,7 @@
-// Sanitizer settings of the access test program, which opens Firebird databases
-// through the embedded engine. They live here, linked into this test program
-// only, so that no library or product program carries them.
+// Sanitizer settings of the test programs that open Firebird databases through
+// the embedded engine: the access test program, and the program the
+// application tests run with a stand-in parser. They live here, linked into
+// those test programs only, so that no library or product program carries them.
 //
 // The Firebird client and its embedded engine keep process-wide caches (character
 // set converters, ICU tables, plugin state) that they never free. LeakSanitizer

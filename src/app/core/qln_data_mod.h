@@ -20,6 +20,7 @@
 #include "access/exec/dialect_sql_exec.h"
 #include "access/exec/ib_sql_exec.h"
 #include "access/readers/dialect_script_extracts.h"
+#include "access/readers/ib_db_extract.h"
 #include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
@@ -54,6 +55,7 @@ class TqlnDataMod : public TObject {
   TPGScriptExtract PGScriptExtract;
   TDB2ScriptExtract DB2ScriptExtract;
   TASEScriptExtract ASEScriptExtract;
+  TIBDBExtract IBDBExtract;
   TPGDBExtract PGDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;

@@ -75,10 +75,12 @@ class TReaderTestParser : public TCustomParser {
   }
 };
 
-// Registers the test parser for a dialect's readers while alive.
+// Registers the test parser for a dialect's readers while alive, and gives
+// back the registration it replaced (the dialect's own parser, once built in).
 class TRegisteredReaderParser {
  public:
   explicit TRegisteredReaderParser(TDatabaseType db) : db_(db) {
+    if (const TScriptLoadParser* before = FindScriptLoadParser(db)) previous_ = *before;
     TScriptLoadParser registration;
     registration.CreateForReader = [](TCustomExtract& reader) {
       return std::make_unique<TReaderTestParser>(&reader);
@@ -88,12 +90,13 @@ class TRegisteredReaderParser {
     };
     RegisterScriptLoadParser(db, std::move(registration));
   }
-  ~TRegisteredReaderParser() { RegisterScriptLoadParser(db_, {}); }
+  ~TRegisteredReaderParser() { RegisterScriptLoadParser(db_, previous_); }
   TRegisteredReaderParser(const TRegisteredReaderParser&) = delete;
   TRegisteredReaderParser& operator=(const TRegisteredReaderParser&) = delete;
 
  private:
   TDatabaseType db_;
+  TScriptLoadParser previous_;  // empty: none was registered
 };
 
 }  // namespace qln::test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "access/fib/isql_database.h"
+#include "access/live_env.h"
 #include "app/core/alias_store.h"
 #include "app/core/alias_tree.h"
 #include "app/core/program_info.h"
@@ -87,13 +89,45 @@ TEST_F(ProgramTest, AliasesComeFromTheAliasFileAndPasswordsStayHidden) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_TRUE(Has(run.Err, "Target database (alias): Nowhere not found.")) << run.Err;
 
-  // No catalogue reader is built in yet: the run fails and says why.
-  run = Run(QLN_PROGRAM, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
+  // The alias's database does not exist: the run fails and says why. (The
+  // program with the stand-in parser carries the sanitizer settings that a
+  // program opening Firebird needs.)
+  run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
   EXPECT_EQ(run.ExitCode, 1);
   EXPECT_TRUE(Has(run.Out, "Extracting target database metadata: \"" + Folder().toStdString() + "/prod.fdb\"."));
-  EXPECT_TRUE(Has(run.Err, "Error: TQuillon(Quillon): property ExtractorTarget not assigned.")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Error: TIBDBExtract.ExtractDatabase(): Cannot connect to database \"" +
+                               Folder().toStdString() + "/prod.fdb\"."))
+      << run.Err;
   EXPECT_FALSE(Has(run.Out + run.Err, "Pw-9f3k"));
   EXPECT_FALSE(QFile::exists(PathOf("out.sql")));
+}
+
+TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
+  if (!test::IsqlAvailable()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string database = Folder().toStdString() + "/prod.fdb";
+  Write("prod.sql", "create table T (A integer);\n");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("prod.sql").toStdString(), database), "");
+  {
+    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
+    TAliasTree tree;
+    TDBInfoData alias;
+    alias.ID = 1;
+    alias.DbAlias = alias.Caption = "Prod";
+    alias.DbPath = database;
+    alias.UserName = "SYSDBA";
+    alias.Password = "masterkey";
+    tree.Add(nullptr, alias);
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
+    ASSERT_TRUE(TDbManager().SaveAliases(tree));
+  }
+  Write("m.sql", "TABLE T A B;\n");
+  const TRun run = Run(QLN_PROGRAM_WITH_TEST_PARSER, {"-m:m.sql", "-tdb:Prod", "-r:out.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Extracting tables...")) << run.Out;
+  EXPECT_TRUE(Has(Read("out.sql"), "ALTER TABLE T ADD B INTEGER;")) << Read("out.sql");
 }
 
 TEST_F(ProgramTest, TwoScriptsCompareEndToEnd) {

@@ -51,13 +51,6 @@ TEST_F(DataModTest, DropObjectsNeverReadsTheMasterAndDropsEveryTargetObject) {
   EXPECT_FALSE(shell->State.DropDbObjects);
 }
 
-TEST_F(DataModTest, APostgreSQLAliasIsReadByThePostgreSQLCatalogueReaderOnTheHubsConnection) {
-  TCustomExtract* reader = hub->TqlnDataMod::GetDBExtract(dbPostgreSQL);
-  ASSERT_EQ(reader, &hub->PGDBExtract);
-  EXPECT_EQ(hub->PGDBExtract.ClassName(), "TPGDBExtract");
-  EXPECT_EQ(hub->PGDBExtract.QLNConnection(), &hub->QLNConnection);
-}
-
 TEST_F(DataModTest, AnAliasSideConnectsThroughItsDialectsReader) {
   TDBInfoData& target = AddAlias("Test");
   target.InclObjsNames = "ORD%\r\nCUST%";
@@ -160,8 +153,8 @@ TEST_F(DataModTest, PasswordsNeverReachTheLogOrTheLogFile) {
 }
 
 TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
-  MakeShell(/*spy=*/false);  // no catalogue reader is built in yet
-  AddAlias("Prod");
+  MakeShell(/*spy=*/false);  // no MySQL catalogue reader is built in yet
+  AddAlias("Prod", dbMySQL);
   shell->State.Master = ScriptSide("m.sql");
   shell->State.Target = AliasSide("Prod");
   shell->State.UpdateScript = PathOf("result.sql").toStdString();
@@ -169,6 +162,23 @@ TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
   EXPECT_TRUE(view.Logged("Error: TQuillon(Quillon): property ExtractorTarget not assigned."));
   EXPECT_TRUE(view.Logged("!!! < Comparing finished Abnormally... >"));
   EXPECT_FALSE(QFile::exists(PathOf("result.sql")));
+}
+
+TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnection) {
+  MakeShell(/*spy=*/false);
+  TqlnDataMod& real = *shell->DataMod;
+  ASSERT_EQ(real.GetDBExtract(dbInterBase), &real.IBDBExtract);
+  EXPECT_EQ(real.IBDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.IBDBExtract.DBStructure(), &real.DBStructure1);
+  // A PostgreSQL alias has its own reader, on the same connection.
+  ASSERT_EQ(real.GetDBExtract(dbPostgreSQL), &real.PGDBExtract);
+  EXPECT_EQ(real.PGDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.PGDBExtract.DBStructure(), &real.DBStructure1);
+  // Its reports reach the hub's handlers.
+  real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
+  EXPECT_TRUE(view.Logged("Extracting tables..."));
+  real.IBDBExtract.OnErrorMessage(&real.IBDBExtract, "TIBDBExtract.ExtractDatabase(): refused");
+  EXPECT_EQ(real.ErrorsReported(), 1);
 }
 
 TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {
