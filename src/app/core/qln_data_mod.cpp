@@ -88,15 +88,14 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
                                            bool& loaded) { MSSQLScriptExtractLoadScript(s, f, l, loaded); };
 
   // The catalogue readers read through the hub's one connection.
-  IBDBExtract.Name = "IBDBExtract";
-  WireExtract(IBDBExtract);
-  IBDBExtract.SetQLNConnection(&QLNConnection);
-  IBDBExtract.SetDBStructure(&DBStructure1);
-
-  MySQLDBExtract.Name = "MySQLDBExtract";
-  WireExtract(MySQLDBExtract);
-  MySQLDBExtract.SetQLNConnection(&QLNConnection);
-  MySQLDBExtract.SetDBStructure(&DBStructure1);
+  const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
+      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"}};
+  for (const auto& [reader, name] : catalogue_readers) {
+    reader->Name = name;
+    WireExtract(*reader);
+    reader->SetQLNConnection(&QLNConnection);
+    reader->SetDBStructure(&DBStructure1);
+  }
 
   const std::pair<TSQLExec*, std::string_view> executors[] = {
       {&IBSQLExec, "IBSQLExec"},         {&ASASQLExec, "ASASQLExec"}, {&MySQLExec, "MySQLExec"},
@@ -159,13 +158,13 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL
-  // MSSQLDBExtract, dbPostgreSQL PGDBExtract, dbDB2 DB2DBExtract, dbSybaseASE
-  // ASEDBExtract, dbMSAccess MSAccessDBExtract, dbCustomOLEDB OLEDBExtract
-  // (which also takes the alias's AllowSystemTables).
+  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract, dbDB2
+  // DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
+  // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
-    case TDatabaseType::dbMySQL: return &MySQLDBExtract;
+    case dbMySQL: return &MySQLDBExtract;
+    case dbPostgreSQL: return &PGDBExtract;
     default: return nullptr;
   }
 }

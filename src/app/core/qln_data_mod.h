@@ -22,6 +22,7 @@
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
+#include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
 #include "core/extract/db_structure.h"
@@ -57,6 +58,7 @@ class TqlnDataMod : public TObject {
   TASEScriptExtract ASEScriptExtract;
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TPGDBExtract PGDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;

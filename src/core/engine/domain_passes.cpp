@@ -130,10 +130,17 @@ void PGAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
   const TFldData& m = *M.fData;
   const TFldData& t = *T.fData;
   TCustomSQLExec* exec = Quillon.SQLExec();
-  if (exec == nullptr || m.CheckDef == t.CheckDef) return;
+  if (exec == nullptr) return;
   auto add = [&](const std::string& text) {
     return exec->Add(text, TStatType::stStatement, M.ObjName(), TDbObject::dboDomain, TDbOperation::odbAlter);
   };
+  // The default and NOT NULL change in place; values already stored keep theirs.
+  if (m.DefValue() != t.DefValue())
+    add("ALTER DOMAIN " + M.ObjFullName() +
+        (m.DefValue().empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + m.DefValue()));
+  if (m.Nullable != t.Nullable)
+    add("ALTER DOMAIN " + M.ObjFullName() + (m.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
+  if (m.CheckDef == t.CheckDef) return;
   const std::string warning = "Domain " + M.ObjFullName() + ": Alter constraint";
   TStatement* last = nullptr;
   // PostgreSQL keeps every check a domain was given: the target's goes first,

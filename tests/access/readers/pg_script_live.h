@@ -72,15 +72,18 @@ class TPGScriptLiveTest : public TLiveServerTest {
 
   // Runs one statement on the test's database; false (with the server's
   // message in last_error_) when the server refuses it.
-  bool Run(const std::string& sql) {
+  bool Run(const std::string& sql) { return RunOn(*conn_, sql, last_error_); }
+
+  // The same on any connection; the server's message in aError.
+  static bool RunOn(TQLNConnection& c, const std::string& sql, std::string& aError) {
     try {
-      auto q = conn_->CreateQuery();
+      auto q = c.CreateQuery();
       q->SetParamCheck(false);
       q->SetSQLText(sql);
       q->ExecSQL();
       return true;
     } catch (const std::exception& e) {
-      last_error_ = e.what();
+      aError = e.what();
       return false;
     }
   }

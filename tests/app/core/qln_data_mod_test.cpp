@@ -170,7 +170,10 @@ TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnecti
   ASSERT_EQ(real.GetDBExtract(dbInterBase), &real.IBDBExtract);
   EXPECT_EQ(real.IBDBExtract.QLNConnection(), &real.QLNConnection);
   EXPECT_EQ(real.IBDBExtract.DBStructure(), &real.DBStructure1);
-  EXPECT_EQ(real.GetDBExtract(dbPostgreSQL), nullptr);
+  // A PostgreSQL alias has its own reader, on the same connection.
+  ASSERT_EQ(real.GetDBExtract(dbPostgreSQL), &real.PGDBExtract);
+  EXPECT_EQ(real.PGDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.PGDBExtract.DBStructure(), &real.DBStructure1);
   // Its reports reach the hub's handlers.
   real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
   EXPECT_TRUE(view.Logged("Extracting tables..."));

@@ -404,6 +404,40 @@ TEST(PGAlterDomainTest, EqualChecksWriteNothing) {
   EXPECT_THAT(ScriptOf(r.rig.Exec), IsEmpty());
 }
 
+TEST(PGAlterDomainTest, DefaultAndNotNullChangeInPlace) {
+  struct TCase {
+    const char* MasterDefault;
+    bool MasterNullable;
+    const char* TargetDefault;
+    bool TargetNullable;
+    Strings Script;
+  };
+  const TCase cases[] = {
+      {"7", true, "5", true, {"ALTER DOMAIN public.qty SET DEFAULT 7", ""}},
+      {"", true, "5", true, {"ALTER DOMAIN public.qty DROP DEFAULT", ""}},
+      {"5", false, "5", true, {"ALTER DOMAIN public.qty SET NOT NULL", ""}},
+      {"5", true, "5", false, {"ALTER DOMAIN public.qty DROP NOT NULL", ""}},
+      {"5", true, "5", true, {}},
+  };
+  for (const TCase& c : cases) {
+    TEngineRig rig(TDatabaseType::dbPostgreSQL);
+    rig.Master.SetDialect(TDatabaseType::dbPostgreSQL);
+    rig.Target.SetDialect(TDatabaseType::dbPostgreSQL);
+    auto fill = [](const char* def, bool nullable) {
+      return [def, nullable](TObjs& m) {
+        TDmnData& d = AddDomain(m, "qty", kInteger);
+        d.SetSchema("public");
+        d.fData->FDefValue = def;
+        d.fData->Nullable = nullable;
+      };
+    };
+    rig.Master.Fill = fill(c.MasterDefault, c.MasterNullable);
+    rig.Target.Fill = fill(c.TargetDefault, c.TargetNullable);
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_EQ(ScriptOf(rig.Exec), c.Script) << c.MasterDefault << " " << c.TargetDefault;
+  }
+}
+
 // ---- Conversions
 
 TEST(ConversionPassesTest, CreatesChangesAndDropsConversions) {

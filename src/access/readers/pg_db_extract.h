@@ -1,0 +1,82 @@
+// The PostgreSQL catalogue reader: reads the schema of a live PostgreSQL
+// database (version 10 and newer) from pg_catalog into a model, so a database
+// can be either side of a comparison. It runs in the catalogue-reader frame and
+// reads schemas, domains, sequences, tables with their columns, views,
+// indexes, primary, unique, foreign-key and check constraints, and the
+// comments on them.
+//
+// What it reads must equal what the PostgreSQL parser reads from a pg_dump of
+// the same database, or a comparison of catalogue against script would find
+// differences where there are none. So it reads the way pg_dump does: the
+// session's search path is emptied first, and the server then writes types,
+// defaults and texts schema-qualified; and it applies the parser's rules for
+// what the model holds (serial and identity columns own their sequence, keys
+// the server named keep that name in SysName, indexes the model cannot write
+// again are left out with a warning).
+//
+// Objects that belong to an extension are left out, with one warning per
+// extension. Functions, triggers, rules, composite and base types, operators
+// and operator classes are not read yet: their texts need the parser's
+// routine and type statements.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "access/readers/custom_db_extract.h"
+
+namespace qln {
+
+class TDbObj;
+class TFldData;
+class TQLNQuery;
+
+class TPGDBExtract : public TCustomDBExtract {
+ public:
+  TPGDBExtract();
+  ~TPGDBExtract() override;
+
+  std::string_view ClassName() const override { return "TPGDBExtract"; }
+
+  // The oldest server this reader reads (server_version_num).
+  static constexpr int kOldestServer = 100000;
+
+ protected:
+  // The session as pg_dump sets it, and the server's version checked.
+  void CopyServerInfo() override;
+  void ReadCatalogue() override;
+  // The view selects, read again for what they use.
+  void ParseStoredTexts(TCustomParser& aParser) override;
+
+ private:
+  // ---- The kind steps, in the driver's order
+  void WarnExtensions();
+  void ReadSchemas();
+  void ReadDomains();
+  void ReadSequences();
+  void ReadTables();
+  void ReadViews();
+  void ReadIndexes();
+  void ReadConstraints(char aKind);
+  // Each view's links to the tables, views and columns its query uses, as
+  // the server records them.
+  void LinkViewUses();
+
+  // The columns of a table or view (relation aRelOid) into aOwner.
+  void ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid);
+  // A column from the current row of the column query.
+  std::unique_ptr<TFldData> ReadColumn(TQLNQuery& aRow, TDbObj& aOwner);
+  // The serial or identity column's sequence from the current row, as the
+  // parser holds it: the column's own, no object of the model.
+  void TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow);
+
+  // A warning in the message list and the log.
+  void Warn(const std::string& aText);
+
+  int server_version_ = 0;
+};
+
+}  // namespace qln

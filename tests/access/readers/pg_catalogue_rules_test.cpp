@@ -1,0 +1,204 @@
+// How PostgreSQL catalogue values become model values: the same as the
+// PostgreSQL parser makes of the texts pg_dump writes for them.
+#include "access/readers/pg_catalogue_rules.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/bridges.h"
+#include "access/connection/connection.h"
+#include "access/readers/pg_db_extract.h"
+#include "access/recording_bridge.h"
+#include "core/extract/db_structure.h"
+#include "core/model/field.h"
+#include "core/model/generator.h"
+
+namespace qln {
+namespace {
+
+using namespace pg_catalogue;
+using enum TDBFieldType;
+
+struct TTypeCase {
+  TPGTypeRow Row;
+  TDBFieldType Type;
+  std::size_t Dimensions;
+  std::string DomainName;
+  int CharLength, Precision, Scale;
+};
+
+TEST(PGCatalogueRulesTest, TypesReadAsTheParserReadsThem) {
+  // OIDs of the built-in types the modifier matters for.
+  constexpr std::int64_t kInt4 = 23, kText = 25, kBpchar = 1042, kVarchar = 1043, kNumeric = 1700,
+                         kTimestampTz = 1184, kBit = 1560, kVarbit = 1562;
+  const TTypeCase cases[] = {
+      {{"integer", kInt4, -1, "pg_catalog", "int4"}, iftInteger, 0, "", 0, 0, 0},
+      {{"integer[]", kInt4, -1, "pg_catalog", "int4"}, iftInteger, 1, "", 0, 0, 0},
+      // The catalogue writes one [] whatever the declared dimensions; older ones wrote each.
+      {{"text[][]", kText, -1, "pg_catalog", "text"}, iftText, 2, "", 0, 0, 0},
+      {{"character varying", kVarchar, 24, "pg_catalog", "varchar"}, iftVarchar, 0, "", 20, 0, 0},
+      {{"character varying[]", kVarchar, 14, "pg_catalog", "varchar"}, iftVarchar, 1, "", 10, 0, 0},
+      {{"character varying", kVarchar, -1, "pg_catalog", "varchar"}, iftVarchar, 0, "", 0, 0, 0},
+      {{"character", kBpchar, 5, "pg_catalog", "bpchar"}, iftChar, 0, "", 1, 0, 0},
+      {{"numeric", kNumeric, (10 << 16 | 2) + 4, "pg_catalog", "numeric"}, iftNumeric, 0, "", 0, 10, 2},
+      {{"numeric", kNumeric, -1, "pg_catalog", "numeric"}, iftNumeric, 0, "", 0, 0, 0},
+      {{"timestamp with time zone", kTimestampTz, 3, "pg_catalog", "timestamptz"},
+       iftTimeStampTZ,
+       0,
+       "",
+       0,
+       3,
+       0},
+      {{"bit", kBit, 3, "pg_catalog", "bit"}, iftBit, 0, "", 0, 3, 0},
+      {{"bit varying", kVarbit, 8, "pg_catalog", "varbit"}, iftVarBit, 0, "", 8, 0, 0},
+      {{"double precision", 701, -1, "pg_catalog", "float8"}, iftDoublePrecision, 0, "", 0, 0, 0},
+      {{"interval", 1186, -1, "pg_catalog", "interval"}, iftInterval, 0, "", 0, 0, 0},
+      {{"oid", 26, -1, "pg_catalog", "oid"}, iftOID, 0, "", 0, 0, 0},
+      // Built-in types the map does not name keep their name; "char" comes quoted.
+      {{"uuid", 2950, -1, "pg_catalog", "uuid"}, iftDomain, 0, "uuid", 0, 0, 0},
+      {{"\"char\"", 18, -1, "pg_catalog", "char"}, iftDomain, 0, "char", 0, 0, 0},
+      // A type of a user schema is named schema.name, as the parser names it.
+      {{"app.positive", 16400, -1, "app", "positive"}, iftDomain, 0, "app.positive", 0, 0, 0},
+      {{"\"Sales\".\"Code\"[]", 16401, -1, "Sales", "Code"}, iftDomain, 1, "Sales.Code", 0, 0, 0},
+  };
+  for (const TTypeCase& c : cases) {
+    TFldData fld(nullptr);
+    PGFieldType(fld, c.Row);
+    EXPECT_EQ(fld.FieldType, c.Type) << c.Row.Text;
+    EXPECT_EQ(fld.ArrayBounds.size(), c.Dimensions) << c.Row.Text;
+    for (const TDbArrayBound& b : fld.ArrayBounds) EXPECT_EQ(b, (TDbArrayBound{1, 0})) << c.Row.Text;
+    EXPECT_EQ(fld.DomainName, c.DomainName) << c.Row.Text;
+    EXPECT_EQ(fld.CharLength, c.CharLength) << c.Row.Text;
+    EXPECT_EQ(fld.Precision, c.Precision) << c.Row.Text;
+    EXPECT_EQ(fld.Scale, c.Scale) << c.Row.Text;
+  }
+}
+
+TEST(PGCatalogueRulesTest, DefaultsAsTheModelKeepsThem) {
+  EXPECT_EQ(ColumnDefault(" 0 "), "0");
+  EXPECT_EQ(ColumnDefault("NULL::character varying"), "");
+  EXPECT_EQ(ColumnDefault("now()"), "current_timestamp");
+  EXPECT_EQ(ColumnDefault("('now'::text)::date"), "current_date");
+  EXPECT_EQ(ColumnDefault("''::text"), "''");
+  EXPECT_EQ(ColumnDefault("'a'::bpchar"), "'a'::bpchar");
+}
+
+TEST(PGCatalogueRulesTest, OnlyTheOwnedSequenceMakesASerial) {
+  struct TCase {
+    TDBFieldType Type;
+    std::string Default, Owned;
+    TDBFieldType After;
+    std::string DefaultAfter;
+  };
+  const std::string next = "nextval('app.t_id_seq'::regclass)";
+  const TCase cases[] = {
+      {iftInteger, next, "app.t_id_seq", iftSerial, ""},
+      {iftBigInt, next, "app.t_id_seq", iftBigSerial, ""},
+      // A smallint keeps its type and its default.
+      {iftSmallInt, next, "app.t_id_seq", iftSmallInt, next},
+      // nextval of a sequence the column does not own is a plain default.
+      {iftInteger, next, "", iftInteger, next},
+      {iftInteger, "nextval('app.other_seq'::regclass)", "app.t_id_seq", iftInteger,
+       "nextval('app.other_seq'::regclass)"},
+      {iftInteger, "nextval('app.\"Odd''s\"'::regclass)", "app.\"Odd's\"", iftSerial, ""},
+  };
+  for (const TCase& c : cases) {
+    TFldData fld(nullptr);
+    fld.FieldType = c.Type;
+    fld.FDefValue = c.Default;
+    CheckSerial(fld, c.Owned);
+    EXPECT_EQ(fld.FieldType, c.After) << c.Default << " " << c.Owned;
+    EXPECT_EQ(fld.FDefValue, c.DefaultAfter) << c.Default << " " << c.Owned;
+  }
+}
+
+TEST(PGCatalogueRulesTest, CheckBodiesAsAScriptWritesThem) {
+  EXPECT_EQ(CheckBody("CHECK ((a > 0))"), "((a > 0))");
+  EXPECT_EQ(CheckBody("CHECK ((a > 0)) NOT VALID"), "((a > 0))");
+  EXPECT_EQ(CheckBody("CHECK ((a > 0)) NO INHERIT"), "((a > 0))");
+}
+
+TEST(PGCatalogueRulesTest, SequenceValuesKeepSixtyFourBits) {
+  TGnrData seq(nullptr);
+  ApplySequenceValues(seq, {"5000000000", "3", "1", "9223372036854775807", "1", false});
+  EXPECT_EQ(seq.StartWith, "5000000000");
+  EXPECT_EQ(seq.IncrementBy, "3");
+  // A minimum of 1 and a maximum of 2^63-1 are what a sequence has anyway.
+  EXPECT_EQ(seq.MinValue, "");
+  EXPECT_EQ(seq.MaxValue(), "");
+  ApplySequenceValues(seq, {"-1", "-1", "-9223372036854775808", "-1", "20", true});
+  EXPECT_EQ(seq.MinValue, "-9223372036854775808");
+  EXPECT_EQ(seq.MaxValue(), "-1");
+  EXPECT_EQ(seq.Cache(), "20");
+  EXPECT_TRUE(seq.Cycle);
+}
+
+TEST(PGDBExtractTest, WithoutAConnectionTheRunFailsAndSaysSo) {
+  TDBStructure holder;
+  TPGDBExtract reader;
+  std::vector<std::string> errors;
+  reader.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
+  reader.SetDBStructure(&holder);
+  EXPECT_FALSE(reader.ExtractDatabase());
+  EXPECT_THAT(errors,
+              ::testing::ElementsAre("TPGDBExtract.ExtractDatabase(): Connection property not assigned."));
+}
+
+// A server that answers the session statements and then refuses a query, or
+// one older than the reader reads.
+class PGDBExtractRecordedTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterStandardBridges();
+    test::StartRecording();
+    conn.Name = "Conn";
+    conn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    conn.SetConnectionType(test::kRecordingLayer);
+    reader.SetQLNConnection(&conn);
+    reader.SetDBStructure(&holder);
+    reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+  }
+  void TearDown() override { test::Recorder() = test::TRecordingServer{}; }
+
+  void AnswerVersion(int version, const std::string& refused_part) {
+    test::Recorder().answer = [version, refused_part](const std::string& sql, TResultSet& rs) {
+      if (!refused_part.empty() && sql.find(refused_part) != std::string::npos)
+        throw EDatabaseError("ERROR:  permission denied for table " + refused_part);
+      rs.HasRows = true;
+      if (sql.find("server_version_num") != std::string::npos) {
+        rs.Columns = {{"version", TFieldKind::fkInteger}};
+        rs.Rows = {{TQLNValue::Integer(version)}};
+      }
+    };
+  }
+
+  TQLNConnection conn;
+  TDBStructure holder;
+  TPGDBExtract reader;
+  std::vector<std::string> errors;
+};
+
+TEST_F(PGDBExtractRecordedTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
+  AnswerVersion(150004, "pg_extension");
+  EXPECT_FALSE(reader.ExtractDatabase());
+  EXPECT_THAT(errors,
+              ::testing::ElementsAre(::testing::HasSubstr("permission denied for table pg_extension")));
+  // The session is set as pg_dump sets it before anything is read.
+  ASSERT_FALSE(test::Recorder().statements.empty());
+  EXPECT_THAT(test::Recorder().statements.front(), ::testing::HasSubstr("set_config('search_path', ''"));
+  EXPECT_FALSE(conn.Connected());
+}
+
+TEST_F(PGDBExtractRecordedTest, AServerOlderThanTenIsNotRead) {
+  AnswerVersion(90624, "");
+  EXPECT_FALSE(reader.ExtractDatabase());
+  EXPECT_THAT(errors, ::testing::ElementsAre("TPGDBExtract.ExtractDatabase(): The server is older than "
+                                             "PostgreSQL 10 (server_version_num 90624): its catalogue is not "
+                                             "read."));
+}
+
+}  // namespace
+}  // namespace qln
