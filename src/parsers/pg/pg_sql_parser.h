@@ -282,6 +282,9 @@ class TPGSQLParser : public TCustomSQLParser {
   int ReadTypeLength();
   // A type name as the catalogue writes it: [schema.]name[(mods)][[]].
   std::string ReadTypeText();
+  // An operand type of an operator or class member, as the catalogue's
+  // format_type writes it, without its schema.
+  std::string ReadOperandType();
   std::string ReadOperatorName();
   void ParseCreateOperator();
   void ParseCreateOperatorClass(const std::string& aSchema);

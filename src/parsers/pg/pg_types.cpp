@@ -201,6 +201,13 @@ std::string TPGSQLParser::ReadTypeText() {
 
 // ---- Operators
 
+std::string TPGSQLParser::ReadOperandType() {
+  // As the catalogue names it: int and int4 are integer, public.seg is seg.
+  TFldData type(Objs);
+  ReadDataType(type);
+  return NamePart(type.FieldTypeDef());
+}
+
 std::string TPGSQLParser::ReadOperatorName() {
   // The symbol before the name is read and `ch` stands right after it.
   SkipBlanksAndComments();
@@ -294,7 +301,8 @@ void TPGSQLParser::ParseCreateOperator() {
                option == "RESTRICT" || option == "JOIN") {
       NextSymbol();
       if (Check(kSyEqual)) NextSymbol();
-      const std::string value = NamePart(ReadTypeText());
+      const bool operand = option == "LEFTARG" || option == "RIGHTARG";
+      const std::string value = operand ? ReadOperandType() : NamePart(ReadTypeText());
       if (option == "PROCEDURE" || option == "FUNCTION") op->Proc = value;
       if (option == "LEFTARG") op->LeftArg = value;
       if (option == "RIGHTARG") op->RightArg = value;
@@ -340,7 +348,7 @@ void TPGSQLParser::ParseCreateOperatorClass(const std::string& aSchema) {
     std::vector<std::string> types;
     if (!SkipSymbol(kSyLParen)) return types;
     while (!Stopped() && Sy != kSyRParen && Sy != kSyTerm) {
-      types.push_back(NamePart(ReadTypeText()));
+      types.push_back(ReadOperandType());
       if (!SkipSymbol(kSyComma)) break;
     }
     if (Check(kSyRParen)) NextSymbol();
@@ -408,7 +416,7 @@ void TPGSQLParser::ParseAlterOperator() {
         NextSymbol();
         return std::string("NONE");
       }
-      return NamePart(ReadTypeText());
+      return ReadOperandType();
     };
     left = operand();
     if (Check(kSyComma)) NextSymbol();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,7 +90,13 @@ class PGExtensionLiveTest : public TPGScriptLiveTest {
     ASSERT_TRUE(Run("CREATE EXTENSION " + extension + " VERSION '" + version + "'")) << last_error_;
     TPGScriptRead read(std::string(kExtensionDir) + extension + "--" + version + ".sql");
     ASSERT_TRUE(read.Ok) << read.ErrorSummary();
-    EXPECT_EQ(ModelMembers(read.Model()), ServerMembers(extension));
+    const std::set<std::string> model = ModelMembers(read.Model()), server = ServerMembers(extension);
+    std::vector<std::string> only_model, only_server;
+    std::set_difference(model.begin(), model.end(), server.begin(), server.end(), std::back_inserter(only_model));
+    std::set_difference(server.begin(), server.end(), model.begin(), model.end(), std::back_inserter(only_server));
+    EXPECT_TRUE(only_model.empty() && only_server.empty())
+        << "only in the model: " << ::testing::PrintToString(only_model)
+        << "\nonly on the server: " << ::testing::PrintToString(only_server);
   }
 };
 

@@ -356,8 +356,8 @@ TEST(PGOperatorTest, OperatorsAsWrittenAndAsPgDumpWritesThem) {
       "CREATE OPERATOR != (LEFTARG = t, RIGHTARG = t, PROCEDURE = f);\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.Keys(p.Model.Opr), (std::vector<std::string>{"public.<<= (seg, seg)", "public.<> (t, t)",
-                                                          "public.=== (int4, int4)"}));
-  const auto* eq = static_cast<TOprData*>(p.Model.Opr.Find("public.=== (int4, int4)"));
+                                                          "public.=== (integer, integer)"}));
+  const auto* eq = static_cast<TOprData*>(p.Model.Opr.Find("public.=== (integer, integer)"));
   EXPECT_EQ(eq->Schema(), "public");
   EXPECT_EQ(eq->ObjName(), "===");
   EXPECT_EQ(eq->Commutator, "===");
