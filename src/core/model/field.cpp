@@ -1,11 +1,14 @@
 #include "core/model/field.h"
 
+#include "core/model/operator.h"
+
 #include <string>
 
 #include "core/model/compare_run.h"
 #include "core/model/constraint.h"
 #include "core/model/generator.h"
 #include "core/model/objs.h"
+#include "core/model/operator.h"
 #include "core/model/procedure.h"
 #include "core/model/scoped_value.h"
 #include "core/model/table.h"
@@ -265,6 +268,17 @@ void TFldData::AssignDataType(const TFldData& fData) {
 
 // ---- Bare type text
 
+namespace {
+
+// PostgreSQL: "[]" for each array dimension ("[3]" with an upper bound).
+std::string PGArraySuffix(const TFldData& f) {
+  std::string s;
+  for (const TDbArrayBound& b : f.ArrayBounds) s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
+  return s;
+}
+
+}  // namespace
+
 std::string TFldData::FieldTypeDef() const {
   const TDatabaseType db = DatabaseType();
   if (FncParameter != 0) return "PARAMETER " + std::to_string(FncParameter);
@@ -272,6 +286,8 @@ std::string TFldData::FieldTypeDef() const {
     std::string s = TypeOf ? "TYPE OF " : "";
     if (!TypeOfTbl.empty() && !TypeOfFld.empty())
       return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    // A PostgreSQL type is named with its schema: each part quoted on its own.
+    if (db == dbPostgreSQL) return PGQuoteNameText(*this, DomainName) + PGArraySuffix(*this);
     return s + QuoteIdent(DomainName);
   }
   if (Computed()) return (db == dbMSSQL ? "AS " : "COMPUTED BY ") + Body;
@@ -284,6 +300,8 @@ std::string TFldData::FieldTypeDef() const {
       s += " with time zone";
     }
   }
+  // integer[] is a type of its own: parameters of f(integer) and f(integer[]) differ.
+  const std::string array_suffix = db == dbPostgreSQL ? PGArraySuffix(*this) : std::string();
   if (db == dbInterBase) {
     if ((IsOneOf(FieldType, {iftChar, iftNChar}) && CharLength > 1) ||
         (IsOneOf(FieldType, {iftVarchar, iftNVarChar, iftCstring}) && CharLength > 0))
@@ -316,8 +334,10 @@ std::string TFldData::FieldTypeDef() const {
   }
   // Dialect 1 has no TIME and calls its date-and-time type DATE.
   if (db == dbInterBase && SQLDialect() != 3 && IsOneOf(FieldType, {iftTime, iftTimeStamp})) s = "DATE";
-  return s;
+  return s + array_suffix;
 }
+
+
 
 // ---- Column text per dialect
 
@@ -529,7 +549,7 @@ std::string TFldData::PGSQLFldTypeDef() const {
     if (!Collation.empty())
       s += " collate " + (Collation.find('.') == std::string::npos ? QuoteIdent(Collation) : Collation);
   }
-  for (const TDbArrayBound& b : ArrayBounds) s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
+  s += PGArraySuffix(*this);
   if (!Nullable) s += " not null";
   const std::string def = DefValue();
   if (!def.empty()) s += " default " + def;

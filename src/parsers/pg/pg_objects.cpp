@@ -231,14 +231,30 @@ void TPGSQLParser::ParseView(TViwData* aView) {
     }
     if (Check(kAs)) NextSymbol();
   }
-  // The query as written; a CHECK OPTION after it is no part of the query.
-  view->Body = ReadBalancedText({}, {"WITH"});
+  // The query as written; a CHECK OPTION after it is no part of the query,
+  // while "with time zone" of a cast is.
+  const int body_line = SyLine;
+  const int body_begin = SyBegPos;
+  ReadBalancedText({}, {"WITH"});
+  while (IsWord("WITH")) {
+    const TScannerState at_with = SaveScanner();
+    NextSymbol();
+    const bool check_option = IsWord("CHECK") || IsWord("CASCADED") || IsWord("LOCAL");
+    RestoreScanner(at_with);
+    SyQuoted = false;
+    if (check_option) break;
+    NextSymbol();
+    ReadBalancedText({}, {"WITH"});
+  }
+  view->Body = GetTextFrom(body_begin);
   if (IsWord("WITH")) {
     const int line = SyLine, col = SyCol, begin = SyBegPos;
     SkipToTerminator();
     WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(view->Schema(), view->ObjName()), line, col);
   }
-  if (made != nullptr) AddObj(std::move(made));
+  if (made == nullptr) return;
+  if (Objs != nullptr) pending_bodies_.push_back({dboView, view->ObjKeyDef(), body_line});
+  AddObj(std::move(made));
 }
 
 void TPGSQLParser::ParseAlterView() {

@@ -34,7 +34,6 @@ inline constexpr std::string_view kPrefixField = "Field ";
 // Warnings: what a script says that the model does not keep. Each names what
 // is lost; the message's position is the line of the clause.
 inline constexpr std::string_view kNotHeldStatement = "Not held in the model, statement skipped: ";
-inline constexpr std::string_view kNotReadYet = "Not read from scripts yet, statement skipped: ";
 inline constexpr std::string_view kNotHeldClause = "Not held in the model: ";
 inline constexpr std::string_view kOfTable = " of table ";
 inline constexpr std::string_view kOfColumn = " of column ";

@@ -16,6 +16,7 @@
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
+#include "core/model/rule.h"
 #include "core/model/schema.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
@@ -48,14 +49,13 @@ constexpr std::string_view kNeutralStatements[] = {
 };
 // Statements that change what the model does not hold.
 constexpr std::string_view kNotHeldStatements[] = {"CLUSTER", "IMPORT", "REASSIGN", "SECURITY"};
-// Kinds the model holds but scripts do not give yet (functions and what
-// belongs to them): named by a warning, read to their end.
-constexpr std::string_view kNotReadYetKinds[] = {"CONVERSION", "FUNCTION", "OPERATOR", "PROCEDURE",
-                                                 "RULE",       "TRIGGER",  "TYPE"};
+// Kinds whose statements other than CREATE change nothing the model keeps.
+constexpr std::string_view kRoutineKinds[] = {"CONVERSION", "FUNCTION", "OPERATOR", "RULE", "TRIGGER", "TYPE"};
 // Kinds the model does not hold.
 constexpr std::string_view kNotHeldKinds[] = {
     "ACCESS",    "AGGREGATE", "CAST",    "COLLATION",    "EVENT",      "EXTENSION",    "FOREIGN",
-    "GROUP",     "LANGUAGE",  "LARGE",   "MATERIALIZED", "POLICY",     "PROCEDURAL",   "PUBLICATION",
+    "GROUP",     "LANGUAGE",  "LARGE",   "MATERIALIZED", "POLICY",     "PROCEDURAL",   "PROCEDURE",
+    "PUBLICATION",
     "RECURSIVE", "ROLE",      "ROUTINE", "SERVER",       "STATISTICS", "SUBSCRIPTION", "TABLESPACE",
     "TEXT",      "TRANSFORM", "TRUSTED", "USER"};
 // Kinds whose statements concern neither schema objects nor what the model
@@ -75,22 +75,6 @@ bool AtWordIn(const TPGSQLParser& p, const std::string_view (&words)[N]) {
   const bool word =
       (p.Sy == kSyIdent && !p.SyQuoted) || (p.Sy >= kSyFirstKeyword && p.Sy <= pg_sy::kLastWord);
   return word && WordIn(p.Ident, words);
-}
-
-// The text on one line: line breaks and runs of blanks become one blank.
-std::string OneLine(std::string_view text) {
-  std::string out;
-  bool blank = false;
-  for (char c : text) {
-    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    out += c;
-  }
-  return out;
 }
 
 }  // namespace
@@ -151,6 +135,21 @@ void TPGSQLParser::ApplyObjectName(TDbObj& aObj, const TPGName& aName) const {
 
 std::string TPGSQLParser::FullName(std::string_view aSchema, std::string_view aName) const {
   return JoinSchemaName(aSchema, aName);
+}
+
+std::string TPGSQLParser::OneLine(std::string_view text) {
+  std::string out;
+  bool blank = false;
+  for (char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += ' ';
+    blank = false;
+    out += c;
+  }
+  return out;
 }
 
 std::string TPGSQLParser::OneLineText(int aBegin) {
@@ -326,7 +325,7 @@ void TPGSQLParser::ErrMsg(std::string_view msg) {
   const std::string text = prefix + std::string(msg);
   if (!MsgManager().IsErr()) DoErrorMessage(text + GetScriptInfo());
   if (!ScriptFileName().empty())
-    MsgManager().AddScriptMsg(text, ScriptFileName(), PosX(), PosY(), TMsgType::mt_Err);
+    MsgManager().AddScriptMsg(text, ScriptFileName(), PosX(), PosY() + body_line_offset_, TMsgType::mt_Err);
   else
     MsgManager().AddObjMsg(text, ParsedObj, PosX(), PosY(), TMsgType::mt_Err);
 }
@@ -381,6 +380,8 @@ void TPGSQLParser::ParseText() {
       NextSymbol();
     }
   }
+  // What bodies and views use, once everything they may name is read.
+  ParsePendingBodies();
   SetScriptFileName("");
 }
 
@@ -480,7 +481,7 @@ void TPGSQLParser::ParseCreate() {
   if (SkipSymbol(kOr)) {
     if (!SkipWord("REPLACE")) MustBe("REPLACE");
   }
-  SkipSymbol(kDefault);  // CREATE DEFAULT CONVERSION
+  const bool default_word = SkipSymbol(kDefault);  // CREATE DEFAULT CONVERSION
   bool temporary = false, unlogged = false;
   int unlogged_line = 0, unlogged_col = 0;
   if (!SkipWord("GLOBAL")) SkipWord("LOCAL");
@@ -500,7 +501,14 @@ void TPGSQLParser::ParseCreate() {
   if (IsWord("SEQUENCE")) return ParseCreateSequence(temporary);
   if (IsWord("DOMAIN")) return ParseDomain(false);
   if (IsWord("DATABASE")) return SkipToTerminator();
-  if (Sy == kConstraint || AtWordIn(*this, kNotReadYetKinds)) return SkipStatement(pg_text::kNotReadYet);
+  if (IsWord("FUNCTION")) return ParseFunction(nullptr);
+  if (IsWord("TRIGGER")) return ParseTrigger(nullptr);
+  if (IsWord("RULE")) return ParseRule(nullptr);
+  if (IsWord("TYPE")) return ParseType(false);
+  if (IsWord("OPERATOR")) return ParseCreateOperator();
+  if (IsWord("CONVERSION")) return ParseCreateConversion(default_word);
+  // CREATE CONSTRAINT TRIGGER: the model holds no constraint triggers.
+  if (Sy == kConstraint) return SkipStatement(pg_text::kNotHeldStatement);
   if (AtWordIn(*this, kNotHeldKinds)) return SkipStatement(pg_text::kNotHeldStatement);
   ErrMsg(pg_text::kUnknownCreate);
   NextSymbol();
@@ -519,7 +527,10 @@ void TPGSQLParser::ParseAlter() {
   // Default privileges are grants; database and system settings and owned
   // objects name no object of the model.
   if (Sy == kDefault || AtWordIn(*this, kSilentKinds)) return SkipToTerminator();
-  if (AtWordIn(*this, kNotReadYetKinds)) return SkipStatement(pg_text::kNotReadYet);
+  if (IsWord("FUNCTION")) return ParseAlterFunction();
+  if (IsWord("TYPE")) return ParseType(true);
+  if (IsWord("OPERATOR")) return ParseAlterOperator();
+  if (AtWordIn(*this, kRoutineKinds)) return SkipStatement(pg_text::kNotHeldStatement);
   if (AtWordIn(*this, kNotHeldKinds)) return SkipStatement(pg_text::kNotHeldStatement);
   ErrMsg(pg_text::kUnknownAlter);
 }
@@ -744,8 +755,56 @@ void TPGSQLParser::ParseCommentOn() {
     }
     stDbObj = dboConstraint;
     stObjName = name;
+  } else if (IsWord("FUNCTION")) {
+    const int line = SyLine, col = SyCol;
+    NextSymbol();
+    const TPGName n = ReadObjectName();
+    stDbObj = dboProcedure;
+    stObjName = n.Name;
+    if (Sy == kSyLParen) {
+      // The function whose arguments have these types.
+      TPrcData scratch(Objs);
+      ReadFunctionParams(scratch, true);
+      const std::vector<std::string> types = InTypes(scratch);
+      target = FindFunction(n, &types);
+    } else {
+      target = FindFunction(n, nullptr);
+      int count = 0;
+      if (Objs != nullptr && target == nullptr)
+        for (const std::string& schema : LookupSchemas(n))
+          for (TDbObj* fn : Objs->Prc) count += fn->Schema() == schema && fn->ObjName() == n.Name ? 1 : 0;
+      if (count > 1)
+        WarnAt("COMMENT ON FUNCTION " + n.Name +
+                   " without argument types names more than one function: the comment is not kept",
+               line, col);
+    }
+  } else if (IsWord("TYPE")) {
+    NextSymbol();
+    const TPGName n = ReadObjectName();
+    target = find(Objs != nullptr ? &Objs->Dmn : nullptr, n);
+    stDbObj = dboDomain;
+    stObjName = n.Name;
+  } else if (IsWord("TRIGGER") || IsWord("RULE")) {
+    const bool trigger = IsWord("TRIGGER");
+    NextSymbol();
+    const std::string name = ReadNamePart();
+    if (Check(kOn)) NextSymbol();
+    const TPGName table = ReadObjectName();
+    const std::string schema = TableSchema(table);
+    if (Objs != nullptr) {
+      for (TDbObj* obj : trigger ? Objs->Trg : Objs->Rul) {
+        if (obj->Schema() != schema || obj->ObjName() != name) continue;
+        const auto* trg = dynamic_cast<const TTrgData*>(obj);
+        const auto* rule = dynamic_cast<const TRulData*>(obj);
+        if ((trg != nullptr && trg->OwnName() == table.Name) || (rule != nullptr && rule->TblName == table.Name))
+          target = obj;
+      }
+    }
+    stDbObj = trigger ? dboTrigger : dboRule;
+    stObjName = name;
+    stOwnName = table.Name;
   } else {
-    // Kinds the model does not hold or scripts do not give yet.
+    // Kinds the model does not hold.
     while (Sy != kIs && Sy != kSyTerm && Sy != kSyEOF) NextSymbol();
   }
   if (!Check(kIs)) return;
@@ -793,7 +852,7 @@ void TPGSQLParser::ParseDrop() {
   }
   if (list == nullptr) {
     const bool known = Sy == kTable || IsWord("VIEW") || IsWord("SEQUENCE") || IsWord("DOMAIN") ||
-                       IsWord("SCHEMA") || IsWord("INDEX") || AtWordIn(*this, kNotReadYetKinds) ||
+                       IsWord("SCHEMA") || IsWord("INDEX") || AtWordIn(*this, kRoutineKinds) ||
                        AtWordIn(*this, kNotHeldKinds) || AtWordIn(*this, kSilentKinds);
     if (known) return SkipToTerminator();  // nothing of the model goes
     ErrMsg(pg_text::kUnknownDrop);
@@ -828,19 +887,6 @@ void TPGSQLParser::ParseDrop() {
     }
     if (obj != nullptr) RemoveObject(obj, cascade);
   }
-}
-
-// ---- Stored object texts
-
-void TPGSQLParser::ParseObjText(TDbObj* aObj) {
-  auto* view = dynamic_cast<TViwData*>(aObj);
-  if (view == nullptr || view->Body.empty()) return;
-  SetTerm(";");
-  ParsedObj = aObj;
-  SetText(view->Body);
-  NextSymbol();
-  ParseView(view);
-  ParsedObj = nullptr;
 }
 
 }  // namespace qln

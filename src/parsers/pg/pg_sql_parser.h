@@ -47,8 +47,16 @@ class TPGSQLParser : public TCustomSQLParser {
   // The statement loop: every statement is handed to OnAddStatement, what it
   // defines to AddObj. After an error reading goes on at the next terminator.
   void ParseText() override;
-  // Reads the stored text of one model object again (the catalogue reader's
-  // view SELECTs); errors name the object.
+  // Reads the stored text of one model object again and records what it uses;
+  // errors name the object. What each kind's Body holds:
+  //   TViwData: the view's query (SELECT ...): its fields when it has none,
+  //     and the tables, views and columns it reads;
+  //   TPrcData: the function's source (prosrc: a PL/pgSQL block, or the
+  //     statements of an SQL function), or a whole CREATE FUNCTION text, whose
+  //     header then fills the function and whose AS string becomes its Body;
+  //   TTrgData: pg_get_triggerdef's CREATE TRIGGER text: the trigger's fields,
+  //     Body becomes "EXECUTE FUNCTION f(args)";
+  //   TRulData: pg_get_ruledef's CREATE RULE text: the rule's fields.
   void ParseObjText(TDbObj* aObj);
   void Link_Depend() override;
   std::string QuoteIdent(std::string_view aIdent) override;
@@ -175,6 +183,8 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string FullName(std::string_view aSchema, std::string_view aName) const;
   // The source text from aBegin to the current symbol, on one line.
   std::string OneLineText(int aBegin);
+  // The text on one line: line breaks and runs of blanks become one blank.
+  static std::string OneLine(std::string_view aText);
   // A list of names as the server writes it in a text ("app, \"Sales\"", a
   // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
   // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
@@ -244,6 +254,87 @@ class TPGSQLParser : public TCustomSQLParser {
   // Takes an object out of the model with what cannot stand without it.
   void RemoveObject(TDbObj* aObj, bool aCascade);
 
+  // ---- Functions, triggers and rules (pg_routines.cpp)
+  // At FUNCTION (or, re-reading a stored body, at its first word); a nil
+  // function makes a new one, handed to AddObj.
+  void ParseFunction(TPrcData* aFn);
+  // "(" parameters ")" [RETURNS ...]; with aStore into aFn, else only read.
+  void ReadFunctionParams(TPrcData& aFn, bool aStore);
+  // [mode] [name] type [DEFAULT value]; nil past a broken one.
+  std::unique_ptr<TFldData> ReadParam(TPrcData& aFn);
+  void ReadFunctionOptions(TPrcData& aFn);
+  void ParseAlterFunction();
+  void ParseTrigger(TTrgData* aTrg);
+  void ParseRule(TRulData* aRule);
+  // What a function's source uses: a PL/pgSQL block, or SQL statements.
+  void ParseFunctionSource(TPrcData& aFn);
+  // The functions and views of this text, read again once all of it is read.
+  void ParsePendingBodies();
+  // The function of the name whose arguments but OUT ones have the types,
+  // through the search path; with nil types the only function of the name.
+  // Nil when none or more than one answers.
+  TDbObj* FindFunction(const TPGName& aName, const std::vector<std::string>* aInTypes) const;
+  // The lower-cased types of a function's arguments but OUT ones.
+  static std::vector<std::string> InTypes(const TPrcData& aFn);
+
+  // ---- Types, operators, operator classes, conversions (pg_types.cpp)
+  void ParseType(bool aAlter);
+  int ReadTypeLength();
+  // A type name as the catalogue writes it: [schema.]name[(mods)][[]].
+  std::string ReadTypeText();
+  // An operand type of an operator or class member, as the catalogue's
+  // format_type writes it, without its schema.
+  std::string ReadOperandType();
+  std::string ReadOperatorName();
+  void ParseCreateOperator();
+  void ParseCreateOperatorClass(const std::string& aSchema);
+  void ParseAlterOperator();
+  void ParseAlterOperatorClass();
+  void ParseCreateConversion(bool aDefault);
+
+  // ---- Bodies and queries (pg_bodies.cpp)
+  // [<<label>>] [DECLARE ...] BEGIN statements [EXCEPTION ...] END.
+  void ParseBlock(TDbObj* aObj);
+  void ReadDeclarations(TDbObj* aObj);
+  // Statements up to END, ELSE, ELSIF, WHEN or EXCEPTION.
+  void ReadStatements(TDbObj* aObj);
+  // One PL/pgSQL or SQL statement of a body; never fails, always moves on.
+  void ParseStatement(TDbObj* aObj);
+  void ParseIf(TDbObj* aObj);
+  void ParseCaseStatement(TDbObj* aObj);
+  void ReadLoopBody(TDbObj* aObj);
+  void ParseInsert(TDbObj* aObj);
+  void ParseUpdate(TDbObj* aObj);
+  void ParseDelete(TDbObj* aObj);
+  // [WITH ...] SELECT / VALUES / TABLE ..., at its first word; aFields as
+  // ParseSelect's.
+  void ParseQuery(TDbObj* aObj, std::vector<std::string>* aFields = nullptr);
+  // After SELECT: read twice, sources first, column links second. With
+  // aFields, the name of every select-list item.
+  void ParseSelect(TDbObj* aObj, std::vector<std::string>* aFields);
+  void ReadSelectList(TDbObj* aObj, std::vector<std::string>* aFields);
+  void ReadFromClause(TDbObj* aObj, bool aFirstPass);
+  void ReadTableRef(TDbObj* aObj, bool aFirstPass);
+  // The DML target: the table, else the view, through the search path.
+  TDbObj* ReadDmlTarget(TDbObj* aObj, std::string* aKey, std::string* aAlias);
+  // An expression up to a symbol of aStops (or ")", "]", THEN, LOOP, UNION,
+  // the terminator) at its own depth; column names link through the select
+  // contexts. In a select-list item a name after a complete operand is the
+  // item's alias and ends it.
+  void ReadExpr(TDbObj* aObj, std::initializer_list<TSymbol> aStops, bool aSelectItem = false);
+  // At "(": a subquery or a list of expressions, up to the matching ")".
+  void ReadParenthesized(TDbObj* aObj);
+  void ReadCase(TDbObj* aObj);
+  // A name, a qualified column, or a call.
+  void ReadNameRef(TDbObj* aObj);
+  // After "::": the type's words.
+  void SkipTypeName();
+  // Nesting of parentheses, blocks and subqueries: False (and one error)
+  // beyond the limit; every reader then winds up to the text's end.
+  bool EnterNesting();
+  void LeaveNesting() { --nest_depth_; }
+  bool Stopped() const { return Sy == kSyEOF || too_deep_; }
+
   // ---- Links (pg_links.cpp)
   void AbsorbSerialSequences();
   void CompleteForeignKeys();
@@ -263,7 +354,23 @@ class TPGSQLParser : public TCustomSQLParser {
   bool standard_strings_ = true;    // SET standard_conforming_strings: off makes '...' take escapes
   bool copy_data_follows_ = false;  // the statement is a COPY ... FROM stdin
   std::vector<TPendingWarning> pending_warnings_;
+
+  // A function or view whose text is read once the whole script is.
+  struct TPendingBody {
+    TDbObject Kind = TDbObject::dboUnknown;
+    std::string Key;
+    int Line = 0;  // where its text begins in the script
+  };
+  std::vector<TPendingBody> pending_bodies_;
+  int body_line_offset_ = 0;  // a body read again: its first line in the script, less one
+  std::string ExprColumn;     // the column name of the select-list item being read
+  int nest_depth_ = 0;
+  bool too_deep_ = false;
 };
+
+// A function's source as the model keeps it: trimmed, line breaks CR LF. The
+// catalogue reader passes prosrc through it.
+std::string PGNormalizeBody(std::string_view aBody);
 
 // A stored column default as the model keeps it: the texts PostgreSQL gives
 // for today's date or time become current_date / current_timestamp, an empty

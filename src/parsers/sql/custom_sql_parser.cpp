@@ -87,6 +87,7 @@ std::vector<std::size_t> MatchingParens(std::string_view s) {
 TCustomSQLParser::TSelectScope::TSelectScope(TCustomSQLParser& aParser) : parser_(aParser) {
   parser_.select_ctx_.push_back(std::make_unique<TSelectContext>());
   ctx_ = parser_.select_ctx_.back().get();
+  ctx_->ErrorsAtPush = parser_.MsgManager().ErrCount();
   parser_.SaveContext(*ctx_);
 }
 
@@ -323,7 +324,7 @@ bool TCustomSQLParser::IsLocalVariable(std::string_view aName) const {
 
 bool TCustomSQLParser::BeginSecondPass(TSelectContext& ctx) {
   // A query read with errors is not read again: its sources may be wrong.
-  if (MsgManager().IsErr()) return false;
+  if (MsgManager().ErrCount() > ctx.ErrorsAtPush) return false;
   ctx.SecondPass = true;
   RestoreContext(ctx);
   return true;

@@ -62,6 +62,9 @@ class TSelectContext {
   // False while the query is read the first time (sources are collected), True
   // while it is read again (columns are linked).
   bool SecondPass = false;
+  // Errors in the parser's message list when the query began: only an error
+  // of this query keeps it from its second pass.
+  int ErrorsAtPush = 0;
 
   void AddSource(std::string_view aTable, std::string_view aAlias = {}) {
     SelectTables.emplace_back(aTable);
@@ -143,8 +146,10 @@ class TCustomSQLParser : public TCustomParser {
   };
   // Pushes a new context holding the current scanner state.
   [[nodiscard]] TSelectScope PushSelectContext() { return TSelectScope(*this); }
-  // Unless the message list holds an error: marks the second pass and rewinds
-  // the scanner to where the context was pushed.
+  // Unless an error was reported since the context was pushed: marks the
+  // second pass and rewinds the scanner to where the context was pushed. An
+  // error read before the query (another body, another view) does not cost
+  // this query its column links.
   bool BeginSecondPass(TSelectContext& ctx);
   int SelectCtxSize() const { return static_cast<int>(select_ctx_.size()); }
   // The context at a depth, 0 the outermost; nil outside the stack.

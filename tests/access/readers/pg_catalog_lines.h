@@ -374,6 +374,7 @@ inline std::vector<std::string> ModelLines(const TObjs& m, TSchemaLines what) {
   }
   for (TDbObj* obj : m.Dmn) {
     auto* d = static_cast<TDmnData*>(obj);
+    if (d->PGOptions.PGType) continue;  // a type (CREATE TYPE), no domain
     std::string line = "domain " + d->Schema() + "." + d->ObjName();
     if (what.Details) {
       const TFldData& f = *d->fData;

@@ -4,7 +4,7 @@
 // the script reader. The schemas, tables, views, sequences, indexes and keys
 // of the catalogue are the model's, with the columns in order for every table
 // read without a warning, and whatever else the server made is named by a
-// warning.
+// warning; functions, triggers, rules and types are the model's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,35 +81,10 @@ class PGCorpusLiveTest : public TPGScriptLiveTest, public ::testing::WithParamIn
     return taken;
   }
 
-  // Objects of the kinds the model does not hold (or scripts do not give
-  // yet) that the script made, by name; what extensions made is theirs.
-  std::vector<std::string> OtherObjects() {
+  // Names the queries give on the test's database.
+  std::vector<std::string> Names(const std::vector<std::string>& queries) {
     auto c = Make(TDatabaseType::dbPostgreSQL, db_name_);
     c->SetConnected(true);
-    const std::string not_extension =
-        " and not exists (select 1 from pg_depend e where e.objid = x.oid and e.deptype = 'e')";
-    const std::string user = " not in ('pg_catalog', 'information_schema', 'pg_toast')";
-    const std::string queries[] = {
-        "select x.proname from pg_proc x join pg_namespace n on n.oid = x.pronamespace where n.nspname" +
-            user + not_extension,
-        "select x.typname from pg_type x join pg_namespace n on n.oid = x.typnamespace where n.nspname" +
-            user +
-            " and (x.typtype in ('e', 'b', 'r') or (x.typtype = 'c' and exists (select 1 from pg_class r "
-            "where r.oid = x.typrelid and r.relkind = 'c')))"
-            " and not exists (select 1 from pg_type a where a.typarray = x.oid)" +
-            not_extension,
-        "select x.tgname from pg_trigger x where not x.tgisinternal",
-        "select x.rulename from pg_rewrite x join pg_class r on r.oid = x.ev_class join pg_namespace n on "
-        "n.oid = r.relnamespace where x.rulename <> '_RETURN' and n.nspname" +
-            user,
-        "select x.polname from pg_policy x",
-        "select x.extname from pg_extension x where x.extname <> 'plpgsql'",
-        "select x.relname from pg_class x join pg_namespace n on n.oid = x.relnamespace where x.relkind in "
-        "('m', 'f', 'c') and n.nspname" +
-            user + not_extension,
-        "select x.lanname from pg_language x where x.oid >= 16384" + not_extension,
-        "select x.stxname from pg_statistic_ext x",
-    };
     std::vector<std::string> names;
     for (const std::string& sql : queries) {
       auto q = c->CreateQuery();
@@ -119,6 +94,51 @@ class PGCorpusLiveTest : public TPGScriptLiveTest, public ::testing::WithParamIn
       for (; !q->Eof(); q->Next()) names.push_back(q->Fields()[0].AsString());
     }
     return names;
+  }
+
+  static constexpr const char* kNotExtension =
+      " and not exists (select 1 from pg_depend e where e.objid = x.oid and e.deptype = 'e')";
+  static constexpr const char* kUser = " not in ('pg_catalog', 'information_schema', 'pg_toast')";
+
+  // Functions, triggers, rules, base and composite types the script made, by
+  // name: the model's, unless a warning names them (a form the model cannot
+  // write back); what extensions made is theirs.
+  std::vector<std::string> RoutineObjects() {
+    const std::string user = kUser, not_extension = kNotExtension;
+    return Names({
+        "select x.proname from pg_proc x join pg_namespace n on n.oid = x.pronamespace where x.prokind = 'f' "
+        "and n.nspname" +
+            user + not_extension,
+        "select x.typname from pg_type x join pg_namespace n on n.oid = x.typnamespace where n.nspname" + user +
+            " and (x.typtype = 'b' or (x.typtype = 'c' and exists (select 1 from pg_class r "
+            "where r.oid = x.typrelid and r.relkind = 'c')))"
+            " and not exists (select 1 from pg_type a where a.typarray = x.oid)" +
+            not_extension,
+        "select x.tgname from pg_trigger x where not x.tgisinternal",
+        "select x.rulename from pg_rewrite x join pg_class r on r.oid = x.ev_class join pg_namespace n on "
+        "n.oid = r.relnamespace where x.rulename <> '_RETURN' and n.nspname" +
+            user,
+    });
+  }
+
+  // Objects of the kinds the model does not hold that the script made, by
+  // name; what extensions made is theirs.
+  std::vector<std::string> OtherObjects() {
+    const std::string user = kUser, not_extension = kNotExtension;
+    return Names({
+        "select x.proname from pg_proc x join pg_namespace n on n.oid = x.pronamespace where x.prokind <> 'f' "
+        "and n.nspname" +
+            user + not_extension,
+        "select x.typname from pg_type x join pg_namespace n on n.oid = x.typnamespace where n.nspname" + user +
+            " and x.typtype in ('e', 'r')" + not_extension,
+        "select x.polname from pg_policy x",
+        "select x.extname from pg_extension x where x.extname <> 'plpgsql'",
+        "select x.relname from pg_class x join pg_namespace n on n.oid = x.relnamespace where x.relkind in "
+        "('m', 'f') and n.nspname" +
+            user + not_extension,
+        "select x.lanname from pg_language x where x.oid >= 16384" + not_extension,
+        "select x.stxname from pg_statistic_ext x",
+    });
   }
 };
 
@@ -157,6 +177,15 @@ TEST_P(PGCorpusLiveTest, TheCatalogueIsTheModelAndTheRestIsNamedByWarnings) {
   const TSchemaLines names_only{.Details = false};
   EXPECT_EQ(unwarned(ModelLines(read.Model(), names_only)), unwarned(Catalogue(names_only)));
 
+  std::set<std::string> held;
+  for (const TObjList* list : {&read.Model().Prc, &read.Model().Trg, &read.Model().Rul, &read.Model().Dmn})
+    for (TDbObj* obj : *list) held.insert(obj->ObjName());
+  for (const std::string& name : RoutineObjects()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(held.contains(name) || std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {
+                  return NamesWord(w, name);
+                })) << ::testing::PrintToString(warnings);
+  }
   for (const std::string& name : OtherObjects()) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const std::string& w) {

@@ -146,7 +146,7 @@ TEST(PGStatementTest, KindsTheModelLacksAreNamedByAWarning) {
       "CREATE MATERIALIZED VIEW mv AS SELECT 1;\n"
       "CREATE FOREIGN TABLE ft (a int) SERVER s;\n"
       "CREATE POLICY p ON t USING (a > 0);\n"
-      "CREATE FUNCTION f() RETURNS int AS $$ SELECT 1; $$ LANGUAGE sql;\n"
+      "CREATE PROCEDURE pr() AS $$ SELECT 1; $$ LANGUAGE sql;\n"
       "DO $$ BEGIN PERFORM 1; END $$;\n"
       "CREATE TABLE t (a int);\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
@@ -157,7 +157,7 @@ TEST(PGStatementTest, KindsTheModelLacksAreNamedByAWarning) {
       p.Warnings()[0].Text,
       "Not held in the model, statement skipped: CREATE EXTENSION IF NOT EXISTS hstore WITH SCHEMA public");
   EXPECT_THAT(p.Warnings()[5].Text,
-              HasSubstr("Not read from scripts yet, statement skipped: CREATE FUNCTION f"));
+              HasSubstr("Not held in the model, statement skipped: CREATE PROCEDURE pr"));
   EXPECT_EQ(p.Statements.size(), 8u);
   EXPECT_EQ(p.Keys(p.Model.Tbl), std::vector<std::string>{"public.t"});
   EXPECT_EQ(p.Keys(p.Model.Viw), std::vector<std::string>{});
