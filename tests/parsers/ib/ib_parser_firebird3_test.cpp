@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/model/table.h"
@@ -149,6 +150,32 @@ TEST(IbFirebird3Test, ObjectsWithoutAKindAreReportedAndLeftOutWithAWarning) {
   EXPECT_EQ(rig.Model.Udf.Count(), 0);
   EXPECT_EQ(rig.Model.Trg.Count(), 0);
   EXPECT_EQ(rig.Texts[1], "create or alter function f (i int) returns int deterministic as begin return i; end");
+}
+
+// A key's index of the key's own name, ascending, is what the server makes by
+// itself: the model keeps no USING INDEX for it, as the catalogue reader does.
+TEST(IbFirebird3Test, UsingIndexOfTheKeysOwnNameAscendingIsLeftOut) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int not null, b int not null, c int not null, d int not null);\n"
+      "alter table t add constraint unq_i unique (a) using index unq_i;\n"
+      "alter table t add constraint unq_d unique (b) using desc index unq_d;\n"
+      "alter table t add constraint unq_o unique (c) using index other_i;\n"
+      "alter table t add constraint unq_a unique (d) using asc index unq_a;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  struct TCase {
+    const char* Key;
+    const char* UsingIndex;
+    bool Desc;
+  };
+  for (const TCase& c : {TCase{"UNQ_I", "", false}, TCase{"UNQ_D", "UNQ_D", true}, TCase{"UNQ_O", "OTHER_I", false},
+                         TCase{"UNQ_A", "", false}}) {
+    SCOPED_TRACE(c.Key);
+    const auto* key = dynamic_cast<const TCtrData*>(rig.Model.Ctr.Find(c.Key));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->UsingIndex, c.UsingIndex);
+    EXPECT_EQ(key->UsingDescIndex, c.Desc);
+  }
 }
 
 }  // namespace
