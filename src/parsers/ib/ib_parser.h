@@ -208,6 +208,7 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- Routines, triggers, views (ib_parser_routines.cpp)
   void ParseView(bool aOrAlter);
+  std::vector<std::string> ReadSelectListNames();
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
   void ParseTrigger(bool aAlter);

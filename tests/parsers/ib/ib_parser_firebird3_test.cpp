@@ -85,7 +85,8 @@ TEST(IbFirebird3Test, AlterViewChangesTheViewInPlace) {
   ASSERT_EQ(rig.Model.Viw.Count(), 3);
   auto& v1 = dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1"));
   EXPECT_EQ(v1.Body, "select i from v2");
-  EXPECT_TRUE(v1.Flds.empty());
+  ASSERT_EQ(v1.Flds.size(), 1u);  // named after the new select list
+  EXPECT_EQ(v1.Flds[0]->ObjName(), "I");
   EXPECT_EQ(rig.Reports[3], "stStatement odbCreate dboView V1");
 }
 
@@ -176,6 +177,31 @@ TEST(IbFirebird3Test, UsingIndexOfTheKeysOwnNameAscendingIsLeftOut) {
     EXPECT_EQ(key->UsingIndex, c.UsingIndex);
     EXPECT_EQ(key->UsingDescIndex, c.Desc);
   }
+}
+
+// A view without a column list has the columns its outer select names, as the
+// server records them; one whose select cannot be named so from the text
+// (a star, an expression without an alias) keeps none.
+TEST(IbFirebird3Test, ViewColumnsComeFromTheSelectListWithoutAColumnList) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int, b int);\n"
+      "create view v1 as select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x;\n"
+      "create view v2 as select distinct a, \"b\" \"Low\" from t union select a, b from t;\n"
+      "create view v3 as select * from t;\n"
+      "create view v4 (p, q) as select a, b from t;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  auto columns = [&rig](const char* aView) {
+    Lines names;
+    for (const auto& fld : dynamic_cast<TViwData&>(*rig.Model.Viw.Find(aView)).Flds) names.push_back(fld->ObjName());
+    return names;
+  };
+  EXPECT_EQ(columns("V1"), (Lines{"A", "C", "M"}));
+  EXPECT_EQ(columns("V2"), (Lines{"A", "Low"}));
+  EXPECT_EQ(columns("V3"), Lines{});
+  EXPECT_EQ(columns("V4"), (Lines{"P", "Q"}));
+  EXPECT_EQ(dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1")).Body,
+            "select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x");
 }
 
 }  // namespace
