@@ -145,6 +145,7 @@ class TIbParser : public TCustomSQLParser {
   void ClassifyGrants();
   // An index of a key's own name, table and columns goes: the key makes it.
   void RemoveIndexesOfKeys();
+  void MakePrimaryKeyColumnsNotNull();
   void LinkColumnsToDomains();
 
   // ---- Statements

@@ -31,6 +31,7 @@ void TIbParser::Link_Depend() {
   if (Objs != nullptr) {
     ClassifyGrants();
     RemoveIndexesOfKeys();
+    MakePrimaryKeyColumnsNotNull();
   }
   TCustomSQLParser::Link_Depend();
   if (Objs != nullptr) LinkColumnsToDomains();
@@ -51,6 +52,20 @@ void TIbParser::RemoveIndexesOfKeys() {
     repeated.push_back(index);
   }
   for (const TDbObj* index : repeated) Objs->Idx.Extract(index);  // freed here, its links with it
+}
+
+void TIbParser::MakePrimaryKeyColumnsNotNull() {
+  // Firebird 3 makes a primary key's columns NOT NULL by itself; the model
+  // holds them as the server will, so no NOT NULL is added or dropped on them.
+  if (Objs->IBServerOptions().SQLServerVersion != TIBSQLServerVersionType::st_Firebird_30) return;
+  for (TDbObj* obj : Objs->Ctr) {
+    const auto* key = dynamic_cast<const TCtrData*>(obj);
+    if (key == nullptr || key->ctType() != ctPKey) continue;
+    auto* table = dynamic_cast<TTblData*>(Objs->GetTable(key->TblName()));
+    if (table == nullptr) continue;
+    for (const std::string& name : key->Flds.Names())
+      if (TFldData* column = table->FindFld(name)) column->Nullable = false;
+  }
 }
 
 void TIbParser::LinkColumnsToDomains() {

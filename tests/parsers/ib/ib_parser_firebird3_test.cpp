@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "core/model/constraint.h"
 #include "core/model/field.h"
@@ -202,6 +204,35 @@ TEST(IbFirebird3Test, ViewColumnsComeFromTheSelectListWithoutAColumnList) {
   EXPECT_EQ(columns("V4"), (Lines{"P", "Q"}));
   EXPECT_EQ(dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1")).Body,
             "select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x");
+}
+
+// Firebird 3 makes a primary key's columns NOT NULL by itself; older servers
+// leave them as written.
+TEST(IbFirebird3Test, PrimaryKeyColumnsAreNotNullOnFirebird3Only) {
+  for (const auto version : {st_Firebird_30, st_Firebird_25}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    TIbParserRig rig(version);
+    rig.Read(
+        "create table t (a int, b int, c int, constraint pk_t primary key (a, b));\n"
+        "create table u (d int primary key, e int);\n"
+        "create table w (f int, g int);\n"
+        "alter table w add primary key (g);\n");
+    EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+    rig.Parser.Link_Depend();
+    const bool key_not_null = version == st_Firebird_30;
+    for (const auto& [table, column, not_null] :
+         std::vector<std::tuple<std::string, std::string, bool>>{{"T", "A", key_not_null},
+                                                                 {"T", "B", key_not_null},
+                                                                 {"T", "C", false},
+                                                                 {"U", "D", key_not_null},
+                                                                 {"U", "E", false},
+                                                                 {"W", "F", false},
+                                                                 {"W", "G", key_not_null}}) {
+      const auto* fld = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find(table)).FindFld(column);
+      ASSERT_NE(fld, nullptr) << table << "." << column;
+      EXPECT_EQ(fld->Nullable, !not_null) << table << "." << column;
+    }
+  }
 }
 
 }  // namespace
