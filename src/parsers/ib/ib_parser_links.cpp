@@ -4,6 +4,7 @@
 
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
@@ -38,7 +39,14 @@ void TIbParser::Link_Depend() {
 }
 
 void TIbParser::ClassifyGrants() {
-  // ROLES-AND-GRANTS: grants are classified once the model holds them.
+  // A grantee written without a kind word is a role when the model holds a
+  // role of that name, else a user (PUBLIC among them).
+  for (TDbObj* obj : Objs->Gnt) {
+    auto* grant = dynamic_cast<TGntData*>(obj);
+    if (grant == nullptr || grant->GntUserType != TDbObject::dboUnknown) continue;
+    grant->GntUserType = Objs->GetRole(grant->User) != nullptr ? TDbObject::dboRole : TDbObject::dboUser;
+  }
+  Objs->SortGrants();
 }
 
 void TIbParser::RemoveIndexesOfKeys() {

@@ -3,6 +3,7 @@
 // no kind for, which are read, reported and left out with a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -10,6 +11,8 @@
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
+#include "core/model/grant.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
@@ -231,6 +234,44 @@ TEST(IbFirebird3Test, PrimaryKeyColumnsAreNotNullOnFirebird3Only) {
       const auto* fld = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find(table)).FindFld(column);
       ASSERT_NE(fld, nullptr) << table << "." << column;
       EXPECT_EQ(fld->Nullable, !not_null) << table << "." << column;
+    }
+  }
+}
+
+// Roles and grants reach the model as the catalogue reader files them: one
+// grant per grantee, object and option, a privilege limited to columns apart,
+// a grantee without a kind word a role or a user as the model tells.
+TEST(IbFirebird3Test, RolesAndGrantsAreFiledAsTheCatalogueJoinsThem) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int, b int);\n"
+      "create role r1;\n"
+      "grant select on t to u1;\n"
+      "grant insert, delete on t to u1;\n"
+      "grant select, update (a, b) on t to r1, u2 with grant option;\n"
+      "grant r1 to u3;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  rig.Parser.Link_Depend();
+  ASSERT_NE(rig.Model.GetRole("R1"), nullptr);
+  Lines grants;
+  for (TDbObj* obj : rig.Model.Gnt) {
+    const auto& g = dynamic_cast<const TGntData&>(*obj);
+    grants.push_back(g.User + " " + std::string(ToString(g.GntUserType)) + " " + g.GntObjName + " " +
+                     std::to_string(g.Option) + " " + JoinLines(g.Flds, ","));
+  }
+  std::sort(grants.begin(), grants.end());
+  EXPECT_EQ(grants, (Lines{"R1 dboRole T 1 ", "R1 dboRole T 1 A,B", "U1 dboUser T 0 ", "U2 dboUser T 1 ",
+                           "U2 dboUser T 1 A,B", "U3 dboUser R1 0 "}));
+  for (TDbObj* obj : rig.Model.Gnt) {
+    const auto& g = dynamic_cast<const TGntData&>(*obj);
+    if (g.User == "U1") {
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntSelect));
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntInsert));
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntDelete));
+    }
+    if (!g.Flds.empty()) {
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntUpdate));
+      EXPECT_FALSE(g.Privilege.Contains(TGrantPrivilege::gntSelect));
     }
   }
 }
