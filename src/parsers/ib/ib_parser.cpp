@@ -6,6 +6,7 @@
 #include "core/model/exception.h"
 #include "core/model/generator.h"
 #include "core/model/objs.h"
+#include "core/model/role.h"
 #include "core/script/statement.h"
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
@@ -782,9 +783,12 @@ void TIbParser::ParseGenerator() {
 void TIbParser::ParseCreateRole() {
   NextSymbol();  // ROLE
   std::string name;
-  ReadName(name);
-  // ROLES-AND-GRANTS: the model has no role kind yet; the statement is read
-  // and reported, and the role is filed once the kind exists.
+  if (ReadName(name) && Objs != nullptr) {
+    auto role = std::make_unique<TRolData>(Objs);
+    role->SetObjName(name);
+    role->UserType = TUserType::usrRol;
+    AddObj(std::move(role));
+  }
   EndStatement(stStatement, name, dboRole, odbCreate);
 }
 

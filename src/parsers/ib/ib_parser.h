@@ -145,6 +145,7 @@ class TIbParser : public TCustomSQLParser {
   void ClassifyGrants();
   // An index of a key's own name, table and columns goes: the key makes it.
   void RemoveIndexesOfKeys();
+  void MakePrimaryKeyColumnsNotNull();
   void LinkColumnsToDomains();
 
   // ---- Statements
@@ -208,6 +209,7 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- Routines, triggers, views (ib_parser_routines.cpp)
   void ParseView(bool aOrAlter);
+  std::vector<std::string> ReadSelectListNames();
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
   void ParseTrigger(bool aAlter);

@@ -1,7 +1,10 @@
 // GRANT and REVOKE.
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "parsers/ib/ib_parser.h"
 #include "parsers/ib/ib_parser_texts.h"
@@ -193,9 +196,40 @@ void TIbParser::ParseRevoke() {
   EndStatement(stStatement, {}, dboGrant, odbDrop);
 }
 
-void TIbParser::FileGrant(const TGrantRead& /*aGrant*/) {
-  // ROLES-AND-GRANTS: the model has no grant kind yet; the statement is read
-  // whole and reported, and the grants are filed once the kind exists.
+void TIbParser::FileGrant(const TGrantRead& aGrant) {
+  if (Objs == nullptr) return;
+  // The server keeps a row per privilege, column and grantee; the model joins
+  // them as the catalogue reader does: one grant per grantee, object and
+  // option for the privileges on the whole object, and one per privilege
+  // limited to columns.
+  std::vector<std::pair<TGrantPrivilegeSet, std::vector<std::string>>> parts;
+  TGrantPrivilegeSet whole = aGrant.Privilege;
+  if (!aGrant.Flds.empty()) {
+    whole = {};
+    for (const TGrantPrivilege p : {gntSelect, gntInsert, gntDelete, gntExecute})
+      if (aGrant.Privilege.Contains(p)) whole.Include(p);
+    for (const TGrantPrivilege p : {gntUpdate, gntReferences}) {
+      if (!aGrant.Privilege.Contains(p)) continue;
+      TGrantPrivilegeSet limited;
+      limited.Include(p);
+      parts.emplace_back(limited, aGrant.Flds);
+    }
+  }
+  if (whole != TGrantPrivilegeSet{} || aGrant.ObjType == dboRole) parts.emplace(parts.begin(), whole, std::vector<std::string>{});
+  for (const TGrantRead::TGrantee& grantee : aGrant.Grantees) {
+    for (const auto& [privilege, columns] : parts) {
+      auto grant = std::make_unique<TGntData>(Objs);
+      grant->User = grantee.Name;
+      grant->GntUserType = grantee.Kind;
+      grant->GntObjName = aGrant.ObjName;
+      grant->GntObjType = aGrant.ObjType;
+      grant->Option = aGrant.Option;
+      grant->Privilege = privilege;
+      grant->Flds = columns;
+      std::unique_ptr<TDbObj> filed = std::move(grant);
+      Objs->AddGrant(filed);  // one the model joined to an earlier grant is freed here
+    }
+  }
 }
 
 }  // namespace qln

@@ -4,6 +4,7 @@
 
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
@@ -31,13 +32,21 @@ void TIbParser::Link_Depend() {
   if (Objs != nullptr) {
     ClassifyGrants();
     RemoveIndexesOfKeys();
+    MakePrimaryKeyColumnsNotNull();
   }
   TCustomSQLParser::Link_Depend();
   if (Objs != nullptr) LinkColumnsToDomains();
 }
 
 void TIbParser::ClassifyGrants() {
-  // ROLES-AND-GRANTS: grants are classified once the model holds them.
+  // A grantee written without a kind word is a role when the model holds a
+  // role of that name, else a user (PUBLIC among them).
+  for (TDbObj* obj : Objs->Gnt) {
+    auto* grant = dynamic_cast<TGntData*>(obj);
+    if (grant == nullptr || grant->GntUserType != TDbObject::dboUnknown) continue;
+    grant->GntUserType = Objs->GetRole(grant->User) != nullptr ? TDbObject::dboRole : TDbObject::dboUser;
+  }
+  Objs->SortGrants();
 }
 
 void TIbParser::RemoveIndexesOfKeys() {
@@ -51,6 +60,20 @@ void TIbParser::RemoveIndexesOfKeys() {
     repeated.push_back(index);
   }
   for (const TDbObj* index : repeated) Objs->Idx.Extract(index);  // freed here, its links with it
+}
+
+void TIbParser::MakePrimaryKeyColumnsNotNull() {
+  // Firebird 3 makes a primary key's columns NOT NULL by itself; the model
+  // holds them as the server will, so no NOT NULL is added or dropped on them.
+  if (Objs->IBServerOptions().SQLServerVersion != TIBSQLServerVersionType::st_Firebird_30) return;
+  for (TDbObj* obj : Objs->Ctr) {
+    const auto* key = dynamic_cast<const TCtrData*>(obj);
+    if (key == nullptr || key->ctType() != ctPKey) continue;
+    auto* table = dynamic_cast<TTblData*>(Objs->GetTable(key->TblName()));
+    if (table == nullptr) continue;
+    for (const std::string& name : key->Flds.Names())
+      if (TFldData* column = table->FindFld(name)) column->Nullable = false;
+  }
 }
 
 void TIbParser::LinkColumnsToDomains() {

@@ -105,9 +105,64 @@ void TIbParser::ParseView(bool aOrAlter) {
       view->AddFld(std::move(fld));
     }
   }
-  if (Check(kAs)) ReadObjBody(view, -1);
+  if (Check(kAs)) {
+    const int body_begin = ix - 1;
+    NextSymbol();  // AS
+    // Without a column list the server names the view's columns after its
+    // outer select list; the model holds them as the catalogue gives them.
+    std::vector<std::string> derived = ReadSelectListNames();
+    SkipUntil({kSyTerm});
+    view->Body = GetTextFrom(body_begin);
+    if (view->Flds.empty()) {
+      for (const std::string& column : derived) {
+        auto fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(column);
+        fld->Position = static_cast<int>(view->Flds.size());
+        view->AddFld(std::move(fld));
+      }
+    }
+  }
   if (made != nullptr) AddObj(std::move(made));
   EndStatement(stStatement, name, dboView, odbCreate);
+}
+
+// The names of a select's columns: an item's alias (with or without AS), else
+// the column it reads. Empty when one cannot be named from the text alone
+// (a star, an expression without an alias): the select list runs up to the
+// outer FROM, and the scan stops there or at the statement's end.
+std::vector<std::string> TIbParser::ReadSelectListNames() {
+  std::vector<std::string> names;
+  if (Sy != kSelect) return names;
+  NextSymbol();
+  bool nameable = true;
+  while (Sy != kSyTerm && Sy != kSyEOF && Sy != kFrom) {
+    // One item: its tokens up to the comma or FROM at depth 0. A lone column
+    // or table.column is named after the column, anything longer by its
+    // alias: either way by its last word (FIRST n, SKIP n and DISTINCT only
+    // lead the first item).
+    int depth = 0;
+    std::string last_ident;
+    bool last_is_ident = false;
+    bool star = false;
+    while (Sy != kSyTerm && Sy != kSyEOF && !(depth == 0 && (Sy == kSyComma || Sy == kFrom))) {
+      if (Sy == kSyLParen) ++depth;
+      if (Sy == kSyRParen) --depth;
+      if (depth == 0) {
+        if (Sy == kSyStar) star = true;
+        last_is_ident = Sy == kSyIdent;
+        if (last_is_ident) last_ident = Ident;
+      }
+      NextSymbol();
+    }
+    if (last_is_ident && !star) {
+      names.push_back(last_ident);
+    } else {
+      nameable = false;
+    }
+    if (Sy == kSyComma) NextSymbol();
+  }
+  if (!nameable) names.clear();
+  return names;
 }
 
 // ---- Procedures

@@ -230,7 +230,9 @@ void TIbParser::ParseUsingIndex(TCtrData& aKey) {
   if (!Check(kIndex)) return;
   NextSymbol();
   std::string index;
-  if (ReadName(index)) aKey.UsingIndex = index;
+  // The server names a key's index after the key by itself: an ascending
+  // index of that name says nothing the key does not (as the catalogue reads it).
+  if (ReadName(index) && (index != aKey.ObjName() || aKey.UsingDescIndex)) aKey.UsingIndex = index;
 }
 
 void TIbParser::ReadColumnList(TKeyColumns& aColumns) {

@@ -3,10 +3,16 @@
 // no kind for, which are read, reported and left out with a warning.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
+#include "core/model/grant.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
@@ -84,7 +90,8 @@ TEST(IbFirebird3Test, AlterViewChangesTheViewInPlace) {
   ASSERT_EQ(rig.Model.Viw.Count(), 3);
   auto& v1 = dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1"));
   EXPECT_EQ(v1.Body, "select i from v2");
-  EXPECT_TRUE(v1.Flds.empty());
+  ASSERT_EQ(v1.Flds.size(), 1u);  // named after the new select list
+  EXPECT_EQ(v1.Flds[0]->ObjName(), "I");
   EXPECT_EQ(rig.Reports[3], "stStatement odbCreate dboView V1");
 }
 
@@ -149,6 +156,124 @@ TEST(IbFirebird3Test, ObjectsWithoutAKindAreReportedAndLeftOutWithAWarning) {
   EXPECT_EQ(rig.Model.Udf.Count(), 0);
   EXPECT_EQ(rig.Model.Trg.Count(), 0);
   EXPECT_EQ(rig.Texts[1], "create or alter function f (i int) returns int deterministic as begin return i; end");
+}
+
+// A key's index of the key's own name, ascending, is what the server makes by
+// itself: the model keeps no USING INDEX for it, as the catalogue reader does.
+TEST(IbFirebird3Test, UsingIndexOfTheKeysOwnNameAscendingIsLeftOut) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int not null, b int not null, c int not null, d int not null);\n"
+      "alter table t add constraint unq_i unique (a) using index unq_i;\n"
+      "alter table t add constraint unq_d unique (b) using desc index unq_d;\n"
+      "alter table t add constraint unq_o unique (c) using index other_i;\n"
+      "alter table t add constraint unq_a unique (d) using asc index unq_a;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  struct TCase {
+    const char* Key;
+    const char* UsingIndex;
+    bool Desc;
+  };
+  for (const TCase& c : {TCase{"UNQ_I", "", false}, TCase{"UNQ_D", "UNQ_D", true}, TCase{"UNQ_O", "OTHER_I", false},
+                         TCase{"UNQ_A", "", false}}) {
+    SCOPED_TRACE(c.Key);
+    const auto* key = dynamic_cast<const TCtrData*>(rig.Model.Ctr.Find(c.Key));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->UsingIndex, c.UsingIndex);
+    EXPECT_EQ(key->UsingDescIndex, c.Desc);
+  }
+}
+
+// A view without a column list has the columns its outer select names, as the
+// server records them; one whose select cannot be named so from the text
+// (a star, an expression without an alias) keeps none.
+TEST(IbFirebird3Test, ViewColumnsComeFromTheSelectListWithoutAColumnList) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int, b int);\n"
+      "create view v1 as select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x;\n"
+      "create view v2 as select distinct a, \"b\" \"Low\" from t union select a, b from t;\n"
+      "create view v3 as select * from t;\n"
+      "create view v4 (p, q) as select a, b from t;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  auto columns = [&rig](const char* aView) {
+    Lines names;
+    for (const auto& fld : dynamic_cast<TViwData&>(*rig.Model.Viw.Find(aView)).Flds) names.push_back(fld->ObjName());
+    return names;
+  };
+  EXPECT_EQ(columns("V1"), (Lines{"A", "C", "M"}));
+  EXPECT_EQ(columns("V2"), (Lines{"A", "Low"}));
+  EXPECT_EQ(columns("V3"), Lines{});
+  EXPECT_EQ(columns("V4"), (Lines{"P", "Q"}));
+  EXPECT_EQ(dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1")).Body,
+            "select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x");
+}
+
+// Firebird 3 makes a primary key's columns NOT NULL by itself; older servers
+// leave them as written.
+TEST(IbFirebird3Test, PrimaryKeyColumnsAreNotNullOnFirebird3Only) {
+  for (const auto version : {st_Firebird_30, st_Firebird_25}) {
+    SCOPED_TRACE(static_cast<int>(version));
+    TIbParserRig rig(version);
+    rig.Read(
+        "create table t (a int, b int, c int, constraint pk_t primary key (a, b));\n"
+        "create table u (d int primary key, e int);\n"
+        "create table w (f int, g int);\n"
+        "alter table w add primary key (g);\n");
+    EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+    rig.Parser.Link_Depend();
+    const bool key_not_null = version == st_Firebird_30;
+    for (const auto& [table, column, not_null] :
+         std::vector<std::tuple<std::string, std::string, bool>>{{"T", "A", key_not_null},
+                                                                 {"T", "B", key_not_null},
+                                                                 {"T", "C", false},
+                                                                 {"U", "D", key_not_null},
+                                                                 {"U", "E", false},
+                                                                 {"W", "F", false},
+                                                                 {"W", "G", key_not_null}}) {
+      const auto* fld = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find(table)).FindFld(column);
+      ASSERT_NE(fld, nullptr) << table << "." << column;
+      EXPECT_EQ(fld->Nullable, !not_null) << table << "." << column;
+    }
+  }
+}
+
+// Roles and grants reach the model as the catalogue reader files them: one
+// grant per grantee, object and option, a privilege limited to columns apart,
+// a grantee without a kind word a role or a user as the model tells.
+TEST(IbFirebird3Test, RolesAndGrantsAreFiledAsTheCatalogueJoinsThem) {
+  TIbParserRig rig;
+  rig.Read(
+      "create table t (a int, b int);\n"
+      "create role r1;\n"
+      "grant select on t to u1;\n"
+      "grant insert, delete on t to u1;\n"
+      "grant select, update (a, b) on t to r1, u2 with grant option;\n"
+      "grant r1 to u3;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  rig.Parser.Link_Depend();
+  ASSERT_NE(rig.Model.GetRole("R1"), nullptr);
+  Lines grants;
+  for (TDbObj* obj : rig.Model.Gnt) {
+    const auto& g = dynamic_cast<const TGntData&>(*obj);
+    grants.push_back(g.User + " " + std::string(ToString(g.GntUserType)) + " " + g.GntObjName + " " +
+                     std::to_string(g.Option) + " " + JoinLines(g.Flds, ","));
+  }
+  std::sort(grants.begin(), grants.end());
+  EXPECT_EQ(grants, (Lines{"R1 dboRole T 1 ", "R1 dboRole T 1 A,B", "U1 dboUser T 0 ", "U2 dboUser T 1 ",
+                           "U2 dboUser T 1 A,B", "U3 dboUser R1 0 "}));
+  for (TDbObj* obj : rig.Model.Gnt) {
+    const auto& g = dynamic_cast<const TGntData&>(*obj);
+    if (g.User == "U1") {
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntSelect));
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntInsert));
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntDelete));
+    }
+    if (!g.Flds.empty()) {
+      EXPECT_TRUE(g.Privilege.Contains(TGrantPrivilege::gntUpdate));
+      EXPECT_FALSE(g.Privilege.Contains(TGrantPrivilege::gntSelect));
+    }
+  }
 }
 
 }  // namespace
