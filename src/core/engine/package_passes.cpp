@@ -21,7 +21,7 @@ void AddPackageStatement(TCustomSQLExec& exec, const TPkgData& pkg, const std::s
   exec.Add(text, TStatType::stStatement, pkg.ObjName(), TDbObject::dboPackage, op);
 }
 
-// The specification and the body as statements of their own: as one statement
+// The header and the body as statements of their own: as one statement
 // the "/" line between them would reach the server.
 void AddCreatePackage(TCustomSQLExec& exec, const TPkgData& pkg) {
   AddPackageStatement(exec, pkg, pkg.HeaderDef(), TDbOperation::odbCreate);

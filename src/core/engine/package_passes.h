@@ -1,6 +1,6 @@
 // The compare passes of Oracle packages (package_passes.cpp). Packages are
 // paired by their keys. A package is written as two statements, CREATE OR
-// REPLACE of its specification and of its body, each of which the server
+// REPLACE of its header and of its body, each of which the server
 // compiles on its own. A package left out of the comparison is never touched.
 #pragma once
 

@@ -1,4 +1,4 @@
-// An Oracle package: its specification and, when it has one, its body.
+// An Oracle package: its header (the declarations) and, when it has one, its body.
 #pragma once
 
 #include <string>
@@ -16,17 +16,17 @@ class TPkgData : public TDbObj {
   std::string_view ClassName() const override { return "TPkgData"; }
   TModelList HomeList() const override { return TModelList::mlPkg; }
 
-  // CREATE OR REPLACE of the specification, and of the body.
+  // CREATE OR REPLACE of the header, and of the body.
   std::string HeaderDef() const;
   std::string BodyDef() const;
-  // The specification, then, when there is a body, a "/" line and the body:
+  // The header, then, when there is a body, a "/" line and the body:
   // the package as an SQL*Plus script.
   std::string Def() const override;
   std::string DropDef() const override;
-  // Drops the body alone, keeping the specification.
+  // Drops the body alone, keeping the header.
   std::string DropBodyDef() const;
 
-  std::string HeaderBody;  // the specification after its CREATE line
+  std::string HeaderBody;  // the header after its CREATE line
   // Body (TDbObj) holds the package body after its CREATE line; empty when the
   // package has no body.
 };

@@ -36,7 +36,7 @@ class TOracleRig : public TEngineRig {
   }
 };
 
-TEST(PackagePassesTest, ChangedPackageIsReplacedSpecificationAndBody) {
+TEST(PackagePassesTest, ChangedPackageIsReplacedHeaderAndBody) {
   TOracleRig rig;
   rig.Sides([](TObjs& m) { AddPackage(m, "P", kSpec2, kBody1); },
             [](TObjs& m) { AddPackage(m, "P", kSpec1, kBody1); });

@@ -16,7 +16,7 @@ TPkgData& Package(TModelBuilder& m, std::string_view name) {
   return m.Add(std::move(p));
 }
 
-TEST(PackageTest, WritesTheSpecificationAndTheBody) {
+TEST(PackageTest, WritesTheHeaderAndTheBody) {
   TModelBuilder m(TDatabaseType::dbOracle);
   TPkgData& p = Package(m, "P");
   EXPECT_EQ(p.Def(), "CREATE OR REPLACE PACKAGE P\r\nAS\r\n  PROCEDURE RUN;\r\nEND;");
