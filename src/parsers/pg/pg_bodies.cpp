@@ -254,6 +254,12 @@ void TPGSQLParser::ParseInsert(TDbObj* aObj) {
     SkipSymbol(kSyRParen);
   }
   // VALUES, a query, ON CONFLICT, RETURNING: expressions over the target.
+  ReadDmlTail(aObj);
+}
+
+// The rest of a DML statement up to its end: expressions over the target
+// (WHERE, RETURNING, ...); a symbol no expression takes is stepped over.
+void TPGSQLParser::ReadDmlTail(TDbObj* aObj) {
   while (!Stopped() && Sy != kSyTerm && Sy != kSyRParen) {
     const int before = SyBegPos;
     ReadExpr(aObj, {});
@@ -295,11 +301,7 @@ void TPGSQLParser::ParseUpdate(TDbObj* aObj) {
     } while (SkipSymbol(kSyComma));
   }
   if (SkipSymbol(kFrom)) ReadFromClause(aObj, true);
-  while (!Stopped() && Sy != kSyTerm && Sy != kSyRParen) {
-    const int before = SyBegPos;
-    ReadExpr(aObj, {});
-    if (SyBegPos == before && !Stopped() && Sy != kSyTerm && Sy != kSyRParen) NextSymbol();
-  }
+  ReadDmlTail(aObj);
 }
 
 void TPGSQLParser::ParseDelete(TDbObj* aObj) {
@@ -311,11 +313,7 @@ void TPGSQLParser::ParseDelete(TDbObj* aObj) {
   scope->AddSource(key, alias);
   scope->SecondPass = true;
   if (SkipSymbol(kUsing)) ReadFromClause(aObj, true);
-  while (!Stopped() && Sy != kSyTerm && Sy != kSyRParen) {
-    const int before = SyBegPos;
-    ReadExpr(aObj, {});
-    if (SyBegPos == before && !Stopped() && Sy != kSyTerm && Sy != kSyRParen) NextSymbol();
-  }
+  ReadDmlTail(aObj);
 }
 
 // ---- Queries

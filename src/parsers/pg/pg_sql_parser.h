@@ -306,6 +306,7 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
   void ParseDelete(TDbObj* aObj);
+  void ReadDmlTail(TDbObj* aObj);
   // [WITH ...] SELECT / VALUES / TABLE ..., at its first word; aFields as
   // ParseSelect's.
   void ParseQuery(TDbObj* aObj, std::vector<std::string>* aFields = nullptr);

@@ -1,6 +1,8 @@
-// Firebird databases built the way a DBA builds them: a script run by isql-fb
-// (embedded, in a process of its own), and the stock employee database from
-// Debian's firebird3.0-examples.
+// Firebird's isql tool as the live tests use it: databases built the way a DBA
+// builds them (a script run by isql-fb, embedded, in a process of its own; the
+// stock employee database from Debian's firebird3.0-examples) and the metadata
+// extract that tells whether two databases have the same schema. A file must
+// not be held open by this process while isql opens it.
 #pragma once
 
 #include <sys/wait.h>
@@ -12,23 +14,31 @@
 #include <sstream>
 #include <string>
 
+#include "parsers/ib/employee_script.h"  // kEmployeeScriptGz
 #include "rtl/text.h"
 
 namespace qln::test {
 
-inline bool IsqlAvailable() {
+inline bool IsqlInstalled() {
   return std::system("command -v isql-fb >/dev/null 2>&1") == 0;
+}
+
+// Runs a command; its standard output and error together, and whether it
+// exited with status 0.
+inline bool RunCommand(const std::string& command, std::string& output) {
+  output.clear();
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return false;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+  const int status = ::pclose(pipe);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs a shell command; its output when it fails, else "".
 inline std::string RunCommand(const std::string& command) {
-  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return "cannot start: " + command;
   std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = ::pclose(pipe);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
+  if (RunCommand(command, output)) return {};
   return output.empty() ? "failed: " + command : output;
 }
 
@@ -54,8 +64,6 @@ inline std::string BuildDatabaseWithIsql(const std::string& aScriptFile, const s
   return error;
 }
 
-// Debian's employee script (package firebird3.0-examples).
-inline const char* kEmployeeScriptGz = "/usr/share/doc/firebird3.0-common-doc/examples/employee.sql.gz";
 
 // The employee script as shipped, with its own CREATE DATABASE line, into
 // aScriptFile; "" or what went wrong.
@@ -85,6 +93,35 @@ inline std::string BuildEmployeeDatabase(const std::string& aDatabase) {
   std::string error = RunCommand("isql-fb -q -user SYSDBA -bail -i " + ShellQuoted(script));
   std::filesystem::remove(script);
   return error;
+}
+
+// isql -i of a script written to `file`; with `database` empty the script
+// makes its database itself. Without -bail: isql goes on after a failed
+// statement, and the output names each failure.
+inline bool IsqlRunScript(const std::string& database, const std::string& file, const std::string& text,
+                          std::string& output) {
+  std::ofstream(file, std::ios::binary) << text;
+  std::string command = "isql-fb -q -user SYSDBA ";
+  if (!database.empty()) command += "'" + database + "' ";
+  return RunCommand(command + "-i '" + file + "'", output);
+}
+
+// isql's metadata extract of a database no process of ours holds open, without
+// the lines that name the file (CREATE DATABASE and CONNECT).
+inline std::string MetadataExtract(const std::string& path, std::string& error) {
+  std::string raw;
+  if (!RunCommand("isql-fb -x -user SYSDBA '" + path + "'", raw)) error = "isql-fb -x failed:\n" + raw;
+  std::istringstream lines(raw);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CREATE DATABASE") != std::string::npos || StartsWithText(line, "CONNECT")) continue;
+    if (line.find(path) != std::string::npos) continue;
+    // A check's stored source keeps the blank its author put after CHECK; the
+    // catalogue reader cuts the word and trims, so the model (and the script
+    // written from it) cannot carry that blank, and it means nothing.
+    out += ReplaceAll(line, "CHECK (", "CHECK(") + "\n";
+  }
+  return out;
 }
 
 }  // namespace qln::test

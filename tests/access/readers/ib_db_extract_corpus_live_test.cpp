@@ -119,7 +119,7 @@ class CorpusPairLiveTest : public ::testing::TestWithParam<TPair> {
       if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << FirebirdPairsDir();
       GTEST_SKIP() << "the corpus is missing: " << FirebirdPairsDir();
     }
-    if (!test::IsqlAvailable()) {
+    if (!test::IsqlInstalled()) {
       if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
       GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
     }

@@ -42,7 +42,7 @@ class EmployeeLiveTest : public ::testing::Test {
         db(testing_live::FirebirdDir() + "/" + testing_live::UniqueName("employee") + ".fdb") {}
 
   void SetUp() override {
-    if (!test::IsqlAvailable() || !std::filesystem::exists(test::kEmployeeScriptGz)) {
+    if (!test::IsqlInstalled() || !std::filesystem::exists(test::kEmployeeScriptGz)) {
       if (testing_live::RequireLive()) FAIL() << "isql-fb or " << test::kEmployeeScriptGz << " is missing";
       GTEST_SKIP() << "isql-fb or " << test::kEmployeeScriptGz
                    << " is missing (firebird3.0-utils, firebird3.0-examples)";

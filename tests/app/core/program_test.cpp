@@ -115,7 +115,7 @@ TEST_F(ProgramTest, AliasesComeFromTheAliasFileAndPasswordsStayHidden) {
 }
 
 TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
-  if (!test::IsqlAvailable()) {
+  if (!test::IsqlInstalled()) {
     if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
     GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
   }
@@ -145,7 +145,7 @@ TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
 // Two aliases on databases built from a corpus pair: the update brings the
 // target to the master, so a second comparison finds nothing.
 TEST_F(ProgramTest, AnUpdateBetweenTwoAliasesConverges) {
-  if (!test::IsqlAvailable()) {
+  if (!test::IsqlInstalled()) {
     if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
     GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
   }
