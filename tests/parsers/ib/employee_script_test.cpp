@@ -123,6 +123,8 @@ TEST(EmployeeScriptTest, ReadsEveryObjectTheScriptDefines) {
                    std::to_string(pkeys), std::to_string(fkeys), std::to_string(checks), std::to_string(uniques)}),
             (Lines{"15", "10", "1", "10", "4", "5", "2", "12", "10", "14", "14", "2"}));
   EXPECT_EQ(CountMatching(statements, "^GRANT "), 21);
+  // Each GRANT names one object, one grantee and one option: one grant each in the model.
+  EXPECT_EQ(rig.Model.Gnt.Count(), 21);
   EXPECT_EQ(dynamic_cast<TGnrData&>(*rig.Model.Gnr.Find("EMP_NO_GEN")).Value, "145");
   EXPECT_EQ(dynamic_cast<TGnrData&>(*rig.Model.Gnr.Find("CUST_NO_GEN")).Value, "1015");
 
