@@ -1,5 +1,6 @@
 // Indexes, views, sequences, domains and schemas, their ALTER forms, and what
 // a DROP takes out of the model.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/rule.h"
 #include "core/model/schema.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/model/view.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/pg/pg_parser_texts.h"
@@ -587,6 +590,11 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
       const std::string owner_schema = owner.size() == 3 ? owner[0] : obj->Schema();
       if (owner.size() >= 2 && owner_schema == schema && owner[owner.size() - 2] == name) gone.push_back(obj);
     }
+    for (TDbObj* obj : Objs->Trg)
+      if (obj->Schema() == schema && static_cast<TTrgData*>(obj)->OwnName() == name) gone.push_back(obj);
+    for (TDbObj* obj : Objs->Rul)
+      if (static_cast<TRulData*>(obj)->SchName == schema && static_cast<TRulData*>(obj)->TblName == name)
+        gone.push_back(obj);
   } else if (aObj->HomeList() == TModelList::mlSch && aCascade) {
     // Everything in the schema goes with it.
     Objs->ForEachList([&](TObjList& list) {
@@ -595,6 +603,45 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
         if (obj->Schema() == aObj->ObjName()) gone.push_back(obj);
     });
   }
+  if (aCascade) {
+    LinkUsesByName();
+    // What uses the object, as the server records it: views, triggers,
+    // rules, and the types, operators, classes and conversions built on a
+    // function go; a column default that uses it goes, the column stays.
+    // Routines are not among them: the server does not look into bodies.
+    std::vector<TDbObj*> users{aObj};
+    for (std::size_t i = 0; i < users.size(); ++i) {
+      for (const auto& link : users[i]->UseIn()) {
+        TDbObj* user = link->Obj;
+        if (user == nullptr || user == aObj || std::ranges::find(users, user) != users.end()) continue;
+        const bool value_source =
+            users[i]->HomeList() == TModelList::mlPrc || users[i]->HomeList() == TModelList::mlGnr;
+        if (auto* fld = dynamic_cast<TFldData*>(user); fld != nullptr) {
+          if (value_source && fld->OwnObj != nullptr && fld->OwnObj->HomeList() == TModelList::mlTbl)
+            fld->FDefValue.clear();
+          continue;
+        }
+        if (auto* dmn = dynamic_cast<TDmnData*>(user); dmn != nullptr && !dmn->PGOptions.PGType) {
+          if (value_source) dmn->fData->FDefValue.clear();  // a type, though, is built on the function
+          continue;
+        }
+        switch (user->HomeList()) {
+          case TModelList::mlViw:
+          case TModelList::mlTrg:
+          case TModelList::mlRul:
+          case TModelList::mlOpr:
+          case TModelList::mlOpc:
+          case TModelList::mlCnv:
+          case TModelList::mlDmn:
+            users.push_back(user);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    gone.insert(gone.end(), users.begin() + 1, users.end());
+  }
   gone.push_back(aObj);
   for (TDbObj* obj : gone) {
     TObjList* list = Objs->List(obj->HomeList());
@@ -602,6 +649,21 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
     // Freed here; the object's links leave the objects at their other ends.
     std::unique_ptr<TDbObj> taken = list->Extract(obj);
   }
+}
+
+bool TPGSQLParser::RenameObject(TDbObj& aObj, std::string_view aNewName) {
+  TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
+  const std::string old_name = aObj.ObjName();
+  aObj.SetObjName(aNewName);
+  if (list != nullptr) {
+    const TDbObj* holder = list->Find(aObj.ObjKeyDef());
+    if (holder != nullptr && holder != &aObj) {
+      aObj.SetObjName(old_name);
+      return false;
+    }
+    list->Rekey();
+  }
+  return true;
 }
 
 }  // namespace qln

@@ -302,24 +302,39 @@ void TPGSQLParser::ParseAlterFunction() {
   const int line = SyLine, col = SyCol;
   NextSymbol();  // FUNCTION
   SkipIfExists();
-  TPrcData scratch(Objs);
-  const TPGName n = ReadObjectName();
-  ApplyObjectName(scratch, n);
-  scratch.Func = true;
+  const TPGFunctionRef ref = ReadFunctionRef();
   stDbObj = dboProcedure;
-  stObjName = n.Name;
-  bool listed = false;
-  if (Sy == kSyLParen) {
-    listed = true;
-    ReadFunctionParams(scratch, true);
-  }
-  // A function is named by the types of its arguments but OUT ones.
-  const std::vector<std::string> types = InTypes(scratch);
-  TDbObj* fn = FindFunction(n, listed ? &types : nullptr);
-  if (IsWord("OWNER")) return ReadOwnerTo(fn);
+  stObjName = ref.Name.Name;
+  if (IsWord("OWNER")) return ReadOwnerTo(ref.Fn);
   const int begin = SyBegPos;
   SkipToTerminator();
-  WarnNotHeld(OneLineText(begin), kOfFunction, FullName(scratch.Schema(), scratch.ObjName()), line, col);
+  WarnNotHeld(OneLineText(begin), kOfFunction,
+              FullName(ref.Name.Qualified() ? ref.Name.Schema : CreationSchema(), ref.Name.Name), line, col);
+}
+
+TPGSQLParser::TPGFunctionRef TPGSQLParser::ReadFunctionRef() {
+  TPGFunctionRef ref;
+  ref.Name = ReadObjectName();
+  if (Sy == kSyLParen) {
+    // A function is named by the types of its arguments but OUT ones.
+    TPrcData scratch(Objs);
+    ApplyObjectName(scratch, ref.Name);
+    scratch.Func = true;
+    ReadFunctionParams(scratch, true);
+    const std::vector<std::string> types = InTypes(scratch);
+    ref.Fn = FindFunction(ref.Name, &types);
+    return ref;
+  }
+  ref.Fn = FindFunction(ref.Name, nullptr);
+  if (ref.Fn == nullptr && Objs != nullptr)
+    for (const std::string& schema : LookupSchemas(ref.Name)) {
+      int count = 0;
+      for (TDbObj* fn : Objs->Prc) count += fn->Schema() == schema && fn->ObjName() == ref.Name.Name ? 1 : 0;
+      if (count == 0) continue;
+      ref.Ambiguous = count > 1;
+      break;
+    }
+  return ref;
 }
 
 TDbObj* TPGSQLParser::FindFunction(const TPGName& aName, const std::vector<std::string>* aInTypes) const {
@@ -537,6 +552,81 @@ void TPGSQLParser::ParseRule(TRulData* aRule) {
     rule->RuleExpr = GetTextFrom(begin);
   }
   if (made != nullptr) AddObj(std::move(made));
+}
+
+// ---- Triggers and rules by name and table: DROP, ALTER
+
+TDbObj* TPGSQLParser::FindOnTable(bool aTrigger, std::string_view aName, const TPGName& aTable) const {
+  if (Objs == nullptr) return nullptr;
+  const std::string schema = TableSchema(aTable);
+  for (TDbObj* obj : aTrigger ? Objs->Trg : Objs->Rul) {
+    if (obj->Schema() != schema || obj->ObjName() != aName) continue;
+    const auto* trg = dynamic_cast<const TTrgData*>(obj);
+    const auto* rule = dynamic_cast<const TRulData*>(obj);
+    if ((trg != nullptr && trg->OwnName() == aTable.Name) || (rule != nullptr && rule->TblName == aTable.Name))
+      return obj;
+  }
+  return nullptr;
+}
+
+void TPGSQLParser::ParseDropFunction() {
+  NextSymbol();  // FUNCTION
+  stDbObj = dboProcedure;
+  SkipIfExists();
+  std::vector<TDbObj*> gone;
+  do {
+    const TPGFunctionRef ref = ReadFunctionRef();
+    if (stObjName.empty()) stObjName = ref.Name.Name;
+    if (ref.Ambiguous)
+      WarnAt("DROP FUNCTION " + ref.Name.Name +
+                 " without argument types names more than one function: none is dropped",
+             ref.Name.Line, ref.Name.Col);
+    if (ref.Fn != nullptr) gone.push_back(ref.Fn);
+  } while (SkipSymbol(kSyComma));
+  const bool cascade = SkipWord("CASCADE");
+  if (!cascade) SkipWord("RESTRICT");
+  for (TDbObj* fn : gone) RemoveObject(fn, cascade);
+}
+
+void TPGSQLParser::ParseDropOnTable() {
+  const bool trigger = IsWord("TRIGGER");
+  NextSymbol();  // TRIGGER or RULE
+  stDbObj = trigger ? dboTrigger : dboRule;
+  SkipIfExists();
+  const std::string name = ReadNamePart();
+  if (Check(kOn)) NextSymbol();
+  const TPGName table = ReadObjectName();
+  stObjName = name;
+  stOwnName = table.Name;
+  const bool cascade = SkipWord("CASCADE");
+  if (!cascade) SkipWord("RESTRICT");
+  RemoveObject(FindOnTable(trigger, name, table), cascade);
+}
+
+void TPGSQLParser::ParseAlterOnTable() {
+  const bool trigger = IsWord("TRIGGER");
+  NextSymbol();  // TRIGGER or RULE
+  stDbObj = trigger ? dboTrigger : dboRule;
+  const std::string name = ReadNamePart();
+  if (Check(kOn)) NextSymbol();
+  const TPGName table = ReadObjectName();
+  stObjName = name;
+  stOwnName = table.Name;
+  TDbObj* obj = FindOnTable(trigger, name, table);
+  const int line = SyLine, col = SyCol, begin = SyBegPos;
+  if (SkipWord("RENAME")) {
+    if (Check(kTo)) NextSymbol();
+    const std::string new_name = ReadNamePart();
+    if (obj == nullptr || new_name.empty() || RenameObject(*obj, new_name)) return;
+    WarnAt(std::string(trigger ? "ALTER TRIGGER " : "ALTER RULE ") + name + " RENAME TO " + new_name +
+               ": another object has that name; the old name is kept",
+           line, col);
+    return;
+  }
+  // DEPENDS ON EXTENSION, and for triggers on partitions nothing else: the
+  // model keeps neither.
+  SkipToTerminator();
+  WarnNotHeld(OneLineText(begin), trigger ? kOfTrigger : " of rule ", name, line, col);
 }
 
 // ---- Stored texts and bodies read after the script

@@ -49,7 +49,8 @@ constexpr std::string_view kNeutralStatements[] = {
 };
 // Statements that change what the model does not hold.
 constexpr std::string_view kNotHeldStatements[] = {"CLUSTER", "IMPORT", "REASSIGN", "SECURITY"};
-// Kinds whose statements other than CREATE change nothing the model keeps.
+// Kinds of routines and PostgreSQL objects: read by their own statements;
+// without a model their DROP changes nothing.
 constexpr std::string_view kRoutineKinds[] = {"CONVERSION", "FUNCTION", "OPERATOR", "RULE", "TRIGGER", "TYPE"};
 // Kinds the model does not hold.
 constexpr std::string_view kNotHeldKinds[] = {
@@ -530,6 +531,8 @@ void TPGSQLParser::ParseAlter() {
   if (IsWord("FUNCTION")) return ParseAlterFunction();
   if (IsWord("TYPE")) return ParseType(true);
   if (IsWord("OPERATOR")) return ParseAlterOperator();
+  if (IsWord("TRIGGER") || IsWord("RULE")) return ParseAlterOnTable();
+  if (IsWord("CONVERSION")) return ParseAlterConversion();
   if (AtWordIn(*this, kRoutineKinds)) return SkipStatement(pg_text::kNotHeldStatement);
   if (AtWordIn(*this, kNotHeldKinds)) return SkipStatement(pg_text::kNotHeldStatement);
   ErrMsg(pg_text::kUnknownAlter);
@@ -756,28 +759,15 @@ void TPGSQLParser::ParseCommentOn() {
     stDbObj = dboConstraint;
     stObjName = name;
   } else if (IsWord("FUNCTION")) {
-    const int line = SyLine, col = SyCol;
     NextSymbol();
-    const TPGName n = ReadObjectName();
+    const TPGFunctionRef ref = ReadFunctionRef();
+    target = ref.Fn;
     stDbObj = dboProcedure;
-    stObjName = n.Name;
-    if (Sy == kSyLParen) {
-      // The function whose arguments have these types.
-      TPrcData scratch(Objs);
-      ReadFunctionParams(scratch, true);
-      const std::vector<std::string> types = InTypes(scratch);
-      target = FindFunction(n, &types);
-    } else {
-      target = FindFunction(n, nullptr);
-      int count = 0;
-      if (Objs != nullptr && target == nullptr)
-        for (const std::string& schema : LookupSchemas(n))
-          for (TDbObj* fn : Objs->Prc) count += fn->Schema() == schema && fn->ObjName() == n.Name ? 1 : 0;
-      if (count > 1)
-        WarnAt("COMMENT ON FUNCTION " + n.Name +
-                   " without argument types names more than one function: the comment is not kept",
-               line, col);
-    }
+    stObjName = ref.Name.Name;
+    if (ref.Ambiguous)
+      WarnAt("COMMENT ON FUNCTION " + ref.Name.Name +
+                 " without argument types names more than one function: the comment is not kept",
+             ref.Name.Line, ref.Name.Col);
   } else if (IsWord("TYPE")) {
     NextSymbol();
     const TPGName n = ReadObjectName();
@@ -790,16 +780,7 @@ void TPGSQLParser::ParseCommentOn() {
     const std::string name = ReadNamePart();
     if (Check(kOn)) NextSymbol();
     const TPGName table = ReadObjectName();
-    const std::string schema = TableSchema(table);
-    if (Objs != nullptr) {
-      for (TDbObj* obj : trigger ? Objs->Trg : Objs->Rul) {
-        if (obj->Schema() != schema || obj->ObjName() != name) continue;
-        const auto* trg = dynamic_cast<const TTrgData*>(obj);
-        const auto* rule = dynamic_cast<const TRulData*>(obj);
-        if ((trg != nullptr && trg->OwnName() == table.Name) || (rule != nullptr && rule->TblName == table.Name))
-          target = obj;
-      }
-    }
+    target = FindOnTable(trigger, name, table);
     stDbObj = trigger ? dboTrigger : dboRule;
     stObjName = name;
     stOwnName = table.Name;
@@ -829,6 +810,9 @@ void TPGSQLParser::ParseDrop() {
   const TObjList* list = nullptr;
   bool index = false;
   if (Objs != nullptr) {
+    if (IsWord("FUNCTION")) return ParseDropFunction();
+    if (IsWord("TRIGGER") || IsWord("RULE")) return ParseDropOnTable();
+    if (IsWord("OPERATOR")) return ParseDropOperator();
     if (Sy == kTable) {
       list = &Objs->Tbl;
       stDbObj = dboTable;
@@ -848,6 +832,12 @@ void TPGSQLParser::ParseDrop() {
       list = &Objs->Idx;
       index = true;
       stDbObj = dboIndex;
+    } else if (IsWord("TYPE")) {
+      list = &Objs->Dmn;
+      stDbObj = dboDomain;
+    } else if (IsWord("CONVERSION")) {
+      list = &Objs->Cnv;
+      stDbObj = dboConversion;
     }
   }
   if (list == nullptr) {
@@ -859,6 +849,7 @@ void TPGSQLParser::ParseDrop() {
     NextSymbol();
     return;
   }
+  const bool type = IsWord("TYPE");
   NextSymbol();
   SkipWord("CONCURRENTLY");
   SkipIfExists();
@@ -885,6 +876,9 @@ void TPGSQLParser::ParseDrop() {
     } else {
       obj = Resolve(*list, n);
     }
+    // DROP TYPE takes no domain, DROP DOMAIN no base or composite type.
+    if (const auto* dmn = dynamic_cast<const TDmnData*>(obj); dmn != nullptr && dmn->PGOptions.PGType != type)
+      obj = nullptr;
     if (obj != nullptr) RemoveObject(obj, cascade);
   }
 }

@@ -10,8 +10,9 @@
 //   - names qualified through the search path ("public" until a script sets
 //     another with SET search_path or set_config('search_path', ...));
 //   - the statements that build schemas, tables with their columns, defaults
-//     and keys, indexes, sequences, domains and views, their ALTER, DROP and
-//     COMMENT ON forms;
+//     and keys, indexes, sequences, domains and views, functions, triggers,
+//     rules, types, operators, operator classes and conversions, their
+//     ALTER, DROP and COMMENT ON forms;
 //   - what a script says that the model does not hold (partitioning,
 //     inheritance, storage options, row security, extensions, policies, ...)
 //     is read to its end and named by one warning at its line; GRANT and
@@ -20,7 +21,9 @@
 // After all input of a run, Link_Depend completes what a script may give in
 // any order: a column defaulting to nextval of the sequence it owns becomes a
 // serial column holding that sequence, foreign keys without columns take the
-// referenced primary key's, and the links of the model's structure are made.
+// referenced primary key's, and the links of the model's structure and those
+// made by name (functions of types, operators and conversions; what column
+// and domain defaults call) are made.
 #pragma once
 
 #include <initializer_list>
@@ -251,8 +254,14 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseSchema(bool aAlter);
   void ParseAlterView();
   void ParseAlterIndex();
-  // Takes an object out of the model with what cannot stand without it.
+  // Takes an object out of the model with what cannot stand without it:
+  // a table's keys, indexes, owned sequences, triggers and rules; with
+  // aCascade, also what uses it (a column default that uses it loses the
+  // default, as the server drops only the default).
   void RemoveObject(TDbObj* aObj, bool aCascade);
+  // Gives an object a new name, re-keyed in its list; False (and nothing
+  // changed) when the list holds another object under the new key.
+  bool RenameObject(TDbObj& aObj, std::string_view aNewName);
 
   // ---- Functions, triggers and rules (pg_routines.cpp)
   // At FUNCTION (or, re-reading a stored body, at its first word); a nil
@@ -276,6 +285,20 @@ class TPGSQLParser : public TCustomSQLParser {
   TDbObj* FindFunction(const TPGName& aName, const std::vector<std::string>* aInTypes) const;
   // The lower-cased types of a function's arguments but OUT ones.
   static std::vector<std::string> InTypes(const TPrcData& aFn);
+  // A function as DROP, ALTER and COMMENT ON name it: name [(arguments)].
+  struct TPGFunctionRef {
+    TPGName Name;
+    TDbObj* Fn = nullptr;    // nil when no function, or more than one, answers
+    bool Ambiguous = false;  // no arguments given, and the name fits several
+  };
+  TPGFunctionRef ReadFunctionRef();
+  // The trigger (aTrigger) or rule of the name on the table, through the
+  // search path as the table is found.
+  TDbObj* FindOnTable(bool aTrigger, std::string_view aName, const TPGName& aTable) const;
+  // DROP FUNCTION / TRIGGER / RULE; ALTER TRIGGER / RULE.
+  void ParseDropFunction();
+  void ParseDropOnTable();
+  void ParseAlterOnTable();
 
   // ---- Types, operators, operator classes, conversions (pg_types.cpp)
   void ParseType(bool aAlter);
@@ -291,6 +314,11 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseAlterOperator();
   void ParseAlterOperatorClass();
   void ParseCreateConversion(bool aDefault);
+  // At OPERATOR, `ch` right after it: [schema.]op (left, right), the
+  // operator the model holds under it (nil when none).
+  TDbObj* ReadOperatorRef(TPGName& aName);
+  void ParseDropOperator();
+  void ParseAlterConversion();
 
   // ---- Bodies and queries (pg_bodies.cpp)
   // [<<label>>] [DECLARE ...] BEGIN statements [EXCEPTION ...] END.
@@ -341,6 +369,14 @@ class TPGSQLParser : public TCustomSQLParser {
   void CompleteForeignKeys();
   void GivePendingWarnings();
   void LinkNamedFunctions(TDbObj* aObj, std::string_view aName);
+  // The links made by name once all input is read, and again before a DROP
+  // ... CASCADE finds what uses the object: types, conversions and operators
+  // on their functions, defaults on what they call, and the model's
+  // structure (an operator class on its operators).
+  void LinkUsesByName();
+  // The sequences (nextval('s') and its kin) and the functions a default
+  // value calls, through the search path.
+  std::vector<TDbObj*> DefaultUses(std::string_view aDefault) const;
 
   TDbObj* ParsedObj = nullptr;    // not owned: the object whose stored text is read
   TObject* fStatement = nullptr;  // not owned: the statement record of the last report

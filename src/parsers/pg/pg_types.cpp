@@ -389,6 +389,32 @@ void TPGSQLParser::ParseCreateOperatorClass(const std::string& aSchema) {
   AddObj(std::move(opc));
 }
 
+TDbObj* TPGSQLParser::ReadOperatorRef(TPGName& aName) {
+  aName.Name = ReadOperatorName();
+  stDbObj = dboOperator;
+  if (stObjName.empty()) stObjName = aName.Name;
+  std::string left = "NONE", right = "NONE";
+  if (Check(kSyLParen)) {
+    NextSymbol();
+    auto operand = [this]() {
+      if (IsWord("NONE")) {
+        NextSymbol();
+        return std::string("NONE");
+      }
+      return ReadOperandType();
+    };
+    left = operand();
+    if (Check(kSyComma)) NextSymbol();
+    right = operand();
+    if (Check(kSyRParen)) NextSymbol();
+  }
+  if (Objs == nullptr || aName.Name.empty()) return nullptr;
+  // Unqualified: where the search path finds it, as the server looks.
+  TPGName keyed = aName;
+  keyed.Name = aName.Name + " (" + left + ", " + right + ")";
+  return Resolve(Objs->Opr, keyed);
+}
+
 void TPGSQLParser::ParseAlterOperator() {
   // The current symbol is OPERATOR; `ch` stands right after it.
   SkipBlanksAndComments();
@@ -405,35 +431,68 @@ void TPGSQLParser::ParseAlterOperator() {
     NextSymbol();
     if (!Check(kSyDot)) return;
   }
-  n.Name = ReadOperatorName();
-  stDbObj = dboOperator;
-  stObjName = n.Name;
-  std::string left = "NONE", right = "NONE";
-  if (Check(kSyLParen)) {
-    NextSymbol();
-    auto operand = [this]() {
-      if (IsWord("NONE")) {
-        NextSymbol();
-        return std::string("NONE");
-      }
-      return ReadOperandType();
-    };
-    left = operand();
-    if (Check(kSyComma)) NextSymbol();
-    right = operand();
-    if (Check(kSyRParen)) NextSymbol();
-  }
-  TDbObj* op = nullptr;
-  if (Objs != nullptr) {
-    // Unqualified: where the search path finds it, as the server looks.
-    TPGName keyed = n;
-    keyed.Name = n.Name + " (" + left + ", " + right + ")";
-    op = Resolve(Objs->Opr, keyed);
-  }
+  TDbObj* op = ReadOperatorRef(n);
   if (IsWord("OWNER")) return ReadOwnerTo(op);
   const int line = SyLine, col = SyCol, begin = SyBegPos;
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), " of operator ", n.Name, line, col);
+}
+
+void TPGSQLParser::ParseDropOperator() {
+  // The current symbol is OPERATOR; `ch` stands right after it. Words before
+  // the first operator (IF EXISTS, CLASS, a schema) are read as symbols; the
+  // operator itself character by character.
+  SkipBlanksAndComments();
+  std::vector<TDbObj*> gone;
+  bool first = true;
+  for (;;) {
+    TPGName n;
+    if (!IsOperatorChar(ch)) {
+      NextSymbol();
+      if (first && (IsWord("CLASS") || IsWord("FAMILY"))) {
+        const bool family = IsWord("FAMILY");
+        NextSymbol();
+        SkipIfExists();
+        const TPGName name = ReadObjectName();
+        stDbObj = dboOperatorClass;
+        stObjName = name.Name;
+        if (family) return SkipToTerminator();  // families are not held
+        std::string method;
+        if (Check(kUsing)) NextSymbol();
+        if (AtName()) {
+          method = NameText();
+          NextSymbol();
+        }
+        const bool cascade = SkipWord("CASCADE");
+        if (!cascade) SkipWord("RESTRICT");
+        // Classes are keyed by name and method, without their schema.
+        TDbObj* opc = Objs != nullptr ? Objs->Opc.Find(name.Name + "(" + method + ")") : nullptr;
+        if (opc != nullptr && (!name.Qualified() || opc->Schema() == name.Schema)) RemoveObject(opc, cascade);
+        return;
+      }
+      if (first && IsWord("IF")) {
+        NextSymbol();
+        if (!IsWord("EXISTS")) MustBe("EXISTS");
+        SkipBlanksAndComments();
+        first = false;
+        continue;
+      }
+      if (!AtName()) {
+        Check(kSyIdent);
+        return SkipToTerminator();
+      }
+      n.Schema = NameText();
+      NextSymbol();
+      if (!Check(kSyDot)) return SkipToTerminator();
+    }
+    first = false;
+    if (TDbObj* op = ReadOperatorRef(n)) gone.push_back(op);
+    if (Sy != kSyComma) break;
+    SkipBlanksAndComments();  // `ch` stands after the comma
+  }
+  const bool cascade = SkipWord("CASCADE");
+  if (!cascade) SkipWord("RESTRICT");
+  for (TDbObj* op : gone) RemoveObject(op, cascade);
 }
 
 void TPGSQLParser::ParseAlterOperatorClass() {
@@ -456,6 +515,33 @@ void TPGSQLParser::ParseAlterOperatorClass() {
 }
 
 // ---- Conversions
+
+void TPGSQLParser::ParseAlterConversion() {
+  NextSymbol();  // CONVERSION
+  const TPGName n = ReadObjectName();
+  TDbObj* cnv = Objs != nullptr ? Resolve(Objs->Cnv, n) : nullptr;
+  const std::string full_name = FullName(cnv != nullptr ? cnv->Schema() : TableSchema(n), n.Name);
+  stDbObj = dboConversion;
+  stObjName = n.Name;
+  if (IsWord("OWNER")) return ReadOwnerTo(cnv);
+  const int line = SyLine, col = SyCol, begin = SyBegPos;
+  if (SkipWord("RENAME")) {
+    if (Check(kTo)) NextSymbol();
+    const std::string new_name = ReadNamePart();
+    if (cnv == nullptr || new_name.empty() || RenameObject(*cnv, new_name)) return;
+    WarnAt("ALTER CONVERSION " + full_name + " RENAME TO " + new_name +
+               ": another object has that name; the old name is kept",
+           line, col);
+    return;
+  }
+  // SET SCHEMA: the model takes a conversion's function from the
+  // conversion's own schema, so a conversion moved away from its function
+  // cannot be held.
+  const bool set_schema = IsWord("SET");
+  SkipToTerminator();
+  WarnNotHeld(OneLineText(begin), " of conversion ", full_name, line, col,
+              set_schema ? " (the old schema is kept)" : "");
+}
 
 void TPGSQLParser::ParseCreateConversion(bool aDefault) {
   NextSymbol();  // CONVERSION

@@ -1,0 +1,212 @@
+// What DROP and ALTER do to functions, triggers, rules, types, operators,
+// operator classes and conversions already read, and what column and domain
+// defaults use.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/model/conversion.h"
+#include "core/model/operator.h"
+#include "core/model/operator_class.h"
+#include "core/model/procedure.h"
+#include "core/model/rule.h"
+#include "core/model/trigger.h"
+#include "parsers/pg/pg_parse.h"
+
+namespace qln {
+namespace {
+
+using test::TPGParse;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+std::vector<std::string> UsedKeys(const TDbObj* obj) {
+  std::vector<std::string> out;
+  for (const auto& d : obj->UseOf())
+    if (std::find(out.begin(), out.end(), d->Obj->ObjKeyDef()) == out.end()) out.push_back(d->Obj->ObjKeyDef());
+  return out;
+}
+
+std::vector<std::string> WarningTexts(const TPGParse& p) {
+  std::vector<std::string> out;
+  for (const test::TPGMessage& w : p.Warnings()) out.push_back(std::to_string(w.Line) + ": " + w.Text);
+  return out;
+}
+
+// One object of each kind, and a second of some, as a script defines them.
+constexpr const char* kObjects =
+    "CREATE TABLE tab (a integer);\n"
+    "CREATE TABLE other (a integer);\n"
+    "CREATE FUNCTION f(integer) RETURNS integer AS 'select 1' LANGUAGE sql;\n"
+    "CREATE FUNCTION f(text) RETURNS integer AS 'select 1' LANGUAGE sql;\n"
+    "CREATE FUNCTION k(a integer, OUT b text) AS 'select 1' LANGUAGE sql;\n"
+    "CREATE FUNCTION trg_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n"
+    "CREATE FUNCTION eq(integer, integer) RETURNS boolean AS 'select true' LANGUAGE sql;\n"
+    "CREATE FUNCTION conv_fn(integer, integer, cstring, internal, integer) RETURNS void AS 'x' LANGUAGE C;\n"
+    "CREATE TRIGGER tr BEFORE INSERT ON tab FOR EACH ROW EXECUTE FUNCTION trg_fn();\n"
+    "CREATE TRIGGER tr_other BEFORE INSERT ON other FOR EACH ROW EXECUTE FUNCTION trg_fn();\n"
+    "CREATE RULE r AS ON DELETE TO tab DO INSTEAD NOTHING;\n"
+    "CREATE RULE r_other AS ON DELETE TO other DO INSTEAD NOTHING;\n"
+    "CREATE TYPE pair AS (a integer, b text);\n"
+    "CREATE DOMAIN d integer;\n"
+    "CREATE OPERATOR === (LEFTARG = int4, RIGHTARG = int4, PROCEDURE = eq);\n"
+    "CREATE OPERATOR !! (RIGHTARG = int4, PROCEDURE = eq);\n"
+    "CREATE OPERATOR CLASS c FOR TYPE int4 USING btree AS OPERATOR 3 ===(int4, int4);\n"
+    "CREATE CONVERSION cv FOR 'UTF8' TO 'LATIN1' FROM conv_fn;\n";
+
+// DROP takes each kind out of the model by the name the statement gives,
+// through the search path, and leaves what it does not name.
+TEST(PGDropRoutineTest, DropRemovesEachKindByItsName) {
+  struct TCase {
+    const char* Drop;
+    const TObjList TObjs::*List;
+    std::vector<std::string> Left;  // the keys of that list afterwards
+  };
+  const TCase cases[] = {
+      {"DROP FUNCTION IF EXISTS f(int4), missing(int)", &TObjs::Prc,
+       {"public.conv_fn(integer, integer, cstring, internal, integer)", "public.eq(integer, integer)",
+        "public.f(text)", "public.k(integer, text)", "public.trg_fn()"}},
+      // A signature may repeat the names and modes; OUT arguments name nothing.
+      {"DROP FUNCTION k(a integer, OUT b text), public.trg_fn RESTRICT", &TObjs::Prc,
+       {"public.conv_fn(integer, integer, cstring, internal, integer)", "public.eq(integer, integer)",
+        "public.f(integer)", "public.f(text)"}},
+      {"DROP TRIGGER IF EXISTS tr ON public.tab", &TObjs::Trg, {"public.tr_other"}},
+      {"DROP TRIGGER tr ON other", &TObjs::Trg, {"public.tr", "public.tr_other"}},  // not that table's
+      {"DROP RULE r ON tab CASCADE", &TObjs::Rul, {"public.r_other"}},
+      {"DROP TYPE pair", &TObjs::Dmn, {"public.d"}},
+      {"DROP TYPE d", &TObjs::Dmn, {"public.d", "public.pair"}},  // a domain is no type
+      {"DROP DOMAIN pair", &TObjs::Dmn, {"public.d", "public.pair"}},
+      {"DROP OPERATOR IF EXISTS === (int4, int4), public.!! (NONE, integer)", &TObjs::Opr, {}},
+      {"DROP OPERATOR === (int4, text)", &TObjs::Opr, {"public.!! (NONE, integer)", "public.=== (integer, integer)"}},
+      {"DROP OPERATOR CLASS IF EXISTS c USING btree", &TObjs::Opc, {}},
+      {"DROP OPERATOR CLASS c USING hash", &TObjs::Opc, {"c(btree)"}},
+      {"DROP OPERATOR FAMILY IF EXISTS fam USING btree", &TObjs::Opc, {"c(btree)"}},
+      {"DROP CONVERSION IF EXISTS cv", &TObjs::Cnv, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Drop);
+    TPGParse p(std::string(kObjects) + c.Drop + ";\nCREATE TABLE after_drop (a integer);\n");
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+    EXPECT_THAT(WarningTexts(p), IsEmpty());
+    EXPECT_EQ(p.Keys(p.Model.*c.List), c.Left);
+    // The statement ended where it should: the next one was read.
+    EXPECT_NE(p.Table("public.after_drop"), nullptr);
+  }
+}
+
+TEST(PGDropRoutineTest, AFunctionNameWithoutArgumentsMustNameOneFunction) {
+  TPGParse p(std::string(kObjects) + "DROP FUNCTION f;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_NE(p.Model.Prc.Find("public.f(integer)"), nullptr);
+  EXPECT_NE(p.Model.Prc.Find("public.f(text)"), nullptr);
+  EXPECT_THAT(WarningTexts(p),
+              ElementsAre("19: DROP FUNCTION f without argument types names more than one function: none is dropped"));
+}
+
+// What goes with a dropped object: a table's triggers and rules always; with
+// CASCADE what uses the object, while a column or domain keeps itself and
+// loses only the default that used it.
+TEST(PGDropRoutineTest, WhatGoesWithTheObject) {
+  TPGParse table(std::string(kObjects) + "DROP TABLE tab;\n");
+  EXPECT_EQ(table.Keys(table.Model.Trg), std::vector<std::string>{"public.tr_other"});
+  EXPECT_EQ(table.Keys(table.Model.Rul), std::vector<std::string>{"public.r_other"});
+
+  const std::string uses =
+      "CREATE SEQUENCE s;\n"
+      "CREATE TABLE uses (n integer DEFAULT nextval('s'), v integer DEFAULT eq(1, 2)::int, w integer DEFAULT 7);\n"
+      "CREATE DOMAIN dd AS integer DEFAULT eq(1, 1)::int;\n";
+  TPGParse restrict(std::string(kObjects) + uses + "DROP FUNCTION eq(integer, integer);\n");
+  EXPECT_EQ(restrict.Model.Opr.Count(), 2);  // the server would refuse; the model takes the script's word
+  EXPECT_EQ(restrict.Column("public.uses", "v")->FDefValue, "eq(1, 2)::int");
+  EXPECT_TRUE((*restrict.Model.Opr.begin())->UseOf().empty());  // its links went with it
+
+  TPGParse cascade(std::string(kObjects) + uses + "DROP FUNCTION eq(integer, integer), trg_fn() CASCADE;\n");
+  EXPECT_THAT(cascade.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(cascade.Model.Trg.Count(), 0);
+  EXPECT_EQ(cascade.Model.Opr.Count(), 0);
+  EXPECT_EQ(cascade.Model.Opc.Count(), 0);  // built on === in turn
+  EXPECT_EQ(cascade.Keys(cascade.Model.Tbl), (std::vector<std::string>{"public.other", "public.tab", "public.uses"}));
+  EXPECT_EQ(cascade.Column("public.uses", "v")->FDefValue, "");
+  EXPECT_EQ(cascade.Column("public.uses", "n")->FDefValue, "nextval('s')");
+  EXPECT_EQ(cascade.Domain("public.dd")->fData->FDefValue, "");
+
+  TPGParse sequence(std::string(kObjects) + uses + "DROP SEQUENCE s CASCADE;\n");
+  EXPECT_EQ(sequence.Column("public.uses", "n")->FDefValue, "");
+  EXPECT_EQ(sequence.Column("public.uses", "w")->FDefValue, "7");
+}
+
+// ---- ALTER TRIGGER / RULE / CONVERSION
+
+TEST(PGAlterRoutineTest, RenamesAndOwnersReachTheModel) {
+  TPGParse p(std::string(kObjects) +
+             "ALTER TRIGGER tr ON tab RENAME TO tr_new;\n"
+             "ALTER RULE r ON public.tab RENAME TO r_new;\n"
+             "ALTER CONVERSION cv RENAME TO cv_new;\n"
+             "ALTER CONVERSION cv_new OWNER TO bob;\n"
+             "COMMENT ON TRIGGER tr_new ON tab IS 'renamed';\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_THAT(WarningTexts(p), IsEmpty());
+  EXPECT_EQ(p.Keys(p.Model.Trg), (std::vector<std::string>{"public.tr_new", "public.tr_other"}));
+  EXPECT_EQ(p.Keys(p.Model.Rul), (std::vector<std::string>{"public.r_new", "public.r_other"}));
+  ASSERT_EQ(p.Keys(p.Model.Cnv), std::vector<std::string>{"public.cv_new"});
+  EXPECT_EQ((*p.Model.Cnv.begin())->OwnUser, "bob");
+  const TDbObj* trg = p.Model.Trg.Find("public.tr_new");
+  EXPECT_EQ(trg->Description, "renamed");
+  EXPECT_THAT(UsedKeys(trg), ElementsAre("public.trg_fn()"));  // its links stay
+}
+
+TEST(PGAlterRoutineTest, WhatTheModelCannotFollowIsNamedAndLeftAsItWas) {
+  TPGParse p(std::string(kObjects) +
+             "ALTER TRIGGER tr ON tab RENAME TO tr_other;\n"
+             "ALTER TRIGGER tr ON tab DEPENDS ON EXTENSION seg;\n"
+             "ALTER CONVERSION cv SET SCHEMA app;\n"
+             "ALTER TRIGGER missing ON tab RENAME TO m2;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Keys(p.Model.Trg), (std::vector<std::string>{"public.tr", "public.tr_other"}));
+  EXPECT_EQ(p.Keys(p.Model.Cnv), std::vector<std::string>{"public.cv"});
+  EXPECT_THAT(WarningTexts(p),
+              ElementsAre("19: ALTER TRIGGER tr RENAME TO tr_other: another object has that name; the old name is kept",
+                          "20: Not held in the model: DEPENDS ON EXTENSION seg of trigger tr",
+                          "21: Not held in the model: SET SCHEMA app of conversion public.cv (the old schema is kept)"));
+}
+
+// ---- Defaults
+
+// A default that calls a function or takes a sequence's next value uses them,
+// whichever the script defines first (pg_dump writes sequences after tables).
+TEST(PGDefaultUsesTest, ColumnsAndDomainsUseTheirDefaultsSequencesAndFunctions) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TABLE t (\n"
+      "  a integer DEFAULT nextval('app.\"Seq\"'::regclass),\n"
+      "  b text DEFAULT app.label(1) || pg_catalog.upper('x'),\n"
+      "  c integer DEFAULT 0,\n"
+      "  d timestamp DEFAULT now(),\n"
+      "  e bigint DEFAULT pg_catalog.nextval('q'),\n"
+      "  s serial\n"
+      ");\n"
+      "CREATE SEQUENCE app.\"Seq\";\n"
+      "CREATE SEQUENCE q;\n"
+      "CREATE FUNCTION app.label(integer) RETURNS text AS 'select 1' LANGUAGE sql;\n"
+      "CREATE FUNCTION app.label(text) RETURNS text AS 'select 1' LANGUAGE sql;\n"
+      "CREATE FUNCTION now() RETURNS text AS 'select 1' LANGUAGE sql;\n"
+      "CREATE DOMAIN dm AS integer DEFAULT currval('q') NOT NULL;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "a")), ElementsAre("app.Seq"));
+  // Both functions of the name: the argument's type is not known.
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "b")), UnorderedElementsAre("app.label(integer)", "app.label(text)"));
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "c")), IsEmpty());
+  // The default was kept as current_timestamp, which calls nothing.
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "d")), IsEmpty());
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "e")), ElementsAre("public.q"));
+  EXPECT_THAT(UsedKeys(p.Column("public.t", "s")), IsEmpty());  // its own sequence is part of it
+  EXPECT_THAT(UsedKeys(p.Domain("public.dm")), ElementsAre("public.q"));
+}
+
+}  // namespace
+}  // namespace qln
