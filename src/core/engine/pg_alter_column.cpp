@@ -18,6 +18,7 @@ void PGSQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldDa
   }
   if (const std::string def = MFld.DefValue(); def != TFld.DefValue()) {
     TFld.DoBeforeDrop();
+    MFld.CreateDefaultSources();
     c.Add(alter + (def.empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + def));
   }
   if (MFld.Nullable != TFld.Nullable) {

@@ -7,6 +7,7 @@
 
 #include "core/model/compare_run.h"
 #include "core/model/db_object.h"
+#include "core/model/field.h"
 #include "core/model/obj_list.h"
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
@@ -269,6 +270,13 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
   // 6. A view column that reads this procedure: the view goes.
   if (Is(this, TModelList::mlPrc) && user->IsFieldObj() && link.viwObj != nullptr) {
     link.viwObj->DropDependDef();
+    link.Active = false;
+    return;
+  }
+  // 6b. A PostgreSQL column whose default calls this function.
+  if (db == dbPostgreSQL && Is(this, TModelList::mlPrc) && Is(user->FieldOwner(), TModelList::mlTbl) &&
+      !IsComputedField(user)) {
+    if (auto* column = dynamic_cast<TFldData*>(user)) column->LeaveDroppedFunction();
     link.Active = false;
     return;
   }

@@ -796,8 +796,32 @@ void TFldData::DoCreateDependDef() {
 
 // ---- Dependency hooks
 
+void TFldData::CreateDefaultSources() {
+  if (DatabaseType() != dbPostgreSQL || FDefValue.empty()) return;
+  // By index: creating a used object adds statements, never links.
+  for (std::size_t i = 0; i < UseOf().size(); ++i) {
+    TDependObj& link = *UseOf()[i];
+    TDbObj* used = link.Obj;
+    if (!link.Active || used == nullptr || used->ObjCreated() || used->CompExclude) continue;
+    if (!Is(used, TModelList::mlGnr) && !Is(used, TModelList::mlPrc)) continue;
+    used->CreateDependDef();
+    link.Active = false;
+  }
+}
+
+void TFldData::LeaveDroppedFunction() {
+  auto* table = dynamic_cast<TTblData*>(OwnObj);
+  if (table == nullptr || FDefValue.empty() || !ObjCreated()) return;
+  table->DropDependDef();  // kept when the master still has the table
+  if (!table->ObjCreated()) return;
+  AddStatement("ALTER TABLE " + AlterTableRef() + " ALTER COLUMN " + QuoteIdent(ObjName()) + " DROP DEFAULT",
+               TStatType::stStatement, ObjName(), TDbObject::dboField, TDbOperation::odbAlter, OwnName);
+  FDefValue.clear();
+}
+
 void TFldData::DoBeforeCreate() {
   TDbObj::DoBeforeCreate();
+  CreateDefaultSources();
   if (FieldType == iftDomain && Objs() != nullptr)
     if (TCustomObjs* master = Objs()->ObjsMaster())
       if (TDbObj* dmn = master->Dmn.Find(DomainName); dmn != nullptr && !dmn->ObjCreated())

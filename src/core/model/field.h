@@ -185,6 +185,15 @@ class TFldData : public TDbObj {
 
   bool IsFieldObj() const override { return true; }
 
+  // PostgreSQL: the sequences and functions this column's default calls
+  // (its links to them), created before the column when the target lacks
+  // them, ahead of their own passes.
+  void CreateDefaultSources();
+  // PostgreSQL: a function this column's default calls is about to be
+  // dropped. The table goes first when the script drops it anyway; else the
+  // default does, and the alter pass writes the master's default again.
+  void LeaveDroppedFunction();
+
   // The table of ALTER TABLE statements on this column, named as the other
   // database names it: schema-qualified on Oracle, MS SQL and PostgreSQL,
   // owner-qualified on SQL Anywhere (when the table has an owner).

@@ -196,6 +196,7 @@ void TTblData::DoBeforeCreate() {
   // created by the passes that run before the table passes.
   for (const auto& f : Flds) {
     if (f->Computed() && SkipComputedDef) continue;
+    f->CreateDefaultSources();
     f->SetObjCreated(true);
     if (f->Computed()) f->DoBeforeCreate();
   }

@@ -119,4 +119,11 @@ class TPGParse {
   std::vector<std::string> Log;
 };
 
+// The warnings, each as "line: text".
+inline std::vector<std::string> WarningTexts(const TPGParse& p) {
+  std::vector<std::string> out;
+  for (const TPGMessage& w : p.Warnings()) out.push_back(std::to_string(w.Line) + ": " + w.Text);
+  return out;
+}
+
 }  // namespace qln::test

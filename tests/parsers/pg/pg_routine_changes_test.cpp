@@ -20,6 +20,7 @@ namespace qln {
 namespace {
 
 using test::TPGParse;
+using test::WarningTexts;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -29,12 +30,6 @@ std::vector<std::string> UsedKeys(const TDbObj* obj) {
   std::vector<std::string> out;
   for (const auto& d : obj->UseOf())
     if (std::find(out.begin(), out.end(), d->Obj->ObjKeyDef()) == out.end()) out.push_back(d->Obj->ObjKeyDef());
-  return out;
-}
-
-std::vector<std::string> WarningTexts(const TPGParse& p) {
-  std::vector<std::string> out;
-  for (const test::TPGMessage& w : p.Warnings()) out.push_back(std::to_string(w.Line) + ": " + w.Text);
   return out;
 }
 

@@ -20,6 +20,7 @@ namespace qln {
 namespace {
 
 using test::TPGParse;
+using test::WarningTexts;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -40,12 +41,6 @@ std::vector<std::string> Uses(const TDbObj* obj) {
     std::string s = owner != nullptr ? owner->ObjKeyDef() + "." + d->Obj->ObjName() : d->Obj->ObjKeyDef();
     if (std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
   }
-  return out;
-}
-
-std::vector<std::string> WarningTexts(const TPGParse& p) {
-  std::vector<std::string> out;
-  for (const test::TPGMessage& w : p.Warnings()) out.push_back(std::to_string(w.Line) + ": " + w.Text);
   return out;
 }
 
