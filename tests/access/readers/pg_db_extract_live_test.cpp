@@ -359,12 +359,13 @@ const TConvergence kConvergences[] = {
      {}},
     {"FunctionBodyChanged",
      {"create table public.t (id integer primary key, a integer)"},
+     // The model keeps a body trimmed, as the update script writes it.
      {"create function public.f(x integer) returns integer language plpgsql as "
-      "$$ begin return (select count(*) from public.t where a = x); end $$"},
-     {"create function public.f(x integer) returns integer language plpgsql as $$ begin return x; end $$"}},
+      "$$begin return (select count(*) from public.t where a = x); end$$"},
+     {"create function public.f(x integer) returns integer language plpgsql as $$begin return x; end$$"}},
     {"TriggerAdded",
      {"create table public.t (id integer primary key, a integer)",
-      "create function public.stamp() returns trigger language plpgsql as $$ begin new.a := 1; return new; end $$"},
+      "create function public.stamp() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$"},
      {"create trigger t_stamp before insert or update on public.t for each row execute function public.stamp()"},
      {}},
     {"ViewReadingAFunctionWhoseResultChanged",
@@ -377,10 +378,14 @@ const TConvergence kConvergences[] = {
      {"create table public.t (id integer primary key)", "create table public.log (id integer)"},
      {"create rule t_log as on insert to public.t do also insert into public.log values (new.id)"},
      {}},
+    // An attribute dropped and one added, the column of the type kept; an
+    // attribute retyped (the server retypes none of a type a column uses).
     {"CompositeTypeChanged",
      {},
-     {"create type public.pair as (a integer, b text)"},
-     {"create type public.pair as (a integer)"}},
+     {"create type public.pair as (a integer, c text)", "create table public.t (id integer, p public.pair)",
+      "create type public.single as (a bigint)"},
+     {"create type public.pair as (a integer, b text)", "create table public.t (id integer, p public.pair)",
+      "insert into public.t values (1, row(1, 'x'))", "create type public.single as (a integer)"}},
     {"OperatorAndClassAdded",
      {"create function public.int_eq(integer, integer) returns boolean language sql immutable as "
       "'select $1 = $2'",
