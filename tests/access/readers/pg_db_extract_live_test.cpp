@@ -97,6 +97,12 @@ const std::vector<std::string> kFixture = {
     "create conversion app.latin_utf for 'LATIN1' to 'UTF8' from iso8859_1_to_utf8",
     "create function app.twice(a integer) returns integer language sql immutable as 'select a * 2'",
     "create view app.twice_ids as select app.twice(id) as twice_id from app.parent",
+    // A base type over the server's own input and output routines.
+    "create type app.myint",
+    "create function app.myint_in(cstring) returns app.myint language internal immutable strict as 'int4in'",
+    "create function app.myint_out(app.myint) returns cstring language internal immutable strict as 'int4out'",
+    "create type app.myint (input = app.myint_in, output = app.myint_out, internallength = 4, passedbyvalue, "
+    "alignment = int4)",
 };
 
 TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
@@ -209,6 +215,11 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   for (const auto& f : pair->PGOptions.Flds) attributes.push_back(f->ObjName());
   EXPECT_THAT(attributes, ElementsAre("a", "b"));
   EXPECT_NE(Find<TDmnData>(m.Dmn, "app", "later"), nullptr);
+  auto* myint = Find<TDmnData>(m.Dmn, "app", "myint");
+  ASSERT_NE(myint, nullptr);
+  EXPECT_EQ(myint->PGOptions.Input, "myint_in");
+  EXPECT_EQ(myint->PGOptions.InternalLength, 4);
+  EXPECT_TRUE(myint->PGOptions.PassedByValue);
   EXPECT_EQ(Find<TDmnData>(m.Dmn, "app", "mood"), nullptr);
   auto* op = Find<TOprData>(m.Opr, "app", "===");
   ASSERT_NE(op, nullptr);
@@ -291,9 +302,9 @@ TEST_F(PGCatalogueLiveTest, TheCatalogueAndItsDumpAreOneSchema) {
       EXPECT_EQ(side->Metadata()->Viw.Count(), 3);
       EXPECT_EQ(side->Metadata()->Ctr.Count(), 5);
       EXPECT_EQ(side->Metadata()->Idx.Count(), 2);
-      // The domain, the composite type and the shell type.
-      EXPECT_EQ(side->Metadata()->Dmn.Count(), 3);
-      EXPECT_EQ(side->Metadata()->Prc.Count(), 5);
+      // The domain, the composite, shell and base types.
+      EXPECT_EQ(side->Metadata()->Dmn.Count(), 4);
+      EXPECT_EQ(side->Metadata()->Prc.Count(), 7);
       EXPECT_EQ(side->Metadata()->Trg.Count(), 1);
       EXPECT_EQ(side->Metadata()->Rul.Count(), 1);
       EXPECT_EQ(side->Metadata()->Opr.Count(), 1);
