@@ -52,5 +52,13 @@ struct TPGSequenceValues {
 };
 void ApplySequenceValues(TGnrData& aSeq, const TPGSequenceValues& aValues);
 
+// ---- Pieces of the catalogue queries
+// The schemas of the user, for the namespace alias n: not the system's own,
+// not another session's temporary ones.
+inline constexpr std::string_view kUserSchema = "n.nspname !~ '^pg_' and n.nspname <> 'information_schema'";
+// The condition that an object (of the catalogue aCatalog, id aOid) is not
+// part of an extension: the extension's script makes it, not the user.
+std::string NotInExtension(std::string_view aCatalog, std::string_view aOid);
+
 }  // namespace pg_catalogue
 }  // namespace qln

@@ -36,18 +36,6 @@ constexpr std::string_view kServerTooOld = "The server is older than PostgreSQL 
 constexpr std::string_view kServerTooOldEnd = "): its catalogue is not read.";
 constexpr std::string_view kExtractingDependencies = "Extracting dependencies...";
 
-// The schemas of the user: not the system's own, not another session's
-// temporary ones.
-constexpr std::string_view kUserSchema = "n.nspname !~ '^pg_' and n.nspname <> 'information_schema'";
-
-// The condition that an object (of the catalogue aCatalog, id aOid) is not
-// part of an extension: the extension's script makes it, not the user.
-std::string NotInExtension(std::string_view aCatalog, std::string_view aOid) {
-  return "not exists (select 1 from pg_catalog.pg_depend x where x.classid = 'pg_catalog." +
-         std::string(aCatalog) + "'::pg_catalog.regclass and x.objid = " + std::string(aOid) +
-         " and x.deptype = 'e')";
-}
-
 // The select columns and joins that describe the type aTypeOid (an
 // expression): format_type's text and the element type of an array.
 std::string TypeColumns(std::string_view aTypeOid) {
@@ -154,13 +142,23 @@ void TPGDBExtract::ReadCatalogue() {
         *this, std::string(kServerTooOld) + std::to_string(server_version_) + std::string(kServerTooOldEnd)));
     return;
   }
+  for (std::vector<std::string>& kind : definitions_) kind.clear();
   WarnExtensions();
   const TCatalogueStep steps[] = {
       {"Schemas", std::nullopt, 1, [this] { ReadSchemas(); }},
-      {"Domains", coDomain, 2, [this] { ReadDomains(); }},
+      // The type system hangs on the one kind: conversions, domains, types,
+      // operators and operator classes.
+      {"Conversions", coDomain, 1, [this] { ReadConversions(); }},
+      {"Domains", coDomain, 1, [this] { ReadDomains(); }},
+      {"Types", coDomain, 1, [this] { ReadTypes(); }},
+      {"Operators", coDomain, 1, [this] { ReadOperators(); }},
+      {"Operator classes", coDomain, 2, [this] { ReadOperatorClasses(); }},
       {"Sequences", coGenerator, 2, [this] { ReadSequences(); }},
       {"Tables", coTable, 3, [this] { ReadTables(); }},
       {"Views", coView, 4, [this] { ReadViews(); }},
+      {"Functions", coProcedure, 5, [this] { ReadFunctions(); }},
+      {"Triggers", coTrigger, 6, [this] { ReadTriggers(); }},
+      {"Rules", coRule, 6, [this] { ReadRules(); }},
       {"Indexes", coIndex, 7, [this] { ReadIndexes(); }},
       {"Primary keys", coPrimaryKey, 8, [this] { ReadConstraints('p'); }},
       {"Unique constraints", coUnique, 9, [this] { ReadConstraints('u'); }},
@@ -178,6 +176,8 @@ void TPGDBExtract::ReadCatalogue() {
 void TPGDBExtract::ParseStoredTexts(TCustomParser& aParser) {
   auto* parser = dynamic_cast<TPGSQLParser*>(&aParser);
   if (parser == nullptr) return;
+  // The routines and types first: a view may read a function.
+  ParseDefinitions(*parser);
   for (TDbObj* view : Model().Viw) {
     parser->ParseObjText(view);
     DoProcessMessages();
@@ -487,6 +487,26 @@ void TPGDBExtract::LinkViewUses() {
     // The server records the columns used; the relation is used as a whole too.
     Model().LinkDepend(view->second, used->second);
     Model().LinkDepend(view->second, used->second, Str(Query(), "attname"));
+  }
+  CloseQuery();
+
+  // The functions a view calls: every function of the name, as overloads are
+  // told apart by no more than the order they must be made in.
+  OpenQuery({"select distinct rw.ev_class as view_oid, pn.nspname as fn_schema, p.proname as fn_name",
+             "from pg_catalog.pg_depend d", "join pg_catalog.pg_rewrite rw on rw.oid = d.objid",
+             "join pg_catalog.pg_class c on c.oid = rw.ev_class and c.relkind = 'v'",
+             "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+             "join pg_catalog.pg_proc p on p.oid = d.refobjid",
+             "join pg_catalog.pg_namespace pn on pn.oid = p.pronamespace",
+             "where d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass",
+             "and d.refclassid = 'pg_catalog.pg_proc'::pg_catalog.regclass and " + std::string(kUserSchema),
+             "order by 1, 2, 3"});
+  for (; !Query().Eof(); Query().Next()) {
+    const auto view = by_oid.find(static_cast<int>(Query().FieldByName("view_oid").AsInteger()));
+    if (view == by_oid.end() || view->second->HomeList() != TModelList::mlViw) continue;
+    for (TDbObj* fn : Model().Prc)
+      if (fn->Schema() == Str(Query(), "fn_schema") && fn->ObjName() == Str(Query(), "fn_name"))
+        Model().LinkDepend(view->second, fn);
   }
   CloseQuery();
 }

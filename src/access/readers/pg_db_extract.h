@@ -14,12 +14,16 @@
 // the server named keep that name in SysName, indexes the model cannot write
 // again are left out with a warning).
 //
+// Functions, triggers, rules, composite, base and shell types, operators,
+// operator classes and conversions are read as definitions that the server
+// writes (or the reader writes from the catalogue as pg_dump does), which
+// the PostgreSQL parser reads as it reads a dump (pg_definitions.cpp).
+//
 // Objects that belong to an extension are left out, with one warning per
-// extension. Functions, triggers, rules, composite and base types, operators
-// and operator classes are not read yet: their texts need the parser's
-// routine and type statements.
+// extension.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,6 +35,7 @@
 namespace qln {
 
 class TDbObj;
+class TPGSQLParser;
 class TFldData;
 class TQLNQuery;
 
@@ -61,9 +66,26 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadViews();
   void ReadIndexes();
   void ReadConstraints(char aKind);
-  // Each view's links to the tables, views and columns its query uses, as
-  // the server records them.
+  // Each view's links to the tables, views, columns and functions its query
+  // uses, as the server records them.
   void LinkViewUses();
+
+  // ---- Definitions the parser reads (pg_definitions.cpp)
+  // In the order a dump holds them: what a later one names comes first.
+  enum class TDefinitionOrder { Shells, Functions, BaseTypes, Operators, Classes, Conversions, Triggers, Rules };
+  void ReadTypes();
+  void ReadFunctions();
+  void ReadOperators();
+  void ReadOperatorClasses();
+  void ReadConversions();
+  void ReadTriggers();
+  void ReadRules();
+  // "Extracting <kind>...", then the query's column def (one statement) and
+  // comment (a COMMENT ON statement, or NULL) of every row, kept for the parser.
+  void CollectDefinitions(std::string_view aKindPlural, TDefinitionOrder aOrder,
+                          const std::vector<std::string>& aLines);
+  // The parser reads the definitions kept, as one script, into the model.
+  void ParseDefinitions(TPGSQLParser& aParser);
 
   // The columns of a table or view (relation aRelOid) into aOwner.
   void ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid);
@@ -77,6 +99,7 @@ class TPGDBExtract : public TCustomDBExtract {
   void Warn(const std::string& aText);
 
   int server_version_ = 0;
+  std::array<std::vector<std::string>, 8> definitions_;
 };
 
 }  // namespace qln

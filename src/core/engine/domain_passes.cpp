@@ -126,7 +126,43 @@ void DropDomains(TQuillon& Quillon) {
   }
 }
 
+void PGAlterType(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
+  TCustomSQLExec* exec = Quillon.SQLExec();
+  const TPGTypeOptions& m = M.PGOptions;
+  const TPGTypeOptions& t = T.PGOptions;
+  if (exec == nullptr || m.Def() == t.Def()) return;
+  if (m.Flds.empty() || t.Flds.empty()) {
+    // A base type's options are its functions' business and no ALTER TYPE
+    // writes them all; dropping the type would take its columns with it.
+    TStatement* comment =
+        exec->AddComment(M.GenComment("Alter Type: " + M.ObjFullName() + " - its definition differs; it is not altered"));
+    Quillon.WrnScript().Add("Type " + M.ObjFullName() + ": the definition differs and is not altered", comment);
+    return;
+  }
+  // A composite type changes in place, attribute by attribute, so the
+  // columns and routines of the type stay.
+  auto find = [](const TPGTypeOptions& o, const std::string& name) -> const TFldData* {
+    for (const auto& f : o.Flds)
+      if (f->ObjName() == name) return f.get();
+    return nullptr;
+  };
+  auto add = [&](const std::string& action) {
+    exec->Add("ALTER TYPE " + M.ObjFullName() + " " + action, TStatType::stStatement, M.ObjName(),
+              TDbObject::dboDomain, TDbOperation::odbAlter);
+  };
+  for (const auto& f : t.Flds)
+    if (find(m, f->ObjName()) == nullptr) add("DROP ATTRIBUTE " + Quillon.QuoteIdent(f->ObjName()));
+  for (const auto& f : m.Flds) {
+    const TFldData* old = find(t, f->ObjName());
+    if (old == nullptr)
+      add("ADD ATTRIBUTE " + f->Def());
+    else if (old->Def() != f->Def())
+      add("ALTER ATTRIBUTE " + Quillon.QuoteIdent(f->ObjName()) + " TYPE " + f->FieldTypeDef());
+  }
+}
+
 void PGAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
+  if (M.PGOptions.PGType || T.PGOptions.PGType) return PGAlterType(Quillon, M, T);
   const TFldData& m = *M.fData;
   const TFldData& t = *T.fData;
   TCustomSQLExec* exec = Quillon.SQLExec();

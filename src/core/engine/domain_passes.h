@@ -31,5 +31,8 @@ void IBAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T);
 // PostgreSQL compares a domain's check only: the target's goes, the master's
 // comes.
 void PGAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T);
+// A PostgreSQL type (PGOptions.PGType): a composite type's attributes
+// dropped, added and retyped in place; a changed base type only warned of.
+void PGAlterType(TQuillon& Quillon, TDmnData& M, TDmnData& T);
 
 }  // namespace qln

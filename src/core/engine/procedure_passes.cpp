@@ -71,7 +71,8 @@ struct TProcRun {
 
 // Sweep 1: what a changed parameter list breaks is emptied first; a routine
 // that changes between procedure and function (or any change where no ALTER
-// can write it) is dropped and created again.
+// can write it, such as a PostgreSQL function's result) is dropped and
+// created again.
 void EmptyUsersOfChangedParams(TProcRun& r) {
   for (TDbObj* obj : r.Master.Prc) {
     TPrcData* m = AsProc(obj);
@@ -80,7 +81,11 @@ void EmptyUsersOfChangedParams(TProcRun& r) {
     // Compared with the text the target holds at this point of the script, so
     // that neither a later sweep nor the second run makes the routine again.
     const bool changed = m->Def() != t->CurrentDefinition;
-    const bool remake = changed && ((r.Db == dbMySQL || r.Db == dbSybaseASE) || m->Func != t->Func);
+    // PostgreSQL replaces a function only with the same parameter names and
+    // result: any other change of the header is a new function.
+    const bool pg_header = r.Db == dbPostgreSQL && m->ParamDef(true) != t->ParamDef(true);
+    const bool remake =
+        changed && ((r.Db == dbMySQL || r.Db == dbSybaseASE) || m->Func != t->Func || pg_header);
     if (remake) {
       t->DropDependDef();
       m->CreateDependDef();

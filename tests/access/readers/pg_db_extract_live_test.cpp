@@ -11,12 +11,18 @@
 
 #include "access/readers/pg_db_extract_live.h"
 #include "core/model/constraint.h"
+#include "core/model/conversion.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/operator.h"
+#include "core/model/operator_class.h"
+#include "core/model/procedure.h"
+#include "core/model/rule.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/model/view.h"
 
 namespace qln::test {
@@ -79,10 +85,24 @@ const std::vector<std::string> kFixture = {
     "create rule parent_keep as on delete to app.parent do instead nothing",
     "create function app.int_eq(integer, integer) returns boolean language sql immutable as "
     "'select $1 = $2'",
-    "create operator app.=== (leftarg = integer, rightarg = integer, procedure = app.int_eq)",
+    "create function app.int_hash(integer) returns integer language sql immutable as 'select hashint4($1)'",
+    "create operator app.=== (leftarg = integer, rightarg = integer, procedure = app.int_eq, commutator = ===)",
     "create operator class app.int_ops for type integer using hash as operator 1 app.=== (integer, integer), "
-    "function 1 hashint4(integer)",
+    "function 1 app.int_hash(integer)",
     "create aggregate app.total(integer) (sfunc = int4pl, stype = integer)",
+    "comment on function app.split(integer) is 'halves'",
+    "comment on trigger child_touch on app.child is 'touches'",
+    "create type app.mood as enum ('sad', 'ok')",
+    "create type app.later",
+    "create conversion app.latin_utf for 'LATIN1' to 'UTF8' from iso8859_1_to_utf8",
+    "create function app.twice(a integer) returns integer language sql immutable as 'select a * 2'",
+    "create view app.twice_ids as select app.twice(id) as twice_id from app.parent",
+    // A base type over the server's own input and output routines.
+    "create type app.myint",
+    "create function app.myint_in(cstring) returns app.myint language internal immutable strict as 'int4in'",
+    "create function app.myint_out(app.myint) returns cstring language internal immutable strict as 'int4out'",
+    "create type app.myint (input = app.myint_in, output = app.myint_out, internallength = 4, passedbyvalue, "
+    "alignment = int4)",
 };
 
 TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
@@ -171,6 +191,60 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   const std::vector<std::string> warnings = read.Messages(TMsgType::mt_Wrn);
   EXPECT_THAT(warnings, ::testing::Contains(::testing::HasSubstr("child_lower_idx")));
 
+  // Routines, triggers, rules and the type system, as the server defines them.
+  auto* split = Find<TPrcData>(m.Prc, "app", "split");
+  ASSERT_NE(split, nullptr);
+  std::vector<std::string> params;
+  for (const auto& p : split->Params) params.push_back(p->ObjName());
+  EXPECT_THAT(params, ElementsAre("a", "b", "c"));
+  EXPECT_EQ(split->Params[1]->InOut, TParamInOutType::ioOut);
+  EXPECT_EQ(split->Language, "plpgsql");
+  EXPECT_EQ(split->Description, "halves");
+  // The aggregate is no object of the model, and did not stop the run.
+  EXPECT_EQ(Find<TPrcData>(m.Prc, "app", "total"), nullptr);
+  auto* touch = Find<TTrgData>(m.Trg, "app", "child_touch");
+  ASSERT_NE(touch, nullptr);
+  EXPECT_EQ(touch->OwnName(), "child");
+  EXPECT_EQ(touch->Description, "touches");
+  auto* keep = Find<TRulData>(m.Rul, "app", "parent_keep");
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->TblName, "parent");
+  auto* pair = Find<TDmnData>(m.Dmn, "app", "pair");
+  ASSERT_NE(pair, nullptr);
+  std::vector<std::string> attributes;
+  for (const auto& f : pair->PGOptions.Flds) attributes.push_back(f->ObjName());
+  EXPECT_THAT(attributes, ElementsAre("a", "b"));
+  EXPECT_NE(Find<TDmnData>(m.Dmn, "app", "later"), nullptr);
+  auto* myint = Find<TDmnData>(m.Dmn, "app", "myint");
+  ASSERT_NE(myint, nullptr);
+  EXPECT_EQ(myint->PGOptions.Input, "myint_in");
+  EXPECT_EQ(myint->PGOptions.InternalLength, 4);
+  EXPECT_TRUE(myint->PGOptions.PassedByValue);
+  EXPECT_EQ(Find<TDmnData>(m.Dmn, "app", "mood"), nullptr);
+  auto* op = Find<TOprData>(m.Opr, "app", "===");
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(op->Proc, "int_eq");
+  EXPECT_EQ(op->LeftArg, "integer");
+  EXPECT_EQ(op->Commutator, "===");
+  EXPECT_NE(Find<TCnvData>(m.Cnv, "app", "latin_utf"), nullptr);
+  auto* opc = Find<TOpcData>(m.Opc, "app", "int_ops");
+  ASSERT_NE(opc, nullptr);
+  ASSERT_EQ(opc->Fnc.size(), 1u);
+  EXPECT_EQ(opc->Fnc[0]->ObjName, "int_hash");
+  // The class's function member depends on its function, which is then
+  // never dropped before the class.
+  auto* int_hash = Find<TPrcData>(m.Prc, "app", "int_hash");
+  ASSERT_NE(int_hash, nullptr);
+  std::vector<const TDbObj*> opc_uses;
+  for (const auto& d : opc->UseOf()) opc_uses.push_back(d->Obj);
+  EXPECT_THAT(opc_uses, ::testing::Contains(int_hash));
+  // A view reading a function uses it.
+  auto* twice_ids = Find<TViwData>(m.Viw, "app", "twice_ids");
+  ASSERT_NE(twice_ids, nullptr);
+  std::vector<const TDbObj*> view_uses;
+  for (const auto& d : twice_ids->UseOf()) view_uses.push_back(d->Obj);
+  EXPECT_THAT(view_uses, ::testing::Contains(Find<TPrcData>(m.Prc, "app", "twice")));
+
   auto* view = Find<TViwData>(m.Viw, "app", "big_children");
   ASSERT_NE(view, nullptr);
   EXPECT_THAT(view->Body, ::testing::StartsWith("SELECT child.id"));
@@ -211,11 +285,6 @@ TEST_F(PGCatalogueLiveTest, ASequenceGoesWithTheTableThatOwnsIt) {
 // are one schema: comparing them either way writes nothing.
 TEST_F(PGCatalogueLiveTest, TheCatalogueAndItsDumpAreOneSchema) {
   Build(kFixture);
-  // The script parser reads these kinds from the dump, the catalogue reader
-  // does not read them yet: compare what both read.
-  Build({"drop rule parent_keep on app.parent", "drop trigger child_touch on app.child", "drop function app.touch()",
-         "drop operator family app.int_ops using hash", "drop operator app.===(integer, integer)",
-         "drop function app.int_eq(integer, integer)", "drop function app.split(integer)", "drop type app.pair"});
   const std::string dump = Dump();
   for (int direction = 0; direction < 2; ++direction) {
     TPGDBExtract catalogue;
@@ -230,10 +299,17 @@ TEST_F(PGCatalogueLiveTest, TheCatalogueAndItsDumpAreOneSchema) {
     // Both sides hold the whole fixture, not nothing.
     for (TDBStructure* side : {&run->MasterHolder, &run->TargetHolder}) {
       EXPECT_EQ(side->Metadata()->Tbl.Count(), 2);
-      EXPECT_EQ(side->Metadata()->Viw.Count(), 2);
+      EXPECT_EQ(side->Metadata()->Viw.Count(), 3);
       EXPECT_EQ(side->Metadata()->Ctr.Count(), 5);
       EXPECT_EQ(side->Metadata()->Idx.Count(), 2);
-      EXPECT_EQ(side->Metadata()->Dmn.Count(), 1);
+      // The domain, the composite, shell and base types.
+      EXPECT_EQ(side->Metadata()->Dmn.Count(), 4);
+      EXPECT_EQ(side->Metadata()->Prc.Count(), 7);
+      EXPECT_EQ(side->Metadata()->Trg.Count(), 1);
+      EXPECT_EQ(side->Metadata()->Rul.Count(), 1);
+      EXPECT_EQ(side->Metadata()->Opr.Count(), 1);
+      EXPECT_EQ(side->Metadata()->Opc.Count(), 1);
+      EXPECT_EQ(side->Metadata()->Cnv.Count(), 1);
     }
     EXPECT_THAT(run->Statements, IsEmpty()) << "direction " << direction;
   }
@@ -291,6 +367,43 @@ const TConvergence kConvergences[] = {
      {"create table public.n (id bigint generated by default as identity (start with 100 increment by 5) "
       "primary key, a integer[])",
       "alter table public.t add constraint t_a_check check (a >= 0)"},
+     {}},
+    {"FunctionBodyChanged",
+     {"create table public.t (id integer primary key, a integer)"},
+     // The model keeps a body trimmed, as the update script writes it.
+     {"create function public.f(x integer) returns integer language plpgsql as "
+      "$$begin return (select count(*) from public.t where a = x); end$$"},
+     {"create function public.f(x integer) returns integer language plpgsql as $$begin return x; end$$"}},
+    {"TriggerAdded",
+     {"create table public.t (id integer primary key, a integer)",
+      "create function public.stamp() returns trigger language plpgsql as $$begin new.a := 1; return new; end$$"},
+     {"create trigger t_stamp before insert or update on public.t for each row execute function public.stamp()"},
+     {}},
+    {"ViewReadingAFunctionWhoseResultChanged",
+     {"create table public.t (id integer primary key)"},
+     {"create function public.twice(a integer) returns bigint language sql immutable as 'select a * 2'",
+      "create view public.v as select public.twice(id) as d from public.t"},
+     {"create function public.twice(a integer) returns integer language sql immutable as 'select a * 2'",
+      "create view public.v as select public.twice(id) as d from public.t"}},
+    {"RuleAdded",
+     {"create table public.t (id integer primary key)", "create table public.log (id integer)"},
+     {"create rule t_log as on insert to public.t do also insert into public.log values (new.id)"},
+     {}},
+    // An attribute dropped and one added, the column of the type kept; an
+    // attribute retyped (the server retypes none of a type a column uses).
+    {"CompositeTypeChanged",
+     {},
+     {"create type public.pair as (a integer, c text)", "create table public.t (id integer, p public.pair)",
+      "create type public.single as (a bigint)"},
+     {"create type public.pair as (a integer, b text)", "create table public.t (id integer, p public.pair)",
+      "insert into public.t values (1, row(1, 'x'))", "create type public.single as (a integer)"}},
+    {"OperatorAndClassAdded",
+     {"create function public.int_eq(integer, integer) returns boolean language sql immutable as "
+      "'select $1 = $2'",
+      "create function public.int_hash(integer) returns integer language sql immutable as 'select hashint4($1)'"},
+     {"create operator public.=== (leftarg = integer, rightarg = integer, procedure = public.int_eq)",
+      "create operator class public.int_ops for type integer using hash as "
+      "operator 1 public.=== (integer, integer), function 1 public.int_hash(integer)"},
      {}},
 };
 

@@ -438,6 +438,62 @@ TEST(PGAlterDomainTest, DefaultAndNotNullChangeInPlace) {
   }
 }
 
+// A PostgreSQL type: composite (attributes "name:type" with type i or b or t,
+// integer, bigint, text) or, with no attributes, a base type over aInput.
+struct TPGTypeSide {
+  std::vector<const char*> Attributes;
+  const char* Input = "";
+};
+
+TEST(PGAlterTypeTest, CompositeAttributesChangeInPlaceAndABaseTypeIsAWarning) {
+  struct TCase {
+    const char* Name;
+    TPGTypeSide Master, Target;
+    Strings Script;
+    std::size_t Warnings;
+  };
+  const TCase cases[] = {
+      {"dropped, retyped, added",
+       {{"a:b", "c:t"}},
+       {{"a:i", "b:t"}},
+       {"ALTER TYPE public.pair DROP ATTRIBUTE b", "ALTER TYPE public.pair ALTER ATTRIBUTE a TYPE bigint",
+        "ALTER TYPE public.pair ADD ATTRIBUTE c text", ""},
+       0},
+      {"equal", {{"a:i"}}, {{"a:i"}}, {}, 0},
+      {"base type", {{}, "pair_in2"}, {{}, "pair_in"}, {}, 1},
+  };
+  for (const TCase& c : cases) {
+    TEngineRig rig(TDatabaseType::dbPostgreSQL);
+    rig.Master.SetDialect(TDatabaseType::dbPostgreSQL);
+    rig.Target.SetDialect(TDatabaseType::dbPostgreSQL);
+    auto fill = [](const TPGTypeSide& side) {
+      return [side](TObjs& m) {
+        TDmnData& d = AddDomain(m, "pair", Type(iftUnknown));
+        d.SetSchema("public");
+        d.PGOptions.PGType = true;
+        d.PGOptions.Input = side.Input;
+        for (const char* a : side.Attributes) {
+          auto f = std::make_unique<TFldData>(&m);
+          f->SetObjName(std::string(1, a[0]));
+          f->FieldType = a[2] == 'i' ? iftInteger : a[2] == 'b' ? iftBigInt : iftText;
+          d.PGOptions.Flds.push_back(std::move(f));
+        }
+      };
+    };
+    rig.Master.Fill = fill(c.Master);
+    rig.Target.Fill = fill(c.Target);
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_THAT(rig.Errors, IsEmpty()) << c.Name;
+    if (c.Warnings == 0) {
+      EXPECT_EQ(ScriptOf(rig.Exec), c.Script) << c.Name;
+    } else {
+      // No statement: a comment that says why.
+      EXPECT_THAT(rig.Statements(), IsEmpty()) << c.Name;
+    }
+    EXPECT_EQ(rig.Engine.WrnScript().Texts().size(), c.Warnings) << c.Name;
+  }
+}
+
 // ---- Conversions
 
 TEST(ConversionPassesTest, CreatesChangesAndDropsConversions) {

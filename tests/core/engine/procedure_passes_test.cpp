@@ -210,5 +210,38 @@ TEST(ProcedurePassesTest, PostgresCreatesNewRoutinesWhole) {
               ElementsAre("CREATE FUNCTION f()\nRETURNS integer\nAS $$ select 1 $$\nLANGUAGE 'sql'"));
 }
 
+// PostgreSQL replaces a function in place only while its parameter names and
+// result stay: a changed result is a drop and a create; a changed body alone
+// is CREATE OR REPLACE.
+TEST(ProcedurePassesTest, PostgresRemakesAFunctionWhoseResultChanges) {
+  struct TCase {
+    const char* MasterResult;
+    const char* MasterBody;
+    std::vector<std::string> Starts;
+  };
+  const TCase cases[] = {
+      {"bigint", "select 1", {"DROP FUNCTION", "CREATE FUNCTION"}},
+      {"integer", "select 2", {"CREATE OR REPLACE FUNCTION"}},
+  };
+  for (const TCase& c : cases) {
+    TEngineRig rig(dbPostgreSQL);
+    auto fill = [](const char* result, const char* body) {
+      return [result, body](TObjs& m) {
+        TPrcData& f = AddProcedure(m, "f", body);
+        f.Func = true;
+        f.RetValue = result;
+        f.Language = "sql";
+      };
+    };
+    rig.Master.Fill = fill(c.MasterResult, c.MasterBody);
+    rig.Target.Fill = fill("integer", "select 1");
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> statements = rig.Statements();
+    ASSERT_EQ(statements.size(), c.Starts.size()) << c.MasterResult;
+    for (std::size_t i = 0; i < statements.size(); ++i)
+      EXPECT_THAT(statements[i], ::testing::StartsWith(c.Starts[i])) << c.MasterResult;
+  }
+}
+
 }  // namespace
 }  // namespace qln::test
