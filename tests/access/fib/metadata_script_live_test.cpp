@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 #include "access/bridges.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/ib_model_compare.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
 #include "core/model/constraint.h"
@@ -147,6 +150,33 @@ TEST(MetadataScriptLive, WholeFirebirdModelReplaysUnderIsql) {
   // The procedures have their real bodies, not the empty ones they were created with.
   EXPECT_NE(extract.find("SELECT Y FROM P_B(:X) INTO :Y"), std::string::npos) << extract;
   std::filesystem::remove(path);
+  std::filesystem::remove(script_file);
+}
+
+// The script, read back by the Firebird script reader, is the model it was
+// written from: comparing the two either way round changes nothing.
+TEST(MetadataScriptLive, WholeFirebirdScriptReadsBackAsItsModel) {
+  RegisterStandardBridges();
+  ASSERT_TRUE(IBScriptParserBuiltIn());
+  const std::string dir = testing_live::FirebirdDir();
+  const std::string path = dir + "/" + testing_live::UniqueName("read_back") + ".fdb";
+  const std::string script_file = dir + "/" + testing_live::UniqueName("read_back") + ".sql";
+  TObjs model;
+  FillEveryKind(model, path);
+  model.ExtractMetadata();
+  std::ofstream(script_file, std::ios::binary) << JoinLines(model.MetaData, "\r\n");
+
+  TIBScriptExtract script_reader;
+  script_reader.SetScriptFileName(script_file);
+  TScriptedExtract written;
+  written.Fill = [&path](TObjs& m) { FillEveryKind(m, path); };
+  for (bool script_is_master : {true, false}) {
+    SCOPED_TRACE(script_is_master ? "script as master" : "written model as master");
+    const TCompareOutcome outcome = script_is_master ? CompareReaders(script_reader, written)
+                                                     : CompareReaders(written, script_reader);
+    EXPECT_TRUE(outcome.Errors.empty()) << JoinLines(outcome.Errors, "\n");
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
+  }
   std::filesystem::remove(script_file);
 }
 
