@@ -14,6 +14,7 @@
 #include "core/model/constraint.h"
 #include "core/model/conversion.h"
 #include "core/model/database_obj.h"
+#include "core/model/generator.h"
 #include "core/model/key_builder.h"
 #include "core/model/kind_builders.h"
 #include "core/model/model_builder.h"
@@ -178,6 +179,37 @@ TEST(MetadataScript, PostgreSQLOperatorsClassesConversionsAndRulesAreWritten) {
       << Joined(lines);
   EXPECT_GE(IndexOf(lines, "ALTER OPERATOR public.<<<(integer, integer) OWNER TO app;"), 0) << Joined(lines);
   EXPECT_GE(IndexOf(lines, "ALTER OPERATOR CLASS public.c1 USING btree OWNER TO app;"), 0) << Joined(lines);
+}
+
+// A PostgreSQL script replays as a dump does: a sequence before the table
+// whose default reads it and owned by its column once that exists, a
+// function before the view that calls it, bodies unchecked until they run.
+TEST(MetadataScript, PostgreSQLSequencesAndFunctionsComeBeforeTheirReaders) {
+  TModelBuilder b(dbPostgreSQL);
+  TObjs& m = b.Objs();
+  TTblData& t = AddTable(m, "t", {"id"});
+  t.SetSchema("public");
+  t.Flds.front()->SetDefValue("nextval('public.t_seq'::regclass)");
+  auto seq = std::make_unique<TGnrData>(&m);
+  seq->SetObjName("t_seq");
+  seq->SetSchema("public");
+  seq->OwnedBy = "public.t.id";
+  m.AddObj(std::move(seq));
+  AddView(m, "v", "SELECT f() AS x", {"x"}).SetSchema("public");
+  TPrcData& fn = AddProcedure(m, "f", "SELECT 1");
+  fn.SetSchema("public");
+  fn.Func = true;
+  const auto lines = Script(m);
+  const int create_seq = IndexOf(lines, "CREATE SEQUENCE public.t_seq");
+  const int table = IndexOf(lines, "CREATE TABLE public.t");
+  ASSERT_GE(create_seq, 0) << Joined(lines);
+  EXPECT_LT(create_seq, table) << Joined(lines);
+  EXPECT_EQ(lines[create_seq].find("OWNED BY"), std::string::npos) << lines[create_seq];
+  EXPECT_GT(IndexOf(lines, "ALTER SEQUENCE public.t_seq OWNED BY public.t.id;"), table) << Joined(lines);
+  EXPECT_LT(IndexOf(lines, "SET check_function_bodies = false;"), IndexOf(lines, "CREATE FUNCTION")) << Joined(lines);
+  EXPECT_LT(IndexOf(lines, "CREATE FUNCTION"), IndexOf(lines, "CREATE VIEW")) << Joined(lines);
+  // The model keeps its owner.
+  EXPECT_EQ(static_cast<TGnrData*>(m.GetGenerator("public.t_seq"))->OwnedBy, "public.t.id");
 }
 
 // A rule or default left out of comparisons is still part of the database.
