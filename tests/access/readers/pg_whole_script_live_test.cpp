@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -47,55 +48,32 @@ constexpr const char* kWholeSchema[] = {
     "operator 3 =, operator 4 >=, operator 5 >, function 1 btint4cmp(integer, integer)",
 };
 
-class PGWholeScriptLiveTest : public TPGScriptLiveTest {
+class PGWholeScriptLiveTest : public TPGCatalogueLiveTest {
  protected:
-  void TearDown() override {
-    if (!copy_.empty()) {
-      auto admin = Make(TDatabaseType::dbPostgreSQL, "postgres");
-      admin->SetConnected(true);
-      if (admin->Connected()) Exec(*admin, "drop database if exists " + copy_ + " with (force)");
-    }
-    TPGScriptLiveTest::TearDown();
-  }
-
-  // A fresh database beside the test's own; its name.
-  std::string CreateCopy() {
-    copy_ = db_name_ + "_copy";
-    auto admin = Make(TDatabaseType::dbPostgreSQL, "postgres");
-    admin->SetConnected(true);
-    Exec(*admin, "drop database if exists " + copy_);
-    Exec(*admin, "create database " + copy_);
-    return copy_;
+  // The model's whole-database script, replayed by psql (stopping at the
+  // first error) into a second, fresh database, dumps as the test's own
+  // database does; a connection to the second one.
+  std::unique_ptr<TQLNConnection> ExpectReplaysAsTheOriginal(TObjs& model) {
+    model.ExtractMetadata();
+    const std::string script = Write("whole.sql", JoinLines(model.MetaData, "\r\n"));
+    auto copy = SecondDatabase();
+    const std::string out = (dir_ / "psql.out").string();
+    const std::string cmd = "psql -X -q -v ON_ERROR_STOP=1 -f '" + script + "' '" + ConninfoOf(second_) +
+                            "' > '" + out + "' 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << ReadText(out) << "\n---- script:\n" << ReadText(script);
+    EXPECT_EQ(SchemaDump(second_), SchemaDump(db_name_)) << ReadText(script);
+    return copy;
   }
 
   std::string ConninfoOf(const std::string& database) const {
-    std::string info = Conninfo();
+    const std::string info = Conninfo();
     return info.substr(0, info.rfind("dbname=")) + "dbname=" + database;
   }
 
-  // psql runs the file, stopping at the first error; its output when it fails.
-  std::string Replay(const std::string& database, const std::string& file) {
-    const std::string out = (dir_ / "psql.out").string();
-    const std::string cmd = "psql -X -q -v ON_ERROR_STOP=1 -f '" + file + "' '" + ConninfoOf(database) +
-                            "' > '" + out + "' 2>&1";
-    if (std::system(cmd.c_str()) == 0) return {};
-    return "psql failed:\n" + ReadText(out);
-  }
-
-  // pg_dump --schema-only of a database, without its comment lines and the
-  // session key of its \restrict lines. Function bodies are held trimmed and
-  // with CR LF line breaks, as the catalogue reader holds them: a body's
-  // edges and line breaks are not compared.
+  // Function bodies are held trimmed and with CR LF line breaks, as the
+  // catalogue reader holds them: a body's edges and line breaks are not compared.
   std::string SchemaDump(const std::string& database) {
-    const std::string file = (dir_ / (database + ".dump")).string();
-    const std::string cmd = "pg_dump --schema-only -f '" + file + "' '" + ConninfoOf(database) + "'";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    std::istringstream in(ReadText(file));
-    std::string out;
-    for (std::string line; std::getline(in, line);)
-      if (!line.starts_with("--") && !line.starts_with("\\restrict") && !line.starts_with("\\unrestrict"))
-        out += line + "\n";
-    out = ReplaceAll(out, "\r", "");
+    std::string out = ReplaceAll(DumpText(database), "\r", "");
     for (const char* edge : {"$$ ", "$$\n"}) out = ReplaceAll(out, edge, "$$");
     for (const char* edge : {" $$", "\n$$"}) out = ReplaceAll(out, edge, "$$");
     return out;
@@ -107,25 +85,14 @@ class PGWholeScriptLiveTest : public TPGScriptLiveTest {
     text << in.rdbuf();
     return text.str();
   }
-
-  std::string copy_;
 };
 
 TEST_F(PGWholeScriptLiveTest, AWrittenDumpReplaysIntoTheSameDatabase) {
   for (const char* sql : kWholeSchema) ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
   TPGScriptRead read(Dump());
   ASSERT_TRUE(read.Ok) << read.ErrorSummary();
-
-  read.Model().ExtractMetadata();
-  const std::string script = Write("whole.sql", JoinLines(read.Model().MetaData, "\r\n"));
-  const std::string copy = CreateCopy();
-  ASSERT_EQ(Replay(copy, script), "") << ReadText(script);
-  EXPECT_EQ(SchemaDump(copy), SchemaDump(db_name_)) << ReadText(script);
-  EXPECT_EQ(Catalogue(), [&] {
-    auto c = Make(TDatabaseType::dbPostgreSQL, copy);
-    c->SetConnected(true);
-    return TCatalogueLines(*c, {}).Read();
-  }());
+  auto copy = ExpectReplaysAsTheOriginal(read.Model());
+  EXPECT_EQ(TCatalogueLines(*copy, {}).Read(), Catalogue());
 }
 
 // The kinds the catalogue reader reads.
@@ -148,12 +115,7 @@ TEST_F(PGWholeScriptLiveTest, ACatalogueWrittenWholeReplaysIntoTheSameDatabase) 
   for (const char* sql : kCatalogueSchema) ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
   TPGCatalogueRead read(*conn_);
   ASSERT_TRUE(read.Ok) << read.ErrorSummary();
-
-  read.Model().ExtractMetadata();
-  const std::string script = Write("whole.sql", JoinLines(read.Model().MetaData, "\r\n"));
-  const std::string copy = CreateCopy();
-  ASSERT_EQ(Replay(copy, script), "") << ReadText(script);
-  EXPECT_EQ(SchemaDump(copy), SchemaDump(db_name_)) << ReadText(script);
+  ExpectReplaysAsTheOriginal(read.Model());
 }
 
 }  // namespace
