@@ -87,7 +87,8 @@ std::string TDmnData::DefNamed(std::string_view name) const {
     case dbOracle: return OracleTypeDef(name);
     case dbPostgreSQL:
       if (PGOptions.PGType) return "CREATE TYPE " + full_name + PGOptions.Def();
-      return "CREATE DOMAIN " + full_name + " " + fData->Def();
+      // The readers name the domain's field after the domain: only its type follows the name.
+      return "CREATE DOMAIN " + full_name + " " + fData->TypeDef();
     case dbInterBase: return "CREATE DOMAIN " + QuoteIdent(name) + " AS " + fData->Def();
     default: return "CREATE DOMAIN " + QuoteIdent(name) + " " + fData->Def();
   }

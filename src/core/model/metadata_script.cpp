@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -17,8 +16,11 @@
 #include "core/model/db_object.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
+#include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/operator.h"
+#include "core/model/operator_class.h"
 #include "core/model/package.h"
 #include "core/model/procedure.h"
 #include "core/model/schema.h"
@@ -113,30 +115,9 @@ std::string DatabaseIdent(std::string_view name, TDatabaseType db) {
   }
 }
 
-// Puts each object after the objects of `items` it uses (depth first, list
-// order otherwise). A cycle is cut where it closes: the server reports it,
-// as it would for any order.
-std::vector<TDbObj*> DependencyOrder(const std::vector<TDbObj*>& items,
-                                     const std::function<std::vector<TDbObj*>(TDbObj&)>& uses) {
-  const std::unordered_set<TDbObj*> members(items.begin(), items.end());
-  std::unordered_map<TDbObj*, bool> seen;  // false while being visited, true when placed
-  std::vector<TDbObj*> out;
-  out.reserve(items.size());
-  std::function<void(TDbObj*)> visit = [&](TDbObj* obj) {
-    if (seen.contains(obj)) return;
-    seen[obj] = false;
-    for (TDbObj* used : uses(*obj))
-      if (used != obj && members.contains(used)) visit(used);
-    seen[obj] = true;
-    out.push_back(obj);
-  };
-  for (TDbObj* obj : items) visit(obj);
-  return out;
-}
-
 // The objects an object uses through its own links and those of its columns
 // and parameters; a link to a column counts as a link to its table or view.
-std::vector<TDbObj*> UsedObjects(TDbObj& obj) {
+std::vector<TDbObj*> UsedObjects(const TDbObj& obj) {
   std::vector<TDbObj*> out;
   auto add_links = [&out](const TDbObj& from) {
     for (const auto& link : from.UseOf()) {
@@ -149,10 +130,6 @@ std::vector<TDbObj*> UsedObjects(TDbObj& obj) {
   obj.ForEachField(add_links);
   obj.ForEachParam(add_links);
   return out;
-}
-
-std::vector<TDbObj*> ListObjects(const TObjList& list) {
-  return {list.begin(), list.end()};
 }
 
 }  // namespace
@@ -195,28 +172,53 @@ class TMetadataWriter {
     }
   }
 
+  // How the objects of one list are written.
+  struct TKindStyle {
+    std::string_view Word;  // of the per-object file names
+    bool BlankAfter = true;
+    bool MsState = true;    // MS SQL SET state before each object
+  };
+  static TKindStyle StyleOf(TModelList list);
+
   TDatabaseType Db() const { return m_.DatabaseType(); }
+  bool IsIB() const { return Db() == dbInterBase; }
   void Add(std::string entry) { out_.push_back(std::move(entry)); }
   void Blank() { out_.emplace_back(); }
   void Statement(std::string_view text) { Add(Terminated(text, m_.TermString)); }
+
+  // Writes every object of a list that is not written yet, each after what it uses.
+  void PlaceAll(const TObjList& list);
+  // Writes an object unless it is written already or is not part of the
+  // script, after the objects of the script it uses. A dependency cycle is cut
+  // where it closes: the server reports it, as it would for any order.
+  void Place(TDbObj& obj);
+  void PlaceUses(const std::vector<TDbObj*>& uses);
+  // What must exist before the object's creation text runs. An
+  // InterBase/Firebird procedure is created empty first: only what its header
+  // names counts.
+  std::vector<TDbObj*> CreationUses(const TDbObj& obj) const;
+  // The object's creation text in the script, by its kind.
+  void WriteCreation(TDbObj& obj);
 
   // The steps every object goes through: its files, the MS SQL SET state,
   // its text with the terminator (nothing for an empty text), an empty line,
   // its owner and descriptions.
   void WriteObject(TDbObj& obj, std::string_view kind_word, const std::string& text, bool blank_after,
                    bool ms_state);
-  void WriteKind(const std::vector<TDbObj*>& objs, std::string_view kind_word, bool blank_after, bool ms_state,
-                 const std::function<std::string(TDbObj&)>& text);
+  void WriteConstraint(TCtrData& ctr);
+  // PostgreSQL: the owning columns of the sequences written so far.
+  void WriteSequenceOwners();
   void WriteConstraints();
-  void WritePackages();
-  // Procedures and triggers inside SET TERM (InterBase/Firebird) or with the
-  // "/" terminator (Oracle).
-  void BeginTermBlock();
-  void EndTermBlock();
-  // InterBase/Firebird views and procedures: each procedure created empty
-  // after what its header names and before the views that read it, the views
-  // in the order they read each other, then the procedures' real bodies.
-  void WriteIBViewsAndProcedures();
+  void WritePackage(TPkgData& pkg);
+  // InterBase/Firebird: the real bodies of the procedures, created empty
+  // before, once every object they may read exists.
+  void WriteIBProcedureBodies();
+
+  // Procedures and triggers go inside SET TERM (InterBase/Firebird) or take
+  // the "/" terminator (Oracle); every other statement goes outside. A block
+  // stays open over consecutive statements that need it.
+  bool NeedsTermBlock(const TDbObj& obj) const;
+  void TermBlock(bool needed);
 
   void MsSetState(bool quoted_ident, bool ansi_nulls);
   void OwnerAndDescription(TDbObj& obj);
@@ -230,60 +232,186 @@ class TMetadataWriter {
   ScopedValue<TUpdateDescriptionType> mode_;
   std::set<std::string> saved_files_;
   bool in_term_block_ = false;
+  std::unordered_set<const TDbObj*> pending_;   // part of the script, not written yet
+  std::unordered_set<const TDbObj*> visiting_;  // being placed
+  std::vector<const TGnrData*> owned_sequences_;  // written without OWNED BY
 };
 
 // ---- Whole model
+
+TMetadataWriter::TKindStyle TMetadataWriter::StyleOf(TModelList list) {
+  using enum TModelList;
+  switch (list) {
+    case mlSch: return {"", true, false};
+    case mlUdf: return {"udf", true, false};
+    case mlDmn: return {"domain"};
+    case mlTbl: return {"table"};
+    case mlIdx: return {"index", false};
+    case mlCtr: return {"constraint"};
+    case mlExc: return {"exception"};
+    case mlGnr: return {"generator", false};
+    case mlViw: return {"view"};
+    case mlPrc: return {"procedure"};
+    case mlTrg: return {"trigger"};
+    case mlOpr: return {"operator"};
+    case mlOpc: return {"opclass"};
+    case mlCnv: return {"conversion"};
+    case mlRul: return {"rule"};
+    case mlDef: return {"default"};
+    case mlPbl: return {"publication"};
+    case mlEvt: return {"event", false};
+    case mlRol: return {"role", false};
+    case mlGnt: return {"grant", false, false};
+    default: return {"", true, false};
+  }
+}
 
 void TMetadataWriter::WriteAll() {
   const TDatabaseType db = Db();
   m_.TermString = db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE ? "\r\ngo" : ";";
   WriteHeader();
   Blank();
-  auto def = [](TDbObj& o) { return o.Def(); };
-  auto create_def = [](TDbObj& o) { return o.CreateDef(); };
 
-  // Schemas: the PostgreSQL "public" schema and the MS SQL schemas of the
-  // server exist in every database.
-  WriteKind(ListObjects(m_.Sch), "", true, false, [db](TDbObj& o) {
-    if (db == dbPostgreSQL && o.ObjName() == "public") return std::string();
-    if (db == dbMSSQL && o.ObjName() == o.SysName) return std::string();
-    return o.Def();
-  });
+  const TObjList* lists[] = {&m_.Sch, &m_.Udf, &m_.Dmn, &m_.Tbl, &m_.Idx, &m_.Ctr, &m_.Exc,
+                             &m_.Gnr, &m_.Viw, &m_.Prc, &m_.Trg, &m_.Opr, &m_.Opc, &m_.Cnv,
+                             &m_.Rul, &m_.Def, &m_.Pbl, &m_.Evt, &m_.Rol, &m_.Gnt};
+  for (const TObjList* list : lists) pending_.insert(list->begin(), list->end());
+  if (db == dbOracle) pending_.insert(m_.Pkg.begin(), m_.Pkg.end());
+
+  // The kinds in the order a database is built; an object that uses one of
+  // a later kind (a view reading a procedure, a column computed by a
+  // function) brings it forward.
+  PlaceAll(m_.Sch);
   Blank();
-  WriteKind(ListObjects(m_.Udf), "udf", true, false, def);
+  PlaceAll(m_.Udf);
   Blank();
-  WriteKind(ListObjects(m_.Dmn), "domain", true, true, def);
-  WriteKind(DependencyOrder(ListObjects(m_.Tbl), UsedObjects), "table", true, true, def);
-  WriteKind(ListObjects(m_.Idx), "index", false, true, def);
-  if (db == dbOracle) WritePackages();
-  WriteConstraints();
-  WriteKind(ListObjects(m_.Exc), "exception", true, true, def);
-  Blank();
-  WriteKind(ListObjects(m_.Gnr), "generator", false, true, def);
-  Blank();
-  if (db == dbInterBase && !m_.Prc.Empty()) {
-    WriteIBViewsAndProcedures();
-  } else {
-    WriteKind(DependencyOrder(ListObjects(m_.Viw), UsedObjects), "view", true, true, def);
+  PlaceAll(m_.Dmn);
+  if (db == dbPostgreSQL) {
+    // Function bodies may read views and tables written after them, as in a
+    // dump; the server checks them when they run.
     if (!m_.Prc.Empty()) {
-      BeginTermBlock();
-      WriteKind(DependencyOrder(ListObjects(m_.Prc), UsedObjects), "procedure", true, true, def);
-      EndTermBlock();
+      Statement("SET check_function_bodies = false");
+      Blank();
     }
+    // Column defaults read sequences; a sequence's owning column is named
+    // once its table exists.
+    PlaceAll(m_.Gnr);
   }
-  if (!m_.Trg.Empty()) {
-    BeginTermBlock();
-    WriteKind(ListObjects(m_.Trg), "trigger", true, true, def);
-    EndTermBlock();
-  }
+  PlaceAll(m_.Tbl);
+  WriteSequenceOwners();
+  PlaceAll(m_.Idx);
+  if (db == dbOracle) PlaceAll(m_.Pkg);
+  WriteConstraints();
+  PlaceAll(m_.Exc);
   Blank();
-  WriteKind(ListObjects(m_.Evt), "event", false, true, create_def);
-  WriteKind(ListObjects(m_.Rol), "role", false, true, create_def);
+  PlaceAll(m_.Gnr);
   Blank();
-  WriteKind(ListObjects(m_.Gnt), "grant", false, false, create_def);
+  // PostgreSQL views call functions, which name no view in their headers.
+  if (db == dbPostgreSQL) PlaceAll(m_.Prc);
+  PlaceAll(m_.Viw);
+  PlaceAll(m_.Prc);
+  if (IsIB()) WriteIBProcedureBodies();
+  PlaceAll(m_.Trg);
+  TermBlock(false);
+  Blank();
+  // Operators, their classes and conversions name functions; rules name
+  // tables and views, defaults and rules bind to columns and types,
+  // publications name tables and columns.
+  PlaceAll(m_.Opr);
+  PlaceAll(m_.Opc);
+  PlaceAll(m_.Cnv);
+  PlaceAll(m_.Def);
+  PlaceAll(m_.Rul);
+  PlaceAll(m_.Pbl);
+  PlaceAll(m_.Evt);
+  PlaceAll(m_.Rol);
+  Blank();
+  PlaceAll(m_.Gnt);
+  TermBlock(false);
   Blank();
   m_.ms_quoted_ident_ = false;
   m_.ms_ansi_nulls_ = false;
+}
+
+void TMetadataWriter::PlaceAll(const TObjList& list) {
+  const std::vector<TDbObj*> objs(list.begin(), list.end());
+  for (TDbObj* obj : objs) Place(*obj);
+}
+
+void TMetadataWriter::Place(TDbObj& obj) {
+  if (!pending_.contains(&obj) || !visiting_.insert(&obj).second) return;
+  PlaceUses(CreationUses(obj));
+  visiting_.erase(&obj);
+  if (pending_.erase(&obj) != 0) WriteCreation(obj);
+}
+
+void TMetadataWriter::PlaceUses(const std::vector<TDbObj*>& uses) {
+  for (TDbObj* used : uses) Place(*used);
+}
+
+std::vector<TDbObj*> TMetadataWriter::CreationUses(const TDbObj& obj) const {
+  // A PostgreSQL sequence is written without its owning column.
+  if (Db() == dbPostgreSQL && obj.HomeList() == TModelList::mlGnr) return {};
+  const auto* prc = dynamic_cast<const TPrcData*>(&obj);
+  if (!IsIB() || prc == nullptr) return UsedObjects(obj);
+  // The empty procedure needs the types its header names: domains, and the
+  // tables and views of TYPE OF COLUMN.
+  std::vector<TDbObj*> out;
+  for (const auto* fields : {&prc->Params, &prc->Returns}) {
+    for (const auto& field : *fields) {
+      if (!field->TypeOfTbl.empty()) {
+        if (TDbObj* view = m_.GetView(field->TypeOfTbl)) out.push_back(view);
+        if (TDbObj* table = m_.GetTable(field->TypeOfTbl)) out.push_back(table);
+      }
+      if (!field->DomainName.empty())
+        if (TDbObj* domain = m_.GetDomain(field->DomainName)) out.push_back(domain);
+    }
+  }
+  return out;
+}
+
+void TMetadataWriter::WriteCreation(TDbObj& obj) {
+  const TModelList list = obj.HomeList();
+  if (auto* ctr = dynamic_cast<TCtrData*>(&obj)) return WriteConstraint(*ctr);
+  if (auto* pkg = dynamic_cast<TPkgData*>(&obj)) return WritePackage(*pkg);
+  const TKindStyle style = StyleOf(list);
+  TermBlock(NeedsTermBlock(obj));
+  if (IsIB() && list == TModelList::mlPrc) {
+    // Empty now; WriteIBProcedureBodies gives the body.
+    if (auto* prc = dynamic_cast<TPrcData*>(&obj)) {
+      Statement(prc->DefWithBody(prc->EmptyBody()));
+      Blank();
+    }
+    return;
+  }
+  std::string text;
+  switch (list) {
+    case TModelList::mlSch:
+      // The PostgreSQL "public" schema and the MS SQL schemas of the server
+      // exist in every database.
+      if (!(Db() == dbPostgreSQL && obj.ObjName() == "public") && !(Db() == dbMSSQL && obj.ObjName() == obj.SysName))
+        text = obj.Def();
+      break;
+    case TModelList::mlEvt:
+    case TModelList::mlRol:
+    case TModelList::mlGnt: text = obj.CreateDef(); break;
+    case TModelList::mlGnr:
+      if (auto* seq = dynamic_cast<TGnrData*>(&obj); seq != nullptr && Db() == dbPostgreSQL && !seq->OwnedBy.empty()) {
+        const ScopedValue<std::string> unowned(seq->OwnedBy, std::string());
+        text = obj.Def();
+        owned_sequences_.push_back(seq);
+      } else {
+        text = obj.Def();
+      }
+      break;
+    default: text = obj.Def(); break;
+  }
+  WriteObject(obj, style.Word, text, style.BlankAfter, style.MsState);
+}
+
+bool TMetadataWriter::NeedsTermBlock(const TDbObj& obj) const {
+  const TModelList list = obj.HomeList();
+  return (Db() == dbInterBase || Db() == dbOracle) && (list == TModelList::mlPrc || list == TModelList::mlTrg);
 }
 
 void TMetadataWriter::WriteObject(TDbObj& obj, std::string_view kind_word, const std::string& text,
@@ -297,96 +425,73 @@ void TMetadataWriter::WriteObject(TDbObj& obj, std::string_view kind_word, const
   OwnerAndDescription(obj);
 }
 
-void TMetadataWriter::WriteKind(const std::vector<TDbObj*>& objs, std::string_view kind_word, bool blank_after,
-                                bool ms_state, const std::function<std::string(TDbObj&)>& text) {
-  for (TDbObj* obj : objs) WriteObject(*obj, kind_word, text(*obj), blank_after, ms_state);
+void TMetadataWriter::WriteSequenceOwners() {
+  for (const TGnrData* seq : owned_sequences_) {
+    Statement("ALTER SEQUENCE " + seq->ObjFullName() + " OWNED BY " + seq->OwnedBy);
+    Blank();
+  }
+  owned_sequences_.clear();
+}
+
+void TMetadataWriter::WriteConstraint(TCtrData& ctr) {
+  TermBlock(false);
+  SaveFiles(ctr, "constraint");
+  if (!ctr.ObjName().empty()) Add("/* " + CommentSafe(ctr.ObjName()) + " */");
+  if (!ctr.SysName.empty()) Add("/* " + CommentSafe(ctr.SysName) + " */");
+  MsSetState(ctr.MsQuotedIdent, ctr.MsAnsiNulls);
+  Statement(ctr.Def());
+  Blank();
 }
 
 void TMetadataWriter::WriteConstraints() {
   std::vector<TConstraintType> order;
   if (Db() == dbMSSQL) order.push_back(ctDefault);
   order.insert(order.end(), {ctPKey, ctUnique, ctFKey, ctCheck});
-  for (TConstraintType type : order) {
-    for (TDbObj* obj : m_.Ctr) {
-      auto* ctr = dynamic_cast<TCtrData*>(obj);
-      if (ctr == nullptr || ctr->ctType() != type) continue;
-      SaveFiles(*ctr, "constraint");
-      if (!ctr->ObjName().empty()) Add("/* " + CommentSafe(ctr->ObjName()) + " */");
-      if (!ctr->SysName.empty()) Add("/* " + CommentSafe(ctr->SysName) + " */");
-      MsSetState(ctr->MsQuotedIdent, ctr->MsAnsiNulls);
-      Statement(ctr->Def());
-      Blank();
-    }
-  }
+  const std::vector<TDbObj*> all(m_.Ctr.begin(), m_.Ctr.end());
+  for (TConstraintType type : order)
+    for (TDbObj* obj : all)
+      if (auto* ctr = dynamic_cast<TCtrData*>(obj); ctr != nullptr && ctr->ctType() == type) Place(*ctr);
 }
 
-void TMetadataWriter::WritePackages() {
-  for (TDbObj* obj : m_.Pkg) {
-    auto* pkg = dynamic_cast<TPkgData*>(obj);
-    if (pkg == nullptr) continue;
-    SaveFiles(*pkg, "");
-    Add(pkg->HeaderDef() + std::string(kCrLf) + "/");
+void TMetadataWriter::WritePackage(TPkgData& pkg) {
+  TermBlock(false);
+  SaveFiles(pkg, "");
+  Add(pkg.HeaderDef() + std::string(kCrLf) + "/");
+  Blank();
+  if (const std::string body = pkg.BodyDef(); !body.empty()) {
+    Add(body + std::string(kCrLf) + "/");
     Blank();
-    if (const std::string body = pkg->BodyDef(); !body.empty()) {
-      Add(body + std::string(kCrLf) + "/");
-      Blank();
-    }
-    OwnerAndDescription(*pkg);
   }
+  OwnerAndDescription(pkg);
 }
 
-void TMetadataWriter::BeginTermBlock() {
-  if (in_term_block_) return;
-  if (Db() == dbInterBase) {
-    Add("SET TERM ^ ;" + std::string(kCrLf));
-    m_.TermString = "\r\n^";
-  } else if (Db() == dbOracle) {
-    m_.TermString = "\r\n/";
-  } else {
-    return;
-  }
-  in_term_block_ = true;
-}
-
-void TMetadataWriter::EndTermBlock() {
-  if (!in_term_block_) return;
-  if (Db() == dbInterBase) Add("SET TERM ; ^" + std::string(kCrLf));
-  m_.TermString = ";";
-  in_term_block_ = false;
-}
-
-void TMetadataWriter::WriteIBViewsAndProcedures() {
-  // What an empty procedure needs: the views its parameters and outputs take
-  // their types from (TYPE OF COLUMN); tables and domains are made earlier.
-  auto header_uses = [this](const TPrcData& prc) {
-    std::vector<TDbObj*> out;
-    for (const auto* fields : {&prc.Params, &prc.Returns})
-      for (const auto& field : *fields)
-        if (!field->TypeOfTbl.empty())
-          if (TDbObj* view = m_.GetView(field->TypeOfTbl)) out.push_back(view);
-    return out;
-  };
-  std::vector<TDbObj*> items = ListObjects(m_.Prc);
-  const std::vector<TDbObj*> views = ListObjects(m_.Viw);
-  items.insert(items.end(), views.begin(), views.end());
-  const auto order = DependencyOrder(items, [&header_uses](TDbObj& obj) {
-    if (const auto* prc = dynamic_cast<const TPrcData*>(&obj)) return header_uses(*prc);
-    return UsedObjects(obj);
-  });
-  for (TDbObj* obj : order) {
-    if (auto* prc = dynamic_cast<TPrcData*>(obj)) {
-      BeginTermBlock();
-      Statement(prc->DefWithBody(prc->EmptyBody()));
-      Blank();
+void TMetadataWriter::TermBlock(bool needed) {
+  if (needed == in_term_block_) return;
+  if (needed) {
+    if (Db() == dbInterBase) {
+      Add("SET TERM ^ ;" + std::string(kCrLf));
+      m_.TermString = "\r\n^";
+    } else if (Db() == dbOracle) {
+      m_.TermString = "\r\n/";
     } else {
-      EndTermBlock();
-      WriteObject(*obj, "view", obj->Def(), true, false);
+      return;
     }
+  } else {
+    if (Db() == dbInterBase) Add("SET TERM ; ^" + std::string(kCrLf));
+    m_.TermString = ";";
   }
-  // Every procedure exists now, so the bodies may call each other in any order.
-  BeginTermBlock();
-  WriteKind(ListObjects(m_.Prc), "procedure", true, false, [](TDbObj& o) { return o.AlterDef(); });
-  EndTermBlock();
+  in_term_block_ = needed;
+}
+
+void TMetadataWriter::WriteIBProcedureBodies() {
+  // Every procedure exists now, so the bodies may call each other in any
+  // order; what else a body reads is made first.
+  const std::vector<TDbObj*> procedures(m_.Prc.begin(), m_.Prc.end());
+  for (TDbObj* prc : procedures) {
+    PlaceUses(UsedObjects(*prc));
+    TermBlock(true);
+    WriteObject(*prc, "procedure", prc->AlterDef(), true, false);
+  }
 }
 
 void TMetadataWriter::MsSetState(bool quoted_ident, bool ansi_nulls) {
@@ -422,6 +527,16 @@ std::string TMetadataWriter::OwnerStatement(TDbObj& obj) const {
       // A function is named by its argument types; its result is no part of the name.
       word = "FUNCTION";
       if (const auto* prc = dynamic_cast<const TPrcData*>(&obj)) target += prc->ParamDef(false);
+      break;
+    case TModelList::mlOpr:
+      // An operator name is no identifier: it is never quoted.
+      word = "OPERATOR";
+      if (const auto* opr = dynamic_cast<const TOprData*>(&obj))
+        target = SchemaPrefixed(obj, obj.ObjName()) + opr->ParamDef();
+      break;
+    case TModelList::mlOpc:
+      word = "OPERATOR CLASS";
+      if (const auto* opc = dynamic_cast<const TOpcData*>(&obj)) target += " USING " + opc->IdxMethod;
       break;
     default: return {};
   }

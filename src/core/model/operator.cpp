@@ -23,6 +23,25 @@ std::string PGQuoteNameText(const TDbObj& obj, std::string_view text) {
   }
 }
 
+namespace {
+
+// The implementing function as the text names it. A name without a schema is
+// qualified by the schema of the model's function it links to: a script runs
+// with whatever search path its session has, and the function may live in the
+// operator's schema, outside it.
+std::string FunctionRef(const TOprData& op, const std::string& name) {
+  if (name.find('.') == std::string::npos) {
+    for (const auto& link : op.UseOf()) {
+      const TDbObj* fn = link->Obj;
+      if (fn != nullptr && fn->HomeList() == TModelList::mlPrc && fn->ObjName() == name && !fn->Schema().empty())
+        return PGQuoteNameText(op, fn->Schema() + "." + name);
+    }
+  }
+  return PGQuoteNameText(op, name);
+}
+
+}  // namespace
+
 TOprData::TOprData(TCustomObjs* aObjs) : TDbObj(aObjs) {
   ObjType = TDbObject::dboOperator;
 }
@@ -41,7 +60,7 @@ std::string TOprData::ObjKeyDef() const {
 std::string TOprData::Def() const {
   // An operator's symbol cannot be quoted; its schema and function can.
   std::string s = "CREATE OPERATOR " + SchemaPrefixed(*this, ObjName()) + "(" + std::string(kCrLf) +
-                  "PROCEDURE = " + PGQuoteNameText(*this, Proc);
+                  "PROCEDURE = " + FunctionRef(*this, Proc);
   auto option = [&s](std::string_view text) { s += "," + std::string(kCrLf) + std::string(text); };
   auto option_value = [&option](std::string_view word, const std::string& value) {
     if (!value.empty()) option(std::string(word) + " = " + value);

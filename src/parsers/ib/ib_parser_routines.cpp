@@ -1,5 +1,6 @@
 // Views, procedures, triggers, external functions, EXECUTE BLOCK, the Firebird 3
 // routines the model has no kind for, and the bodies they carry.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/model/procedure.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
+#include "parsers/framework/script_text.h"
 #include "parsers/ib/ib_parser.h"
 #include "parsers/ib/ib_parser_texts.h"
 #include "parsers/ib/ib_symbols.h"
@@ -112,7 +114,11 @@ void TIbParser::ParseView(bool aOrAlter) {
     // outer select list; the model holds them as the catalogue gives them.
     std::vector<std::string> derived = ReadSelectListNames();
     SkipUntil({kSyTerm});
-    view->Body = GetTextFrom(body_begin);
+    // The server keeps the text up to the terminator, a last "--" comment
+    // included; the terminator's symbol begins before such a comment.
+    int body_end = SyBegPos;
+    if (Sy == kSyTerm) body_end = std::max(body_end, ix - 1 - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
+    view->Body = Trim(GetText(body_begin, body_end - body_begin));
     if (view->Flds.empty()) {
       for (const std::string& column : derived) {
         auto fld = std::make_unique<TFldData>(Objs);

@@ -2,10 +2,12 @@
 // database: every kind the writer writes, and the orders a server refuses
 // (a view before the view it reads, a procedure before the one it calls, a
 // procedure header typed by a view's column, a view over a selectable
-// procedure, a view ending in a comment).
+// procedure, a view ending in a comment, a column computed by a procedure, a
+// check reading a view); and the script read back by the script reader.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +15,8 @@
 #include "access/bridges.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/ib_model_compare.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
 #include "core/model/constraint.h"
@@ -106,6 +110,17 @@ void FillEveryKind(TObjs& m, const std::string& database) {
   // A view over a selectable procedure; views come before procedures in a script.
   TPrcData& rows = AddProcedure(m, "P_ROWS", "BEGIN N = 1; SUSPEND; END", {}, {"N"});
   m.LinkDepend(&AddView(m, "V_ROWS", "SELECT N FROM P_ROWS", {"N"}), &rows);
+  // A column computed by that procedure, and a check that reads a view:
+  // both come before the procedure and the views in kind order.
+  TTblData& calc = AddTable(m, "T_CALC");
+  With(Type(iftInteger), NotNull())(AddColumn(calc, "ID"));
+  TFldData& counted = AddColumn(calc, "ROWS_N");
+  counted.FieldType = iftInteger;
+  counted.Body = "((SELECT N FROM P_ROWS))";
+  m.LinkDepend(&counted, &rows);
+  TCtrData& reads_view = AddConstraint(m, ctCheck, "CK_T_CALC_ID", "T_CALC");
+  reads_view.Body = "(ID IN (SELECT ID FROM B_V))";
+  m.LinkDepend(&reads_view, &b_v);
 
   AddTrigger(m, "T_CHILD_BI", "T_CHILD", 1, "AS\r\nBEGIN\r\n  IF (NEW.ID IS NULL) THEN NEW.ID = GEN_ID(G_ID, 1);\r\nEND");
   AddRole(m, "R_READ").Description = "readers";
@@ -140,13 +155,40 @@ TEST(MetadataScriptLive, WholeFirebirdModelReplaysUnderIsql) {
   for (const char* name : {"F_ABS", "D_CODE", "T_PARENT", "T_CHILD", "PK_T_PARENT", "UQ_T_PARENT_CODE",
                            "FK_T_CHILD_PARENT", "CK_T_CHILD_AMOUNT", "IX_T_CHILD_AMOUNT", "E_BAD", "G_ID",
                            "A_V", "B_V", "C_V", "V_SRC", "V_ROWS", "P_A", "P_B", "P_TYPED", "P_ROWS",
-                           "T_CHILD_BI", "R_READ", "GRANT SELECT ON T_PARENT TO ROLE R_READ",
+                           "T_CHILD_BI", "R_READ", "T_CALC", "COMPUTED BY ((SELECT N FROM P_ROWS))", "CK_T_CALC_ID", "GRANT SELECT ON T_PARENT TO ROLE R_READ",
                            "'calls P_B'", "'the input'", "'the parent''s code'", "'readers'",
                            "TYPE OF COLUMN V_SRC.ID"})
     EXPECT_NE(extract.find(name), std::string::npos) << name << " missing from:\n" << extract;
   // The procedures have their real bodies, not the empty ones they were created with.
   EXPECT_NE(extract.find("SELECT Y FROM P_B(:X) INTO :Y"), std::string::npos) << extract;
   std::filesystem::remove(path);
+  std::filesystem::remove(script_file);
+}
+
+// The script, read back by the Firebird script reader, is the model it was
+// written from: comparing the two either way round changes nothing.
+TEST(MetadataScriptLive, WholeFirebirdScriptReadsBackAsItsModel) {
+  RegisterStandardBridges();
+  ASSERT_TRUE(IBScriptParserBuiltIn());
+  const std::string dir = testing_live::FirebirdDir();
+  const std::string path = dir + "/" + testing_live::UniqueName("read_back") + ".fdb";
+  const std::string script_file = dir + "/" + testing_live::UniqueName("read_back") + ".sql";
+  TObjs model;
+  FillEveryKind(model, path);
+  model.ExtractMetadata();
+  std::ofstream(script_file, std::ios::binary) << JoinLines(model.MetaData, "\r\n");
+
+  TIBScriptExtract script_reader;
+  script_reader.SetScriptFileName(script_file);
+  TScriptedExtract written;
+  written.Fill = [&path](TObjs& m) { FillEveryKind(m, path); };
+  for (bool script_is_master : {true, false}) {
+    SCOPED_TRACE(script_is_master ? "script as master" : "written model as master");
+    const TCompareOutcome outcome = script_is_master ? CompareReaders(script_reader, written)
+                                                     : CompareReaders(written, script_reader);
+    EXPECT_TRUE(outcome.Errors.empty()) << JoinLines(outcome.Errors, "\n");
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
+  }
   std::filesystem::remove(script_file);
 }
 

@@ -12,7 +12,9 @@
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
 #include "core/model/constraint.h"
+#include "core/model/conversion.h"
 #include "core/model/database_obj.h"
+#include "core/model/generator.h"
 #include "core/model/key_builder.h"
 #include "core/model/kind_builders.h"
 #include "core/model/model_builder.h"
@@ -111,6 +113,115 @@ TEST(MetadataScript, ObjectsFollowWhatTheyUse) {
   EXPECT_GT(IndexOf(lines, "ALTER PROCEDURE Z_ROWS"), IndexOf(lines, "CREATE VIEW C_V")) << Joined(lines);
 }
 
+// Whatever kind an object is, what it uses is written before it: a column
+// computed by a procedure, a check reading a view, a view over a procedure.
+TEST(MetadataScript, EveryKindFollowsWhatItUses) {
+  TModelBuilder b;
+  TObjs& m = b.Objs();
+  TPrcData& rows = AddProcedure(m, "P_ROWS", "BEGIN N = 1; SUSPEND; END", {}, {"N"});
+  TTblData& t = AddTable(m, "T", {"ID"});
+  TFldData& computed = AddColumn(t, "C");
+  computed.Body = "((SELECT N FROM P_ROWS))";
+  m.LinkDepend(&computed, &rows);
+  TViwData& v = AddView(m, "V", "SELECT ID FROM T", {"ID"});
+  m.LinkDepend(&v, &t);
+  TCtrData& check = AddConstraint(m, ctCheck, "CK_T", "T");
+  check.Body = "(ID IN (SELECT ID FROM V))";
+  m.LinkDepend(&check, &v);
+  const auto lines = Script(m);
+  const int stub = IndexOf(lines, "CREATE PROCEDURE P_ROWS");
+  const int table = IndexOf(lines, "CREATE TABLE T");
+  ASSERT_GE(stub, 0) << Joined(lines);
+  EXPECT_LT(stub, table) << Joined(lines);
+  // The early stub sits in a terminator block of its own, closed before the table.
+  EXPECT_EQ(lines[IndexOf(lines, "SET TERM ^ ;")], "SET TERM ^ ;\r\n");
+  EXPECT_LT(IndexOf(lines, "SET TERM ; ^"), table) << Joined(lines);
+  EXPECT_LT(IndexOf(lines, "CREATE VIEW V"), IndexOf(lines, "ALTER TABLE T ADD CONSTRAINT CK_T")) << Joined(lines);
+  EXPECT_GT(IndexOf(lines, "ALTER PROCEDURE P_ROWS"), table) << Joined(lines);
+  // Each object once.
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.starts_with("CREATE VIEW V"); }), 1);
+  // Every block that opens is closed.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "SET TERM ^ ;\r\n"), std::count(lines.begin(), lines.end(), "SET TERM ; ^\r\n"));
+}
+
+// The kinds only some dialects have are written too, each after what it names.
+TEST(MetadataScript, PostgreSQLOperatorsClassesConversionsAndRulesAreWritten) {
+  TModelBuilder b(dbPostgreSQL);
+  TObjs& m = b.Objs();
+  AddTable(m, "Orders", {"id"}).SetSchema("public");
+  AddPGRule(m, "r_ins", "public", "Orders", "new.id < 0");
+  TOprData& op = AddOperator(m, "<<<", "integer", "integer", "int_lt");
+  op.OwnUser = "app";
+  TOpcData& opc = AddOperatorClass(m, "c1", "integer", "btree");
+  opc.AddOperator(1, "<<<", "integer", "integer");
+  opc.OwnUser = "app";
+  m.LinkDepend(&opc, &op);
+  TPrcData& fn = AddProcedure(m, "int_lt", "SELECT $1 < $2", {"a", "b"});
+  fn.SetSchema("public");
+  fn.Func = true;
+  m.LinkDepend(&op, &fn);
+  auto cnv = std::make_unique<TCnvData>(&m);
+  cnv->SetObjName("my_conv");
+  cnv->SetSchema("public");
+  cnv->ForSource = "LATIN1";
+  cnv->ToDest = "UTF8";
+  cnv->ConvFunc = "int_lt";
+  m.LinkDepend(m.AddObj(std::move(cnv)), &fn);
+  const auto lines = Script(m);
+  const int function = IndexOf(lines, "CREATE FUNCTION");
+  const int oper = IndexOf(lines, "CREATE OPERATOR public.<<<");
+  const int opclass = IndexOf(lines, "CREATE OPERATOR CLASS");
+  ASSERT_GE(function, 0) << Joined(lines);
+  EXPECT_LT(function, oper) << Joined(lines);
+  EXPECT_LT(oper, opclass) << Joined(lines);
+  EXPECT_LT(function, IndexOf(lines, "CREATE CONVERSION public.my_conv")) << Joined(lines);
+  EXPECT_GT(IndexOf(lines, "CREATE RULE r_ins AS ON INSERT TO public.\"Orders\""), IndexOf(lines, "CREATE TABLE"))
+      << Joined(lines);
+  EXPECT_GE(IndexOf(lines, "ALTER OPERATOR public.<<<(integer, integer) OWNER TO app;"), 0) << Joined(lines);
+  EXPECT_GE(IndexOf(lines, "ALTER OPERATOR CLASS public.c1 USING btree OWNER TO app;"), 0) << Joined(lines);
+}
+
+// A PostgreSQL script replays as a dump does: a sequence before the table
+// whose default reads it and owned by its column once that exists, a
+// function before the view that calls it, bodies unchecked until they run.
+TEST(MetadataScript, PostgreSQLSequencesAndFunctionsComeBeforeTheirReaders) {
+  TModelBuilder b(dbPostgreSQL);
+  TObjs& m = b.Objs();
+  TTblData& t = AddTable(m, "t", {"id"});
+  t.SetSchema("public");
+  t.Flds.front()->SetDefValue("nextval('public.t_seq'::regclass)");
+  auto seq = std::make_unique<TGnrData>(&m);
+  seq->SetObjName("t_seq");
+  seq->SetSchema("public");
+  seq->OwnedBy = "public.t.id";
+  m.AddObj(std::move(seq));
+  AddView(m, "v", "SELECT f() AS x", {"x"}).SetSchema("public");
+  TPrcData& fn = AddProcedure(m, "f", "SELECT 1");
+  fn.SetSchema("public");
+  fn.Func = true;
+  const auto lines = Script(m);
+  const int create_seq = IndexOf(lines, "CREATE SEQUENCE public.t_seq");
+  const int table = IndexOf(lines, "CREATE TABLE public.t");
+  ASSERT_GE(create_seq, 0) << Joined(lines);
+  EXPECT_LT(create_seq, table) << Joined(lines);
+  EXPECT_EQ(lines[create_seq].find("OWNED BY"), std::string::npos) << lines[create_seq];
+  EXPECT_GT(IndexOf(lines, "ALTER SEQUENCE public.t_seq OWNED BY public.t.id;"), table) << Joined(lines);
+  EXPECT_LT(IndexOf(lines, "SET check_function_bodies = false;"), IndexOf(lines, "CREATE FUNCTION")) << Joined(lines);
+  EXPECT_LT(IndexOf(lines, "CREATE FUNCTION"), IndexOf(lines, "CREATE VIEW")) << Joined(lines);
+  // The model keeps its owner.
+  EXPECT_EQ(static_cast<TGnrData*>(m.GetGenerator("public.t_seq"))->OwnedBy, "public.t.id");
+}
+
+// A rule or default left out of comparisons is still part of the database.
+TEST(MetadataScript, MSSQLRulesAndBoundDefaultsAreWrittenQuoted) {
+  TModelBuilder b(dbMSSQL);
+  AddRule(b.Objs(), "A]B", "@v > 0").CompExclude = true;
+  AddDefault(b.Objs(), "D_ZERO", "0");
+  const auto lines = Script(b.Objs());
+  EXPECT_GE(IndexOf(lines, "CREATE RULE [A]]B] AS @v > 0\r\ngo"), 0) << Joined(lines);
+  EXPECT_GE(IndexOf(lines, "CREATE DEFAULT [D_ZERO] AS 0\r\ngo"), 0) << Joined(lines);
+}
+
 TEST(MetadataScript, TerminatorAfterATrailingLineCommentGetsALineOfItsOwn) {
   TModelBuilder b;
   AddTable(b.Objs(), "T", {"ID"});
@@ -186,6 +297,47 @@ TEST(MetadataScript, HeaderNamesTheDatabaseQuoted) {
   const auto lines = Script(fb.Objs());
   EXPECT_EQ(lines[IndexOf(lines, "CREATE DATABASE")],
             "CREATE DATABASE '/db/x.fdb'\r\n USER 'SYSDBA' PASSWORD 'a''b';\r\n");
+}
+
+// The ASE header: what is known of the database as comments, then a script
+// that makes the database afresh with its options.
+TEST(MetadataScript, ASEHeaderRebuildsTheDatabaseWithItsOptions) {
+  TModelBuilder b(dbSybaseASE);
+  TObjs& m = b.Objs();
+  m.ConnectionOptions().DatabaseName = "my shop";
+  TASEDatabaseOptions& ase = m.ASEServerOptions().ASEDatabaseOptions();
+  ase.ServerVersion = "Adaptive Server Enterprise/12.5";
+  ase.DbOwner = "sa";
+  ase.ASEDBOptions.Include(TASEDBOption::asedboReadOnly).Include(TASEDBOption::asedboDdlInTran);
+  std::vector<std::string> header;
+  m.TermString = "\r\ngo";
+  m.ExtractScriptHeader(header);
+  const std::vector<std::string> expected = {
+      "-- Adaptive Server Enterprise/12.5",
+      "-- Database: my shop",
+      "-- Owner   : sa",
+      "",
+      "use [my shop]\r\ngo\r\n",
+      "use master\r\ngo\r\n",
+      "if exists( select 1 from master.dbo.sysdatabases where name = 'my shop')\r\n  drop database [my shop]\r\ngo\r\n",
+      "create database [my shop]\r\ngo\r\n",
+      "use [my shop]\r\ngo\r\n",
+      "exec master.dbo.sp_dboption 'my shop', 'ddl in tran', True\r\ngo\r\n",
+      "exec master.dbo.sp_dboption 'my shop', 'read only', True\r\ngo\r\n",
+      "checkpoint\r\ngo\r\n",
+  };
+  EXPECT_EQ(header, expected) << Joined(header);
+
+  // Without options: no sp_dboption and no checkpoint; without Connect: comments only.
+  ase.ASEDBOptions = {};
+  header.clear();
+  m.ExtractScriptHeader(header);
+  EXPECT_EQ(header.back(), "use [my shop]\r\ngo\r\n") << Joined(header);
+  m.ScriptOptions().Connect = false;
+  header.clear();
+  m.ExtractScriptHeader(header);
+  EXPECT_EQ(header.back(), "") << Joined(header);
+  EXPECT_EQ(header.size(), 4u) << Joined(header);
 }
 
 TEST(MetadataScript, PerObjectFilesStayInTheirFolder) {

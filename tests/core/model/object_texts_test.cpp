@@ -228,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
               return d.Def();
             },
             "CREATE DOMAIN public.qty integer not null default 0 CONSTRAINT qty_check CHECK(VALUE >= 0)"},
+        TTextCase{"PostgreSQL domain whose field a reader named after it", dbPostgreSQL,
+                  [](TModelBuilder& m) {
+                    TDmnData& d = m.Domain("qty", iftInteger);
+                    d.SetSchema("public");
+                    d.fData->SetObjName("qty");
+                    return d.Def();
+                  },
+                  "CREATE DOMAIN public.qty integer"},
         TTextCase{"PostgreSQL base type without options", dbPostgreSQL,
                   [](TModelBuilder& m) {
                     TDmnData& d = m.Domain("t", iftUnknown);

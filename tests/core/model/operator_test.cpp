@@ -8,6 +8,7 @@
 
 #include "core/model/model_builder.h"
 #include "core/model/operator_class.h"
+#include "core/model/procedure.h"
 #include "core/model/structural_links.h"
 
 namespace qln::test {
@@ -68,6 +69,24 @@ TEST(OperatorTest, WritesItsOptionsInOrder) {
   EXPECT_EQ(old.Def(),
             "CREATE OPERATOR public.<^(\r\nPROCEDURE = int4lt,\r\nLEFTARG = point,\r\nRIGHTARG = point,\r\n"
             "SORT1 = <,\r\nSORT2 = <,\r\nLTCMP = <,\r\nGTCMP = >)");
+}
+
+// A script may run under any search path: the function the model holds is
+// named with its schema; a built-in one stays as written.
+TEST(OperatorTest, AFunctionOfTheModelIsNamedWithItsSchema) {
+  TModelBuilder m(TDatabaseType::dbPostgreSQL);
+  auto fn = std::make_unique<TPrcData>(&m.Objs());
+  fn->SetObjName("int_lt");
+  fn->SetSchema("app");
+  fn->Func = true;
+  TPrcData& int_lt = m.Add(std::move(fn));
+  TOprData& own = Operator(m, "<<<", "integer", "integer");
+  own.SetSchema("app");
+  own.Proc = "int_lt";
+  m.Objs().LinkDepend(&own, &int_lt);
+  EXPECT_NE(own.Def().find("PROCEDURE = app.int_lt,"), std::string::npos) << own.Def();
+  TOprData& builtin = Operator(m, ">>>", "integer", "integer");
+  EXPECT_NE(builtin.Def().find("PROCEDURE = int4lt,"), std::string::npos) << builtin.Def();
 }
 
 TEST(OperatorTest, NamesAreQuotedByTheirPartsUnlessWrittenAsSQL) {

@@ -341,6 +341,13 @@ TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
   ASSERT_EQ(view->Flds.size(), 1u);
   EXPECT_EQ(view->Flds[0]->ObjName(), "X");
   EXPECT_EQ(view->Body, "SELECT A FROM T WITH CHECK OPTION");
+
+  // A view's text runs to its terminator, as the server keeps it, a last line comment included.
+  TIbParserRig commented;
+  commented.Read("CREATE TABLE T (A INTEGER);\nCREATE VIEW W AS SELECT A FROM T -- all rows\n;\n"
+                 "CREATE VIEW Z AS SELECT A FROM T; -- after the terminator\n");
+  EXPECT_EQ(Find<TViwData>(commented.Model.Viw, "W")->Body, "SELECT A FROM T -- all rows");
+  EXPECT_EQ(Find<TViwData>(commented.Model.Viw, "Z")->Body, "SELECT A FROM T");
   EXPECT_EQ(Find<TExcData>(rig.Model.Exc, "E")->Msg, "new text");
   EXPECT_EQ(Find<TGnrData>(rig.Model.Gnr, "G")->Value, "-15");
   EXPECT_NE(rig.Model.Gnr.Find("S"), nullptr);
