@@ -188,12 +188,16 @@ std::string FirebirdDatabase(int tables, std::string& aError) {
 
   fs::remove(db);
   fs::remove(stamp);
-  const fs::path runnable = db.string() + ".isql";
-  std::ofstream(runnable, std::ios::binary) << "CREATE DATABASE '" << db.string() << "';\n" << text.str();
+  // The file is made first and its writes made asynchronous, as a DBA loading
+  // a large script does: with forced writes every DDL commit waits for the disk.
+  const fs::path create = db.string() + ".isql";
+  std::ofstream(create, std::ios::binary) << "CREATE DATABASE '" << db.string() << "';\n";
   std::fprintf(stderr, "Building %s with isql-fb...\n", db.c_str());
-  const TChildRun run = RunChild({"isql-fb", "-q", "-user", "SYSDBA", "-bail", "-i", runnable.string()},
-                                 (WorkDir() / "isql-build.log").string());
-  fs::remove(runnable);
+  const std::string log = (WorkDir() / "isql-build.log").string();
+  TChildRun run = RunChild({"isql-fb", "-q", "-user", "SYSDBA", "-bail", "-i", create.string()}, log);
+  fs::remove(create);
+  if (run.ExitStatus == 0) run = RunChild({"gfix", "-user", "SYSDBA", "-write", "async", db.string()}, log);
+  if (run.ExitStatus == 0) run = RunChild({"isql-fb", "-q", "-user", "SYSDBA", "-bail", db.string(), "-i", script}, log);
   if (run.ExitStatus != 0) {
     aError = "building the Firebird database failed: " + run.Failure;
     return {};

@@ -1,6 +1,7 @@
 #include "schema_generator.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace qln::bench {
 
@@ -23,9 +24,13 @@ TTableChange ChangeOf(int i) {
 bool ViewDiffers(int i) { return i % (kRoutineEvery * kDiffersEvery) == 0; }
 bool RoutineDiffers(int i) { return i % (kRoutineEvery * kDiffersEvery) == kRoutineEvery * kDiffersEvery / 2; }
 
-std::string Number(int i) {
-  std::string digits = std::to_string(i);
-  return std::string(digits.size() < 6 ? 6 - digits.size() : 0, '0') + digits;
+// A prefix and the number in six digits ("T000042"), so names sort as made.
+std::string Numbered(std::string_view prefix, int i) {
+  const std::string digits = std::to_string(i);
+  std::string name(prefix);
+  name.append(digits.size() < 6 ? 6 - digits.size() : 0, '0');
+  name += digits;
+  return name;
 }
 
 // Names are written upper case for Firebird and lower case for PostgreSQL,
@@ -53,7 +58,7 @@ class TWriter {
 
   void Table(int i) {
     const TTableChange change = ChangeOf(i);
-    const std::string t = Name("T" + Number(i));
+    const std::string t = Name(Numbered("T", i));
     std::string s = "CREATE TABLE " + t + " (\n";
     s += Column("ID", "INTEGER", "integer", " NOT NULL");
     if (i > 0) s += Column("PARENT_ID", "INTEGER", "integer");
@@ -71,18 +76,18 @@ class TWriter {
     s += Column("TOTAL", "BIGINT", "bigint");
     if (change == TTableChange::AddedColumn && Master()) s += Column("ADDED_ON", "DATE", "date");
     if (change == TTableChange::DroppedColumn && !Master()) s += Column("LEGACY_NO", "INTEGER", "integer");
-    s += "  CONSTRAINT " + Name("PK_T" + Number(i)) + " PRIMARY KEY (" + Name("ID") + ")";
+    s += "  CONSTRAINT " + Name(Numbered("PK_T", i)) + " PRIMARY KEY (" + Name("ID") + ")";
     if (i > 0) {
-      s += ",\n  CONSTRAINT " + Name("FK_T" + Number(i)) + " FOREIGN KEY (" + Name("PARENT_ID") + ") REFERENCES " +
-           Name("T" + Number(i - 1)) + " (" + Name("ID") + ")";
+      s += ",\n  CONSTRAINT " + Name(Numbered("FK_T", i)) + " FOREIGN KEY (" + Name("PARENT_ID") + ") REFERENCES " +
+           Name(Numbered("T", i - 1)) + " (" + Name("ID") + ")";
       if (change == TTableChange::ForeignKeyRule && Master()) s += " ON DELETE CASCADE";
     }
-    if (i % kRoutineEvery == 0) s += ",\n  CONSTRAINT " + Name("CK_T" + Number(i)) + " CHECK (" + Name("PRICE") + " >= 0)";
+    if (i % kRoutineEvery == 0) s += ",\n  CONSTRAINT " + Name(Numbered("CK_T", i)) + " CHECK (" + Name("PRICE") + " >= 0)";
     s += "\n);\n";
     const bool wider_index = change == TTableChange::IndexColumns && Master();
-    s += "CREATE INDEX " + Name("IX_T" + Number(i) + "_CODE") + " ON " + t + " (" + Name("CODE") +
+    s += "CREATE INDEX " + Name(Numbered("IX_T", i) + "_CODE") + " ON " + t + " (" + Name("CODE") +
          (wider_index ? ", " + Name("QTY") : "") + ");\n";
-    s += "CREATE INDEX " + Name("IX_T" + Number(i) + "_CREATED") + " ON " + t + " (" + Name("CREATED") + ", " +
+    s += "CREATE INDEX " + Name(Numbered("IX_T", i) + "_CREATED") + " ON " + t + " (" + Name("CREATED") + ", " +
          Name("ID") + ");\n";
     out_ += s;
     if ((change == TTableChange::MasterOnly && Master()) || (change == TTableChange::TargetOnly && !Master()))
@@ -104,7 +109,7 @@ class TWriter {
 
   // A table that nothing references, so that either side stays valid without it.
   void LeafTable(int i) {
-    const std::string t = Name((Master() ? "N_T" : "X_T") + Number(i));
+    const std::string t = Name(Numbered(Master() ? "N_T" : "X_T", i));
     out_ += "CREATE TABLE " + t + " (\n" + Column("ID", "INTEGER", "integer", " NOT NULL") +
             Column("LABEL", "VARCHAR(30)", "character varying(30)") + "  CONSTRAINT " + Name("PK_" + t) +
             " PRIMARY KEY (" + Name("ID") + ")\n);\n";
@@ -113,8 +118,8 @@ class TWriter {
 
   void View(int i) {
     const std::string flag = ViewDiffers(i) && Master() ? "1" : "0";
-    const std::string t = Name("T" + Number(i));
-    const std::string v = Name("V" + Number(i));
+    const std::string t = Name(Numbered("T", i));
+    const std::string v = Name(Numbered("V", i));
     if (Firebird()) {
       out_ += "CREATE VIEW " + v + " (ID, CODE, TOTAL) AS\nSELECT ID, CODE, QTY * PRICE FROM " + t +
               " WHERE FLAG = " + flag + ";\n";
@@ -126,14 +131,14 @@ class TWriter {
 
   void Routine(int i) {
     const std::string compare = RoutineDiffers(i) && Master() ? ">" : ">=";
-    const std::string t = Name("T" + Number(i));
+    const std::string t = Name(Numbered("T", i));
     if (Firebird()) {
-      out_ += "SET TERM ^ ;\nCREATE PROCEDURE P" + Number(i) +
+      out_ += "SET TERM ^ ;\nCREATE PROCEDURE " + Numbered("P", i) +
               " (FROM_ID INTEGER)\nRETURNS (N INTEGER, TOTAL NUMERIC(18, 2))\nAS\nBEGIN\n"
               "  SELECT COUNT(*), SUM(PRICE) FROM " + t + " WHERE ID " + compare +
               " :FROM_ID INTO :N, :TOTAL;\n  SUSPEND;\nEND^\nSET TERM ; ^\n";
     } else {
-      out_ += "CREATE FUNCTION f" + Number(i) +
+      out_ += "CREATE FUNCTION " + Numbered("f", i) +
               "(from_id integer) RETURNS bigint\n    LANGUAGE plpgsql\n    AS $$\nDECLARE\n  n bigint;\nBEGIN\n"
               "  SELECT count(*) INTO n FROM " + t + " WHERE id " + compare + " from_id;\n  RETURN n;\nEND;\n$$;\n";
     }
