@@ -15,9 +15,10 @@
 //
 // Environment: QLN_BENCH_DIR (work folder, default /tmp/qln-bench-e2e),
 // QLN_BENCH_TABLES (sizes, default "200,2000,20000"), QLN_BENCH_CATALOGUE_TABLES
-// (the size of the catalogue databases, default the largest size). The
-// Firebird database is kept in the work folder and built again only when its
-// script changed.
+// (the sizes of the catalogue databases, default "2000,20000"),
+// QLN_BENCH_ISQL_MAX_TABLES (the largest of them isql-fb -x is run on, default
+// 2000). The Firebird databases are kept in the work folder and built again
+// only when their script changed.
 //
 //   scripts/bench        (builds Release, starts the servers, runs this)
 #include <benchmark/benchmark.h>
@@ -55,19 +56,21 @@ const fs::path& WorkDir() {
   return dir;
 }
 
-std::vector<int> Sizes() {
+std::vector<int> SizeList(const char* variable, const std::string& fallback) {
   std::vector<int> sizes;
-  std::stringstream in(Env("QLN_BENCH_TABLES", "200,2000,20000"));
+  std::stringstream in(Env(variable, fallback));
   for (std::string item; std::getline(in, item, ',');)
     if (int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
   std::sort(sizes.begin(), sizes.end());
   return sizes;
 }
 
-int CatalogueTables() {
-  const int n = std::atoi(Env("QLN_BENCH_CATALOGUE_TABLES", "0").c_str());
-  return n > 0 ? n : Sizes().back();
-}
+std::vector<int> Sizes() { return SizeList("QLN_BENCH_TABLES", "200,2000,20000"); }
+std::vector<int> CatalogueSizes() { return SizeList("QLN_BENCH_CATALOGUE_TABLES", "2000,20000"); }
+// isql-fb -x grows much faster than linearly with the number of objects (on
+// the database of 20,000 tables it had written 1 MB of its 15 after four
+// minutes): above this size it is not run.
+int IsqlExtractMaxTables() { return std::atoi(Env("QLN_BENCH_ISQL_MAX_TABLES", "2000").c_str()); }
 
 bool CommandExists(const std::string& name) {
   return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0;
@@ -207,8 +210,11 @@ std::string FirebirdDatabase(int tables, std::string& aError) {
   return db.string();
 }
 
-void FirebirdCatalogue(benchmark::State& state, bool peer) {
-  const int tables = CatalogueTables();
+void FirebirdCatalogue(benchmark::State& state, int tables, bool peer) {
+  if (peer && tables > IsqlExtractMaxTables()) {
+    state.SkipWithError("isql-fb -x is not run above QLN_BENCH_ISQL_MAX_TABLES tables (it grows faster than linearly)");
+    return;
+  }
   std::string error;
   const std::string db = FirebirdDatabase(tables, error);
   if (db.empty()) {
@@ -259,8 +265,7 @@ std::string PostgreSQLDatabase(int tables, TPGServer& aServer, std::string& aErr
   return name;
 }
 
-void PostgreSQLCatalogue(benchmark::State& state, bool peer) {
-  const int tables = CatalogueTables();
+void PostgreSQLCatalogue(benchmark::State& state, int tables, bool peer) {
   TPGServer server;
   std::string error;
   const std::string db = PostgreSQLDatabase(tables, server, error);
@@ -295,21 +300,22 @@ void Register() {
             ->Iterations(Iterations(n));
     }
   }
-  const std::string n = std::to_string(CatalogueTables());
-  const int iterations = Iterations(CatalogueTables());
-  for (bool peer : {false, true}) {
-    benchmark::RegisterBenchmark(((peer ? "IsqlExtract/firebird/" : "CatalogueRead/firebird/") + n).c_str(),
-                                 [peer](benchmark::State& s) { FirebirdCatalogue(s, peer); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations);
-  }
-  for (bool peer : {false, true}) {
-    benchmark::RegisterBenchmark(((peer ? "PgDump/postgresql/" : "CatalogueRead/postgresql/") + n).c_str(),
-                                 [peer](benchmark::State& s) { PostgreSQLCatalogue(s, peer); })
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(iterations);
+  for (int tables : CatalogueSizes()) {
+    const std::string n = std::to_string(tables);
+    for (bool peer : {false, true}) {
+      benchmark::RegisterBenchmark(((peer ? "IsqlExtract/firebird/" : "CatalogueRead/firebird/") + n).c_str(),
+                                   [tables, peer](benchmark::State& s) { FirebirdCatalogue(s, tables, peer); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(Iterations(tables));
+    }
+    for (bool peer : {false, true}) {
+      benchmark::RegisterBenchmark(((peer ? "PgDump/postgresql/" : "CatalogueRead/postgresql/") + n).c_str(),
+                                   [tables, peer](benchmark::State& s) { PostgreSQLCatalogue(s, tables, peer); })
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(Iterations(tables));
+    }
   }
 }
 
@@ -349,20 +355,25 @@ void PrintSummary() {
                 q->PeakMegabytes, a->PeakMegabytes, q->PeakMegabytes / a->PeakMegabytes);
   }
 
-  std::printf("\nCatalogue read of the database built from the master script of %d tables:\n", CatalogueTables());
-  std::printf("%-11s %11s %10s %-22s %10s %10s %11s %11s\n", "dialect", "reader s", "reader MB", "peer", "peer s",
-              "peer MB", "peer/reader", "reader/peer");
+  std::printf("\nCatalogue read of the database built from the master script:\n");
+  std::printf("%-11s %7s %9s %10s %-22s %8s %8s %11s %11s\n", "dialect", "tables", "reader s", "reader MB", "peer",
+              "peer s", "peer MB", "peer/reader", "reader/peer");
   const struct {
     TScriptDialect Dialect;
     const char* Peer;
   } rows[] = {{TScriptDialect::Firebird, "isql-fb -x"}, {TScriptDialect::PostgreSQL, "pg_dump --schema-only"}};
   for (const auto& row : rows) {
-    const TFigure* r = Find(Key("catalogue", row.Dialect, CatalogueTables()));
-    const TFigure* p = Find(Key(row.Peer, row.Dialect, CatalogueTables()));
-    if (r == nullptr || p == nullptr) continue;
-    std::printf("%-11s %11.3f %10.1f %-22s %10.3f %10.1f %10.2fx %11.2f\n", DialectName(row.Dialect), r->Seconds,
-                r->PeakMegabytes, row.Peer, p->Seconds, p->PeakMegabytes, p->Seconds / r->Seconds,
-                r->PeakMegabytes / p->PeakMegabytes);
+    for (int n : CatalogueSizes()) {
+      const TFigure* r = Find(Key("catalogue", row.Dialect, n));
+      if (r == nullptr) continue;
+      std::printf("%-11s %7d %9.3f %10.1f %-22s", DialectName(row.Dialect), n, r->Seconds, r->PeakMegabytes, row.Peer);
+      if (const TFigure* p = Find(Key(row.Peer, row.Dialect, n)))
+        std::printf(" %8.3f %8.1f %10.2fx %11.2f", p->Seconds, p->PeakMegabytes, p->Seconds / r->Seconds,
+                    r->PeakMegabytes / p->PeakMegabytes);
+      else
+        std::printf(" %8s", "not run");
+      std::printf("\n");
+    }
   }
   std::printf("(time: peer/reader > 1 means the reader is faster; memory: reader/peer < 1 means it needs less)\n");
 }
