@@ -54,6 +54,8 @@ TChildRun RunChild(const std::vector<std::string>& aArgs, const std::string& aOu
   while (::wait4(pid, &status, 0, &usage) < 0) {
   }
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.CpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   run.PeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   if (WIFEXITED(status)) run.ExitStatus = WEXITSTATUS(status);
   if (run.ExitStatus != 0) run.Failure = aArgs[0] + " ended with status " + std::to_string(run.ExitStatus) + ": " + Tail(aOutputFile);

@@ -12,6 +12,7 @@ namespace qln::bench {
 
 struct TChildRun {
   double Seconds = 0;
+  double CpuSeconds = 0;  // user and system time: less moved than Seconds by other loads of the machine
   double PeakMegabytes = 0;
   int ExitStatus = -1;  // the exit code; -1 when it did not start or was killed
   // What went wrong when ExitStatus is not 0: the tail of its output file.

@@ -4,7 +4,9 @@
 // timed from start to exit, and its peak memory is the child's maxrss. After
 // the benchmarks a summary prints the growth from one N to the next (N grows
 // tenfold, so near-linear work shows ratios near 10) and the figures against
-// the tools a user would otherwise pick:
+// the tools a user would otherwise pick. CPU time (user and system, from the
+// same wait4) is printed beside the wall time, since other work on a shared
+// machine moves the wall time much more:
 // - PostgreSQL scripts: apgdiff on the same pair of files (scripts/bench-setup
 //   installs it; without it those rows are skipped);
 // - catalogue reads: the project's reader (catalogue_read) on the Firebird
@@ -97,6 +99,7 @@ double FileMegabytes(const std::string& file) {
 // the largest peak memory.
 struct TFigure {
   double Seconds = 0;
+  double CpuSeconds = 0;
   double PeakMegabytes = 0;
 };
 std::map<std::string, TFigure>& Figures() {
@@ -120,10 +123,13 @@ void Measure(benchmark::State& state, const std::string& aKey, const std::functi
     }
     state.SetIterationTime(run.Seconds);
     figure.Seconds += run.Seconds;
+    figure.CpuSeconds += run.CpuSeconds;
     figure.PeakMegabytes = std::max(figure.PeakMegabytes, run.PeakMegabytes);
     ++runs;
   }
   figure.Seconds /= std::max(runs, 1);
+  figure.CpuSeconds /= std::max(runs, 1);
+  state.counters["cpu_s"] = figure.CpuSeconds;
   state.counters["peak_MB"] = figure.PeakMegabytes;
   Figures()[aKey] = figure;
 }
@@ -326,15 +332,15 @@ const TFigure* Find(const std::string& key) {
 
 void PrintSummary() {
   std::printf("\nScript compare, whole process (quillon master.sql target.sql out.sql):\n");
-  std::printf("%-11s %7s %10s %9s %12s %14s\n", "dialect", "tables", "seconds", "peak MB", "time growth",
-              "memory growth");
+  std::printf("%-11s %7s %10s %9s %9s %12s %14s\n", "dialect", "tables", "seconds", "CPU s", "peak MB",
+              "time growth", "memory growth");
   for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
     const TFigure* previous = nullptr;
     int previous_n = 0;
     for (int n : Sizes()) {
       const TFigure* f = Find(Key("quillon", dialect, n));
       if (f == nullptr) continue;
-      std::printf("%-11s %7d %10.3f %9.1f", DialectName(dialect), n, f->Seconds, f->PeakMegabytes);
+      std::printf("%-11s %7d %10.3f %9.3f %9.1f", DialectName(dialect), n, f->Seconds, f->CpuSeconds, f->PeakMegabytes);
       if (previous != nullptr)
         std::printf(" %7.2f (x%d) %9.2f (x%d)", f->Seconds / previous->Seconds, n / previous_n,
                     f->PeakMegabytes / previous->PeakMegabytes, n / previous_n);
@@ -345,14 +351,15 @@ void PrintSummary() {
   }
 
   std::printf("\nPostgreSQL scripts, the same files, against apgdiff:\n");
-  std::printf("%7s %11s %11s %12s %11s %11s %13s\n", "tables", "quillon s", "apgdiff s", "apgdiff/qln", "quillon MB",
-              "apgdiff MB", "qln/apgdiff");
+  std::printf("%7s %11s %11s %12s %13s %11s %11s %13s\n", "tables", "quillon s", "apgdiff s", "apgdiff/qln",
+              "CPU apg/qln", "quillon MB", "apgdiff MB", "qln/apgdiff");
   for (int n : Sizes()) {
     const TFigure* q = Find(Key("quillon", TScriptDialect::PostgreSQL, n));
     const TFigure* a = Find(Key("apgdiff", TScriptDialect::PostgreSQL, n));
     if (q == nullptr || a == nullptr) continue;
-    std::printf("%7d %11.3f %11.3f %11.1fx %11.1f %11.1f %13.2f\n", n, q->Seconds, a->Seconds, a->Seconds / q->Seconds,
-                q->PeakMegabytes, a->PeakMegabytes, q->PeakMegabytes / a->PeakMegabytes);
+    std::printf("%7d %11.3f %11.3f %11.1fx %12.1fx %11.1f %11.1f %13.2f\n", n, q->Seconds, a->Seconds,
+                a->Seconds / q->Seconds, a->CpuSeconds / q->CpuSeconds, q->PeakMegabytes, a->PeakMegabytes,
+                q->PeakMegabytes / a->PeakMegabytes);
   }
 
   std::printf("\nCatalogue read of the database built from the master script:\n");
