@@ -34,6 +34,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -290,38 +291,30 @@ void PostgreSQLCatalogue(benchmark::State& state, int tables, bool peer) {
 // Large runs take long: fewer repetitions there.
 int Iterations(int tables) { return tables >= 20000 ? 1 : 3; }
 
+// One benchmark of child runs, timed by the runs themselves.
+void Add(const std::string& name, int tables, std::function<void(benchmark::State&)> run) {
+  benchmark::RegisterBenchmark((name + "/" + std::to_string(tables)).c_str(), std::move(run))
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(Iterations(tables));
+}
+
 void Register() {
   for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
     for (int n : Sizes()) {
-      benchmark::RegisterBenchmark((std::string("ScriptCompare/") + DialectName(dialect) + "/" + std::to_string(n)).c_str(),
-                                   [dialect, n](benchmark::State& s) { ScriptCompare(s, dialect, n); })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(Iterations(n));
+      Add(std::string("ScriptCompare/") + DialectName(dialect), n,
+          [dialect, n](benchmark::State& s) { ScriptCompare(s, dialect, n); });
       if (dialect == TScriptDialect::PostgreSQL)
-        benchmark::RegisterBenchmark(("Apgdiff/postgresql/" + std::to_string(n)).c_str(),
-                                     [n](benchmark::State& s) { Apgdiff(s, n); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(Iterations(n));
+        Add("Apgdiff/postgresql", n, [n](benchmark::State& s) { Apgdiff(s, n); });
     }
   }
-  for (int tables : CatalogueSizes()) {
-    const std::string n = std::to_string(tables);
-    for (bool peer : {false, true}) {
-      benchmark::RegisterBenchmark(((peer ? "IsqlExtract/firebird/" : "CatalogueRead/firebird/") + n).c_str(),
-                                   [tables, peer](benchmark::State& s) { FirebirdCatalogue(s, tables, peer); })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(Iterations(tables));
-    }
-    for (bool peer : {false, true}) {
-      benchmark::RegisterBenchmark(((peer ? "PgDump/postgresql/" : "CatalogueRead/postgresql/") + n).c_str(),
-                                   [tables, peer](benchmark::State& s) { PostgreSQLCatalogue(s, tables, peer); })
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Iterations(Iterations(tables));
-    }
+  for (int n : CatalogueSizes()) {
+    for (bool peer : {false, true})
+      Add(peer ? "IsqlExtract/firebird" : "CatalogueRead/firebird", n,
+          [n, peer](benchmark::State& s) { FirebirdCatalogue(s, n, peer); });
+    for (bool peer : {false, true})
+      Add(peer ? "PgDump/postgresql" : "CatalogueRead/postgresql", n,
+          [n, peer](benchmark::State& s) { PostgreSQLCatalogue(s, n, peer); });
   }
 }
 
