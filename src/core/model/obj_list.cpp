@@ -16,6 +16,7 @@ TObjList::~TObjList() {
 
 void TObjList::SetCaseSensitive(bool value) {
   if (case_sensitive_ == value) return;
+  MergePending();
   case_sensitive_ = value;
   Sort();
 }
@@ -30,12 +31,14 @@ int TObjList::CompareKeys(std::string_view a, std::string_view b) const {
 
 TDbObj* TObjList::Objects(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
+  MergePending();
   return entries_[static_cast<std::size_t>(index)].Obj.get();
 }
 
 const std::string& TObjList::Keys(int index) const {
   static const std::string kNone;
   if (index < 0 || index >= Count()) return kNone;
+  MergePending();
   return entries_[static_cast<std::size_t>(index)].Key;
 }
 
@@ -47,16 +50,22 @@ std::size_t TObjList::LowerBound(std::string_view key) const {
 }
 
 int TObjList::IndexOfKey(std::string_view key) const {
+  MergePending();
   std::size_t i = LowerBound(key);
   if (i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0) return static_cast<int>(i);
   return -1;
 }
 
 TDbObj* TObjList::Find(std::string_view key) const {
-  return Objects(IndexOfKey(key));
+  if (const std::size_t i = LowerBound(key); i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0)
+    return entries_[i].Obj.get();
+  if (pending_.empty()) return nullptr;
+  const auto it = pending_keys_.find(PendingKey(key));
+  return it == pending_keys_.end() ? nullptr : it->second;
 }
 
 int TObjList::IndexOfObject(const TDbObj* obj) const {
+  MergePending();
   for (std::size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].Obj.get() == obj) return static_cast<int>(i);
   return -1;
@@ -65,11 +74,30 @@ int TObjList::IndexOfObject(const TDbObj* obj) const {
 std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added) {
   if (added != nullptr) *added = nullptr;
   if (obj == nullptr) return obj;
-  std::size_t i = LowerBound(key);
-  if (i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0) return obj;
+  if (Find(key) != nullptr) return obj;
   if (added != nullptr) *added = obj.get();
-  entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(i), Entry{std::move(key), std::move(obj)});
+  if (pending_.empty() && (entries_.empty() || CompareKeys(entries_.back().Key, key) < 0)) {
+    entries_.push_back(Entry{std::move(key), std::move(obj)});
+    return nullptr;
+  }
+  pending_keys_.emplace(PendingKey(key), obj.get());
+  pending_.push_back(Entry{std::move(key), std::move(obj)});
   return nullptr;
+}
+
+std::string TObjList::PendingKey(std::string_view key) const {
+  return case_sensitive_ ? std::string(key) : AsciiUpper(key);
+}
+
+void TObjList::MergePending() const {
+  if (pending_.empty()) return;
+  const auto less = [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; };
+  std::sort(pending_.begin(), pending_.end(), less);  // keys are unique: no order to keep
+  const std::size_t sorted = entries_.size();
+  entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+  pending_.clear();
+  pending_keys_.clear();
+  std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(sorted), entries_.end(), less);
 }
 
 std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
@@ -81,6 +109,7 @@ std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
 }
 
 void TObjList::Rekey() {
+  MergePending();
   bool changed = false;
   for (Entry& e : entries_) {
     std::string key = e.Obj->ObjKeyDef();
@@ -100,6 +129,7 @@ void TObjList::Sort() {
 }
 
 void TObjList::Clear() {
+  MergePending();
   // Objects are freed one by one from the back; each detaches its own links
   // from the objects still alive.
   while (!entries_.empty()) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/model_fwd.h"
@@ -38,8 +39,8 @@ class TObjList {
   // <0, 0, >0: the collation of this list.
   int CompareKeys(std::string_view a, std::string_view b) const;
 
-  int Count() const { return static_cast<int>(entries_.size()); }
-  bool Empty() const { return entries_.empty(); }
+  int Count() const { return static_cast<int>(entries_.size() + pending_.size()); }
+  bool Empty() const { return Count() == 0; }
   // The object and key at a 0-based position; nil / empty outside the list.
   TDbObj* Objects(int index) const;
   const std::string& Keys(int index) const;
@@ -86,16 +87,38 @@ class TObjList {
    private:
     Base it_;
   };
-  const_iterator begin() const { return const_iterator(entries_.begin()); }
-  const_iterator end() const { return const_iterator(entries_.end()); }
-  const std::vector<Entry>& Entries() const { return entries_; }
+  const_iterator begin() const {
+    MergePending();
+    return const_iterator(entries_.begin());
+  }
+  const_iterator end() const {
+    MergePending();
+    return const_iterator(entries_.end());
+  }
+  const std::vector<Entry>& Entries() const {
+    MergePending();
+    return entries_;
+  }
 
  private:
-  // First position whose key is not less than `key`.
+  // First position in entries_ whose key is not less than `key`.
   std::size_t LowerBound(std::string_view key) const;
   void Sort();
+  // The key as pending_keys_ holds it: folded to upper case in a
+  // case-insensitive list, so that equal keys under the collation are equal.
+  std::string PendingKey(std::string_view key) const;
+  // Sorts the objects added out of order into entries_.
+  void MergePending() const;
 
-  std::vector<Entry> entries_;  // sorted by Key under the collation
+  // Objects added in key order are appended to entries_. Those that are not
+  // wait in pending_ until the order is asked for (by position, iteration or
+  // a change of keys): inserting each into the sorted vector at once made
+  // reading a script whose objects do not come in name order quadratic.
+  // Adding and finding by key never merge, so a reader that looks up before
+  // each add stays linear.
+  mutable std::vector<Entry> entries_;  // sorted by Key under the collation
+  mutable std::vector<Entry> pending_;  // keys unique, none in entries_
+  mutable std::unordered_map<std::string, TDbObj*> pending_keys_;
   bool case_sensitive_ = true;
 };
 

@@ -59,6 +59,7 @@ void TIbParser::StartRun() {
   AutoDDL = true;
   TableName.clear();
   FieldName.clear();
+  primary_keys_model_ = nullptr;  // the model may have changed between runs
 }
 
 void TIbParser::HandScriptOptionsToModel() {

@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/options/ib_options.h"
@@ -189,6 +190,10 @@ class TIbParser : public TCustomSQLParser {
   // A second primary key of a table is turned away with its warnings; true when
   // the key may be filed.
   bool AcceptPrimaryKey(TCtrData& aKey);
+  // The primary key the model holds for a table (nil when none), through
+  // primary_keys_: a walk through every constraint for each key would make
+  // reading a script of many tables quadratic.
+  const TCtrData* FindPrimaryKey(const std::string& aTable);
   void ParseCreateIndex();
   void ParseAlterIndex();
   void ParseCreateDomain();
@@ -237,6 +242,12 @@ class TIbParser : public TCustomSQLParser {
   void ParseCommentOn();
 
   TIBServerOptions ib_server_options_;
+  // Table name -> list key of its primary key in the model primary_keys_model_,
+  // built from the model at a run's first key and kept as keys are filed. An
+  // entry is checked against the model when used, since a statement may drop
+  // the key or its table, or the model may refuse it.
+  std::unordered_map<std::string, std::string> primary_keys_;
+  const TCustomObjs* primary_keys_model_ = nullptr;
   bool sy_quoted_ = false;             // the current identifier was written in double quotes
   bool reading_table_column_ = false;  // column constraints belong to the column being read
   std::size_t statement_msgs_ = 0;     // messages listed before the current statement began

@@ -241,17 +241,40 @@ void TIbParser::ReadColumnList(TKeyColumns& aColumns) {
   for (const std::string& name : names) aColumns.Add(name);
 }
 
-bool TIbParser::AcceptPrimaryKey(TCtrData& aKey) {
-  if (Objs == nullptr) return true;
-  const TCtrData* first = nullptr;
-  for (TDbObj* obj : Objs->Ctr) {
+const TCtrData* TIbParser::FindPrimaryKey(const std::string& aTable) {
+  const auto primary_key_of = [&aTable](const TDbObj* obj) {
     const auto* key = dynamic_cast<const TCtrData*>(obj);
-    if (key != nullptr && key->ctType() == ctPKey && key->TblName() == aKey.TblName()) {
-      first = key;
-      break;
+    return key != nullptr && key->ctType() == ctPKey && key->TblName() == aTable ? key : nullptr;
+  };
+  if (primary_keys_model_ != Objs) {
+    primary_keys_.clear();
+    for (TDbObj* obj : Objs->Ctr)
+      if (const auto* key = dynamic_cast<const TCtrData*>(obj); key != nullptr && key->ctType() == ctPKey)
+        primary_keys_.emplace(key->TblName(), key->ObjKeyDef());  // the first in list order stays
+    primary_keys_model_ = Objs;
+  }
+  const auto entry = primary_keys_.find(aTable);
+  if (entry == primary_keys_.end()) return nullptr;
+  if (const TCtrData* key = primary_key_of(Objs->Ctr.Find(entry->second))) return key;
+  // The key filed under that name is gone or another now: look through the list.
+  for (TDbObj* obj : Objs->Ctr) {
+    if (const TCtrData* key = primary_key_of(obj)) {
+      entry->second = key->ObjKeyDef();
+      return key;
     }
   }
-  if (first == nullptr) return true;
+  primary_keys_.erase(entry);
+  return nullptr;
+}
+
+bool TIbParser::AcceptPrimaryKey(TCtrData& aKey) {
+  if (Objs == nullptr) return true;
+  const TCtrData* first = FindPrimaryKey(aKey.TblName());
+  if (first == nullptr) {
+    // Filed now; should the model refuse it, the entry is found stale when used.
+    primary_keys_.emplace(aKey.TblName(), aKey.ObjKeyDef());
+    return true;
+  }
   // The first key stays; the second is shown as the unique key it could be.
   WrnMsg(std::string(ib_text::kDuplicatePrimaryKey) + QuoteIdent(aKey.TblName()) +
          std::string(ib_text::kConvertToUnique));

@@ -53,6 +53,54 @@ TEST(ObjsLists, VisitsObjectsInKeyOrder) {
   EXPECT_EQ(m.Objs().Tbl.Keys(-1), "");
 }
 
+// Objects filed out of key order wait outside the sorted part of the list
+// until the order is asked for; lookups, duplicates and counts see them at
+// once, in either collation.
+TEST(ObjsLists, ObjectsFiledOutOfOrderAreFoundAtOnceAndVisitedInOrder) {
+  for (bool case_sensitive : {true, false}) {
+    SCOPED_TRACE(case_sensitive ? "case-sensitive" : "case-insensitive");
+    TModelBuilder m;
+    TObjList list;
+    list.SetCaseSensitive(case_sensitive);
+    const auto make = [&m](const std::string& name) {
+      auto e = std::make_unique<TExcData>(&m.Objs());
+      e->SetObjName(name);
+      return e;
+    };
+    std::vector<TDbObj*> filed;
+    for (const char* key : {"B", "D", "A", "C", "E", "AA"}) {
+      TDbObj* added = nullptr;
+      EXPECT_EQ(list.Add(key, make(key), &added), nullptr) << key;
+      filed.push_back(added);
+    }
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.Find("A"), filed[2]);
+    EXPECT_EQ(list.Find(case_sensitive ? "AA" : "aa"), filed[5]);
+    EXPECT_EQ(list.Find("a"), case_sensitive ? nullptr : filed[2]);
+    // A key already filed, sorted or waiting, keeps its object.
+    for (const char* key : {"D", case_sensitive ? "C" : "c"}) {
+      auto twice = make(key);
+      TDbObj* added = nullptr;
+      EXPECT_NE(list.Add(key, std::move(twice), &added), nullptr) << key;
+      EXPECT_EQ(added, nullptr);
+    }
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"A", "AA", "B", "C", "D", "E"}));
+    EXPECT_EQ(list.Objects(0), filed[2]);
+    EXPECT_EQ(list.IndexOfKey("C"), 3);
+
+    // After a visit, filing goes on in both ways.
+    EXPECT_EQ(list.Add("F", make("F")), nullptr);
+    EXPECT_EQ(list.Add("AB", make("AB")), nullptr);
+    EXPECT_EQ(list.Count(), 8);
+    std::unique_ptr<TDbObj> taken = list.Extract(list.Find("AB"));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->ObjName(), "AB");
+    EXPECT_EQ(list.Add("0", make("0")), nullptr);
+    list.SetCaseSensitive(!case_sensitive);
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"0", "A", "AA", "B", "C", "D", "E", "F"}));
+  }
+}
+
 TEST(ObjsLists, MSSQLLookupIgnoresCaseFirebirdDoesNot) {
   TModelBuilder ms(dbMSSQL);
   auto& t = ms.Table("orders");

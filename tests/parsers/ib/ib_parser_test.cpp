@@ -218,6 +218,53 @@ TEST(IbParserTest, ASecondPrimaryKeyIsTurnedAwayWithItsWarnings) {
   EXPECT_EQ(rig.Model.Ctr.Find("PK_T2"), nullptr);
 }
 
+// The parser finds a table's primary key through its own index of the keys
+// filed, so that scripts of many tables read in linear time; the index must
+// hold only what the model filed, and what scripts read earlier filed too.
+TEST(IbParserTest, ASecondPrimaryKeyIsFoundWhateverCameBefore) {
+  const struct {
+    const char* Name;
+    std::vector<const char*> Runs;  // scripts read one after the other into one model
+    const char* Key;                // the last key read
+    bool Duplicate;                 // it is turned away
+  } cases[] = {
+      {"another table's key", {"CREATE TABLE T (A INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+                               "CREATE TABLE U (A INTEGER NOT NULL, CONSTRAINT PK_U PRIMARY KEY (A));\n"},
+       "PK_U", false},
+      {"the key of the same table, among others",
+       {"CREATE TABLE T (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n"
+        "CREATE TABLE U (A INTEGER NOT NULL, CONSTRAINT PK_U PRIMARY KEY (A));\n"
+        "ALTER TABLE T ADD CONSTRAINT PK_T2 PRIMARY KEY (B);\n"},
+       "PK_T2", true},
+      {"a key the model refused for its name",
+       {"CREATE TABLE T (A INTEGER NOT NULL, CONSTRAINT PK PRIMARY KEY (A));\n"
+        "CREATE TABLE U (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK PRIMARY KEY (A));\n"
+        "ALTER TABLE U ADD CONSTRAINT PK_U2 PRIMARY KEY (B);\n"},
+       "PK_U2", false},
+      {"a key an earlier script filed",
+       {"CREATE TABLE T (A INTEGER NOT NULL, B INTEGER NOT NULL, CONSTRAINT PK_T PRIMARY KEY (A));\n",
+        "ALTER TABLE T ADD CONSTRAINT PK_T2 PRIMARY KEY (B);\n"},
+       "PK_T2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TIbParserRig rig;
+    for (const char* script : c.Runs) rig.Script(std::string("SET SQL DIALECT 3;\n") + script);
+    EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+    const Lines warnings = rig.Warnings();
+    if (c.Duplicate) {
+      ASSERT_FALSE(warnings.empty());
+      EXPECT_EQ(warnings[0], "Duplicate Primary Key, Table: T (convert to Unique)");
+      EXPECT_EQ(rig.Model.Ctr.Find(c.Key), nullptr);
+    } else {
+      EXPECT_TRUE(warnings.empty()) << warnings.front();
+      const auto* last = dynamic_cast<const TCtrData*>(rig.Model.Ctr.Find(c.Key));
+      ASSERT_NE(last, nullptr);
+      EXPECT_EQ(last->ctType(), TConstraintType::ctPKey);
+    }
+  }
+}
+
 TEST(IbParserTest, IndexesAreReadAndAnIndexRepeatingAKeyGoesInTheDependencyPass) {
   TIbParserRig rig;
   rig.Read(
