@@ -1,14 +1,15 @@
-// The InterBase/Firebird script parser on a generated 20 MB script of 2,000
-// tables with their keys and indexes, and a view, a procedure and a trigger for
-// every tenth table: MB/s of a whole run into a model, and the process's peak
-// memory (which includes the script text itself).
+// The InterBase/Firebird parser (script and bodies) on a generated 20 MB script
+// of 2,000 tables with their keys, checks and indexes, and a view, a procedure
+// and a trigger for every tenth table, every body parsed for what it uses:
+// MB/s of a whole run into a model, and the process's peak memory (which
+// includes the script text itself).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <string>
 
 #include "core/model/objs.h"
-#include "parsers/ib/ib_parser.h"
+#include "parsers/ib/ib_ex_parser.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ void BM_ParseFirebirdScript(benchmark::State& state) {
   for (auto _ : state) {
     TObjs model;
     model.SetDatabaseType(TDatabaseType::dbInterBase);
-    TIbParser parser(nullptr);
+    TIbExParser parser(nullptr);
     parser.UpdateProgress = false;
     parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
     parser.ParseScript(lines, &model);

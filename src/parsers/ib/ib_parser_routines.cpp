@@ -107,12 +107,14 @@ void TIbParser::ParseView(bool aOrAlter) {
   }
   if (Check(kAs)) {
     const int body_begin = ix - 1;
+    const TScannerState at_as = SaveScanner();
     NextSymbol();  // AS
     // Without a column list the server names the view's columns after its
     // outer select list; the model holds them as the catalogue gives them.
     std::vector<std::string> derived = ReadSelectListNames();
-    SkipUntil({kSyTerm});
-    view->Body = GetTextFrom(body_begin);
+    RestoreScanner(at_as);
+    RecheckQuoted();
+    ReadObjBody(view, body_begin);
     if (view->Flds.empty()) {
       for (const std::string& column : derived) {
         auto fld = std::make_unique<TFldData>(Objs);
@@ -430,6 +432,11 @@ void TIbParser::ParseExternalFunction() {
 // ---- EXECUTE BLOCK
 
 void TIbParser::ParseExecuteBlock() {
+  ReadExecuteBlock();
+  EndStatement(stExecuteBlock, {}, dboUnknown, odbUnknown);
+}
+
+void TIbParser::ReadExecuteBlock() {
   NextSymbol();  // BLOCK
   // Its parameters and body are read like a procedure's, into one that is
   // never filed.
@@ -440,7 +447,6 @@ void TIbParser::ParseExecuteBlock() {
     if (Check(kSyLParen)) ParseParams(block, true);
   }
   if (Check(kAs)) ReadObjBody(&block, -1);
-  EndStatement(stExecuteBlock, {}, dboUnknown, odbUnknown);
 }
 
 // ---- Firebird 3 routines and packages
