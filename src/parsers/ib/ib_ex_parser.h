@@ -166,8 +166,10 @@ class TIbExParser : public TIbParser {
   void ParseFor(TDbObj* aObj);
   void ParseWhen(TDbObj* aObj);
   void ParseReturning(TDbObj* aObj);
-  // The table, else view, of INSERT, UPDATE, DELETE and MERGE, recorded as used.
-  TDbObj* RecordTarget(TDbObj* aObj, const std::string& aName);
+  // The target of INSERT, UPDATE, DELETE and MERGE: name [[AS] alias], its
+  // table, else view, recorded as used; with a context, the target is its
+  // only source.
+  TDbObj* ReadTarget(TDbObj* aObj, TSelectContext* aContext);
   // [[AS] alias] after a target or source name.
   std::string ReadAlias(bool aAsAllowed = true);
 

@@ -257,10 +257,18 @@ void TIbExParser::ParseIntoList(TDbObj* aObj) {
 
 // ---- Data changes
 
-TDbObj* TIbExParser::RecordTarget(TDbObj* aObj, const std::string& aName) {
+TDbObj* TIbExParser::ReadTarget(TDbObj* aObj, TSelectContext* aContext) {
+  std::string name;
+  ReadIdent(name);
+  const std::string alias = ReadAlias();
+  if (aContext != nullptr) {
+    // The statement's names are columns of its target, linked as they are read.
+    aContext->AddSource(name, alias);
+    aContext->SecondPass = true;
+  }
   if (Objs == nullptr) return nullptr;
-  TDbObj* target = Objs->GetTable(aName);
-  if (target == nullptr) target = Objs->GetView(aName);
+  TDbObj* target = Objs->GetTable(name);
+  if (target == nullptr) target = Objs->GetView(name);
   AddDepend(aObj, target);
   return target;
 }
@@ -272,13 +280,8 @@ void TIbExParser::ParseInsert(TDbObj* aObj) {
     SkipWord("UPDATE");
   }
   Expect(ib_sy::kInto);
-  std::string name;
-  ReadIdent(name);
-  const std::string alias = ReadAlias();
   TSelectScope scope = PushSelectContext();
-  scope->AddSource(name, alias);
-  scope->SecondPass = true;
-  RecordTarget(aObj, name);
+  ReadTarget(aObj, &*scope);
   if (Sy == kSyLParen) {
     NextSymbol();
     ParseList(aObj);
@@ -345,13 +348,8 @@ void TIbExParser::ParseSearchedTail(TDbObj* aObj) {
 
 void TIbExParser::ParseUpdate(TDbObj* aObj) {
   NextSymbol();  // UPDATE
-  std::string name;
-  ReadIdent(name);
-  const std::string alias = ReadAlias();
   TSelectScope scope = PushSelectContext();
-  scope->AddSource(name, alias);
-  scope->SecondPass = true;
-  TDbObj* target = RecordTarget(aObj, name);
+  TDbObj* target = ReadTarget(aObj, &*scope);
   ParseSetAssignments(aObj, target);
   ParseSearchedTail(aObj);
   ParseReturning(aObj);
@@ -360,13 +358,8 @@ void TIbExParser::ParseUpdate(TDbObj* aObj) {
 void TIbExParser::ParseDelete(TDbObj* aObj) {
   NextSymbol();  // DELETE
   Expect(ib_sy::kFrom);
-  std::string name;
-  ReadIdent(name);
-  const std::string alias = ReadAlias();
   TSelectScope scope = PushSelectContext();
-  scope->AddSource(name, alias);
-  scope->SecondPass = true;
-  RecordTarget(aObj, name);
+  ReadTarget(aObj, &*scope);
   ParseSearchedTail(aObj);
   ParseReturning(aObj);
 }
@@ -374,11 +367,8 @@ void TIbExParser::ParseDelete(TDbObj* aObj) {
 void TIbExParser::ParseMerge(TDbObj* aObj) {
   NextSymbol();  // MERGE
   Expect(ib_sy::kInto);
-  std::string name;
-  ReadIdent(name);
-  ReadAlias();
   // MERGE opens no select context: its names resolve against enclosing queries.
-  TDbObj* target = RecordTarget(aObj, name);
+  TDbObj* target = ReadTarget(aObj, nullptr);
   MustBeWord("USING");
   NextSymbol();
   if (Sy == kSyLParen) {
