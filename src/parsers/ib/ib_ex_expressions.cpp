@@ -26,9 +26,10 @@ constexpr TIBVersionSet kExtractWeek = {st_Firebird_21, st_Firebird_25, st_Fireb
 
 constexpr std::string_view kExtractParts[] = {"SECOND", "MINUTE", "HOUR",    "DAY",
                                               "MONTH",  "YEAR",   "WEEKDAY", "YEARDAY"};
-constexpr std::string_view kDateDiffParts[] = {"MILLISECOND", "SECOND", "MINUTE",  "HOUR",
-                                               "DAY",         "MONTH",  "YEAR",    "WEEKDAY"};
-constexpr std::string_view kDateAddParts[] = {"MILLISECOND", "SECOND", "MINUTE", "HOUR", "DAY", "MONTH", "YEAR"};
+constexpr std::string_view kDateDiffParts[] = {"MILLISECOND", "SECOND", "MINUTE", "HOUR",
+                                               "DAY",         "MONTH",  "YEAR",   "WEEKDAY"};
+constexpr std::string_view kDateAddParts[] = {"MILLISECOND", "SECOND", "MINUTE", "HOUR",
+                                              "DAY",         "MONTH",  "YEAR"};
 constexpr std::string_view kPredicateWords[] = {"BETWEEN", "CONTAINING", "IN",       "IS",
                                                 "LIKE",    "SIMILAR",    "STARTING", "STARTS"};
 

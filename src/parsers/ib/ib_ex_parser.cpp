@@ -132,7 +132,8 @@ void TIbExParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
   ParseObjTxt(aObj);
   // A body read with errors is still stored whole: up to its statement's end.
   const TModelList home = aObj->HomeList();
-  if (outermost && (home == mlPrc || home == mlTrg || home == mlViw) && MsgManager().ErrCount() > errors_before)
+  if (outermost && (home == mlPrc || home == mlTrg || home == mlViw) &&
+      MsgManager().ErrCount() > errors_before)
     SkipRestOfBody();
   semicolon_ends_ = semicolon_ends;
   if (swapped) {
@@ -250,7 +251,8 @@ bool TIbExParser::ParenFollows() const {
   const std::u16string_view text = Text();
   if (ch == 0 || ix < 2) return false;
   std::size_t i = static_cast<std::size_t>(ix - 2);  // the index of `ch`
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n')) ++i;
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+    ++i;
   return i < text.size() && text[i] == u'(';
 }
 

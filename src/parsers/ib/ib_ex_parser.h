@@ -173,8 +173,8 @@ class TIbExParser : public TIbParser {
   // [[AS] alias] after a target or source name.
   std::string ReadAlias(bool aAsAllowed = true);
 
-  int nesting_ = 0;          // levels open in the current body
-  bool too_deep_ = false;    // "Nesting too deep." reported: the rest is skipped
+  int nesting_ = 0;              // levels open in the current body
+  bool too_deep_ = false;        // "Nesting too deep." reported: the rest is skipped
   bool semicolon_ends_ = false;  // a ";" ends the script statement the body is in
 };
 

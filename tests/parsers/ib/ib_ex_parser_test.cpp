@@ -92,35 +92,86 @@ TEST(IbExParserTest, BodiesRecordWhatTheyUse) {
     Lines Uses;
   };
   const Case cases[] = {
-      {"CREATE VIEW VJ AS SELECT A.ID, B.NAME FROM T1 A JOIN T2 B ON A.ID = B.ID^", mlViw, "VJ",
+      {"CREATE VIEW VJ AS SELECT A.ID, B.NAME FROM T1 A JOIN T2 B ON A.ID = B.ID^",
+       mlViw,
+       "VJ",
        {"T1", "T1.ID", "T2", "T2.ID", "T2.NAME"}},
-      {"CREATE PROCEDURE P AS DECLARE VARIABLE N INTEGER; BEGIN SELECT COUNT(*) FROM ORDERS INTO :N; END^", mlPrc,
-       "P", {"ORDERS"}},
-      {"CREATE TRIGGER TR FOR T BEFORE UPDATE AS BEGIN NEW.PRICE = 0; IF (OLD.PRICE > 0) THEN EXIT; END^", mlTrg,
-       "TR", {"T", "T.PRICE"}},
+      {"CREATE PROCEDURE P AS DECLARE VARIABLE N INTEGER; BEGIN SELECT COUNT(*) FROM ORDERS INTO :N; END^",
+       mlPrc,
+       "P",
+       {"ORDERS"}},
+      {"CREATE TRIGGER TR FOR T BEFORE UPDATE AS BEGIN NEW.PRICE = 0; IF (OLD.PRICE > 0) THEN EXIT; END^",
+       mlTrg,
+       "TR",
+       {"T", "T.PRICE"}},
       {"CREATE PROCEDURE P AS BEGIN UPDATE T SET A = 1 WHERE B = 2; END^", mlPrc, "P", {"T", "T.A", "T.B"}},
-      {"CREATE PROCEDURE P AS BEGIN MERGE INTO T USING S ON T.A = S.A WHEN MATCHED THEN UPDATE SET B = 1; END^",
-       mlPrc, "P", {"T", "T.B"}},
-      {"CREATE PROCEDURE P AS BEGIN INSERT INTO T (A, B) VALUES (1, 2); DELETE FROM S WHERE A = 1; END^", mlPrc,
-       "P", {"S", "S.A", "T", "T.A", "T.B"}},
+      {"CREATE PROCEDURE P AS BEGIN MERGE INTO T USING S ON T.A = S.A WHEN MATCHED THEN UPDATE SET B = 1; "
+       "END^",
+       mlPrc,
+       "P",
+       {"T", "T.B"}},
+      {"CREATE PROCEDURE P AS BEGIN INSERT INTO T (A, B) VALUES (1, 2); DELETE FROM S WHERE A = 1; END^",
+       mlPrc,
+       "P",
+       {"S", "S.A", "T", "T.A", "T.B"}},
       // Generators, exceptions, external functions and procedures by name.
       {"CREATE PROCEDURE Q AS DECLARE VARIABLE X INTEGER; BEGIN X = GEN_ID(G, 1) + F(2); "
        "EXECUTE PROCEDURE P; WHEN EXCEPTION E DO EXIT; END^",
-       mlPrc, "Q", {"E", "F", "G"}},
-      {"CREATE PROCEDURE P AS BEGIN END^ CREATE PROCEDURE Q AS BEGIN EXECUTE PROCEDURE P; END^", mlPrc, "Q",
+       mlPrc,
+       "Q",
+       {"E", "F", "G"}},
+      {"CREATE PROCEDURE P AS BEGIN END^ CREATE PROCEDURE Q AS BEGIN EXECUTE PROCEDURE P; END^",
+       mlPrc,
+       "Q",
        {"P"}},
       // A subquery's column belongs to the innermost query that has it.
-      {"CREATE VIEW VS AS SELECT ID FROM T1 WHERE EXISTS (SELECT ID FROM T2 WHERE NAME = 'x')^", mlViw, "VS",
+      {"CREATE VIEW VS AS SELECT ID FROM T1 WHERE EXISTS (SELECT ID FROM T2 WHERE NAME = 'x')^",
+       mlViw,
+       "VS",
        {"T1", "T1.ID", "T2", "T2.ID", "T2.NAME"}},
       // A variable declared in the body is no generator; an undeclared name is.
       {"CREATE PROCEDURE P AS DECLARE VARIABLE V INTEGER; DECLARE VARIABLE W INTEGER; "
        "BEGIN EXECUTE BLOCK AS BEGIN END; W = V + G; END^",
-       mlPrc, "P", {"G"}},
+       mlPrc,
+       "P",
+       {"G"}},
       // Packaged routines are read, and record nothing.
       {"CREATE PROCEDURE P AS DECLARE VARIABLE X INTEGER; BEGIN EXECUTE PROCEDURE SOME_PKG.TEST(X); "
        "X = PKG.F(X); FOR SELECT R FROM PKG.P(1) INTO :X DO EXIT; END^",
-       mlPrc, "P", {}},
-      {"CREATE PROCEDURE P AS BEGIN IF (EXTRACT(WEEK FROM CURRENT_DATE) = 1) THEN EXIT; END^", mlPrc, "P", {}},
+       mlPrc,
+       "P",
+       {}},
+      {"CREATE PROCEDURE P AS BEGIN IF (EXTRACT(WEEK FROM CURRENT_DATE) = 1) THEN EXIT; END^",
+       mlPrc,
+       "P",
+       {}},
+      // The statement forms of a body, each with what it names.
+      {"CREATE INDEX IX_T ON T (A)^\n"
+       "CREATE PROCEDURE P (K INTEGER) RETURNS (R INTEGER) AS\n"
+       "DECLARE VARIABLE X INTEGER = 0;\n"
+       "DECLARE C CURSOR FOR (SELECT ID FROM ORDERS);\n"
+       "BEGIN\n"
+       "  FOR SELECT A FROM T WHERE B BETWEEN 1 AND :K PLAN (T INDEX (IX_T)) ORDER BY A DESC NULLS LAST\n"
+       "    INTO :R DO SUSPEND;\n"
+       "  FOR WITH W AS (SELECT ID FROM T1) SELECT ID FROM W INTO :R DO\n"
+       "  BEGIN\n"
+       "    L1: WHILE (X < 10) DO BEGIN X = X + 1; IF (X = 5) THEN LEAVE L1; END\n"
+       "  END\n"
+       "  X = CASE WHEN K IS NOT DISTINCT FROM 1 THEN COALESCE(K, 0) ELSE IIF(K > 0, 1, 2) END;\n"
+       "  SET GENERATOR G TO 1;\n"
+       "  ALTER SEQUENCE V RESTART WITH 0;\n"
+       "  SET STATISTICS INDEX IX_T;\n"
+       "  UPDATE OR INSERT INTO S (A) VALUES (:K) MATCHING (A) RETURNING A INTO :X;\n"
+       "  EXECUTE STATEMENT ('SELECT 1 FROM T WHERE A = :A') (A := (1 + (2))) WITH AUTONOMOUS TRANSACTION\n"
+       "    INTO :X;\n"
+       "  IN AUTONOMOUS TRANSACTION DO POST_EVENT 'changed';\n"
+       "  OPEN C; FETCH C INTO :X; CLOSE C;\n"
+       "  WHEN SQLCODE -803, GDSCODE 335544349 DO EXCEPTION E 'duplicate ' || :K;\n"
+       "  WHEN ANY DO EXCEPTION;\n"
+       "END^",
+       mlPrc,
+       "P",
+       {"E", "G", "IX_T", "ORDERS", "ORDERS.ID", "S", "S.A", "T", "T.A", "T.B", "T1", "T1.ID", "V"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Script);
@@ -145,6 +196,9 @@ TEST(IbExParserTest, ErrorsNameTheObjectWhoseBodyHasThem) {
        {"Check-constraint CK: Invalid factor in expression (VALUE)"}},
       {"CREATE VIEW VX AS SELECT A FROM T WITH LOCAL^", {"View VX: Must be: WITH LOCK / WITH CHECK OPTION"}},
       {"CREATE PROCEDURE P AS BEGIN SET TERM; END^", {"Procedure P: Unknown SET-statement"}},
+      // A block executed inside a body leaves the body's name on its errors.
+      {"CREATE PROCEDURE P AS BEGIN EXECUTE BLOCK AS BEGIN END; NEW.A = 1; END^",
+       {"Procedure P: NEW./OLD. context variable is not into trigger body."}},
       {"CREATE PROCEDURE P AS BEGIN IN TRANSACTION DO EXIT; END^",
        {"Procedure P: AUTONOMOUS expected, but TRANSACTION found."}},
       {"CREATE PROCEDURE P AS BEGIN IN AUTONOMOUS DO EXIT; END^",
@@ -281,7 +335,8 @@ TEST(IbExParserTest, BodiesNestedTooDeepEndInOneError) {
        "Check-constraint CK: Nesting too deep."},
       {"CREATE PROCEDURE P AS DECLARE VARIABLE X INTEGER; BEGIN X = " + nest("(", "1", ")") + "; END^",
        "Procedure P: Nesting too deep."},
-      {"CREATE VIEW VD AS SELECT " + nest("(SELECT ", "1", " FROM T)") + " FROM T^", "View VD: Nesting too deep."},
+      {"CREATE VIEW VD AS SELECT " + nest("(SELECT ", "1", " FROM T)") + " FROM T^",
+       "View VD: Nesting too deep."},
       {"CREATE PROCEDURE P AS " + nest("BEGIN ", "EXIT;", " END") + "^", "Procedure P: Nesting too deep."},
       {"CREATE PROCEDURE P AS BEGIN " + nest("IF (1 = 1) THEN ", "EXIT;", "") + " END^",
        "Procedure P: Nesting too deep."},
