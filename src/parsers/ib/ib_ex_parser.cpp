@@ -69,6 +69,8 @@ void TIbExParser::ParseObjBody(TDbObj* aObj) {
 }
 
 void TIbExParser::ParseObjTxt(TDbObj* aObj) {
+  // Called where the text has been read to its end: nothing to parse.
+  if (aObj == nullptr || Sy == kSyEOF) return;
   // A body met inside another (EXECUTE BLOCK) leaves the enclosing body's
   // variables and error prefix as they were.
   TDbObj* const enclosing = std::exchange(ParsedObj, aObj);
