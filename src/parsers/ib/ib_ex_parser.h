@@ -116,6 +116,7 @@ class TIbExParser : public TIbParser {
   void ParseSourceList(TDbObj* aObj);
   void ParseSourceItem(TDbObj* aObj);
   void ParseJoins(TDbObj* aObj);
+  bool IsJoinWord() const;
   void ParsePlan(TDbObj* aObj);
   void ParsePlanExpression(TDbObj* aObj);
   void ParseRows(TDbObj* aObj);

@@ -92,18 +92,18 @@ void TIbExParser::ParseSelectList(TDbObj* aObj) {
 
 void TIbExParser::ParseQueryTail(TDbObj* aObj) {
   if (SkipWord("WHERE")) ParseCondition(aObj);
-  if (IsKey("GROUP")) {
+  if (IsWord("GROUP")) {
     NextSymbol();
     Expect(ib_sy::kBy);
     ParseList(aObj);
   }
   if (SkipWord("HAVING")) ParseCondition(aObj);
-  if (IsKey("PLAN")) ParsePlan(aObj);
+  if (IsWord("PLAN")) ParsePlan(aObj);
   if (SkipWord("UNION")) {
     if (IsKey("ALL") || IsKey("DISTINCT")) NextSymbol();
     ParseQueryExpression(aObj);
   }
-  if (IsKey("ORDER")) {
+  if (IsWord("ORDER")) {
     NextSymbol();
     Expect(ib_sy::kBy);
     ParseList(aObj);
@@ -205,11 +205,17 @@ void TIbExParser::ParseSourceItem(TDbObj* aObj) {
   if (ctx != nullptr && !ctx->SecondPass) ctx->AddSource(name, alias);
 }
 
+bool TIbExParser::IsJoinWord() const {
+  for (std::string_view word : {"FULL", "INNER", "JOIN", "LEFT", "RIGHT", "CROSS", "NATURAL"})
+    if (IsWord(word)) return true;
+  return false;
+}
+
 std::string TIbExParser::ReadAlias(bool aAsAllowed) {
   if (aAsAllowed && IsKey("AS")) NextSymbol();
   std::string alias;
   // Where the version reserves ROWS it is a keyword, so never an alias.
-  if (Sy == kSyIdent) {
+  if (Sy == kSyIdent && !IsJoinWord()) {
     alias = Ident;
     NextSymbol();
   }
@@ -217,13 +223,13 @@ std::string TIbExParser::ReadAlias(bool aAsAllowed) {
 }
 
 void TIbExParser::ParseJoins(TDbObj* aObj) {
-  while (!too_deep_ && (IsKey("FULL") || IsKey("INNER") || IsKey("JOIN") || IsKey("LEFT") || IsKey("RIGHT") ||
-                        IsKey("CROSS") || IsKey("NATURAL"))) {
-    if (!IsKey("JOIN")) {
+  // Join words by their text: some versions do not reserve them all.
+  while (!too_deep_ && IsJoinWord()) {
+    if (!IsWord("JOIN")) {
       NextSymbol();
-      if (IsKey("FULL") || IsKey("LEFT") || IsKey("RIGHT") || IsKey("CROSS")) NextSymbol();
-      if (IsKey("INNER") || IsKey("OUTER") || IsKey("CROSS")) NextSymbol();
-      if (!IsKey("JOIN")) continue;
+      if (IsWord("FULL") || IsWord("LEFT") || IsWord("RIGHT") || IsWord("CROSS")) NextSymbol();
+      if (IsWord("INNER") || IsWord("OUTER") || IsWord("CROSS")) NextSymbol();
+      if (!IsWord("JOIN")) continue;
     }
     NextSymbol();  // JOIN
     if (Sy == kSyLParen && !NextWordIs("SELECT") && !NextWordIs("WITH")) {

@@ -337,8 +337,8 @@ void TIbExParser::ParseSearchedTail(TDbObj* aObj) {
       ParseCondition(aObj);
     }
   }
-  if (IsKey("PLAN")) ParsePlan(aObj);
-  if (IsKey("ORDER")) {
+  if (IsWord("PLAN")) ParsePlan(aObj);
+  if (IsWord("ORDER")) {
     NextSymbol();
     Expect(ib_sy::kBy);
     ParseList(aObj);

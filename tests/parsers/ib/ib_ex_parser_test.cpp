@@ -239,6 +239,9 @@ TEST(IbExParserTest, FormsFollowTheServerVersion) {
       {st_Firebird_30, "SELECT TRIM(LEADING '0' FROM S), POSITION('x' IN S) FROM T", {}, {"T", "T.S"}},
       {st_Firebird_30, "SELECT OVERLAY(S PLACING 'x' FROM 2) FROM T", {}, {"T", "T.S"}},
       {st_Firebird_20, "SELECT DATEADD(DAY, 1, D) FROM T", {}, {"T", "T.D"}},
+      // Join words that a version does not reserve are no aliases.
+      {st_FireBird_15, "SELECT X.A, Y.ID FROM T X CROSS JOIN T1 Y", {}, {"T", "T.A", "T1", "T1.ID"}},
+      {st_FireBird_15, "SELECT T.A FROM T LEFT JOIN T1 ON T1.ID = T.A", {}, {"T", "T.A", "T1", "T1.ID"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(ToString(c.Version)) + ": " + std::string(c.Query));
