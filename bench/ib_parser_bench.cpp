@@ -1,13 +1,16 @@
-// The InterBase/Firebird script parser on a generated 20 MB script of 2,000
-// tables with their keys and indexes, and a view, a procedure and a trigger for
-// every tenth table: MB/s of a whole run into a model, and the process's peak
-// memory (which includes the script text itself).
+// The InterBase/Firebird parser on a generated 20 MB script of 2,000 tables
+// with their keys, checks and indexes, and a view, a procedure and a trigger
+// for every tenth table: MB/s of a whole run into a model, and the process's
+// peak memory (which includes the script text itself). The parser the system
+// creates reads every body for what it uses; the script parser alone stores
+// the bodies as text, which shows what reading them costs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <string>
 
 #include "core/model/objs.h"
+#include "parsers/ib/ib_ex_parser.h"
 #include "parsers/ib/ib_parser.h"
 
 namespace {
@@ -66,6 +69,7 @@ double PeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+template <typename TParser>
 void BM_ParseFirebirdScript(benchmark::State& state) {
   const std::vector<std::string> lines = [] {
     std::vector<std::string> out;
@@ -81,7 +85,7 @@ void BM_ParseFirebirdScript(benchmark::State& state) {
   for (auto _ : state) {
     TObjs model;
     model.SetDatabaseType(TDatabaseType::dbInterBase);
-    TIbParser parser(nullptr);
+    TParser parser(nullptr);
     parser.UpdateProgress = false;
     parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
     parser.ParseScript(lines, &model);
@@ -95,6 +99,13 @@ void BM_ParseFirebirdScript(benchmark::State& state) {
   state.counters["tables"] = static_cast<double>(tables);
   state.counters["peak_MB"] = PeakMegabytes();
 }
-BENCHMARK(BM_ParseFirebirdScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseFirebirdScript<TIbExParser>)
+    ->Name("BM_ParseFirebirdScriptAndBodies")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_ParseFirebirdScript<TIbParser>)
+    ->Name("BM_ParseFirebirdScriptOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

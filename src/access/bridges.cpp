@@ -9,7 +9,7 @@
 #include "core/model/objs.h"
 #include "core/script/plain_sql_exec.h"
 #include "parsers/pg/pg_sql_parser.h"
-#include "parsers/ib/ib_parser.h"
+#include "parsers/ib/ib_ex_parser.h"
 #include "parsers/mysql/mysql_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -55,7 +55,7 @@ TScriptLoadParser IBScriptParser() {
   parser.Create = [](const TSQLExec& aExec) -> std::unique_ptr<TCustomParser> {
     // The executor's server version decides the keywords; a script starts in
     // SQL dialect 1 until its SET SQL DIALECT.
-    auto ib = std::make_unique<TIbParser>(nullptr);
+    auto ib = std::make_unique<TIbExParser>(nullptr);
     ib->IBServerOptions().SQLServerVersion = aExec.IBServerOptions().SQLServerVersion;
     ib->IBServerOptions().SQLDialect = 1;
     return ib;
@@ -78,7 +78,7 @@ TScriptLoadParser IBScriptParser() {
       aExec.IBServerOptions().IBDatabaseOptions().PageSize = page_size;
   };
   parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
-    return std::make_unique<TIbParser>(&aReader);
+    return std::make_unique<TIbExParser>(&aReader);
   };
   parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs& aModel) {
     static_cast<TIbParser&>(aParser).IBServerOptions().Assign(aModel.IBServerOptions());

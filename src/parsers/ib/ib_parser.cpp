@@ -203,6 +203,12 @@ bool TIbParser::IsWord(std::string_view word) const {
   return (Sy == kSyIdent || Sy >= kSyFirstKeyword) && !sy_quoted_ && SameTextAscii(Ident, word);
 }
 
+void TIbParser::RecheckQuoted() {
+  const std::u16string_view text = Text();
+  sy_quoted_ = Sy == kSyIdent && SyBegPos >= 1 && static_cast<std::size_t>(SyBegPos) <= text.size() &&
+               text[static_cast<std::size_t>(SyBegPos - 1)] == u'"';
+}
+
 bool TIbParser::NextWordIs(std::string_view word) const {
   const std::u16string_view text = Text();
   if (ch == 0 || ix < 2) return false;

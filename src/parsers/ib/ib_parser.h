@@ -83,8 +83,10 @@ class TIbParser : public TCustomSQLParser {
   // a domain's (its CONSTRAINT and CHECK are the domain's check).
   void ReadDataType(TFldData* aFld, TDmnData* aDomain);
   // EXECUTE BLOCK [(parameters)] [RETURNS (...)] AS body: read into a scratch
-  // procedure that is freed.
+  // procedure that is freed, and reported as a statement.
   void ParseExecuteBlock();
+  // The same without the statement's end: for a block met inside a body.
+  void ReadExecuteBlock();
 
   TIBServerOptions& IBServerOptions() { return ib_server_options_; }
   const TIBServerOptions& IBServerOptions() const { return ib_server_options_; }
@@ -109,8 +111,17 @@ class TIbParser : public TCustomSQLParser {
 
   // Whether an error was recorded since the current statement began.
   bool ErrorsInStatement() const;
+  // Whether the word after the current symbol (past blanks and comments) is
+  // `word`, looking at the text only: nothing is read or reported.
+  bool NextWordIs(std::string_view word) const;
+  // After the scanner is set back to a saved state: whether its current
+  // identifier was written in double quotes.
+  void RecheckQuoted();
 
   TObject* fStatement = nullptr;  // not owned: the handler's object for the last statement reported
+
+  // A view's stored text: from aBegPos to the statement's terminator.
+  std::string ViewTextFrom(int aBegPos);
 
  private:
   // ---- Runs
@@ -123,9 +134,6 @@ class TIbParser : public TCustomSQLParser {
   void ScanHexInteger();
   void ScanBinaryString();
   bool ScanNegatedComparison();
-  // Whether the word after the current symbol (past blanks and comments) is
-  // `word`, looking at the text only: nothing is read or reported.
-  bool NextWordIs(std::string_view word) const;
   // The source text of the current symbol.
   std::string SymbolText() const;
 

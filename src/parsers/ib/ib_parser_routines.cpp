@@ -59,7 +59,15 @@ void TIbParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
     ReadBalancedExpression();
   else
     SkipUntil({kSyTerm});
-  aObj->Body = GetTextFrom(aBegPos);
+  aObj->Body = home == TModelList::mlViw ? ViewTextFrom(aBegPos) : GetTextFrom(aBegPos);
+}
+
+std::string TIbParser::ViewTextFrom(int aBegPos) {
+  // The server keeps a view's text up to the terminator, a last "--" comment
+  // included; the terminator's symbol begins before such a comment.
+  int end = SyBegPos;
+  if (Sy == kSyTerm) end = std::max(end, ix - 1 - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
+  return Trim(GetText(aBegPos, end - aBegPos));
 }
 
 void TIbParser::ReadBalancedExpression() {
@@ -109,16 +117,14 @@ void TIbParser::ParseView(bool aOrAlter) {
   }
   if (Check(kAs)) {
     const int body_begin = ix - 1;
+    const TScannerState at_as = SaveScanner();
     NextSymbol();  // AS
     // Without a column list the server names the view's columns after its
     // outer select list; the model holds them as the catalogue gives them.
     std::vector<std::string> derived = ReadSelectListNames();
-    SkipUntil({kSyTerm});
-    // The server keeps the text up to the terminator, a last "--" comment
-    // included; the terminator's symbol begins before such a comment.
-    int body_end = SyBegPos;
-    if (Sy == kSyTerm) body_end = std::max(body_end, ix - 1 - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
-    view->Body = Trim(GetText(body_begin, body_end - body_begin));
+    RestoreScanner(at_as);
+    RecheckQuoted();
+    ReadObjBody(view, body_begin);
     if (view->Flds.empty()) {
       for (const std::string& column : derived) {
         auto fld = std::make_unique<TFldData>(Objs);
@@ -436,6 +442,11 @@ void TIbParser::ParseExternalFunction() {
 // ---- EXECUTE BLOCK
 
 void TIbParser::ParseExecuteBlock() {
+  ReadExecuteBlock();
+  EndStatement(stExecuteBlock, {}, dboUnknown, odbUnknown);
+}
+
+void TIbParser::ReadExecuteBlock() {
   NextSymbol();  // BLOCK
   // Its parameters and body are read like a procedure's, into one that is
   // never filed.
@@ -446,7 +457,6 @@ void TIbParser::ParseExecuteBlock() {
     if (Check(kSyLParen)) ParseParams(block, true);
   }
   if (Check(kAs)) ReadObjBody(&block, -1);
-  EndStatement(stExecuteBlock, {}, dboUnknown, odbUnknown);
 }
 
 // ---- Firebird 3 routines and packages

@@ -41,6 +41,35 @@ inline constexpr std::string_view kUnknownRuleAction = "Unknown action into UPDA
 // A SET TERM that names no new terminator would leave the script without one.
 inline constexpr std::string_view kNoNewTerminator = "Missing: new terminator in \"SET TERM...\"";
 
+// ---- Errors of the body parser
+inline constexpr std::string_view kBodyNotImplementedBegin = "Body parsing for DB-Obj: (";
+inline constexpr std::string_view kBodyNotImplementedEnd = ") not implemented.";
+inline constexpr std::string_view kNoBodyObject = "Expression / body parsing not implemented.";
+inline constexpr std::string_view kNewOldOutsideTrigger = "NEW./OLD. context variable is not into trigger body.";
+inline constexpr std::string_view kInvalidStatement = "Invalid statement (? assignment)";
+inline constexpr std::string_view kUnknownAlterStatement = "Unknown ALTER-statement";
+inline constexpr std::string_view kProcedureOrStatement = "Must be: PROCEDURE / STATEMENT.";
+inline constexpr std::string_view kSelectExecuteWith = "Must be: SELECT / EXECUTE / WITH";
+inline constexpr std::string_view kAutonomousExpected = "AUTONOMOUS expected, but ";
+inline constexpr std::string_view kTransactionExpected = "TRANSACTION expected, but ";
+inline constexpr std::string_view kUnknownSetStatement = "Unknown SET-statement";
+inline constexpr std::string_view kLockOrCheckOption = "Must be: WITH LOCK / WITH CHECK OPTION";
+inline constexpr std::string_view kNullsFirstLast = "Must be: NULLS FIRST / NULLS LAST (order by clause).";
+inline constexpr std::string_view kInvalidPlanSymbol = "Invalid symbol in PLAN-expression: ";
+inline constexpr std::string_view kNullOrDistinct = "Must be: NULL/DISTINCT FROM.";
+inline constexpr std::string_view kInvalidFactorBegin = "Invalid factor in expression (";
+inline constexpr std::string_view kInvalidFactorEnd = ")";
+inline constexpr std::string_view kInvalidExtractPart = "Invalid <part> in EXTRACT(part FROM value) function.";
+inline constexpr std::string_view kInvalidDateDiffPart = "Invalid timestamp part in DATEDIFF function.";
+inline constexpr std::string_view kNestingTooDeep = "Nesting too deep.";
+// What an error inside a body is prefixed with: the kind and name of the object.
+inline constexpr std::string_view kPrefixProcedure = "Procedure ";
+inline constexpr std::string_view kPrefixTrigger = "Trigger ";
+inline constexpr std::string_view kPrefixView = "View ";
+inline constexpr std::string_view kPrefixIndex = "Index ";
+inline constexpr std::string_view kPrefixCheck = "Check-constraint ";
+inline constexpr std::string_view kPrefixField = "Field ";
+
 // ---- Warnings
 inline constexpr std::string_view kDuplicateForeignKey = "Duplicate Foreign Key:";
 inline constexpr std::string_view kDuplicatePrimaryKey = "Duplicate Primary Key, Table: ";

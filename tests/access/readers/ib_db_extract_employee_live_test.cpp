@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,84 @@ TEST_F(EmployeeLiveTest, TheCatalogueMatchesTheModelReadFromItsScript) {
     EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
   }
   std::filesystem::remove(script);
+}
+
+// Names of what an object's body uses among the kinds the server records as
+// body dependencies: tables, views, procedures, generators and exceptions.
+std::set<std::string> BodyUses(const TDbObj& obj) {
+  std::set<std::string> out;
+  for (const auto& link : obj.UseOf()) {
+    const TDbObj* used = link->Obj->FieldOwner() != nullptr ? link->Obj->FieldOwner() : link->Obj;
+    switch (used->HomeList()) {
+      case TModelList::mlTbl:
+      case TModelList::mlViw:
+      case TModelList::mlPrc:
+      case TModelList::mlGnr:
+      case TModelList::mlExc: out.insert(used->ObjName()); break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+// The bodies of the employee database, read from its catalogue and from its
+// script, use what the server's own dependency table names for them.
+TEST_F(EmployeeLiveTest, BodiesUseWhatTheServerRecordsAsTheirDependencies) {
+  if (!parser_built_in) GTEST_SKIP() << "no InterBase/Firebird script parser is built in yet";
+  parser.reset();
+  db.Conn.SetConnected(true);
+  std::map<std::string, std::set<std::string>> expected;
+  // 1 view, 2 trigger, 5 procedure; used: 0 table, 1 view, 5 procedure, 7 exception, 14 generator.
+  for (const std::string& row : db.Rows(
+           "select d.rdb$dependent_name, d.rdb$depended_on_name from rdb$dependencies d"
+           " where d.rdb$dependent_type in (1, 2, 5) and d.rdb$depended_on_type in (0, 1, 5, 7, 14)"
+           " and d.rdb$dependent_name <> d.rdb$depended_on_name")) {
+    const std::size_t bar = row.find('|');
+    ASSERT_NE(bar, std::string::npos) << row;
+    expected[row.substr(0, bar)].insert(row.substr(bar + 1));
+  }
+  // A trigger's own table counts whether or not its body names a column of it.
+  std::map<std::string, std::string> trigger_tables;
+  for (const std::string& row : db.Rows(
+           "select rdb$trigger_name, rdb$relation_name from rdb$triggers where coalesce(rdb$system_flag, 0) = 0")) {
+    const std::string trigger = row.substr(0, row.find('|'));
+    trigger_tables[trigger] = row.substr(row.find('|') + 1);
+    expected[trigger].insert(trigger_tables[trigger]);
+  }
+  db.Conn.SetConnected(false);
+
+  auto check_model = [&](TCustomObjs& model) {
+    int bodies = 0;
+    for (TObjList* list : {&model.Viw, &model.Prc, &model.Trg}) {
+      for (TDbObj* obj : *list) {
+        ++bodies;
+        std::set<std::string> uses = BodyUses(*obj);
+        if (list == &model.Trg) uses.insert(trigger_tables[obj->ObjName()]);
+        EXPECT_EQ(uses, expected[obj->ObjName()]) << obj->ObjName();
+      }
+    }
+    EXPECT_GT(bodies, 10);
+  };
+  {
+    SCOPED_TRACE("catalogue");
+    ASSERT_TRUE(reader.ExtractDatabase()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(reader.MsgManager().MsgCount(), 0);
+    check_model(Model());
+  }
+  {
+    SCOPED_TRACE("script");
+    const std::string script = db.Path + ".sql";
+    ASSERT_EQ(test::UnpackEmployeeScript(script), "");
+    TDBStructure script_holder;
+    TIBScriptExtract script_reader;
+    script_reader.SetScriptFileName(script);
+    script_reader.SetDBStructure(&script_holder);
+    EXPECT_TRUE(script_reader.ExtractDatabase());
+    EXPECT_EQ(script_reader.MsgManager().ErrCount(), 0);
+    check_model(*script_holder.Metadata());
+    script_reader.SetDBStructure(nullptr);
+    std::filesystem::remove(script);
+  }
 }
 
 }  // namespace

@@ -95,5 +95,18 @@ TEST_F(IbScriptExtractTest, AnErrorFailsTheReadWithItsFileAndLine) {
   EXPECT_EQ(m.PosY, 2);
 }
 
+TEST_F(IbScriptExtractTest, ScriptLinesWithDomainsAndBodiesReadWithoutErrors) {
+  // Read from lines, each domain is handed to the parser after the script's
+  // end: there is nothing more to read, and nothing to report.
+  reader.SetScriptFileName("lines.sql");
+  EXPECT_TRUE(reader.ExtractDatabase(Lines{
+      "SET SQL DIALECT 3;", "CREATE DOMAIN DM AS INTEGER CHECK (VALUE > 0);", "CREATE TABLE T (A DM);",
+      "SET TERM ^ ;", "CREATE PROCEDURE P AS BEGIN DELETE FROM T WHERE A = 1; END^", "SET TERM ; ^"}));
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  TDbObj* proc = Model().GetProcedure("P");
+  ASSERT_NE(proc, nullptr);
+  EXPECT_FALSE(proc->UseOf().empty());
+}
+
 }  // namespace
 }  // namespace qln

@@ -1,5 +1,5 @@
-// The InterBase/Firebird script parser with a model to fill, recording what it
-// reports, logs and lists. Reported statements read as "type operation kind
+// The InterBase/Firebird parser the system creates (the script parser with its
+// body parser) with a model to fill, recording what it reports, logs and lists. Reported statements read as "type operation kind
 // name[ / owner]" ("stStatement odbCreate dboTable T"), texts are kept apart.
 //
 //   TIbParserRig rig;                  // Firebird 3, SQL dialect 3
@@ -14,7 +14,7 @@
 
 #include "core/model/objs.h"
 #include "core/script/statement.h"
-#include "parsers/ib/ib_parser.h"
+#include "parsers/ib/ib_ex_parser.h"
 #include "rtl/text.h"
 
 namespace qln::test {
@@ -64,7 +64,7 @@ class TIbParserRig {
   const TStatement& LastStatement() const { return *Statements.back(); }
 
   TObjs Model;
-  TIbParser Parser{nullptr};
+  TIbExParser Parser{nullptr};
   Lines Reports, Texts, Log, Events;
   std::vector<std::unique_ptr<TStatement>> Statements;
 };

@@ -508,7 +508,7 @@ TEST(IbParserTest, StatementErrorsAreReportedWhereTheyHappenAndReadingGoesOn) {
       {"ALTER INDEX I OFF;", {"Must be: ACTIVE/INACTIVE (ALTER INDEX... declaration)"}},
       {"SET AUTODDL MAYBE;", {"Missing: ON/OFF in \"SET AUTODDL...\""}},
       {"CREATE TABLE T (A INTEGER, CONSTRAINT C DEFAULT 0);", {"Missing: PRIMARY... or UNIQUE..."}},
-      {"CREATE TABLE T (A INTEGER DEFAULT (1));", {"DEFAUT <value> error..."}},
+      {"CREATE TABLE T (A INTEGER DEFAULT *);", {"DEFAUT <value> error..."}},
       {"CREATE TABLE T (A BLOB SUB_TYPE PICTURE);", {"Unknown blob-subtype."}},
       {"CREATE TABLE T (A INTEGER REFERENCES U ON INSERT CASCADE);", {"Missing: UPDATE/DELETE"}},
       {"CREATE TABLE T (A INTEGER REFERENCES U ON DELETE NO WAY);", {"Must be: ACTION"}},
