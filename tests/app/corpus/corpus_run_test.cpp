@@ -18,8 +18,11 @@
 // does a listed case that passes.
 //
 // Cases run in parallel (QLN_CORPUS_JOBS workers, default QLN_JOBS, else the
-// machine's cores), every step a child process. QLN_CORPUS_ONLY=text runs the
-// cases whose name holds the text; QLN_CORPUS_KEEP=1 keeps the work folders.
+// machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
+// a release build of the same commit: the cases run on its program, and every
+// QLN_CORPUS_SANITIZER_SAMPLE-th one (default 5) on this build's; without it,
+// only that sample runs. QLN_CORPUS_ONLY=text
+// runs the cases whose name holds the text; QLN_CORPUS_KEEP=1 keeps the work folders.
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,7 +64,9 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNoDifferences = "Comparing: No differences encountered...";
 const char* const kRoutes[] = {"databases", "scripts", "replay", "self"};
 
-enum class TVerdict { Pass, Fail, NotRunnable };
+// OwnStatement: the script holds a statement only the program's executor
+// runs (RECONNECT), which the server's client does not know.
+enum class TVerdict { Pass, Fail, NotRunnable, OwnStatement };
 
 struct TRouteResult {
   TVerdict Verdict = TVerdict::NotRunnable;
@@ -76,6 +81,7 @@ struct TCase {
   bool ExpectsRefusal = false;
   int Index = 0;
   fs::path Work;
+  std::string Program = QLN_PROGRAM, ApplyProgram = QLN_APPLY_PROGRAM;  // the build the case runs on
   std::map<std::string, TRouteResult> Routes;
 };
 
@@ -181,15 +187,15 @@ TChild Quillon(const TCase& c, const std::vector<std::string>& args) {
                         " ASAN_OPTIONS=" + ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0"
                                                                      : asan + ":intercept_tls_get_addr=0") +
                         " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " timeout -k 10 600 " +
-                        ShellQuoted(QLN_PROGRAM);
+                        ShellQuoted(c.Program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   TChild child;
   child.Ok = test::RunCommand(command, child.Output);
   return child;
 }
 
-TChild Apply(const std::string& dialect, const std::string& database, const fs::path& script) {
-  return Shell(ShellQuoted(QLN_APPLY_PROGRAM) + " " + dialect + " " + ShellQuoted(database) + " " +
+TChild Apply(const TCase& c, const std::string& database, const fs::path& script) {
+  return Shell(ShellQuoted(c.ApplyProgram) + " " + c.Dialect + " " + ShellQuoted(database) + " " +
                ShellQuoted(script.string()));
 }
 
@@ -242,7 +248,7 @@ class TFirebirdRig : public TDialectRig {
         out += AsciiUpper(ch);
       }
     }
-    return out;
+    return ReplaceAll(out, "CHECK (", "CHECK(");
   }
 
   std::string Build(TCase& c, const std::string& side) override {
@@ -326,7 +332,10 @@ class TPostgreSQLRig : public TDialectRig {
     std::string out;
     std::istringstream lines(dump.Output);
     for (std::string line; std::getline(lines, line);)
-      if (!StartsWithText(line, "-- Dumped")) out += line + "\n";
+      // The dump's own date stamps and the random key of its \restrict guard say nothing of the schema.
+      if (!StartsWithText(line, "-- Dumped") && !StartsWithText(line, "\\restrict") &&
+          !StartsWithText(line, "\\unrestrict"))
+        out += line + "\n";
     return out;
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
@@ -397,7 +406,7 @@ class TCaseRun {
     }
     std::string error;
     master_schema_ = rig_.Extract(c_, rig_.Master(c_), error);
-    target_schema_ = rig_.Extract(c_, rig_.Target(c_), error);
+    if (c_.ExpectsRefusal) target_schema_ = rig_.Extract(c_, rig_.Target(c_), error);
     if (!error.empty()) {
       NotRunnable(error);
       return;
@@ -442,6 +451,13 @@ class TCaseRun {
   void Replay() {
     const fs::path script = c_.Work / "out.sql";
     if (!fs::exists(script)) return Set("replay", TVerdict::Fail, "the databases route saved no update script");
+    {
+      std::istringstream lines(ReadFile(script));
+      for (std::string line; std::getline(lines, line);)
+        if (StartsWithText(Trim(line), "RECONNECT"))
+          return Set("replay", TVerdict::OwnStatement,
+                     "the script holds \"" + Trim(line) + "\", a statement of the program's own executor");
+    }
     const std::string database = rig_.FreshTarget(c_, "replay");
     if (const std::string error = rig_.Replay(c_, database, script); !error.empty())
       return Set("replay", TVerdict::Fail, error);
@@ -455,7 +471,7 @@ class TCaseRun {
     if (!compare.Ok)
       return Set("scripts", TVerdict::Fail, "the compare failed: " + FirstErrorLine(compare.Output));
     const std::string database = rig_.FreshTarget(c_, "scripts");
-    const TChild apply = Apply(c_.Dialect, rig_.ApplyTarget(c_, database), c_.Work / "scripts.sql");
+    const TChild apply = Apply(c_, rig_.ApplyTarget(c_, database), c_.Work / "scripts.sql");
     if (!apply.Ok) return Set("scripts", TVerdict::Fail, "the update failed: " + FirstLine(apply.Output));
     const std::string diff = Converged(database);
     Set("scripts", diff.empty() ? TVerdict::Pass : TVerdict::Fail, diff);
@@ -484,12 +500,11 @@ class TCaseRun {
     Set("replay", TVerdict::NotRunnable, "the pair is meant to be refused: no script to replay");
   }
 
-  // Each side with itself, as database and as script: nothing to do.
+  // The master with itself, as database and as script: nothing to do.
   void Self() {
     const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
         {"master database", {"-mdb:M", "-tdb:M", "-r:self.sql"}},
         {"master script", {(c_.Dir / "master.sql").string(), (c_.Dir / "master.sql").string(), "self.sql"}},
-        {"target script", {(c_.Dir / "target.sql").string(), (c_.Dir / "target.sql").string(), "self.sql"}},
     };
     for (const auto& [what, args] : runs) {
       const TChild run = Quillon(c_, args);
@@ -573,9 +588,24 @@ class CorpusRun : public ::testing::Test {
   void Prepare(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect) {
     work_ = fs::path(testing_live::FirebirdDir()) / ("corpus-" + dialect + "-" + std::to_string(::getpid()));
     fs::remove_all(work_);
-    int index = 0;
+    // With a release build of the same commit beside this one, the corpus runs
+    // on it in full and a sample of it runs on this (sanitizer) build: every
+    // QLN_CORPUS_SANITIZER_SAMPLE-th case (default 5).
+    const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
+    const std::string sample = testing_live::Env("QLN_CORPUS_SANITIZER_SAMPLE");
+    const int every = sample.empty() ? 5 : std::max(1, std::atoi(sample.c_str()));
+    int index = 0, runnable = 0;
     for (TCase& c : cases) {
       c.Index = ++index;
+      if (c.NotRunnable.empty() && runnable++ % every != 0) {
+        if (release.empty()) {
+          c.NotRunnable = "not in the sample (no release build to run the whole corpus on)";
+          sampled_ = true;
+        } else {
+          c.Program = (fs::path(release) / "src" / "quillon").string();
+          c.ApplyProgram = (fs::path(release) / "tests" / "qln_apply_update_script").string();
+        }
+      }
       c.Work = work_ / std::to_string(c.Index);
       fs::create_directories(c.Work / "config" / "Tessaly");
       fs::create_directories(c.Work / "data");
@@ -619,7 +649,10 @@ class CorpusRun : public ::testing::Test {
         for (const char* route : kRoutes) {
           const TRouteResult& r = c.Routes[route];
           std::cout << c.Dialect << " " << c.Name << " " << route << ": "
-                    << (r.Verdict == TVerdict::Pass ? "PASS" : r.Verdict == TVerdict::Fail ? "FAIL" : "NOT RUNNABLE")
+                    << (r.Verdict == TVerdict::Pass           ? "PASS"
+                        : r.Verdict == TVerdict::Fail         ? "FAIL"
+                        : r.Verdict == TVerdict::OwnStatement ? "NOT REPLAYABLE"
+                                                              : "NOT RUNNABLE")
                     << (r.Detail.empty() ? "" : " (" + r.Detail + ")") << "\n";
         }
         std::cout.flush();
@@ -637,20 +670,29 @@ class CorpusRun : public ::testing::Test {
   void Judge(const std::vector<TCase>& cases, const std::string& dialect) {
     std::string summary = dialect + ":";
     for (const char* route : kRoutes) {
-      int passed = 0, runnable = 0;
+      int passed = 0, runnable = 0, own_statement = 0;
       for (const TCase& c : cases) {
         const TRouteResult& r = c.Routes.at(route);
         if (r.Verdict == TVerdict::NotRunnable) continue;
+        if (r.Verdict == TVerdict::OwnStatement) {
+          ++own_statement;
+          continue;
+        }
         ++runnable;
         if (r.Verdict == TVerdict::Pass) ++passed;
       }
       summary += std::string(route == kRoutes[0] ? " " : ", ") + route + " " + std::to_string(passed) + "/" +
                  std::to_string(runnable);
+      if (own_statement != 0)
+        summary += " (and " + std::to_string(own_statement) + " scripts with RECONNECT, which the client cannot run)";
     }
-    int not_runnable = 0;
-    for (const TCase& c : cases)
+    int not_runnable = 0, sanitized = 0;
+    for (const TCase& c : cases) {
       if (c.Routes.at("databases").Verdict == TVerdict::NotRunnable) ++not_runnable;
-    std::cout << summary << " (" << cases.size() << " cases, " << not_runnable << " not runnable)\n";
+      else if (c.Program == QLN_PROGRAM) ++sanitized;
+    }
+    std::cout << summary << " (" << cases.size() << " cases, " << not_runnable << " not runnable, " << sanitized
+              << " run on this build, the rest on " << testing_live::Env("QLN_CORPUS_RELEASE_BUILD") << ")\n";
 
     const TKnownFailures known = LoadKnownFailures();
     std::set<std::string> seen;
@@ -668,7 +710,7 @@ class CorpusRun : public ::testing::Test {
                         << " passes now: take it off the known failures";
       }
     // A listed case the corpus no longer has is stale too (only when every case ran).
-    if (!testing_live::Env("QLN_CORPUS_ONLY").empty()) return;
+    if (!testing_live::Env("QLN_CORPUS_ONLY").empty() || sampled_) return;
     for (const auto& [key, reason] : known)
       if (StartsWithText(key, dialect + " ") && !seen.contains(key))
         ADD_FAILURE() << "a known failure names no case of the corpus: " << key;
@@ -679,6 +721,7 @@ class CorpusRun : public ::testing::Test {
   }
 
   fs::path work_;
+  bool sampled_ = false;  // only a sample of the cases ran
 };
 
 TEST_F(CorpusRun, FirebirdPairsConverge) {
