@@ -345,8 +345,10 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
                              Str(c, "RDB$COLLATION_NAME"));
   if (!c.FieldByName("RDB$DIMENSIONS").IsNull()) ReadArrayBounds(*fld, fld->SysName);
   if (probe_.fRdbRelFldGeneratorName && probe_.fRdbRelFldIdentityType &&
-      c.FieldByName("RDB$IDENTITY_TYPE").AsInteger() == 1 && !c.FieldByName("RDB$GENERATOR_NAME").IsNull())
+      c.FieldByName("RDB$IDENTITY_TYPE").AsInteger() == 1 && !c.FieldByName("RDB$GENERATOR_NAME").IsNull()) {
     fld->Identity = true;
+    fld->IdentitySeed = static_cast<std::int32_t>(c.FieldByName("IDENTITY_START").AsInteger());
+  }
   return fld;
 }
 
@@ -397,6 +399,10 @@ void TIBDBExtract::ReadTables() {
                              {"F.Rdb$Field_Scale F_Field_Scale,", "F.Rdb$Dimensions,"},
                              When(probe_.fRdbRelFldGeneratorName, "R.Rdb$GENERATOR_NAME,"),
                              When(probe_.fRdbRelFldIdentityType, "R.Rdb$IDENTITY_TYPE,"),
+                             // The value an identity column starts from is its generator's.
+                             When(probe_.fRdbRelFldIdentityType,
+                                  "(Select G.Rdb$Initial_Value from Rdb$Generators G where "
+                                  "G.Rdb$Generator_Name=R.Rdb$Generator_Name) IDENTITY_START,"),
                              {"(Select C1.Rdb$Collation_Name from Rdb$Collations C1",
                               "where C1.Rdb$Collation_ID=R.Rdb$Collation_ID",
                               "and C1.Rdb$Character_Set_ID=F.Rdb$Character_Set_ID) Rdb$Collation_Name,",

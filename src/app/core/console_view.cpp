@@ -3,7 +3,10 @@
 #include <string>
 
 #include "app/core/secret_mask.h"
+#include "core/script/sql_exec.h"
+#include "core/script/statement.h"
 #include "core/vocabulary/messages.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -16,6 +19,13 @@ std::string_view TypeWord(TMsgType type) {
     case TMsgType::mt_Inf: return "Information";
   }
   return "Information";
+}
+
+// A statement as one line: its first line of text that is not blank.
+std::string FirstTextLine(const TStatement& st) {
+  for (const std::string& line : st.Text)
+    if (!Trim(line).empty()) return Trim(line);
+  return st.Caption();
 }
 
 }  // namespace
@@ -51,6 +61,44 @@ void TConsoleView::ShowMessages(const TMsgManager& messages) {
   std::lock_guard lock(mutex_);
   Write(err_, "Messages:");
   for (const TMsgData& message : messages.Messages()) Write(err_, "  " + mask_.Apply(ConsoleMessageLine(message)));
+}
+
+// A run that failed half-way leaves the target changed: the user must learn
+// which statements failed and what of the script is in the database now. With
+// "Break on error" nothing after the first failure ran.
+void TConsoleView::ShowFailedStatements(const TCustomSQLExec& exec) {
+  const int count = exec.StatementsCount();
+  int enabled = 0, first_failed = -1, failed = 0, enabled_before_failure = 0;
+  for (int i = 0; i < count; ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    if (st->Disabled || st->Typ == TStatType::stComment) continue;  // never sent
+    ++enabled;
+    if (!st->ErrMsg.empty()) {
+      ++failed;
+      if (first_failed < 0) first_failed = i;
+    } else if (first_failed < 0) {
+      ++enabled_before_failure;
+    }
+  }
+  if (failed == 0) return;
+  std::lock_guard lock(mutex_);
+  for (int i = 0; i < count; ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    if (st->ErrMsg.empty()) continue;
+    Write(err_, mask_.Apply("Failed statement " + std::to_string(i + 1) + " of " + std::to_string(count) + ": " +
+                            FirstTextLine(*st)));
+    for (const std::string& line : SplitLines(st->ErrMsg))
+      if (!Trim(line).empty()) Write(err_, "  " + mask_.Apply(line));
+  }
+  if (exec.BreakOnError) {
+    Write(err_, "Applied: " + std::to_string(enabled_before_failure) + " of " + std::to_string(enabled) +
+                    " statements, those before statement " + std::to_string(first_failed + 1) +
+                    "; stopped there (Break on error): " + std::to_string(enabled - enabled_before_failure - 1) +
+                    " not run.");
+  } else {
+    Write(err_, "Applied: " + std::to_string(enabled - failed) + " of " + std::to_string(enabled) +
+                    " statements; " + std::to_string(failed) + " failed.");
+  }
 }
 
 }  // namespace qln

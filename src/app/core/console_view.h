@@ -1,6 +1,8 @@
 // The command-line mode's view of a run: the compare log on standard output,
-// its "Error: " lines on standard error as well, and the messages of a failed
-// run (with the script file and position of each) on standard error. Gauges,
+// its "Error: " lines on standard error as well, the messages of a failed run
+// (with the script file and position of each) on standard error, and after an
+// update that failed, each failed statement and how much of the script was
+// applied, on standard error. Gauges,
 // trees and panes have nothing to show on a terminal.
 #pragma once
 
@@ -21,6 +23,7 @@ class TConsoleView final : public TRunView {
 
   void AddLogLine(const std::string& line, bool is_error) override;
   void ShowMessages(const TMsgManager& messages) override;
+  void ShowFailedStatements(const TCustomSQLExec& exec) override;
 
  private:
   void Write(std::FILE* to, const std::string& line);

@@ -8,6 +8,8 @@
 #include "app/core/main_state.h"
 #include "app/core/secret_mask.h"
 #include "app/test_home.h"
+#include "core/script/sql_exec.h"
+#include "core/script/statement.h"
 #include "core/vocabulary/messages.h"
 #include "rtl/hooks.h"
 
@@ -99,6 +101,55 @@ TEST(ConsoleView, LogLinesGoToStandardOutputAndErrorsToStandardErrorToo) {
             "Messages:\n"
             "  Error: Unexpected symbol (/s/m.sql, line 3, column 7)\n"
             "  Warning: login ***** refused\n");
+}
+
+// An update that failed half-way: each failed statement with the server's
+// text, and how much of the script is in the database now; with "Break on
+// error" nothing after the first failure ran.
+TEST(ConsoleView, AFailedUpdateNamesItsStatementsAndWhatWasApplied) {
+  struct TCase {
+    bool BreakOnError;
+    std::string Expected;
+  };
+  const TCase cases[] = {
+      {true,
+       "Failed statement 3 of 5: ALTER TABLE T ALTER A SET NOT NULL\n"
+       "  Cannot make field A of table T NOT NULL because there are NULLs present\n"
+       "Applied: 1 of 4 statements, those before statement 3; stopped there (Break on error): 2 not run.\n"},
+      {false,
+       "Failed statement 3 of 5: ALTER TABLE T ALTER A SET NOT NULL\n"
+       "  Cannot make field A of table T NOT NULL because there are NULLs present\n"
+       "Failed statement 5 of 5: CONNECT 'x.fdb' PASSWORD '*****'\n"
+       "  refused for *****\n"
+       "Applied: 2 of 4 statements; 2 failed.\n"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.BreakOnError ? "break on error" : "run to the end");
+    TSecretMask secrets;
+    secrets.Add("pw1");
+    TConsoleView view(secrets);
+    TCustomSQLExec exec;
+    exec.BreakOnError = c.BreakOnError;
+    exec.Add("CREATE TABLE U (A INTEGER)", TStatType::stStatement);
+    exec.Add("-- a note", TStatType::stStatement)->Disabled = true;
+    exec.Add("ALTER TABLE T ALTER A SET NOT NULL", TStatType::stStatement)->ErrMsg =
+        "Cannot make field A of table T NOT NULL because there are NULLs present";
+    exec.Add("CREATE INDEX X ON U (A)", TStatType::stStatement);
+    // With Break on error the run never reached it; without, it failed too.
+    if (!c.BreakOnError) exec.Add("CONNECT 'x.fdb' PASSWORD 'pw1'", TStatType::stStatement)->ErrMsg = "refused for pw1";
+    else exec.Add("CONNECT 'x.fdb' PASSWORD 'pw1'", TStatType::stStatement);
+    testing::internal::CaptureStderr();
+    view.ShowFailedStatements(exec);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Expected);
+  }
+  // A run without a failure adds nothing.
+  TSecretMask secrets;
+  TConsoleView view(secrets);
+  TCustomSQLExec exec;
+  exec.Add("CREATE TABLE U (A INTEGER)", TStatType::stStatement);
+  testing::internal::CaptureStderr();
+  view.ShowFailedStatements(exec);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

@@ -66,6 +66,27 @@ class ProgramTest : public test::ProgramFolderTest {
     return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
   }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+  // The alias file the child reads, written by the alias store: M and T on
+  // two Firebird 3 database files.
+  void SaveFirebird3Aliases(const std::string& master, const std::string& target) {
+    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
+    TAliasTree tree;
+    int id = 0;
+    for (const auto& [name, path] : {std::pair{"M", master}, {"T", target}}) {
+      TDBInfoData alias;
+      alias.ID = ++id;
+      alias.DbAlias = alias.Caption = name;
+      alias.DbPath = path;
+      alias.UserName = "SYSDBA";
+      alias.Password = "masterkey";
+      // The version the user picks for the alias decides the script's forms.
+      alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
+      tree.Add(nullptr, alias);
+    }
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
+    ASSERT_TRUE(TDbManager().SaveAliases(tree));
+  }
 };
 
 TEST_F(ProgramTest, WithoutParametersItPrintsTheUsage) {
@@ -157,24 +178,7 @@ TEST_F(ProgramTest, AnUpdateBetweenTwoAliasesConverges) {
   const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
   ASSERT_EQ(test::BuildDatabaseWithIsql(pair + "/master.sql", master), "");
   ASSERT_EQ(test::BuildDatabaseWithIsql(pair + "/target.sql", target), "");
-  {
-    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
-    TAliasTree tree;
-    int id = 0;
-    for (const auto& [name, path] : {std::pair{"M", master}, {"T", target}}) {
-      TDBInfoData alias;
-      alias.ID = ++id;
-      alias.DbAlias = alias.Caption = name;
-      alias.DbPath = path;
-      alias.UserName = "SYSDBA";
-      alias.Password = "masterkey";
-      // The version the user picks for the alias decides the script's forms.
-      alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
-      tree.Add(nullptr, alias);
-    }
-    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
-    ASSERT_TRUE(TDbManager().SaveAliases(tree));
-  }
+  SaveFirebird3Aliases(master, target);
 
   TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
@@ -184,6 +188,31 @@ TEST_F(ProgramTest, AnUpdateBetweenTwoAliasesConverges) {
   run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-r:again.sql"});
   EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Out, "Comparing: No differences encountered...")) << run.Out << Read("again.sql");
+}
+
+// An update the target refuses half-way (a column cannot become NOT NULL
+// while it holds NULLs): the program names the failed statement and what of
+// the script is in the database; with "Break on error" nothing after it runs.
+TEST_F(ProgramTest, AnUpdateThatFailsHalfWaySaysWhatFailedAndWhatWasApplied) {
+  if (!test::IsqlInstalled()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
+  Write("m.sql", "create table T (A integer not null, B integer not null);\ncreate table U (X integer);\n");
+  Write("t.sql", "create table T (A integer, B integer);\ninsert into T values (null, null);\ncommit;\n");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("m.sql").toStdString(), master), "");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("t.sql").toStdString(), target), "");
+  SaveFirebird3Aliases(master, target);
+  ASSERT_TRUE(QDir().mkpath(Folder() + "/config/Tessaly"));
+  Write("config/Tessaly/Quillon.ini", "[Common]\nBreakOnError=true\n[Compare]\nRepeatCompareUpdate=false\n");
+
+  const TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Failed statement ")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "NOT NULL")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "stopped there (Break on error)")) << run.Err;
+  EXPECT_TRUE(Has(run.Out, "< Break on Error! >")) << run.Out;
 }
 
 TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {

@@ -1,0 +1,752 @@
+// The corpus run: every schema pair of the shared corpus taken end to end
+// through the quillon program, as a user would. Each side is built into a real
+// database by the server's own client, then three routes are checked apart:
+//   databases: two aliases, "quillon -mdb:M -tdb:T -u -r:out.sql"; the schemas
+//              are then equal and a second run finds nothing to do;
+//   scripts:   "quillon master.sql target.sql out.sql", the script run on a
+//              fresh copy of the target by the project's executor;
+//   replay:    the databases route's saved script run as it stands by the
+//              server's client (isql-fb -i, psql -f) on a fresh copy;
+// and self: each side compared with itself, as database and as script, finds
+// nothing to do. Pairs the corpus marks as meant to be refused must be refused
+// with a message, the target left as it was, and a non-zero exit.
+//
+// Schemas are equal when the client's own extract of both is (isql-fb -x apart
+// from the lines naming the file; pg_dump --schema-only). One line per case and
+// route, a summary per dialect; known_failures.tsv lists the pairs that do not
+// converge yet, with the reason: an unlisted failure fails the test, and so
+// does a listed case that passes.
+//
+// Cases run in parallel (QLN_CORPUS_JOBS workers, default QLN_JOBS, else the
+// machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
+// a release build of the same commit: the cases run on its program, and every
+// QLN_CORPUS_SANITIZER_SAMPLE-th one (default 5) on this build's; without it,
+// only that sample runs. QLN_CORPUS_ONLY=text
+// runs the cases whose name holds the text; QLN_CORPUS_KEEP=1 keeps the work folders.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "access/fib/isql_database.h"
+#include "access/live_env.h"
+#include "app/core/alias_store.h"
+#include "app/core/alias_tree.h"
+#include "app/core/app_paths.h"
+#include "app/core/main_state.h"
+#include "app/core/settings_store.h"
+#include "rtl/text.h"
+
+extern "C" const char* __lsan_default_suppressions();
+
+namespace qln {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kNoDifferences = "Comparing: No differences encountered...";
+const char* const kRoutes[] = {"databases", "scripts", "replay", "self"};
+
+// OwnStatement: the script holds a statement only the program's executor
+// runs (RECONNECT), which the server's client does not know.
+enum class TVerdict { Pass, Fail, NotRunnable, OwnStatement };
+
+struct TRouteResult {
+  TVerdict Verdict = TVerdict::NotRunnable;
+  std::string Detail;
+};
+
+struct TCase {
+  std::string Dialect;  // "firebird" or "postgresql"
+  std::string Name;     // as the corpus names it: "Category/Name" or the folder
+  fs::path Dir;
+  std::string NotRunnable;  // why the case cannot run here; empty when it can
+  bool ExpectsRefusal = false;
+  int Index = 0;
+  fs::path Work;
+  std::string Program = QLN_PROGRAM, ApplyProgram = QLN_APPLY_PROGRAM;  // the build the case runs on
+  std::map<std::string, TRouteResult> Routes;
+};
+
+fs::path CorpusRoot() {
+  return fs::path(testing_live::CorpusDir());
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string FirstLine(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!Trim(line).empty()) return Trim(line).substr(0, 300);
+  return {};
+}
+
+// The first line of a program's output that tells what went wrong.
+std::string FirstErrorLine(const std::string& output) {
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    for (const char* mark : {"Error", "ERROR", "error", "Statement failed", "failed", "Warning"})
+      if (line.find(mark) != std::string::npos) return Trim(line).substr(0, 300);
+  }
+  return FirstLine(output);
+}
+
+// The first statement of an update script that changes something.
+std::string FirstStatement(const fs::path& script) {
+  std::istringstream lines(ReadFile(script));
+  for (std::string line; std::getline(lines, line);) {
+    const std::string t = Trim(line);
+    if (t.empty() || StartsWithText(t, "SET ") || StartsWithText(t, "CONNECT") || StartsWithText(t, "COMMIT") ||
+        StartsWithText(t, "--") || StartsWithText(t, "/*"))
+      continue;
+    return t.substr(0, 300);
+  }
+  return "(no statement)";
+}
+
+// "" when equal; else the first line where the target's extract leaves the master's.
+std::string FirstDifference(const std::string& master, const std::string& target) {
+  if (master == target) return {};
+  const std::vector<std::string> m = SplitLines(master), t = SplitLines(target);
+  std::size_t i = 0;
+  while (i < m.size() && i < t.size() && m[i] == t[i]) ++i;
+  const std::string ml = i < m.size() ? Trim(m[i]) : "(end)", tl = i < t.size() ? Trim(t[i]) : "(end)";
+  return "schemas differ at line " + std::to_string(i + 1) + ": master \"" + ml.substr(0, 150) + "\", target \"" +
+         tl.substr(0, 150) + "\"";
+}
+
+// ---- The known failures: dialect, case, route and reason, tab-separated.
+using TKnownFailures = std::map<std::string, std::string>;  // "dialect case route" -> reason
+
+std::string Key(const std::string& dialect, const std::string& name, const std::string& route) {
+  return dialect + " " + name + " " + route;
+}
+
+TKnownFailures LoadKnownFailures() {
+  TKnownFailures known;
+  std::ifstream in(QLN_CORPUS_KNOWN_FAILURES);
+  for (std::string line; std::getline(in, line);) {
+    if (Trim(line).empty() || line.front() == '#') continue;
+    std::vector<std::string> f;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) f.push_back(Trim(field));
+    if (f.size() >= 4) known[Key(f[0], f[1], f[2])] = f[3];
+  }
+  return known;
+}
+
+// ---- Child processes
+
+struct TChild {
+  bool Ok = false;
+  std::string Output;
+};
+
+TChild Shell(const std::string& command) {
+  TChild child;
+  child.Ok = test::RunCommand("timeout -k 10 600 " + command, child.Output);
+  return child;
+}
+
+using test::ShellQuoted;
+
+// The program as a user starts it from a terminal in the case's folder, with
+// the settings and alias file of that folder.
+TChild Quillon(const TCase& c, const std::vector<std::string>& args) {
+  static const std::string suppressions = [] {
+    const fs::path file = fs::path(testing_live::FirebirdDir()) / ("corpus-lsan-" + std::to_string(::getpid()));
+    std::ofstream(file) << __lsan_default_suppressions();
+    return file.string();
+  }();
+  const std::string asan = testing_live::Env("ASAN_OPTIONS");
+  std::string command = "cd " + ShellQuoted(c.Work.string()) + " && env -u DISPLAY -u QT_QPA_PLATFORM" +
+                        " XDG_CONFIG_HOME=" + ShellQuoted((c.Work / "config").string()) +
+                        " QLN_DATA_DIR=" + ShellQuoted((c.Work / "data").string()) +
+                        " ASAN_OPTIONS=" + ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0"
+                                                                     : asan + ":intercept_tls_get_addr=0") +
+                        " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " timeout -k 10 600 " +
+                        ShellQuoted(c.Program);
+  for (const std::string& a : args) command += " " + ShellQuoted(a);
+  TChild child;
+  child.Ok = test::RunCommand(command, child.Output);
+  return child;
+}
+
+TChild Apply(const TCase& c, const std::string& database, const fs::path& script) {
+  return Shell(ShellQuoted(c.ApplyProgram) + " " + c.Dialect + " " + ShellQuoted(database) + " " +
+               ShellQuoted(script.string()));
+}
+
+bool Has(const std::string& text, std::string_view part) {
+  return text.find(part) != std::string::npos;
+}
+
+// ---- One dialect's databases, as the runner builds, copies, reads and updates them.
+
+class TDialectRig {
+ public:
+  virtual ~TDialectRig() = default;
+  // Builds the side's database from its script; "" or what the client said.
+  virtual std::string Build(TCase& c, const std::string& side) = 0;
+  // A fresh copy of the target as built, under a name of its own.
+  virtual std::string FreshTarget(TCase& c, const std::string& copy) = 0;
+  // The client's extract of a database's schema; error set when it fails.
+  virtual std::string Extract(TCase& c, const std::string& database, std::string& error) = 0;
+  // The client run on a database with a script as it stands; "" or its first complaint.
+  virtual std::string Replay(TCase& c, const std::string& database, const fs::path& script) = 0;
+  // The database as the apply program names it.
+  virtual std::string ApplyTarget(TCase& c, const std::string& database) = 0;
+  virtual void Drop(TCase& /*c*/) {}
+  virtual std::string Master(TCase& c) = 0;
+  virtual std::string Target(TCase& c) = 0;
+  // The alias record of a database of this dialect.
+  virtual TDBInfoData Alias(TCase& c, const std::string& database) = 0;
+  // The script sides' dialect item and server version items.
+  virtual void ScriptSettings(TMainState& state) = 0;
+};
+
+class TFirebirdRig : public TDialectRig {
+ public:
+  // Firebird keeps the source of a default, check or computed column as its
+  // author typed it: letter case and runs of blanks outside quotes mean
+  // nothing to the server, and a script written from the model cannot keep them.
+  static std::string Normalized(const std::string& extract) {
+    std::string out;
+    char quote = 0;
+    for (char ch : extract) {
+      if (quote != 0) {
+        if (ch == quote) quote = 0;
+        out += ch;
+      } else if (ch == '\'' || ch == '"') {
+        quote = ch;
+        out += ch;
+      } else if (ch == ' ' || ch == '\t') {
+        if (!out.empty() && out.back() != ' ' && out.back() != '\n') out += ' ';
+      } else {
+        out += AsciiUpper(ch);
+      }
+    }
+    return ReplaceAll(out, "CHECK (", "CHECK(");
+  }
+
+  std::string Build(TCase& c, const std::string& side) override {
+    const std::string error = test::BuildDatabaseWithIsql((c.Dir / (side + ".sql")).string(), Path(c, side));
+    if (error.empty() && side == "target") fs::copy_file(Path(c, "target"), Path(c, "pristine"));
+    return error;
+  }
+  // The update script names the target's file in its CONNECT: its replay
+  // runs on the target as built, put back in its place.
+  std::string FreshTarget(TCase& c, const std::string& copy) override {
+    const std::string path = copy == "replay" ? Path(c, "target") : Path(c, copy);
+    fs::copy_file(Path(c, "pristine"), path, fs::copy_options::overwrite_existing);
+    return path;
+  }
+  std::string Extract(TCase&, const std::string& database, std::string& error) override {
+    return Normalized(test::MetadataExtract(database, error));
+  }
+  std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
+    const TChild run = Shell("isql-fb -q -user SYSDBA -password masterkey -bail " + ShellQuoted(database) + " -i " +
+                             ShellQuoted(script.string()));
+    // isql reports a failed statement on its error output and, with -bail, stops there.
+    if (run.Ok && !Has(run.Output, "Statement failed") && !Has(run.Output, "SQLSTATE")) return {};
+    // The failure's lines after its SQLSTATE, and the line of the script.
+    std::string complaint;
+    bool in_failure = false;
+    std::istringstream lines(run.Output);
+    for (std::string line; std::getline(lines, line);) {
+      if (Has(line, "Statement failed")) in_failure = true;
+      else if (in_failure) complaint += (complaint.empty() ? "" : " ") + Trim(line);
+      if (in_failure && Has(line, "line ")) break;
+    }
+    return complaint.empty() ? FirstErrorLine(run.Output) : complaint.substr(0, 400);
+  }
+  std::string ApplyTarget(TCase&, const std::string& database) override { return database; }
+  std::string Master(TCase& c) override { return Path(c, "master"); }
+  std::string Target(TCase& c) override { return Path(c, "target"); }
+  TDBInfoData Alias(TCase&, const std::string& database) override {
+    TDBInfoData alias;
+    alias.DbPath = database;
+    alias.UserName = "SYSDBA";
+    alias.Password = "masterkey";
+    alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
+    return alias;
+  }
+  void ScriptSettings(TMainState& state) override {
+    state.IBServerVersionItem = static_cast<int>(TIBSQLServerVersionType::st_Firebird_30);
+    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbInterBase);
+  }
+
+ private:
+  static std::string Path(const TCase& c, const std::string& name) { return (c.Work / (name + ".fdb")).string(); }
+};
+
+class TPostgreSQLRig : public TDialectRig {
+ public:
+  TPostgreSQLRig() {
+    const std::string pg = testing_live::Env("QLN_TEST_PG");
+    host_ = testing_live::ConninfoValue(pg, "host");
+    port_ = testing_live::ConninfoValue(pg, "port");
+    user_ = testing_live::ConninfoValue(pg, "user");
+  }
+
+  std::string Build(TCase& c, const std::string& side) override {
+    const std::string db = Name(c, side);
+    if (std::string error = Admin("drop database if exists " + db + " with (force)"); !error.empty()) return error;
+    if (std::string error = Admin("create database " + db); !error.empty()) return error;
+    // As a pg_dump script is restored: what the server refuses is left out
+    // (an extension that is there already), the rest is built.
+    Shell(Client() + " -d " + db + " -f " + ShellQuoted((c.Dir / (side + ".sql")).string()));
+    if (side == "target")
+      for (const char* copy : {"replay", "scripts"})
+        if (std::string error = Admin("create database " + Name(c, copy) + " template " + db); !error.empty())
+          return error;
+    return {};
+  }
+  std::string FreshTarget(TCase& c, const std::string& copy) override { return Name(c, copy); }
+  std::string Extract(TCase&, const std::string& database, std::string& error) override {
+    const TChild dump = Shell("pg_dump -h " + host_ + " -p " + port_ + " -U " + user_ + " --schema-only -d " +
+                              database);
+    if (!dump.Ok) error = "pg_dump failed: " + FirstLine(dump.Output);
+    std::string out;
+    std::istringstream lines(dump.Output);
+    for (std::string line; std::getline(lines, line);)
+      // The dump's own date stamps and the random key of its \restrict guard say nothing of the schema.
+      if (!StartsWithText(line, "-- Dumped") && !StartsWithText(line, "\\restrict") &&
+          !StartsWithText(line, "\\unrestrict"))
+        out += line + "\n";
+    return out;
+  }
+  std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
+    const TChild run = Shell(Client() + " -v ON_ERROR_STOP=1 -d " + database + " -f " + ShellQuoted(script.string()));
+    return run.Ok ? std::string() : FirstErrorLine(run.Output);
+  }
+  std::string ApplyTarget(TCase&, const std::string& database) override {
+    return "host=" + host_ + " port=" + port_ + " user=" + user_ + " dbname=" + database;
+  }
+  void Drop(TCase& c) override {
+    for (const char* db : {"master", "target", "replay", "scripts"}) Admin("drop database if exists " + Name(c, db) + " with (force)");
+  }
+  std::string Master(TCase& c) override { return Name(c, "master"); }
+  std::string Target(TCase& c) override { return Name(c, "target"); }
+  TDBInfoData Alias(TCase&, const std::string& database) override {
+    TDBInfoData alias;
+    alias.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    alias.DbPath = database;
+    alias.HostName = host_;
+    alias.Port = std::atoi(port_.c_str());
+    alias.UserName = user_;
+    alias.ServerVersion = static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_9x);
+    return alias;
+  }
+  void ScriptSettings(TMainState& state) override {
+    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbPostgreSQL);
+  }
+
+  // The roles the scripts hand objects and rights to exist on the server, as
+  // they did where the scripts were dumped.
+  void CreateRoles(const std::vector<TCase>& cases) {
+    std::set<std::string> roles;
+    const std::regex owner(R"re((?:OWNER TO|\bTO|\bFROM)\s+"?([A-Za-z_][A-Za-z0-9_]*)"?\s*;)re", std::regex::icase);
+    for (const TCase& c : cases)
+      for (const char* side : {"master.sql", "target.sql"}) {
+        const std::string text = ReadFile(c.Dir / side);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), owner); it != std::sregex_iterator(); ++it)
+          roles.insert(AsciiLower((*it)[1].str()));
+      }
+    for (const std::string& role : roles)
+      if (role != "public" && role != user_) Admin("create role " + role);
+  }
+
+ private:
+  std::string Client() const { return "psql -X -q -h " + host_ + " -p " + port_ + " -U " + user_; }
+  std::string Admin(const std::string& sql) const {
+    const TChild run = Shell(Client() + " -v ON_ERROR_STOP=1 -d postgres -c " + ShellQuoted(sql));
+    return run.Ok ? std::string() : FirstErrorLine(run.Output);
+  }
+  static std::string Name(const TCase& c, const std::string& side) {
+    return "qcorpus_" + std::to_string(::getpid()) + "_" + std::to_string(c.Index) + "_" + side;
+  }
+  std::string host_, port_, user_;
+};
+
+// ---- One case through every route
+
+class TCaseRun {
+ public:
+  TCaseRun(TCase& c, TDialectRig& rig) : c_(c), rig_(rig) {}
+
+  void Run() {
+    for (const char* side : {"master", "target"}) {
+      if (const std::string error = rig_.Build(c_, side); !error.empty()) {
+        NotRunnable(side + std::string(".sql does not build here: ") + FirstErrorLine(error));
+        return;
+      }
+    }
+    std::string error;
+    master_schema_ = rig_.Extract(c_, rig_.Master(c_), error);
+    if (c_.ExpectsRefusal) target_schema_ = rig_.Extract(c_, rig_.Target(c_), error);
+    if (!error.empty()) {
+      NotRunnable(error);
+      return;
+    }
+    if (c_.ExpectsRefusal) {
+      Refused();
+    } else {
+      Databases();
+      Replay();
+      Scripts();
+    }
+    Self();
+  }
+
+ private:
+  void Set(const std::string& route, TVerdict verdict, const std::string& detail = {}) {
+    c_.Routes[route] = {verdict, detail};
+  }
+  void NotRunnable(const std::string& reason) {
+    for (const char* route : kRoutes) Set(route, TVerdict::NotRunnable, reason);
+  }
+  // "" when the database's schema is the master's.
+  std::string Converged(const std::string& database) {
+    std::string error;
+    const std::string schema = rig_.Extract(c_, database, error);
+    return error.empty() ? FirstDifference(master_schema_, schema) : error;
+  }
+
+  void Databases() {
+    const TChild update = Quillon(c_, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
+    if (!update.Ok) return Set("databases", TVerdict::Fail, "the update failed: " + FirstErrorLine(update.Output));
+    if (const std::string diff = Converged(rig_.Target(c_)); !diff.empty())
+      return Set("databases", TVerdict::Fail, diff);
+    const TChild again = Quillon(c_, {"-mdb:M", "-tdb:T", "-r:again.sql"});
+    if (!Has(again.Output, kNoDifferences))
+      return Set("databases", TVerdict::Fail,
+                 "a second run still finds work: " +
+                     (again.Ok ? FirstStatement(c_.Work / "again.sql") : FirstErrorLine(again.Output)));
+    Set("databases", TVerdict::Pass);
+  }
+
+  void Replay() {
+    const fs::path script = c_.Work / "out.sql";
+    if (!fs::exists(script)) return Set("replay", TVerdict::Fail, "the databases route saved no update script");
+    {
+      std::istringstream lines(ReadFile(script));
+      for (std::string line; std::getline(lines, line);)
+        if (StartsWithText(Trim(line), "RECONNECT"))
+          return Set("replay", TVerdict::OwnStatement,
+                     "the script holds \"" + Trim(line) + "\", a statement of the program's own executor");
+    }
+    const std::string database = rig_.FreshTarget(c_, "replay");
+    if (const std::string error = rig_.Replay(c_, database, script); !error.empty())
+      return Set("replay", TVerdict::Fail, error);
+    const std::string diff = Converged(database);
+    Set("replay", diff.empty() ? TVerdict::Pass : TVerdict::Fail, diff);
+  }
+
+  void Scripts() {
+    const TChild compare =
+        Quillon(c_, {(c_.Dir / "master.sql").string(), (c_.Dir / "target.sql").string(), "scripts.sql"});
+    if (!compare.Ok)
+      return Set("scripts", TVerdict::Fail, "the compare failed: " + FirstErrorLine(compare.Output));
+    const std::string database = rig_.FreshTarget(c_, "scripts");
+    const TChild apply = Apply(c_, rig_.ApplyTarget(c_, database), c_.Work / "scripts.sql");
+    if (!apply.Ok) return Set("scripts", TVerdict::Fail, "the update failed: " + FirstLine(apply.Output));
+    const std::string diff = Converged(database);
+    Set("scripts", diff.empty() ? TVerdict::Pass : TVerdict::Fail, diff);
+  }
+
+  // The pair cannot be reconciled: the program says so, changes nothing and
+  // ends with a non-zero status, from the databases and from the scripts.
+  void Refused() {
+    const TChild update = Quillon(c_, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
+    std::string error;
+    const std::string after = rig_.Extract(c_, rig_.Target(c_), error);
+    if (update.Ok)
+      Set("databases", TVerdict::Fail, "the run was not refused");
+    else if (after != target_schema_)
+      Set("databases", TVerdict::Fail, "the refused run changed the target: " + FirstDifference(target_schema_, after));
+    else if (!Has(update.Output, "Error") && !Has(update.Output, "Warning"))
+      Set("databases", TVerdict::Fail, "refused without a message");
+    else
+      Set("databases", TVerdict::Pass);
+    const TChild compare =
+        Quillon(c_, {(c_.Dir / "master.sql").string(), (c_.Dir / "target.sql").string(), "scripts.sql"});
+    if (compare.Ok || (!Has(compare.Output, "Error") && !Has(compare.Output, "Warning")))
+      Set("scripts", TVerdict::Fail, "the scripts were not refused with a message");
+    else
+      Set("scripts", TVerdict::Pass);
+    Set("replay", TVerdict::NotRunnable, "the pair is meant to be refused: no script to replay");
+  }
+
+  // The master with itself, as database and as script: nothing to do.
+  void Self() {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
+        {"master database", {"-mdb:M", "-tdb:M", "-r:self.sql"}},
+        {"master script", {(c_.Dir / "master.sql").string(), (c_.Dir / "master.sql").string(), "self.sql"}},
+    };
+    for (const auto& [what, args] : runs) {
+      const TChild run = Quillon(c_, args);
+      if (!Has(run.Output, kNoDifferences))
+        return Set("self", TVerdict::Fail,
+                   "the " + what + " with itself: " +
+                       (run.Ok ? FirstStatement(c_.Work / "self.sql") : FirstErrorLine(run.Output)));
+    }
+    Set("self", TVerdict::Pass);
+  }
+
+  TCase& c_;
+  TDialectRig& rig_;
+  std::string master_schema_, target_schema_;
+};
+
+// ---- The cases of the corpus
+
+bool Selected(const std::string& name) {
+  const std::string only = testing_live::Env("QLN_CORPUS_ONLY");
+  return only.empty() || name.find(only) != std::string::npos;
+}
+
+std::vector<TCase> FirebirdCases() {
+  std::vector<TCase> cases;
+  const fs::path root = CorpusRoot() / "firebird-pairs";
+  std::ifstream manifest(root / "MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);  // the header
+  while (std::getline(manifest, line)) {
+    std::vector<std::string> f;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) f.push_back(Trim(field));
+    if (f.size() < 3) continue;
+    TCase c;
+    c.Dialect = "firebird";
+    c.Name = f[0] + "/" + f[1];
+    c.Dir = root / f[0] / f[1];
+    c.ExpectsRefusal = f.size() > 3 && !f[3].empty();
+    if (f[2] == ">=4.0") c.NotRunnable = "needs Firebird 4.0 or later (MANIFEST >=4.0)";
+    if (f[2] == "<=2.5") c.NotRunnable = "written for Firebird 2.5 or earlier (MANIFEST <=2.5)";
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
+std::vector<TCase> PostgreSQLCases() {
+  std::vector<TCase> cases;
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(CorpusRoot() / "postgresql-pairs", ec))
+    if (entry.is_directory()) dirs.push_back(entry.path());
+  std::sort(dirs.begin(), dirs.end());
+  for (const fs::path& dir : dirs) {
+    TCase c;
+    c.Dialect = "postgresql";
+    c.Name = dir.filename().string();
+    c.Dir = dir;
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
+int Workers() {
+  for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
+    if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+class CorpusRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(CorpusRoot())) {
+      if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << CorpusRoot();
+      GTEST_SKIP() << "the corpus is missing: " << CorpusRoot();
+    }
+  }
+
+  // Each case's folder: its settings (the script sides' dialect and server
+  // version, one compare and update per run) and its alias file, M and T.
+  void Prepare(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect) {
+    work_ = fs::path(testing_live::FirebirdDir()) / ("corpus-" + dialect + "-" + std::to_string(::getpid()));
+    fs::remove_all(work_);
+    // With a release build of the same commit beside this one, the corpus runs
+    // on it in full and a sample of it runs on this (sanitizer) build: every
+    // QLN_CORPUS_SANITIZER_SAMPLE-th case (default 5).
+    const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
+    const std::string sample = testing_live::Env("QLN_CORPUS_SANITIZER_SAMPLE");
+    const int every = sample.empty() ? 5 : std::max(1, std::atoi(sample.c_str()));
+    int index = 0, runnable = 0;
+    for (TCase& c : cases) {
+      c.Index = ++index;
+      if (c.NotRunnable.empty() && runnable++ % every != 0) {
+        if (release.empty()) {
+          c.NotRunnable = "not in the sample (no release build to run the whole corpus on)";
+          sampled_ = true;
+        } else {
+          c.Program = (fs::path(release) / "src" / "quillon").string();
+          c.ApplyProgram = (fs::path(release) / "tests" / "qln_apply_update_script").string();
+        }
+      }
+      c.Work = work_ / std::to_string(c.Index);
+      fs::create_directories(c.Work / "config" / "Tessaly");
+      fs::create_directories(c.Work / "data");
+      {
+        SettingsStore settings(QString::fromStdString((c.Work / "config" / "Tessaly" / "Quillon.ini").string()));
+        TMainState state;
+        rig.ScriptSettings(state);
+        state.RepeatCompareUpdate = false;
+        state.SaveSettings(settings);
+        settings.Sync();
+      }
+      qputenv(kProgramFolderVariable, QFile::encodeName(QString::fromStdString((c.Work / "data").string())));
+      TAliasTree tree;
+      int id = 0;
+      for (const auto& [alias_name, database] :
+           {std::pair{"M", rig.Master(c)}, std::pair{"T", rig.Target(c)}}) {
+        TDBInfoData alias = rig.Alias(c, database);
+        alias.ID = ++id;
+        alias.DbAlias = alias.Caption = alias_name;
+        tree.Add(nullptr, alias);
+      }
+      ASSERT_TRUE(TDbManager().SaveAliases(tree));
+    }
+    qunsetenv(kProgramFolderVariable);
+  }
+
+  // Runs every case on the workers, printing each case's lines as it ends.
+  void RunAll(std::vector<TCase>& cases, TDialectRig& rig) {
+    std::atomic<std::size_t> next{0};
+    std::mutex print;
+    const auto work = [&] {
+      for (std::size_t i = next++; i < cases.size(); i = next++) {
+        TCase& c = cases[i];
+        if (c.NotRunnable.empty()) {
+          TCaseRun(c, rig).Run();
+          rig.Drop(c);
+        } else {
+          for (const char* route : kRoutes) c.Routes[route] = {TVerdict::NotRunnable, c.NotRunnable};
+        }
+        std::lock_guard lock(print);
+        for (const char* route : kRoutes) {
+          const TRouteResult& r = c.Routes[route];
+          std::cout << c.Dialect << " " << c.Name << " " << route << ": "
+                    << (r.Verdict == TVerdict::Pass           ? "PASS"
+                        : r.Verdict == TVerdict::Fail         ? "FAIL"
+                        : r.Verdict == TVerdict::OwnStatement ? "NOT REPLAYABLE"
+                                                              : "NOT RUNNABLE")
+                    << (r.Detail.empty() ? "" : " (" + r.Detail + ")") << "\n";
+        }
+        std::cout.flush();
+        if (testing_live::Env("QLN_CORPUS_KEEP") != "1" && c.Routes["databases"].Verdict != TVerdict::Fail)
+          fs::remove_all(c.Work);
+      }
+    };
+    std::vector<std::thread> threads;
+    const int workers = std::min<int>(Workers(), static_cast<int>(cases.size()));
+    for (int i = 0; i < workers; ++i) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
+  }
+
+  // The summary line, and the known failures held against the results.
+  void Judge(const std::vector<TCase>& cases, const std::string& dialect) {
+    std::string summary = dialect + ":";
+    for (const char* route : kRoutes) {
+      int passed = 0, runnable = 0, own_statement = 0;
+      for (const TCase& c : cases) {
+        const TRouteResult& r = c.Routes.at(route);
+        if (r.Verdict == TVerdict::NotRunnable) continue;
+        if (r.Verdict == TVerdict::OwnStatement) {
+          ++own_statement;
+          continue;
+        }
+        ++runnable;
+        if (r.Verdict == TVerdict::Pass) ++passed;
+      }
+      summary += std::string(route == kRoutes[0] ? " " : ", ") + route + " " + std::to_string(passed) + "/" +
+                 std::to_string(runnable);
+      if (own_statement != 0)
+        summary += " (and " + std::to_string(own_statement) + " scripts with RECONNECT, which the client cannot run)";
+    }
+    int not_runnable = 0, sanitized = 0;
+    for (const TCase& c : cases) {
+      if (c.Routes.at("databases").Verdict == TVerdict::NotRunnable) ++not_runnable;
+      else if (c.Program == QLN_PROGRAM) ++sanitized;
+    }
+    std::cout << summary << " (" << cases.size() << " cases, " << not_runnable << " not runnable, " << sanitized
+              << " run on this build, the rest on " << testing_live::Env("QLN_CORPUS_RELEASE_BUILD") << ")\n";
+
+    const TKnownFailures known = LoadKnownFailures();
+    std::set<std::string> seen;
+    for (const TCase& c : cases)
+      for (const char* route : kRoutes) {
+        const std::string key = Key(c.Dialect, c.Name, route);
+        seen.insert(key);
+        const TRouteResult& r = c.Routes.at(route);
+        const bool listed = known.contains(key);
+        if (r.Verdict == TVerdict::Fail && !listed)
+          ADD_FAILURE() << c.Dialect << " " << c.Name << " " << route << " fails and is not a known failure: "
+                        << r.Detail;
+        if (r.Verdict == TVerdict::Pass && listed)
+          ADD_FAILURE() << c.Dialect << " " << c.Name << " " << route
+                        << " passes now: take it off the known failures";
+      }
+    // A listed case the corpus no longer has is stale too (only when every case ran).
+    if (!testing_live::Env("QLN_CORPUS_ONLY").empty() || sampled_) return;
+    for (const auto& [key, reason] : known)
+      if (StartsWithText(key, dialect + " ") && !seen.contains(key))
+        ADD_FAILURE() << "a known failure names no case of the corpus: " << key;
+  }
+
+  void TearDown() override {
+    if (!work_.empty() && testing_live::Env("QLN_CORPUS_KEEP") != "1") fs::remove_all(work_);
+  }
+
+  fs::path work_;
+  bool sampled_ = false;  // only a sample of the cases ran
+};
+
+TEST_F(CorpusRun, FirebirdPairsConverge) {
+  if (!test::IsqlInstalled()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  std::vector<TCase> cases = FirebirdCases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Firebird pair in the corpus";
+  TFirebirdRig rig;
+  Prepare(cases, rig, "firebird");
+  RunAll(cases, rig);
+  Judge(cases, "firebird");
+}
+
+TEST_F(CorpusRun, PostgreSQLPairsConverge) {
+  QLN_NEED_SERVER("QLN_TEST_PG");
+  std::vector<TCase> cases = PostgreSQLCases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no PostgreSQL pair in the corpus";
+  TPostgreSQLRig rig;
+  rig.CreateRoles(cases);
+  Prepare(cases, rig, "postgresql");
+  RunAll(cases, rig);
+  Judge(cases, "postgresql");
+}
+
+}  // namespace
+}  // namespace qln
