@@ -13,6 +13,7 @@
 #include "access/connection/connection.h"
 #include "access/readers/pg_catalogue_rules.h"
 #include "access/readers/pg_db_extract.h"
+#include "core/model/objs.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "rtl/text.h"
 
@@ -223,7 +224,12 @@ void TPGDBExtract::ParseDefinitions(TPGSQLParser& aParser) {
     kind.clear();
   }
   if (script.empty()) return;
+  // A parsed script hands the model the connection its text names; these
+  // texts name none, and the model keeps the database it was read from (the
+  // update runs on it).
+  const TConnectionOptions read_from = Model().ConnectionOptions();
   aParser.ParseScript(script, &Model());
+  Model().ConnectionOptions().Assign(read_from);
 }
 
 }  // namespace qln

@@ -110,6 +110,10 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   TPGCatalogueRead read(*conn_);
   ASSERT_TRUE(read.Ok) << read.ErrorSummary();
   TObjs& m = read.Model();
+  // The definitions go through the parser as one script naming no database;
+  // the model still names the one it was read from, which an update runs on.
+  EXPECT_EQ(m.ConnectionOptions().DatabaseName, conn_->ConnectionOptions().DatabaseName);
+  EXPECT_FALSE(m.ConnectionOptions().DatabaseName.empty());
 
   auto* seq = Find<TGnrData>(m.Gnr, "app", "big_seq");
   ASSERT_NE(seq, nullptr);
