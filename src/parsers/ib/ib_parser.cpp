@@ -455,7 +455,7 @@ void TIbParser::ParseAlter() {
     }
     case kException: return ParseException(true);
     case kProcedure: return ParseProcedure(true);
-    case kTrigger: return ParseTrigger(true);
+    case kTrigger: return ParseTrigger(true, true);
     case kView: return ParseView(true);  // Firebird 3: as CREATE OR ALTER VIEW
     case kDatabase: return ParseAlterDatabase();
     case kFunction: return ParseNotModelledRoutine(ib_text::kKindFunction, dboFunction, odbAlter);

@@ -225,7 +225,7 @@ class TIbParser : public TCustomSQLParser {
   std::vector<std::string> ReadSelectListNames();
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
-  void ParseTrigger(bool aAlter);
+  void ParseTrigger(bool aAlter, bool aEventsOptional = false);
   void ParseExternalFunction();
   // A Firebird 3 routine or package the model has no kind for.
   void ParseNotModelledRoutine(std::string_view aKind, TDbObject aObjKind, TDbOperation aOperation);

@@ -250,7 +250,7 @@ void TIbParser::ParseParams(TPrcData& aProc, bool aReturns) {
 
 // ---- Triggers
 
-void TIbParser::ParseTrigger(bool aAlter) {
+void TIbParser::ParseTrigger(bool aAlter, bool aEventsOptional) {
   NextSymbol();  // TRIGGER
   std::string name;
   if (!ReadName(name)) {
@@ -356,7 +356,9 @@ void TIbParser::ParseTrigger(bool aAlter) {
     SkipUntil({kSyTerm});
     return EndStatement(body ? stTrigger : stStatement, name, dboTrigger, operation);
   }
-  if (made != nullptr && !events_read && database_event.empty() && !ErrorsInStatement())
+  // ALTER TRIGGER may change only the body or the state; an update script
+  // read without its target model alters triggers the parser has not seen.
+  if (made != nullptr && !aEventsOptional && !events_read && database_event.empty() && !ErrorsInStatement())
     ErrMsg(ib_text::kBeforeAfter);
 
   if (!table.empty()) {

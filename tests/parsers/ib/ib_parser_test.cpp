@@ -345,6 +345,20 @@ TEST(IbParserTest, DatabaseTriggersAndAlterTriggerKeepingItsTable) {
   EXPECT_EQ(rig.Reports[5], "stTrigger odbAlter dboTrigger TR");
 }
 
+// An update script is read without its target's model: its ALTER TRIGGER that
+// changes only the body names a trigger the parser has not seen. A new trigger
+// still needs its time and events.
+TEST(IbParserTest, AlterTriggerOfAnUnseenTriggerNeedsNoEvents) {
+  TIbParserRig rig;
+  rig.Read("SET TERM ^ ;\nALTER TRIGGER TRIG\n AS DECLARE VARIABLE I INTEGER;\nBEGIN I = 0; END\n^\n"
+           "ALTER TRIGGER TRIG INACTIVE^\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+
+  TIbParserRig fresh;
+  fresh.Read("SET TERM ^ ;\nCREATE OR ALTER TRIGGER NEW_TRG AS BEGIN END^\nCREATE TRIGGER NEW_TRG2 AS BEGIN END^\n");
+  EXPECT_EQ(fresh.Errors(), (Lines{"Must be: BEFORE / AFTER", "Must be: BEFORE / AFTER"}));
+}
+
 TEST(IbParserTest, ProceduresAreReadAgainInPlaceAndKeepTheirParametersDescriptions) {
   TIbParserRig rig;
   rig.Read(
