@@ -156,6 +156,8 @@ class TIbExParser : public TIbParser {
   void ParseAssignment(TDbObj* aObj, const std::string& aName);
   void ParseIntoList(TDbObj* aObj);
   void ParseInsert(TDbObj* aObj);
+  // "(" list ")": the column and value lists of INSERT and MERGE.
+  void ParseParenthesisedList(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
   void ParseDelete(TDbObj* aObj);
   // WHERE CURRENT OF cursor or WHERE condition, then PLAN, ORDER BY, ROWS.

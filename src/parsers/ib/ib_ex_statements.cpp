@@ -95,9 +95,7 @@ void TIbExParser::ParseBodyStatement(TDbObj* aObj) {
       NextSymbol();
     }
     if (SkipWord("USING")) {
-      Expect(kSyLParen);
-      ParseList(aObj);
-      Expect(kSyRParen);
+      ParseParenthesisedList(aObj);
     } else if (Sy != kSySemicolon && !Stopped() && !IsKey("END")) {
       ParseCondition(aObj);
     }
@@ -282,15 +280,9 @@ void TIbExParser::ParseInsert(TDbObj* aObj) {
   Expect(ib_sy::kInto);
   TSelectScope scope = PushSelectContext();
   ReadTarget(aObj, &*scope);
-  if (Sy == kSyLParen) {
-    NextSymbol();
-    ParseList(aObj);
-    Expect(kSyRParen);
-  }
+  if (Sy == kSyLParen) ParseParenthesisedList(aObj);
   if (SkipWord("VALUES")) {
-    Expect(kSyLParen);
-    ParseList(aObj);
-    Expect(kSyRParen);
+    ParseParenthesisedList(aObj);
   } else if (IsKey("SELECT") || IsKey("WITH")) {
     ParseQueryExpression(aObj);
   } else if (IsKey("DEFAULT")) {
@@ -298,11 +290,15 @@ void TIbExParser::ParseInsert(TDbObj* aObj) {
     SkipWord("VALUES");
   }
   if (SkipWord("MATCHING")) {
-    Expect(kSyLParen);
-    ParseList(aObj);
-    Expect(kSyRParen);
+    ParseParenthesisedList(aObj);
   }
   ParseReturning(aObj);
+}
+
+void TIbExParser::ParseParenthesisedList(TDbObj* aObj) {
+  Expect(kSyLParen);
+  ParseList(aObj);
+  Expect(kSyRParen);
 }
 
 void TIbExParser::ParseReturning(TDbObj* aObj) {
@@ -392,15 +388,9 @@ void TIbExParser::ParseMerge(TDbObj* aObj) {
     if (SkipWord("AND")) ParseCondition(aObj);
     Expect(kThen);
     if (SkipWord("INSERT")) {
-      if (Sy == kSyLParen) {
-        NextSymbol();
-        ParseList(aObj);
-        Expect(kSyRParen);
-      }
+      if (Sy == kSyLParen) ParseParenthesisedList(aObj);
       if (SkipWord("VALUES")) {
-        Expect(kSyLParen);
-        ParseList(aObj);
-        Expect(kSyRParen);
+        ParseParenthesisedList(aObj);
       }
     } else if (SkipWord("UPDATE")) {
       ParseSetAssignments(aObj, target);
