@@ -50,6 +50,23 @@ inline std::string CorpusDir() {
 }
 #endif
 
+// The corpus sample of the sanitizer build: the runnable cases 0, N, 2N, ...
+// in corpus order, N from QLN_CORPUS_SANITIZER_SAMPLE (default 5; 1 takes
+// every case). Every case in every corpus test would not fit CI's time: the
+// corpus runner takes the whole corpus on a release build and this sample on
+// the sanitizer build, and the per-case tests of the readers and parsers,
+// which build the same databases again for checks of their own, take the
+// same sample.
+inline int CorpusSampleEvery() {
+  const int every = std::atoi(Env("QLN_CORPUS_SANITIZER_SAMPLE").c_str());
+  return every > 0 ? every : 5;
+}
+
+// Whether the runnable case at `ordinal` (0 for the first) is in the sample.
+inline bool InCorpusSample(int ordinal) {
+  return ordinal % CorpusSampleEvery() == 0;
+}
+
 inline std::string FirebirdDir() {
   std::string dir = Env("QLN_TEST_FB_DIR");
   if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "qln-access-fb").string();

@@ -1,8 +1,8 @@
 // The Firebird script parser against the server: every Firebird-3-runnable
-// script of the corpus is read into a model that names exactly what isql-fb
-// builds from it (as the RDB$ tables list it), and the statements the parser
-// reports, run by isql-fb one by one, build the same database as the script
-// itself; so do those of Debian's employee.sql.
+// script of the corpus (of its sample, see below) is read into a model that
+// names exactly what isql-fb builds from it (as the RDB$ tables list it), and
+// the statements the parser reports, run by isql-fb one by one, build the
+// same database as the script itself; so do those of Debian's employee.sql.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,19 +51,22 @@ void PrintTo(const TCorpusScript& s, std::ostream* os) {
   *os << s.Case << "/" << s.Side;
 }
 
-// The scripts of the cases MANIFEST.tsv marks for any server or Firebird 3.
-std::vector<TCorpusScript> Firebird3Scripts() {
+// The scripts of the cases MANIFEST.tsv marks for any server or Firebird 3;
+// with `sampled`, only those of the cases in the sanitizer build's corpus
+// sample.
+std::vector<TCorpusScript> Firebird3Scripts(bool sampled = false) {
   std::vector<TCorpusScript> scripts;
   std::ifstream manifest(FirebirdPairsDir() + "/MANIFEST.tsv");
   std::string line;
   std::getline(manifest, line);  // the heading
-  while (std::getline(manifest, line)) {
+  for (int ordinal = 0; std::getline(manifest, line);) {
     std::istringstream fields(line);
     std::string category, name, version;
     std::getline(fields, category, '\t');
     std::getline(fields, name, '\t');
     std::getline(fields, version, '\t');
     if (version != "any" && version != ">=3.0") continue;
+    if (sampled && !testing_live::InCorpusSample(ordinal++)) continue;
     for (const char* side : {"master", "target"}) scripts.push_back({category + "/" + name, side});
   }
   return scripts;
@@ -353,7 +356,16 @@ std::string CaseName(const ::testing::TestParamInfo<TCorpusScript>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FirebirdPairs, IbCorpusLiveTest, ::testing::ValuesIn(Firebird3Scripts()), CaseName);
+// A script takes about ten seconds here, most of it the start-up of the four
+// isql-fb runs that build it twice and extract both: every script of the
+// corpus would take most of CI's time, and the corpus runner builds every
+// pair with isql-fb already. These checks of the parser's own (the model
+// names what the server built; the statements it reports build it again) run
+// on the runner's sanitizer sample; QLN_CORPUS_SANITIZER_SAMPLE=1, set when
+// the test list is made (the build lists the tests for ctest), takes every
+// script.
+INSTANTIATE_TEST_SUITE_P(FirebirdPairs, IbCorpusLiveTest, ::testing::ValuesIn(Firebird3Scripts(/*sampled=*/true)),
+                         CaseName);
 // Without the corpus the suite has no case; the test below says why.
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(IbCorpusLiveTest);
 

@@ -1,6 +1,6 @@
-// The Firebird schema pairs of the corpus beside the project: each side that
-// Firebird 3 can run is built into a database by isql-fb and read back from
-// its catalogue. The catalogue reader reads every one without an error; and,
+// The Firebird schema pairs of the corpus beside the project (its sample, see
+// below): each side that Firebird 3 can run is built into a database by
+// isql-fb and read back from its catalogue. The catalogue reader reads every one without an error; and,
 // once the InterBase/Firebird script parser is built in, its model compares
 // equal with the model the script reader makes of the same script, either way
 // round (no CREATE, ALTER or DROP).
@@ -48,18 +48,21 @@ struct TPair {
 // A failure names the pair, not its bytes.
 void PrintTo(const TPair& aPair, std::ostream* aOut) { *aOut << aPair.Category << "/" << aPair.Name; }
 
-// The pairs Firebird 3 can run: those MANIFEST.tsv marks "any" or ">=3.0".
-std::vector<TPair> RunnablePairs() {
+// The pairs Firebird 3 can run (those MANIFEST.tsv marks "any" or ">=3.0")
+// that are in the sanitizer build's corpus sample.
+std::vector<TPair> SampledRunnablePairs() {
   std::ifstream manifest(FirebirdPairsDir() / "MANIFEST.tsv");
   if (!manifest) return {TPair{}};
   std::vector<TPair> pairs;
   std::string line;
   std::getline(manifest, line);  // the header
-  while (std::getline(manifest, line)) {
+  for (int ordinal = 0; std::getline(manifest, line);) {
     std::vector<std::string> fields;
     std::stringstream row(line);
     for (std::string field; std::getline(row, field, '\t');) fields.push_back(Trim(field));
-    if (fields.size() >= 3 && (fields[2] == "any" || fields[2] == ">=3.0")) pairs.push_back({fields[0], fields[1]});
+    if (fields.size() >= 3 && (fields[2] == "any" || fields[2] == ">=3.0") &&
+        testing_live::InCorpusSample(ordinal++))
+      pairs.push_back({fields[0], fields[1]});
   }
   return pairs;
 }
@@ -206,7 +209,12 @@ std::string PairName(const ::testing::TestParamInfo<TPair>& info) {
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(FirebirdPairs, CorpusPairLiveTest, ::testing::ValuesIn(RunnablePairs()), PairName);
+// Building both sides with isql-fb and reading them back takes about ten
+// seconds a pair, and the corpus runner builds and reads every pair already:
+// this comparison of the catalogue's model with the script's runs on the
+// runner's sanitizer sample. QLN_CORPUS_SANITIZER_SAMPLE=1, set when the test
+// list is made (the build lists the tests for ctest), takes every pair.
+INSTANTIATE_TEST_SUITE_P(FirebirdPairs, CorpusPairLiveTest, ::testing::ValuesIn(SampledRunnablePairs()), PairName);
 
 }  // namespace
 }  // namespace qln

@@ -592,12 +592,10 @@ class CorpusRun : public ::testing::Test {
     // on it in full and a sample of it runs on this (sanitizer) build: every
     // QLN_CORPUS_SANITIZER_SAMPLE-th case (default 5).
     const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
-    const std::string sample = testing_live::Env("QLN_CORPUS_SANITIZER_SAMPLE");
-    const int every = sample.empty() ? 5 : std::max(1, std::atoi(sample.c_str()));
     int index = 0, runnable = 0;
     for (TCase& c : cases) {
       c.Index = ++index;
-      if (c.NotRunnable.empty() && runnable++ % every != 0) {
+      if (c.NotRunnable.empty() && !testing_live::InCorpusSample(runnable++)) {
         if (release.empty()) {
           c.NotRunnable = "not in the sample (no release build to run the whole corpus on)";
           sampled_ = true;
