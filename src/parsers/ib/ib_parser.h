@@ -248,6 +248,10 @@ class TIbParser : public TCustomSQLParser {
   void FileGrant(const TGrantRead& aGrant);
   void ParseDescribe();
   void ParseCommentOn();
+  // The computed columns and checks a CREATE TABLE holds are read before their
+  // table is in the model, so what they use of it stays unlinked: once the
+  // whole input is read, their bodies are read again.
+  void ReadBodiesOfCreatedTables();
 
   TIBServerOptions ib_server_options_;
   // Table name -> list key of its primary key in the model primary_keys_model_,
@@ -259,6 +263,9 @@ class TIbParser : public TCustomSQLParser {
   bool sy_quoted_ = false;             // the current identifier was written in double quotes
   bool reading_table_column_ = false;  // column constraints belong to the column being read
   std::size_t statement_msgs_ = 0;     // messages listed before the current statement began
+  // Tables CREATE TABLE filed since the last Link_Depend, by name (the model
+  // may refuse or replace one): a run may read several files before it links.
+  std::vector<std::string> created_tables_;
 };
 
 }  // namespace qln
