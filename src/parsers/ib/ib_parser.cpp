@@ -631,7 +631,7 @@ void TIbParser::ParseConnect(bool aCreateDatabase) {
   std::string file;
   if (Check(kSyString)) {
     file = StrVal;
-    ConnectionOptions().DatabaseName = file;
+    NamedConnection().DatabaseName = file;
     DoLogNextLine(std::string(ib_text::kLogDatabaseConnect) + file);
     NextSymbol();
   }
@@ -663,11 +663,11 @@ void TIbParser::ParseConnect(bool aCreateDatabase) {
         Check(kSyString);
       }
       if (what == kUser)
-        ConnectionOptions().UserName = value;
+        NamedConnection().UserName = value;
       else if (what == kPassword)
-        ConnectionOptions().Password = value;
+        NamedConnection().Password = value;
       else
-        ConnectionOptions().RoleName = value;
+        NamedConnection().RoleName = value;
     } else {
       ErrMsg(ib_text::kUnknownDBToken);
       break;
