@@ -225,7 +225,12 @@ class TIbParser : public TCustomSQLParser {
   std::vector<std::string> ReadSelectListNames();
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
-  void ParseTrigger(bool aAlter, bool aEventsOptional = false);
+  // The statement a trigger comes in: CREATE makes it; CREATE OR ALTER alters
+  // the trigger the model holds, else makes it; ALTER does the same, and may
+  // give only the body or the state of a trigger the parser has not seen (an
+  // update script read without its target model).
+  enum class TTriggerStatement { tsCreate, tsCreateOrAlter, tsAlter };
+  void ParseTrigger(TTriggerStatement aStatement);
   void ParseExternalFunction();
   // A Firebird 3 routine or package the model has no kind for.
   void ParseNotModelledRoutine(std::string_view aKind, TDbObject aObjKind, TDbOperation aOperation);
