@@ -67,15 +67,4 @@ TChildRun RunShell(const std::string& aCommand, const std::string& aOutputFile,
   return RunChild({"/bin/sh", "-c", aCommand}, aOutputFile, aEnvironment);
 }
 
-std::string ShellQuoted(const std::string& aText) {
-  std::string out = "'";
-  for (char c : aText) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  return out + "'";
-}
-
 }  // namespace qln::bench

@@ -29,6 +29,4 @@ TChildRun RunChild(const std::vector<std::string>& aArgs, const std::string& aOu
 TChildRun RunShell(const std::string& aCommand, const std::string& aOutputFile,
                    const std::map<std::string, std::string>& aEnvironment = {});
 
-std::string ShellQuoted(const std::string& aText);
-
 }  // namespace qln::bench

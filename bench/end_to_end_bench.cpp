@@ -38,11 +38,13 @@
 #include <vector>
 
 #include "child_process.h"
+#include "rtl/text.h"
 #include "schema_generator.h"
 
 namespace {
 
 using namespace qln::bench;
+using qln::ShellQuoted;
 namespace fs = std::filesystem;
 
 std::string Env(const char* name, const std::string& fallback = {}) {

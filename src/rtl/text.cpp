@@ -191,6 +191,10 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
   return out;
 }
 
+std::string ShellQuoted(std::string_view s) {
+  return "'" + ReplaceAll(s, "'", "'\\''") + "'";
+}
+
 std::size_t CodePointCount(std::string_view utf8) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < utf8.size(); i += DecodeUtf8At(utf8, i).Len) ++n;

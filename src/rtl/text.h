@@ -61,6 +61,9 @@ void Insert(std::string& s, std::size_t pos, std::string_view what);
 bool StartsWithText(std::string_view s, std::string_view prefix);  // ASCII case-insensitive
 bool EndsWithText(std::string_view s, std::string_view suffix);    // ASCII case-insensitive
 std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// The text as one word of a POSIX shell command: in single quotes, each quote
+// inside written as '\''.
+std::string ShellQuoted(std::string_view s);
 
 // Code-point aware helpers for the places that count characters, not bytes.
 // Ill-formed UTF-8 counts and decodes as U+FFFD, one per maximal ill-formed

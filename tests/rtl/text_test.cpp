@@ -192,6 +192,12 @@ TEST(ReplaceAllTest, ReplacesEveryOccurrenceLeftToRight) {
   }
 }
 
+TEST(ShellQuotedTest, AQuoteInsideCannotEndTheWord) {
+  EXPECT_EQ(ShellQuoted("/tmp/it's here"), "'/tmp/it'\\''s here'");
+  EXPECT_EQ(ShellQuoted("$HOME `x`"), "'$HOME `x`'");
+  EXPECT_EQ(ShellQuoted(""), "''");
+}
+
 // "é" is 2 bytes, "€" 3 and "😀" 4: counts must be characters, not bytes.
 TEST(CodePointTest, CountsAndCutsCharactersNotBytes) {
   const std::string_view text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z";  // a é € 😀 z

@@ -224,12 +224,7 @@ void TPGDBExtract::ParseDefinitions(TPGSQLParser& aParser) {
     kind.clear();
   }
   if (script.empty()) return;
-  // A parsed script hands the model the connection its text names; these
-  // texts name none, and the model keeps the database it was read from (the
-  // update runs on it).
-  const TConnectionOptions read_from = Model().ConnectionOptions();
   aParser.ParseScript(script, &Model());
-  Model().ConnectionOptions().Assign(read_from);
 }
 
 }  // namespace qln

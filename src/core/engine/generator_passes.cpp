@@ -203,14 +203,18 @@ void AlterExternalFunctions(TQuillon& Quillon) {
         } else if (home == TModelList::mlTbl) {
           TDbObj* table = Counterpart(*user, target->Tbl);
           TDbObj* column = table != nullptr ? table->FindField(link.ObjField) : nullptr;
-          if (column != nullptr && !column->Body.empty()) {
+          // The table and its column both link to the function: the first link
+          // met drops the column, the other finds it gone.
+          if (column != nullptr && !column->Body.empty() && column->ObjCreated()) {
             exec->AddComment("/* Drop Computed field before Function Alter (Drop/Create) */");
             column->DropDependDef();
           }
         } else if (user->IsFieldObj()) {
           if (!user->Body.empty()) {
-            exec->AddComment(m->GenComment("drop calc-field for UDF alter"));
-            user->DropDependDef();
+            if (user->ObjCreated()) {
+              exec->AddComment(m->GenComment("drop calc-field for UDF alter"));
+              user->DropDependDef();
+            }
           } else if (TDbObj* view = target->Viw.Find(user->FieldOwnerName())) {
             exec->AddComment(m->GenComment("drop view (field) for UDF alter"));
             view->DropDependDef();

@@ -217,10 +217,15 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
       fld.clear();
     }
   }
+  // A table uses an external function through the computed column that calls
+  // it: the link keeps the column's name, so that the function's drop or
+  // alteration can find the column to take apart first.
+  const bool through_column = !fld.empty() && d1Obj->HomeList() == TModelList::mlTbl &&
+                              d2Obj->HomeList() == TModelList::mlUdf && d1Obj->FindField(fld) != nullptr;
   for (const auto& link : d1Obj->UseOf())
     if (link->Obj == d2Obj && link->ObjField == fld) return nullptr;
   // A field name still left names nothing that exists: no link.
-  if (!fld.empty()) return nullptr;
+  if (!fld.empty() && !through_column) return nullptr;
 
   auto use_of = std::make_unique<TDependObj>(this);
   use_of->ObjType = d2Obj->ObjType;
@@ -234,6 +239,8 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
   use_in->Obj = d1Obj;
   use_in->PosX = aPosX;
   use_in->PosY = aPosY;
+  use_of->ObjField = fld;
+  use_in->ObjField = fld;
   TDependObj* made = d1Obj->AddUseOf(std::move(use_of));
   d2Obj->AddUseIn(std::move(use_in));
   return made;

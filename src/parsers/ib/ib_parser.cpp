@@ -391,7 +391,7 @@ void TIbParser::ParseCreate() {
     case kGenerator: return ParseGenerator();
     case kView: return ParseView(false);
     case kProcedure: return ParseProcedure(false);
-    case kTrigger: return ParseTrigger(false);
+    case kTrigger: return ParseTrigger(TTriggerStatement::tsCreate);
     case kDatabase: return ParseConnect(true);
     case kOr: return ParseCreateOrAlter();
     case kFunction: return ParseNotModelledRoutine(ib_text::kKindFunction, dboFunction, odbCreate);
@@ -430,7 +430,7 @@ void TIbParser::ParseCreateOrAlter() {
   NextSymbol();
   switch (Sy) {
     case kProcedure: return ParseProcedure(true);
-    case kTrigger: return ParseTrigger(true);
+    case kTrigger: return ParseTrigger(TTriggerStatement::tsCreateOrAlter);
     case kView: return ParseView(true);
     case kException: return ParseException(true);
     case kFunction: return ParseNotModelledRoutine(ib_text::kKindFunction, dboFunction, odbAlter);
@@ -455,7 +455,7 @@ void TIbParser::ParseAlter() {
     }
     case kException: return ParseException(true);
     case kProcedure: return ParseProcedure(true);
-    case kTrigger: return ParseTrigger(true, true);
+    case kTrigger: return ParseTrigger(TTriggerStatement::tsAlter);
     case kView: return ParseView(true);  // Firebird 3: as CREATE OR ALTER VIEW
     case kDatabase: return ParseAlterDatabase();
     case kFunction: return ParseNotModelledRoutine(ib_text::kKindFunction, dboFunction, odbAlter);
@@ -631,7 +631,7 @@ void TIbParser::ParseConnect(bool aCreateDatabase) {
   std::string file;
   if (Check(kSyString)) {
     file = StrVal;
-    ConnectionOptions().DatabaseName = file;
+    NamedConnection().DatabaseName = file;
     DoLogNextLine(std::string(ib_text::kLogDatabaseConnect) + file);
     NextSymbol();
   }
@@ -663,11 +663,11 @@ void TIbParser::ParseConnect(bool aCreateDatabase) {
         Check(kSyString);
       }
       if (what == kUser)
-        ConnectionOptions().UserName = value;
+        NamedConnection().UserName = value;
       else if (what == kPassword)
-        ConnectionOptions().Password = value;
+        NamedConnection().Password = value;
       else
-        ConnectionOptions().RoleName = value;
+        NamedConnection().RoleName = value;
     } else {
       ErrMsg(ib_text::kUnknownDBToken);
       break;

@@ -225,7 +225,12 @@ class TIbParser : public TCustomSQLParser {
   std::vector<std::string> ReadSelectListNames();
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
-  void ParseTrigger(bool aAlter, bool aEventsOptional = false);
+  // The statement a trigger comes in: CREATE makes it; CREATE OR ALTER alters
+  // the trigger the model holds, else makes it; ALTER does the same, and may
+  // give only the body or the state of a trigger the parser has not seen (an
+  // update script read without its target model).
+  enum class TTriggerStatement { tsCreate, tsCreateOrAlter, tsAlter };
+  void ParseTrigger(TTriggerStatement aStatement);
   void ParseExternalFunction();
   // A Firebird 3 routine or package the model has no kind for.
   void ParseNotModelledRoutine(std::string_view aKind, TDbObject aObjKind, TDbOperation aOperation);
@@ -248,6 +253,10 @@ class TIbParser : public TCustomSQLParser {
   void FileGrant(const TGrantRead& aGrant);
   void ParseDescribe();
   void ParseCommentOn();
+  // The computed columns and checks a CREATE TABLE holds are read before their
+  // table is in the model, so what they use of it stays unlinked: once the
+  // whole input is read, their bodies are read again.
+  void ReadBodiesOfCreatedTables();
 
   TIBServerOptions ib_server_options_;
   // Table name -> list key of its primary key in the model primary_keys_model_,
@@ -259,6 +268,9 @@ class TIbParser : public TCustomSQLParser {
   bool sy_quoted_ = false;             // the current identifier was written in double quotes
   bool reading_table_column_ = false;  // column constraints belong to the column being read
   std::size_t statement_msgs_ = 0;     // messages listed before the current statement began
+  // Tables CREATE TABLE filed since the last Link_Depend, by name (the model
+  // may refuse or replace one): a run may read several files before it links.
+  std::vector<std::string> created_tables_;
 };
 
 }  // namespace qln

@@ -1,5 +1,7 @@
 // The InterBase/Firebird part of the dependency pass, after a whole script.
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -30,12 +32,32 @@ bool RepeatsKey(const TIdxData& index, const TCtrData& key) {
 
 void TIbParser::Link_Depend() {
   if (Objs != nullptr) {
+    ReadBodiesOfCreatedTables();
     ClassifyGrants();
     RemoveIndexesOfKeys();
     MakePrimaryKeyColumnsNotNull();
   }
   TCustomSQLParser::Link_Depend();
   if (Objs != nullptr) LinkColumnsToDomains();
+}
+
+void TIbParser::ReadBodiesOfCreatedTables() {
+  std::unordered_set<std::string> tables;
+  for (const std::string& name : std::exchange(created_tables_, {})) {
+    auto* table = dynamic_cast<TTblData*>(Objs->GetTable(name));
+    if (table == nullptr || !tables.insert(table->ObjName()).second) continue;
+    for (const auto& column : table->Flds)
+      if (!column->Body.empty()) ParseObjBody(column.get());
+  }
+  if (tables.empty()) return;
+  // A check added by ALTER TABLE was read with its table in place; reading
+  // it again adds nothing, since a link is never made twice.
+  for (TDbObj* obj : Objs->Ctr) {
+    const auto* check = dynamic_cast<const TCtrData*>(obj);
+    if (check != nullptr && check->ctType() == ctCheck && !check->Body.empty() &&
+        tables.contains(check->TblName()))
+      ParseObjBody(obj);
+  }
 }
 
 void TIbParser::ClassifyGrants() {
@@ -53,7 +75,8 @@ void TIbParser::RemoveIndexesOfKeys() {
   std::vector<const TDbObj*> repeated;
   for (TDbObj* obj : Objs->Idx) {
     const auto* index = dynamic_cast<const TIdxData*>(obj);
-    const auto* key = index != nullptr ? dynamic_cast<const TCtrData*>(Objs->Ctr.Find(index->ObjName())) : nullptr;
+    const auto* key =
+        index != nullptr ? dynamic_cast<const TCtrData*>(Objs->Ctr.Find(index->ObjName())) : nullptr;
     if (key == nullptr || !RepeatsKey(*index, *key)) continue;
     DoLogNextLine(std::string(ib_text::kLogRemoveIndex) + index->Def() + std::string(kCrLf) +
                   std::string(ib_text::kLogForConstraint) + key->Def());

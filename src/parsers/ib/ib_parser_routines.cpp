@@ -250,21 +250,22 @@ void TIbParser::ParseParams(TPrcData& aProc, bool aReturns) {
 
 // ---- Triggers
 
-void TIbParser::ParseTrigger(bool aAlter, bool aEventsOptional) {
+void TIbParser::ParseTrigger(TTriggerStatement aStatement) {
+  const bool alters = aStatement != TTriggerStatement::tsCreate;
   NextSymbol();  // TRIGGER
   std::string name;
   if (!ReadName(name)) {
     SkipUntil({kSyTerm});
-    return EndStatement(stTrigger, {}, dboTrigger, aAlter ? odbAlter : odbCreate);
+    return EndStatement(stTrigger, {}, dboTrigger, alters ? odbAlter : odbCreate);
   }
-  auto* trigger = aAlter && Objs != nullptr ? dynamic_cast<TTrgData*>(Objs->GetTrigger(name)) : nullptr;
+  auto* trigger = alters && Objs != nullptr ? dynamic_cast<TTrgData*>(Objs->GetTrigger(name)) : nullptr;
   std::unique_ptr<TTrgData> made;
   if (trigger == nullptr) {
     made = std::make_unique<TTrgData>(Objs);
     made->SetObjName(name);
     trigger = made.get();
   }
-  const TDbOperation operation = aAlter && made == nullptr ? odbAlter : odbCreate;
+  const TDbOperation operation = alters && made == nullptr ? odbAlter : odbCreate;
 
   std::string table;
   std::string database_event;
@@ -358,7 +359,8 @@ void TIbParser::ParseTrigger(bool aAlter, bool aEventsOptional) {
   }
   // ALTER TRIGGER may change only the body or the state; an update script
   // read without its target model alters triggers the parser has not seen.
-  if (made != nullptr && !aEventsOptional && !events_read && database_event.empty() && !ErrorsInStatement())
+  if (made != nullptr && aStatement != TTriggerStatement::tsAlter && !events_read && database_event.empty() &&
+      !ErrorsInStatement())
     ErrMsg(ib_text::kBeforeAfter);
 
   if (!table.empty()) {

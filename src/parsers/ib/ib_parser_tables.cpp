@@ -81,7 +81,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   }
   TableName.clear();
   FieldName.clear();
-  AddObj(std::move(table));
+  if (AddObj(std::move(table)) != nullptr) created_tables_.push_back(name);
   EndStatement(stStatement, name, dboTable, odbCreate);
 }
 

@@ -432,7 +432,7 @@ void TMySQLParser::ParseStatement() {
     case kUse: {
       NextSymbol();
       const std::string name = ReadName();
-      ConnectionOptions().DatabaseName = name;
+      NamedConnection().DatabaseName = name;
       Report(stConnect, name, dboDatabase, odbUnknown);
       break;
     }

@@ -137,12 +137,8 @@ void TPGSQLParser::ParseStatement(TDbObj* aObj) {
   } else if (IsWord("PERFORM")) {
     NextSymbol();  // PERFORM is SELECT whose result is dropped
     ParseSelect(aObj, nullptr);
-  } else if (IsWord("INSERT")) {
-    ParseInsert(aObj);
-  } else if (IsWord("UPDATE")) {
-    ParseUpdate(aObj);
-  } else if (IsWord("DELETE")) {
-    ParseDelete(aObj);
+  } else if (ParseDmlStatement(aObj)) {
+    // INSERT, UPDATE or DELETE: read whole
   } else if (IsWord("RETURN")) {
     NextSymbol();
     if (SkipWord("QUERY")) {
@@ -233,6 +229,19 @@ TDbObj* TPGSQLParser::ReadDmlTarget(TDbObj* aObj, std::string* aKey, std::string
     }
   }
   return target;
+}
+
+bool TPGSQLParser::ParseDmlStatement(TDbObj* aObj) {
+  if (IsWord("INSERT")) {
+    ParseInsert(aObj);
+  } else if (IsWord("UPDATE")) {
+    ParseUpdate(aObj);
+  } else if (IsWord("DELETE")) {
+    ParseDelete(aObj);
+  } else {
+    return false;
+  }
+  return true;
 }
 
 void TPGSQLParser::ParseInsert(TDbObj* aObj) {
@@ -335,12 +344,8 @@ void TPGSQLParser::ParseQuery(TDbObj* aObj, std::vector<std::string>* aFields) {
   }
   if (SkipSymbol(kSelect)) {
     ParseSelect(aObj, aFields);
-  } else if (IsWord("INSERT")) {
-    ParseInsert(aObj);
-  } else if (IsWord("UPDATE")) {
-    ParseUpdate(aObj);
-  } else if (IsWord("DELETE")) {
-    ParseDelete(aObj);
+  } else if (ParseDmlStatement(aObj)) {
+    // a data-modifying statement, after WITH among others
   } else if (SkipSymbol(kTable)) {
     ReadTableRef(aObj, true);
   } else {

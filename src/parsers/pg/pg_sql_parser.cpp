@@ -458,7 +458,7 @@ void TPGSQLParser::ParseStatement() {
     if (IsWord("USE")) {
       NextSymbol();
       if (AtName()) {
-        ConnectionOptions().DatabaseName = NameText();
+        NamedConnection().DatabaseName = NameText();
         stType = stConnect;
         stDbObj = dboDatabase;
         stObjName = NameText();

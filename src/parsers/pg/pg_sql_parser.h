@@ -331,6 +331,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseIf(TDbObj* aObj);
   void ParseCaseStatement(TDbObj* aObj);
   void ReadLoopBody(TDbObj* aObj);
+  // INSERT, UPDATE or DELETE at the current word: reads it and answers true;
+  // answers false, reading nothing, at any other word.
+  bool ParseDmlStatement(TDbObj* aObj);
   void ParseInsert(TDbObj* aObj);
   void ParseUpdate(TDbObj* aObj);
   void ParseDelete(TDbObj* aObj);

@@ -106,8 +106,9 @@ TCustomSQLParser::TCustomSQLParser(TCustomExtract* aExtractor, std::span<const T
 TCustomSQLParser::~TCustomSQLParser() = default;
 
 void TCustomSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  connection_named_ = false;
   TCustomParser::ParseScript(aScript, aObjs);
-  if (Objs != nullptr) Objs->ConnectionOptions().Assign(connection_options_);
+  if (Objs != nullptr && connection_named_) Objs->ConnectionOptions().Assign(connection_options_);
 }
 
 void TCustomSQLParser::Link_Depend() {

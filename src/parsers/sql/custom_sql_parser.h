@@ -81,8 +81,9 @@ class TCustomSQLParser : public TCustomParser {
 
   std::string_view ClassName() const override { return "TCustomSQLParser"; }
 
-  // Parses, then hands the connection options the script named to the model.
-  // ParseFile does not: a script reader's model keeps its own.
+  // Parses, then hands the connection options to the model when the script
+  // named its database; otherwise the model keeps its own. ParseFile never
+  // does: a script reader's model keeps its own.
   void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
   // After all input of a run: the links that follow from the model's
   // structure (indexes and keys on their tables and columns, foreign keys on
@@ -160,8 +161,14 @@ class TCustomSQLParser : public TCustomParser {
   void RestoreScanner(const TScannerState& aState);
 
   // ---- State for the dialects
-  TConnectionOptions& ConnectionOptions() { return connection_options_; }
+  // The connection a script names. A statement that names one (CONNECT,
+  // CREATE DATABASE, USE) writes it through NamedConnection(); only a script
+  // that did so hands the options to the model.
   const TConnectionOptions& ConnectionOptions() const { return connection_options_; }
+  TConnectionOptions& NamedConnection() {
+    connection_named_ = true;
+    return connection_options_;
+  }
   std::string Comment;  // text of the last comment read
   // Scratch column into which dialect parsers read data types; made for the
   // extractor's model (no model without extractor). Owned.
@@ -188,6 +195,7 @@ class TCustomSQLParser : public TCustomParser {
   TDbObj* FindGrantEnd(TDbObject aKind, std::string_view aName) const;
 
   TConnectionOptions connection_options_;
+  bool connection_named_ = false;  // the script being parsed named its database
   std::vector<std::unique_ptr<TSelectContext>> select_ctx_;  // owned; innermost last
 };
 

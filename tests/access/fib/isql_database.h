@@ -42,10 +42,6 @@ inline std::string RunCommand(const std::string& command) {
   return output.empty() ? "failed: " + command : output;
 }
 
-inline std::string ShellQuoted(const std::string& text) {
-  return "'" + ReplaceAll(text, "'", "'\\''") + "'";
-}
-
 // Creates the database file aDatabase and runs the statements of aScriptFile in
 // it (isql-fb, stopping at the first failure). The script holds no CREATE
 // DATABASE of its own. isql's report on failure, else "".

@@ -170,8 +170,6 @@ TChild Shell(const std::string& command) {
   return child;
 }
 
-using test::ShellQuoted;
-
 // The program as a user starts it from a terminal in the case's folder, with
 // the settings and alias file of that folder.
 TChild Quillon(const TCase& c, const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -245,6 +246,32 @@ TEST(ExternalFunctionPassesTest, DroppingAFunctionRebuildsTheComputedColumnThatC
   EXPECT_THAT(rig.Changes(),
               ElementsAre(HasSubstr("ALTER TABLE T DROP C"), HasSubstr("DROP EXTERNAL FUNCTION F"),
                           "ALTER TABLE T ADD C COMPUTED BY (ID * 2)"));
+}
+
+TEST(ExternalFunctionPassesTest, AColumnLinkedAlsoThroughItsTableIsDroppedOnce) {
+  // The parsers link the column to the function and its table to the
+  // function through the column: both links lead to the one column.
+  auto fill = [](TObjs& m, const char* entry_point) {
+    TableCallingF(m, "(F(ID))", true);
+    static_cast<TUdfData&>(*m.Udf.Find("F")).EntryPoint = entry_point;
+    TDbObj* table = m.Tbl.Find("T");
+    m.LinkDepend(table, m.Udf.Find("F"), "C");
+  };
+  TRig rig;
+  rig.Master.Fill = [&](TObjs& m) { fill(m, "f2"); };
+  rig.Target.Fill = [&](TObjs& m) { fill(m, "f"); };
+  rig.Engine.ExtractAndCompareDatabases();
+  ASSERT_TRUE(rig.Errors.empty());
+  EXPECT_THAT(rig.Changes(),
+              ElementsAre(HasSubstr("ALTER TABLE T DROP C"), "DROP EXTERNAL FUNCTION F",
+                          HasSubstr("ENTRY_POINT 'f2'"), "ALTER TABLE T ADD C COMPUTED BY (F(ID))"));
+  const Strings dump = rig.Dump();
+  EXPECT_EQ(std::ranges::count_if(dump,
+                                  [](const std::string& line) {
+                                    return line.find("calc-field") != std::string::npos ||
+                                           line.find("Drop Computed field") != std::string::npos;
+                                  }),
+            1);
 }
 
 TEST(ExternalFunctionPassesTest, AChangedDeclarationIsDroppedAndDeclaredAfterItsUsersWentAway) {

@@ -214,6 +214,22 @@ TEST(ObjsLinkDepend, TableOnDomainForAFieldLinksTableAndField) {
   EXPECT_EQ(d.UseIn().size(), 2u);
 }
 
+TEST(ObjsLinkDepend, TableOnFunctionThroughAColumnKeepsTheColumnName) {
+  TModelBuilder m;
+  auto& t = m.Table("T", {"C"});
+  auto& f = m.Function("F");
+  ASSERT_NE(m.Objs().LinkDepend(&t, &f, "C"), nullptr);
+  ASSERT_EQ(t.UseOf().size(), 1u);
+  EXPECT_EQ(t.UseOf()[0]->Obj, &f);
+  EXPECT_EQ(t.UseOf()[0]->ObjField, "C");
+  ASSERT_EQ(f.UseIn().size(), 1u);
+  EXPECT_EQ(f.UseIn()[0]->Obj, &t);
+  EXPECT_EQ(f.UseIn()[0]->ObjField, "C");                   // what the function's drop reads
+  EXPECT_EQ(m.Objs().LinkDepend(&t, &f, "C"), nullptr);     // twice: nothing more
+  EXPECT_EQ(m.Objs().LinkDepend(&t, &f, "NOPE"), nullptr);  // no such column: no link
+  EXPECT_EQ(f.UseIn().size(), 1u);
+}
+
 TEST(ObjsLinkDepend, RemoveDependForgetsTheObjectEverywhere) {
   TModelBuilder m;
   auto& t = m.Table("T", {"F"});

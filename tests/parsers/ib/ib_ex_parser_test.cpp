@@ -27,12 +27,16 @@ using enum TModelList;
 using test::Lines;
 using test::TIbParserRig;
 
-// What an object uses, sorted: "T" for a whole object, "T.A" for a column.
+// What an object uses, sorted: "T" for a whole object, "T.A" for a column,
+// "F through C" for a use through the object's own column C.
 Lines Uses(const TDbObj* obj) {
   Lines out;
   for (const auto& link : obj->UseOf()) {
     const TDbObj* owner = link->Obj->FieldOwner();
-    out.push_back(owner != nullptr ? owner->ObjName() + "." + link->Obj->ObjName() : link->Obj->ObjName());
+    std::string used =
+        owner != nullptr ? owner->ObjName() + "." + link->Obj->ObjName() : link->Obj->ObjName();
+    if (!link->ObjField.empty()) used += " through " + link->ObjField;
+    out.push_back(used);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -124,6 +128,18 @@ TEST(IbExParserTest, BodiesRecordWhatTheyUse) {
        mlPrc,
        "Q",
        {"P"}},
+      // Bodies inside CREATE TABLE: the column computes with F, and its table
+      // uses F through that column; a check reads the columns of its table,
+      // one declared after it among them.
+      {"CREATE TABLE TF (A INTEGER, C COMPUTED BY (F(A)))^", mlTbl, "TF", {"F through C"}},
+      {"CREATE TABLE TK (A INTEGER, B INTEGER CONSTRAINT CK CHECK (A < B))^",
+       mlCtr,
+       "CK",
+       {"TK", "TK.A", "TK.B"}},
+      {"CREATE TABLE TK (B INTEGER, CONSTRAINT CK CHECK (B > A), A INTEGER)^",
+       mlCtr,
+       "CK",
+       {"TK", "TK.A", "TK.B"}},
       // A subquery's column belongs to the innermost query that has it.
       {"CREATE VIEW VS AS SELECT ID FROM T1 WHERE EXISTS (SELECT ID FROM T2 WHERE NAME = 'x')^",
        mlViw,
@@ -176,6 +192,7 @@ TEST(IbExParserTest, BodiesRecordWhatTheyUse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Script);
     TBodyRig rig(c.Script);
+    rig.Parser.Link_Depend();  // as the script readers do once all input is read
     EXPECT_EQ(rig.Errors(), Lines{});
     TDbObj* obj = rig.Get(c.List, c.Name);
     ASSERT_NE(obj, nullptr);
@@ -281,6 +298,14 @@ TEST(IbExParserTest, StoredTextsAreParsedWithTheirObjectNamedInErrors) {
   ASSERT_NE(column, nullptr);
   p.ParseObjBody(column);
   EXPECT_EQ(Uses(column), (Lines{"F", "TC.A"}));
+  // The function knows both users, the table with the column's name: its drop
+  // takes the column apart first.
+  EXPECT_EQ(Uses(rig.Get(mlTbl, "TC")), Lines{"F through C"});
+  Lines function_users;
+  for (const auto& link : rig.Get(mlUdf, "F")->UseIn())
+    function_users.push_back(link->ObjName() + (link->ObjField.empty() ? "" : " through " + link->ObjField));
+  std::sort(function_users.begin(), function_users.end());
+  EXPECT_EQ(function_users, (Lines{"C", "TC through C"}));
 
   // An error in a stored body names the object and its place in the body.
   TDbObj* proc = rig.Get(mlPrc, "P");

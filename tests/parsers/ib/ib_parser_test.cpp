@@ -447,6 +447,11 @@ TEST(IbParserTest, ConnectAndCreateDatabaseNameTheDatabaseAndItsOptions) {
   EXPECT_EQ(rig.Model.IBServerOptions().DBCharSet(), "UTF8");
   EXPECT_EQ(rig.Model.IBServerOptions().IBDatabaseOptions().PageSize, 8192);
 
+  // The next script names no database: the model keeps the one it has.
+  rig.Model.ConnectionOptions().DatabaseName = "/data/read-from.fdb";
+  rig.Script("CREATE TABLE T (A INTEGER);\n");
+  EXPECT_EQ(rig.Model.ConnectionOptions().DatabaseName, "/data/read-from.fdb");
+
   TIbParserRig bad;
   bad.Read("CREATE DATABASE 'x.fdb' LENGTH 100;\nCREATE EXCEPTION E 'next';");
   EXPECT_EQ(bad.Errors(), Lines{"Unknown token in DB-declaration."});

@@ -184,15 +184,17 @@ TEST(CustomSQLParserTest, StripDoubleParensRemovesOnlyParenthesesAroundTheWholeT
   EXPECT_EQ(StripDoubleParens(std::string(depth, '(') + "0" + std::string(depth, ')')), "(0)");
 }
 
-TEST(CustomSQLParserTest, ParseScriptHandsTheConnectionOptionsToTheModel) {
+TEST(CustomSQLParserTest, AScriptThatNamesNoDatabaseLeavesTheModelsConnection) {
   TObjs model;
+  model.ConnectionOptions().DatabaseName = "/data/read-from.fdb";
+  model.ConnectionOptions().UserName = "ANN";
   TCustomSQLParser p(nullptr);
   EXPECT_NE(p.TempVar, nullptr);
-  p.ConnectionOptions().DatabaseName = "/data/app.fdb";
-  p.ConnectionOptions().UserName = "SYSDBA";
+  p.NamedConnection().DatabaseName = "/data/app.fdb";  // what an earlier run named
+  p.NamedConnection().UserName = "SYSDBA";
   p.ParseScript({"select 1 from RDB$DATABASE;"}, &model);
-  EXPECT_EQ(model.ConnectionOptions().DatabaseName, "/data/app.fdb");
-  EXPECT_EQ(model.ConnectionOptions().UserName, "SYSDBA");
+  EXPECT_EQ(model.ConnectionOptions().DatabaseName, "/data/read-from.fdb");
+  EXPECT_EQ(model.ConnectionOptions().UserName, "ANN");
 }
 
 TEST(CustomSQLParserTest, ASecondPassReadsTheQueryAgainFromWhereItsContextWasPushed) {
