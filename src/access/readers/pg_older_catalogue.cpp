@@ -104,11 +104,11 @@ void TPGOlderCatalogue::AddOwnerColumn(TLines& aLines) const {
 void TPGOlderCatalogue::AddOwnerJoin(TLines& aLines, std::string_view aOwnerColumn,
                                      std::string_view aIndent) const {
   if (is_pg_authid_)
-    aLines.push_back(std::string(aIndent) + "LEFT JOIN pg_catalog.pg_authid a on a.oid = " +
-                     std::string(aOwnerColumn));
+    aLines.push_back(std::string(aIndent) +
+                     "LEFT JOIN pg_catalog.pg_authid a on a.oid = " + std::string(aOwnerColumn));
   else if (is_pg_shadow_)
-    aLines.push_back(std::string(aIndent) + "LEFT JOIN pg_catalog.pg_shadow a on a.usesysid = " +
-                     std::string(aOwnerColumn));
+    aLines.push_back(std::string(aIndent) +
+                     "LEFT JOIN pg_catalog.pg_shadow a on a.usesysid = " + std::string(aOwnerColumn));
 }
 
 void TPGOlderCatalogue::TakeOwner(TDbObj& aObj, TQLNQuery& aRow) const {
@@ -172,14 +172,16 @@ void TPGOlderCatalogue::Probe() {
     lines.push_back("      and ns.nspname = 'pg_catalog' ");
     lines.push_back("union all");
   }
-  const char* const kJoined[] = {"pg_authid", "pg_shadow", "pg_proc", "pg_conversion", "pg_operator", "pg_opclass"};
+  const char* const kJoined[] = {"pg_authid",     "pg_shadow",   "pg_proc",
+                                 "pg_conversion", "pg_operator", "pg_opclass"};
   for (int typ = 6; typ <= 11; ++typ) {
     lines.push_back("select cast(" + std::to_string(typ) + " as integer) as typ, c.oid");
     lines.push_back("from pg_catalog.pg_class c");
     lines.push_back("join pg_catalog.pg_namespace ns on ns.oid = c.relnamespace");
     // Part 8: pg_proc has the column proargmodes.
     if (typ == 8) lines.push_back("join pg_catalog.pg_attribute cc on cc.attrelid = c.oid");
-    lines.push_back("where c.relname = '" + std::string(kJoined[typ - 6]) + "' and ns.nspname = 'pg_catalog' ");
+    lines.push_back("where c.relname = '" + std::string(kJoined[typ - 6]) +
+                    "' and ns.nspname = 'pg_catalog' ");
     if (typ == 8) lines.push_back("and cc.attname = 'proargmodes' ");
     if (typ < 11) lines.push_back("union all");
   }
@@ -232,14 +234,16 @@ void TPGOlderCatalogue::ReadSchemas() {
 }
 
 void TPGOlderCatalogue::ReadConversions() {
-  TLines lines = {"select t.conname, s.nspname, t.condefault,", "t.conproc, d.description, p.proname as conproname,",
+  TLines lines = {"select t.conname, s.nspname, t.condefault,",
+                  "t.conproc, d.description, p.proname as conproname,",
                   "pg_encoding_to_char(t.conforencoding) as forencoding,",
                   "pg_encoding_to_char(t.contoencoding) as toencoding"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_conversion t", "join pg_catalog.pg_namespace s on s.oid = t.connamespace",
-                             "join pg_catalog.pg_proc p on p.oid = t.conproc",
-                             "left join pg_catalog.pg_description d on d.objoid = t.oid and d.classoid = " +
-                                 std::to_string(pg_conversion_oid_)});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_conversion t", "join pg_catalog.pg_namespace s on s.oid = t.connamespace",
+                "join pg_catalog.pg_proc p on p.oid = t.conproc",
+                "left join pg_catalog.pg_description d on d.objoid = t.oid and d.classoid = " +
+                    std::to_string(pg_conversion_oid_)});
   AddOwnerJoin(lines, "t.conowner");
   lines.push_back("where s.nspname not in " + kSystemSchemas);
   reader_.ReadKind("conversions", lines, [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
@@ -264,10 +268,11 @@ void TPGOlderCatalogue::ReadDomains() {
                   "information_schema._pg_numeric_scale(t1.oid, t1.typtypmod) as scale,",
                   "d.description, s.nspname SCHNAME"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace s on s.oid = t.typnamespace",
-                             "join pg_catalog.pg_type t1 on t1.oid = t.typbasetype",
-                             "left join pg_catalog.pg_description d on d.objoid = t.oid and d.classoid = " +
-                                 std::to_string(pg_type_oid_)});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace s on s.oid = t.typnamespace",
+                "join pg_catalog.pg_type t1 on t1.oid = t.typbasetype",
+                "left join pg_catalog.pg_description d on d.objoid = t.oid and d.classoid = " +
+                    std::to_string(pg_type_oid_)});
   AddOwnerJoin(lines, "t.typowner");
   lines.insert(lines.end(), {"where t.typtype = 'd' ", "and s.nspname not in " + kSystemSchemas});
   const std::unique_ptr<TQLNQuery> checks = SecondQuery();
@@ -279,8 +284,8 @@ void TPGOlderCatalogue::ReadDomains() {
     TFldData& fld = *dmn->fData;
     fld.Nullable = !Bool(q, "typnotnull");
     dmn->Description = CrLf(Str(q, "description"));
-    PGFieldType(fld, Str(q, "data_type"), static_cast<int>(Int(q, "char_length")), static_cast<int>(Int(q, "prec")),
-                static_cast<int>(Int(q, "scale")));
+    PGFieldType(fld, Str(q, "data_type"), static_cast<int>(Int(q, "char_length")),
+                static_cast<int>(Int(q, "prec")), static_cast<int>(Int(q, "scale")));
     // The default the domain was made with, as a column's.
     fld.FDefValue = ColumnDefault(Str(q, "typdefault"));
     checks->SQL() = {"select c.oid, c.contypid, c.conname, c.connamespace,", "c.contype, c.consrc",
@@ -309,16 +314,18 @@ void TPGOlderCatalogue::ReadTypes() {
                   "pi.proname as typ_input, po.proname as typ_output, pa.proname as typ_analyze,",
                   "pr.proname as typ_receive, ps.proname as typ_send"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace ns on ns.oid = t.typnamespace",
-                             "left join pg_catalog.pg_class c on c.oid = t.typrelid",
-                             "left join pg_catalog.pg_proc pi on pi.oid = t.typinput",
-                             "left join pg_catalog.pg_proc po on po.oid = t.typoutput",
-                             "left join pg_catalog.pg_proc pr on pr.oid = t.typreceive",
-                             "left join pg_catalog.pg_proc ps on ps.oid = t.typsend",
-                             "left join pg_catalog.pg_proc pa on pa.oid = t.typanalyze"});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_type t", "join pg_catalog.pg_namespace ns on ns.oid = t.typnamespace",
+                "left join pg_catalog.pg_class c on c.oid = t.typrelid",
+                "left join pg_catalog.pg_proc pi on pi.oid = t.typinput",
+                "left join pg_catalog.pg_proc po on po.oid = t.typoutput",
+                "left join pg_catalog.pg_proc pr on pr.oid = t.typreceive",
+                "left join pg_catalog.pg_proc ps on ps.oid = t.typsend",
+                "left join pg_catalog.pg_proc pa on pa.oid = t.typanalyze"});
   AddOwnerJoin(lines, "t.typowner");
-  lines.insert(lines.end(), {"where ns.nspname not in " + kSystemSchemas,
-                             "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c'))"});
+  lines.insert(lines.end(),
+               {"where ns.nspname not in " + kSystemSchemas,
+                "and ((t.typrelid = 0 and t.typtype = 'b' and t.typelem = 0) or (c.relkind = 'c'))"});
   const std::unique_ptr<TQLNQuery> attributes = SecondQuery();
   reader_.ReadKind("types", lines, [this, &attributes](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto type = std::make_unique<TDmnData>(&reader_.Model());
@@ -365,24 +372,27 @@ void TPGOlderCatalogue::ReadOperators() {
                   "t1.typname as opr_left, t2.typname as opr_right, t3.typname as opr_result,",
                   "o1.oprname as opr_com, o2.oprname as opr_negate"};
   // Sort operators went with 8.3's catalogue.
-  if (old) lines.insert(lines.end(), {", o3.oprname as opr_lsortop, o4.oprname as opr_rsortop,",
-                                      "o5.oprname as opr_ltcmpop, o6.oprname as opr_gtcmpop"});
+  if (old)
+    lines.insert(lines.end(), {", o3.oprname as opr_lsortop, o4.oprname as opr_rsortop,",
+                               "o5.oprname as opr_ltcmpop, o6.oprname as opr_gtcmpop"});
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_operator o", "join pg_catalog.pg_namespace s on s.oid = o.oprnamespace",
-                             "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = " +
-                                 std::to_string(pg_operator_oid_),
-                             "left join pg_catalog.pg_proc p1 on p1.oid = o.oprcode",
-                             "left join pg_catalog.pg_proc p2 on p2.oid = o.oprrest",
-                             "left join pg_catalog.pg_proc p3 on p3.oid = o.oprjoin",
-                             "left join pg_catalog.pg_type t1 on t1.oid = o.oprleft",
-                             "left join pg_catalog.pg_type t2 on t2.oid = o.oprright",
-                             "left join pg_catalog.pg_type t3 on t3.oid = o.oprresult",
-                             "left join pg_catalog.pg_operator o1 on o1.oid = o.oprcom",
-                             "left join pg_catalog.pg_operator o2 on o2.oid = o.oprnegate"});
-  if (old) lines.insert(lines.end(), {"left join pg_catalog.pg_operator o3 on o3.oid = o.oprlsortop",
-                                      "left join pg_catalog.pg_operator o4 on o4.oid = o.oprrsortop",
-                                      "left join pg_catalog.pg_operator o5 on o5.oid = o.oprltcmpop",
-                                      "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop"});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_operator o", "join pg_catalog.pg_namespace s on s.oid = o.oprnamespace",
+                "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = " +
+                    std::to_string(pg_operator_oid_),
+                "left join pg_catalog.pg_proc p1 on p1.oid = o.oprcode",
+                "left join pg_catalog.pg_proc p2 on p2.oid = o.oprrest",
+                "left join pg_catalog.pg_proc p3 on p3.oid = o.oprjoin",
+                "left join pg_catalog.pg_type t1 on t1.oid = o.oprleft",
+                "left join pg_catalog.pg_type t2 on t2.oid = o.oprright",
+                "left join pg_catalog.pg_type t3 on t3.oid = o.oprresult",
+                "left join pg_catalog.pg_operator o1 on o1.oid = o.oprcom",
+                "left join pg_catalog.pg_operator o2 on o2.oid = o.oprnegate"});
+  if (old)
+    lines.insert(lines.end(), {"left join pg_catalog.pg_operator o3 on o3.oid = o.oprlsortop",
+                               "left join pg_catalog.pg_operator o4 on o4.oid = o.oprrsortop",
+                               "left join pg_catalog.pg_operator o5 on o5.oid = o.oprltcmpop",
+                               "left join pg_catalog.pg_operator o6 on o6.oid = o.oprgtcmpop"});
   AddOwnerJoin(lines, "o.oprowner");
   lines.push_back("where s.nspname not in " + kSystemSchemas);
   reader_.ReadKind("operators", lines, [this, old](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
@@ -412,15 +422,17 @@ void TPGOlderCatalogue::ReadOperatorClasses() {
   const bool old = OldGeneration();
   TLines lines = {"select o.oid, o.opcname, s.nspname, d.description,",
                   old ? "o.opcamid opcmethod," : "o.opcmethod opcmethod,", "am.amname,",
-                  "o.opcintype, o.opckeytype, t1.typname as opc_intype, t2.typname as opc_keytype,", "o.opcdefault"};
+                  "o.opcintype, o.opckeytype, t1.typname as opc_intype, t2.typname as opc_keytype,",
+                  "o.opcdefault"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_opclass o", "join pg_catalog.pg_namespace s on s.oid = o.opcnamespace",
-                             old ? "join pg_catalog.pg_am am on am.oid = o.opcamid"
-                                 : "join pg_catalog.pg_am am on am.oid = o.opcmethod",
-                             "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = " +
-                                 std::to_string(pg_opclass_oid_),
-                             "left join pg_catalog.pg_type t1 on t1.oid = o.opcintype",
-                             "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype"});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_opclass o", "join pg_catalog.pg_namespace s on s.oid = o.opcnamespace",
+                old ? "join pg_catalog.pg_am am on am.oid = o.opcamid"
+                    : "join pg_catalog.pg_am am on am.oid = o.opcmethod",
+                "left join pg_catalog.pg_description d on d.objoid = o.oid and d.classoid = " +
+                    std::to_string(pg_opclass_oid_),
+                "left join pg_catalog.pg_type t1 on t1.oid = o.opcintype",
+                "left join pg_catalog.pg_type t2 on t2.oid = o.opckeytype"});
   AddOwnerJoin(lines, "o.opcowner");
   lines.push_back("where s.nspname not in " + kSystemSchemas);
   const std::unique_ptr<TQLNQuery> members = SecondQuery();
@@ -447,21 +459,23 @@ void TPGOlderCatalogue::ReadOperatorClasses() {
                       "order by o.amopstrategy"};
     members->Open();
     for (; !members->Eof(); members->Next()) {
-      TOpcOprData& member = opc->AddOperator(static_cast<int>(Int(*members, "amopstrategy")),
-                                             Str(*members, "oprname"), Str(*members, "opr_left"),
-                                             Str(*members, "opr_right"));
+      TOpcOprData& member =
+          opc->AddOperator(static_cast<int>(Int(*members, "amopstrategy")), Str(*members, "oprname"),
+                           Str(*members, "opr_left"), Str(*members, "opr_right"));
       member.ReCheck = Bool(*members, "amopreqcheck");
     }
     members->Close();
 
-    TLines function_lines = {"select o.amprocnum, o.amproc, p.proname, o.amprocsubtype,", "t1.typname as proc_subtype,",
+    TLines function_lines = {"select o.amprocnum, o.amproc, p.proname, o.amprocsubtype,",
+                             "t1.typname as proc_subtype,",
                              "array_to_string(p.proargnames, cast(' ' as text)) as argnames,"};
-    if (is_pg_proargmodes_) function_lines.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
+    if (is_pg_proargmodes_)
+      function_lines.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
     function_lines.insert(function_lines.end(),
                           {"p.proargtypes as argtypes", "from pg_catalog.pg_amproc o",
                            "left join pg_catalog.pg_proc p on p.oid = o.amproc",
-                           "left join pg_catalog.pg_type t1 on t1.oid = o.amprocsubtype", "where o.amopclaid = " + oid,
-                           "order by o.amprocnum"});
+                           "left join pg_catalog.pg_type t1 on t1.oid = o.amprocsubtype",
+                           "where o.amopclaid = " + oid, "order by o.amprocnum"});
     members->SQL() = function_lines;
     members->Open();
     for (; !members->Eof(); members->Next()) {
@@ -482,7 +496,8 @@ void TPGOlderCatalogue::ReadOperatorClasses() {
 }
 
 std::vector<std::unique_ptr<TFldData>> TPGOlderCatalogue::ExtractParams(TQLNQuery& aQuery, std::string aModes,
-                                                                         std::string aNames, std::string aTypes) {
+                                                                        std::string aNames,
+                                                                        std::string aTypes) {
   // One parameter per type: names and modes are optional and may be fewer.
   std::vector<std::unique_ptr<TFldData>> params;
   while (!aTypes.empty()) {
@@ -523,9 +538,10 @@ std::unique_ptr<TFldData> TPGOlderCatalogue::ParamByTypeOID(TQLNQuery& aQuery, s
 
 void TPGOlderCatalogue::ReadSequences() {
   reader_.LogExtracting("sequences");
-  reader_.OpenQuery({" SELECT n.nspname AS schemaname, c.relname AS SEQNAME, pg_get_userbyid(c.relowner) AS seqowner",
-                     " ", " FROM pg_catalog.pg_class c", " LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-                     " WHERE c.relkind = 'S' ", " AND n.nspname not in " + kSystemSchemas});
+  reader_.OpenQuery(
+      {" SELECT n.nspname AS schemaname, c.relname AS SEQNAME, pg_get_userbyid(c.relowner) AS seqowner", " ",
+       " FROM pg_catalog.pg_class c", " LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+       " WHERE c.relkind = 'S' ", " AND n.nspname not in " + kSystemSchemas});
   TQLNQuery& q = reader_.Query();
   std::vector<TGnrData*> read;
   for (; !q.Eof(); q.Next()) {
@@ -550,21 +566,27 @@ void TPGOlderCatalogue::ReadSequences() {
   }
 }
 
+void TPGOlderCatalogue::AddRelationJoins(TLines& aLines) const {
+  aLines.insert(
+      aLines.end(),
+      {"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+       "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
+       "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
+       "                                            and (d.objsubid = 0 or d.objsubid is null)",
+       "                                            and d.classoid = " + std::to_string(pg_class_oid_)});
+  AddOwnerJoin(aLines, "c.relowner");
+}
+
 void TPGOlderCatalogue::ReadTables() {
-  TLines lines = {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
-                  "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
-                  // reltriggers went with 8.4's catalogue.
-                  OldGeneration() ? "        c.reltriggers > 0 AS hastriggers,"
-                                  : "        c.relhastriggers AS hastriggers,",
-                  "        c.oid, d.description, c.relhasoids"};
+  TLines lines = {
+      " SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+      "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+      // reltriggers went with 8.4's catalogue.
+      OldGeneration() ? "        c.reltriggers > 0 AS hastriggers,"
+                      : "        c.relhastriggers AS hastriggers,",
+      "        c.oid, d.description, c.relhasoids"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-                             "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-                             "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
-                             "                                            and (d.objsubid = 0 or d.objsubid is null)",
-                             "                                            and d.classoid = " +
-                                 std::to_string(pg_class_oid_)});
-  AddOwnerJoin(lines, "c.relowner");
+  AddRelationJoins(lines);
   lines.insert(lines.end(), {"  WHERE c.relkind = 'r' ", "  AND n.nspname not in " + kSystemSchemas});
   const std::unique_ptr<TQLNQuery> columns = SecondQuery();
   reader_.ReadKind("tables", lines, [this, &columns](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
@@ -625,13 +647,7 @@ void TPGOlderCatalogue::ReadViews() {
                   "        t.spcname AS \"tablespace\", d.description,",
                   "        c.oid, pg_catalog.pg_get_viewdef(c.oid) as view_def"};
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-                             "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-                             "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
-                             "                                            and (d.objsubid = 0 or d.objsubid is null)",
-                             "                                            and d.classoid = " +
-                                 std::to_string(pg_class_oid_)});
-  AddOwnerJoin(lines, "c.relowner");
+  AddRelationJoins(lines);
   lines.insert(lines.end(), {"  WHERE c.relkind = 'v'", "  AND n.nspname not in " + kSystemSchemas});
   const std::unique_ptr<TQLNQuery> columns = SecondQuery();
   reader_.ReadKind("views", lines, [this, &columns](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
@@ -656,8 +672,9 @@ void TPGOlderCatalogue::ReadFunctions() {
   if (is_pg_proargmodes_) lines.push_back("array_to_string(p.proargmodes, cast(' ' as text)) as argmodes,");
   lines.push_back("p.proargtypes as argtypes, pg_catalog.pg_get_functiondef(p.oid) as func_defn");
   AddOwnerColumn(lines);
-  lines.insert(lines.end(), {"from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace ns on ns.oid = p.pronamespace",
-                             "left join pg_catalog.pg_language l on l.oid = p.prolang"});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace ns on ns.oid = p.pronamespace",
+                "left join pg_catalog.pg_language l on l.oid = p.prolang"});
   AddOwnerJoin(lines, "p.proowner");
   lines.push_back("where ns.nspname not in " + kSystemSchemas);
   reader_.ReadKind("functions", lines, [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
@@ -684,51 +701,53 @@ void TPGOlderCatalogue::ReadFunctions() {
 }
 
 void TPGOlderCatalogue::ReadTriggers() {
-  reader_.ReadKind("triggers",
-                   {"select t.tgname, t.tgtype, tb.relname,", "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn",
-                    "from pg_catalog.pg_trigger t", "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
-                    "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
-                    "where ns.nspname not in " + kSystemSchemas, "and (t.tgconstrrelid = 0 or t.tgconstrrelid is Null)"},
-                   [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-                     auto trg = std::make_unique<TTrgData>(&reader_.Model());
-                     trg->SetObjName(Str(q, "tgname"));
-                     trg->SetOwnName(Str(q, "relname"));
-                     const std::int64_t type = Int(q, "tgtype");
-                     trg->ForEachRow = (type & 1) != 0;
-                     trg->ForEachStatement = !trg->ForEachRow;
-                     trg->BefAft = (type & 2) != 0 ? TBefAftType::baBefore : TBefAftType::baAfter;
-                     if ((type & 4) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudInsert);
-                     if ((type & 8) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudDelete);
-                     if ((type & 16) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudUpdate);
-                     trg->Body = Trim(CrLf(Str(q, "trg_defn")));
-                     return trg;
-                   });
+  reader_.ReadKind(
+      "triggers",
+      {"select t.tgname, t.tgtype, tb.relname,", "pg_catalog.pg_get_triggerdef(t.oid) as trg_defn",
+       "from pg_catalog.pg_trigger t", "join pg_catalog.pg_class tb on tb.oid = t.tgrelid",
+       "join pg_catalog.pg_namespace ns on ns.oid = tb.relnamespace",
+       "where ns.nspname not in " + kSystemSchemas, "and (t.tgconstrrelid = 0 or t.tgconstrrelid is Null)"},
+      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        auto trg = std::make_unique<TTrgData>(&reader_.Model());
+        trg->SetObjName(Str(q, "tgname"));
+        trg->SetOwnName(Str(q, "relname"));
+        const std::int64_t type = Int(q, "tgtype");
+        trg->ForEachRow = (type & 1) != 0;
+        trg->ForEachStatement = !trg->ForEachRow;
+        trg->BefAft = (type & 2) != 0 ? TBefAftType::baBefore : TBefAftType::baAfter;
+        if ((type & 4) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudInsert);
+        if ((type & 8) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudDelete);
+        if ((type & 16) != 0) trg->InsUpdDel.Include(TInsUpdDelType::iudUpdate);
+        trg->Body = Trim(CrLf(Str(q, "trg_defn")));
+        return trg;
+      });
 }
 
 void TPGOlderCatalogue::ReadRules() {
-  reader_.ReadKind("rules",
-                   {"select r.oid, r.rulename, r.ev_class, r.ev_type,",
-                    "r.ev_enabled, r.is_instead, r.ev_qual, r.ev_action, c.relname,",
-                    "pg_catalog.pg_get_ruledef(r.oid) rule_defn, n.nspname SCHNAME", "from pg_catalog.pg_rewrite r",
-                    "left join pg_catalog.pg_class c on c.oid=r.ev_class",
-                    "LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace", " where r.rulename <> '_RETURN' ",
-                    "  AND n.nspname not in " + kSystemSchemas, "order by r.rulename"},
-                   [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-                     auto rul = std::make_unique<TRulData>(&reader_.Model());
-                     rul->SetObjName(Str(q, "rulename"));
-                     rul->TblName = Str(q, "relname");
-                     rul->SetSchema(Str(q, "schname"));
-                     switch (Int(q, "ev_type")) {
-                       case 1: rul->Event = TInsUpdDelType::iudSelect; break;
-                       case 2: rul->Event = TInsUpdDelType::iudUpdate; break;
-                       case 3: rul->Event = TInsUpdDelType::iudInsert; break;
-                       case 4: rul->Event = TInsUpdDelType::iudDelete; break;
-                       default: break;
-                     }
-                     if (Bool(q, "is_instead")) rul->Action = "INSTEAD";
-                     rul->Body = Trim(CrLf(Str(q, "rule_defn")));
-                     return rul;
-                   });
+  reader_.ReadKind(
+      "rules",
+      {"select r.oid, r.rulename, r.ev_class, r.ev_type,",
+       "r.ev_enabled, r.is_instead, r.ev_qual, r.ev_action, c.relname,",
+       "pg_catalog.pg_get_ruledef(r.oid) rule_defn, n.nspname SCHNAME", "from pg_catalog.pg_rewrite r",
+       "left join pg_catalog.pg_class c on c.oid=r.ev_class",
+       "LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace", " where r.rulename <> '_RETURN' ",
+       "  AND n.nspname not in " + kSystemSchemas, "order by r.rulename"},
+      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        auto rul = std::make_unique<TRulData>(&reader_.Model());
+        rul->SetObjName(Str(q, "rulename"));
+        rul->TblName = Str(q, "relname");
+        rul->SetSchema(Str(q, "schname"));
+        switch (Int(q, "ev_type")) {
+          case 1: rul->Event = TInsUpdDelType::iudSelect; break;
+          case 2: rul->Event = TInsUpdDelType::iudUpdate; break;
+          case 3: rul->Event = TInsUpdDelType::iudInsert; break;
+          case 4: rul->Event = TInsUpdDelType::iudDelete; break;
+          default: break;
+        }
+        if (Bool(q, "is_instead")) rul->Action = "INSTEAD";
+        rul->Body = Trim(CrLf(Str(q, "rule_defn")));
+        return rul;
+      });
 }
 
 void TPGOlderCatalogue::ParseStoredTexts(TPGSQLParser& aParser) {
@@ -744,31 +763,33 @@ void TPGOlderCatalogue::ParseStoredTexts(TPGSQLParser& aParser) {
 // ---- Indexes and constraints
 
 void TPGOlderCatalogue::ReadIndexes() {
-  reader_.ReadKind(
-      "indexes",
-      {"select ic.relname as index_name, tc.relname as table_name, i.indnatts,",
-       "i.indisunique, i.indisprimary, i.indisclustered, i.indkey,",
-       "i.indexrelid, i.indrelid, ic.relam, am.amname, n.nspname",
-       KeyFldsSubSelect("i.indrelid", "i.indkey", "fld", true), "from pg_index i",
-       "join pg_class ic on ic.oid = indexrelid", "join pg_class tc on tc.oid = indrelid",
-       // An index named like a constraint is the constraint's.
-       "left join pg_constraint c on c.conname = ic.relname", "left join pg_catalog.pg_am am on am.oid = ic.relam",
-       "join pg_catalog.pg_namespace n on n.oid = tc.relnamespace", "where (not i.indisprimary)", " and c.conname is null",
-       "and n.nspname not in " + kSystemSchemas, " and tc.relname not like 'pg\\\\_%' ", "order by ic.relname"},
-      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-        auto idx = std::make_unique<TIdxData>(&reader_.Model());
-        idx->SetObjName(Str(q, "index_name"));
-        idx->TblName = Str(q, "table_name");
-        idx->SetSchema(Str(q, "nspname"));
-        idx->Unique = Bool(q, "indisunique");
-        if (const std::string method = Str(q, "amname"); method != "btree") idx->IndexType = method;
-        for (const std::string& name : ReadKeyFlds(q, "fld")) {
-          auto fld = std::make_unique<TFldData>(&reader_.Model());
-          fld->SetObjName(name);
-          idx->Flds.Add(name, std::move(fld));
-        }
-        return idx;
-      });
+  reader_.ReadKind("indexes",
+                   {"select ic.relname as index_name, tc.relname as table_name, i.indnatts,",
+                    "i.indisunique, i.indisprimary, i.indisclustered, i.indkey,",
+                    "i.indexrelid, i.indrelid, ic.relam, am.amname, n.nspname",
+                    KeyFldsSubSelect("i.indrelid", "i.indkey", "fld", true), "from pg_index i",
+                    "join pg_class ic on ic.oid = indexrelid", "join pg_class tc on tc.oid = indrelid",
+                    // An index named like a constraint is the constraint's.
+                    "left join pg_constraint c on c.conname = ic.relname",
+                    "left join pg_catalog.pg_am am on am.oid = ic.relam",
+                    "join pg_catalog.pg_namespace n on n.oid = tc.relnamespace", "where (not i.indisprimary)",
+                    " and c.conname is null", "and n.nspname not in " + kSystemSchemas,
+                    " and tc.relname not like 'pg\\\\_%' ", "order by ic.relname"},
+                   [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+                     auto idx = std::make_unique<TIdxData>(&reader_.Model());
+                     idx->SetObjName(Str(q, "index_name"));
+                     idx->TblName = Str(q, "table_name");
+                     idx->SetSchema(Str(q, "nspname"));
+                     idx->Unique = Bool(q, "indisunique");
+                     if (const std::string method = Str(q, "amname"); method != "btree")
+                       idx->IndexType = method;
+                     for (const std::string& name : ReadKeyFlds(q, "fld")) {
+                       auto fld = std::make_unique<TFldData>(&reader_.Model());
+                       fld->SetObjName(name);
+                       idx->Flds.Add(name, std::move(fld));
+                     }
+                     return idx;
+                   });
 }
 
 void TPGOlderCatalogue::ReadConstraints(char aKind) {
@@ -788,7 +809,8 @@ void TPGOlderCatalogue::ReadConstraints(char aKind) {
     case 'f':
       plural = "foreign keys";
       type = TConstraintType::ctFKey;
-      lines = {"select c.oid, c.conname, t1.relname, c.conrelid,", "t2.relname as relfname, c.confrelid, n.nspname,",
+      lines = {"select c.oid, c.conname, t1.relname, c.conrelid,",
+               "t2.relname as relfname, c.confrelid, n.nspname,",
                "c.confupdtype, c.confdeltype, c.confmatchtype"};
       break;
     default:
@@ -800,7 +822,8 @@ void TPGOlderCatalogue::ReadConstraints(char aKind) {
   const bool foreign = type == TConstraintType::ctFKey;
   lines.push_back(KeyFldsSubSelect("c.conrelid", "c.conkey", "fld", false));
   if (foreign) lines.push_back(KeyFldsSubSelect("c.confrelid", "c.confkey", "ffld", false));
-  lines.insert(lines.end(), {"from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t1 on t1.oid = c.conrelid"});
+  lines.insert(lines.end(),
+               {"from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t1 on t1.oid = c.conrelid"});
   if (foreign) lines.push_back("join pg_catalog.pg_class t2 on t2.oid = c.confrelid");
   lines.insert(lines.end(), {"join pg_catalog.pg_namespace n on n.oid = t1.relnamespace",
                              "where c.contype = '" + std::string(1, aKind) + "' ",

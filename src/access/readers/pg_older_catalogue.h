@@ -55,8 +55,8 @@ class TPGOlderCatalogue {
   // a view or a composite type).
   void ExtractFlds(TQLNQuery& aQuery, TDbObj& aOwner, std::int64_t aRelOid);
   // Parameter fields from blank-separated lists of type OIDs, names and modes.
-  std::vector<std::unique_ptr<TFldData>> ExtractParams(TQLNQuery& aQuery, std::string aModes, std::string aNames,
-                                                       std::string aTypes);
+  std::vector<std::unique_ptr<TFldData>> ExtractParams(TQLNQuery& aQuery, std::string aModes,
+                                                       std::string aNames, std::string aTypes);
   std::unique_ptr<TFldData> ParamByTypeOID(TQLNQuery& aQuery, std::int64_t aTypeOid);
 
   // The recurring pieces of the queries, by what the probe found.
@@ -64,6 +64,8 @@ class TPGOlderCatalogue {
   void AddOwnerColumn(std::vector<std::string>& aLines) const;
   void AddOwnerJoin(std::vector<std::string>& aLines, std::string_view aOwnerColumn,
                     std::string_view aIndent = {}) const;
+  // The joins of the table and view queries, from pg_class c to its owner.
+  void AddRelationJoins(std::vector<std::string>& aLines) const;
   // ROLNAME when an owner table was found.
   void TakeOwner(TDbObj& aObj, TQLNQuery& aRow) const;
   std::unique_ptr<TQLNQuery> SecondQuery() const;

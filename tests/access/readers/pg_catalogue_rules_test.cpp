@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/readers/pg_db_extract.h"
-#include "access/recording_bridge.h"
 #include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
@@ -144,8 +142,9 @@ TEST(PGCatalogueRulesTest, CatalogueCodes) {
   // proargmodes, as array_to_string writes them: "i o b".
   std::vector<TParamInOutType> modes;
   for (const char* code : {"i", "o", "b", "v", ""}) modes.push_back(ParamMode(code));
-  EXPECT_THAT(modes, ::testing::ElementsAre(TParamInOutType::ioIn, TParamInOutType::ioOut, TParamInOutType::ioInout,
-                                            TParamInOutType::ioUnknown, TParamInOutType::ioUnknown));
+  EXPECT_THAT(modes,
+              ::testing::ElementsAre(TParamInOutType::ioIn, TParamInOutType::ioOut, TParamInOutType::ioInout,
+                                     TParamInOutType::ioUnknown, TParamInOutType::ioUnknown));
 }
 
 TEST(PGCatalogueRulesTest, DefaultsAsTheModelKeepsThem) {
@@ -216,50 +215,6 @@ TEST(PGDBExtractTest, WithoutAConnectionTheRunFailsAndSaysSo) {
   EXPECT_FALSE(reader.ExtractDatabase());
   EXPECT_THAT(errors,
               ::testing::ElementsAre("TPGDBExtract.ExtractDatabase(): Connection property not assigned."));
-}
-
-// A server that answers the session statements and then refuses a query.
-class PGDBExtractRecordedTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterStandardBridges();
-    test::StartRecording();
-    conn.Name = "Conn";
-    conn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    conn.SetConnectionType(test::kRecordingLayer);
-    reader.SetQLNConnection(&conn);
-    reader.SetDBStructure(&holder);
-    reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
-  }
-  void TearDown() override { test::Recorder() = test::TRecordingServer{}; }
-
-  void AnswerVersion(int version, const std::string& refused_part) {
-    test::Recorder().answer = [version, refused_part](const std::string& sql, TResultSet& rs) {
-      if (!refused_part.empty() && sql.find(refused_part) != std::string::npos)
-        throw EDatabaseError("ERROR:  permission denied for table " + refused_part);
-      rs.HasRows = true;
-      if (sql.find("server_version_num") != std::string::npos) {
-        rs.Columns = {{"version", TFieldKind::fkInteger}};
-        rs.Rows = {{TQLNValue::Integer(version)}};
-      }
-    };
-  }
-
-  TQLNConnection conn;
-  TDBStructure holder;
-  TPGDBExtract reader;
-  std::vector<std::string> errors;
-};
-
-TEST_F(PGDBExtractRecordedTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
-  AnswerVersion(150004, "pg_extension");
-  EXPECT_FALSE(reader.ExtractDatabase());
-  EXPECT_THAT(errors,
-              ::testing::ElementsAre(::testing::HasSubstr("permission denied for table pg_extension")));
-  // The session is set as pg_dump sets it before anything is read.
-  ASSERT_FALSE(test::Recorder().statements.empty());
-  EXPECT_THAT(test::Recorder().statements.front(), ::testing::HasSubstr("set_config('search_path', ''"));
-  EXPECT_FALSE(conn.Connected());
 }
 
 }  // namespace

@@ -19,23 +19,10 @@
 #include <utility>
 #include <vector>
 
-#include "access/connection/data_set.h"
 #include "access/recording_bridge.h"
 #include "rtl/text.h"
 
 namespace qln::test {
-
-using TPGRow = std::map<std::string, TQLNValue>;
-
-inline TQLNValue S(std::string v) {
-  return TQLNValue::String(std::move(v));
-}
-inline TQLNValue I(std::int64_t v) {
-  return TQLNValue::Integer(v);
-}
-inline TQLNValue B(bool v) {
-  return TQLNValue::Boolean(v);
-}
 
 class TPGRecordedCatalogue {
  public:
@@ -43,7 +30,7 @@ class TPGRecordedCatalogue {
   std::optional<int> VersionNum = 90624;
   // The probe's rows: TYP and OID.
   std::vector<std::pair<int, std::int64_t>> Probe;
-  std::map<std::string, std::vector<TPGRow>> Rows;
+  std::map<std::string, std::vector<TCatalogueRow>> Rows;
   // A statement holding this text is refused with RefusalText.
   std::string Refuse, RefusalText;
 
@@ -97,52 +84,55 @@ class TPGRecordedCatalogue {
     static const std::map<std::string, std::vector<std::string>> kColumns = {
         {"schemas", {"nspname", "ns", "nspowner", "description"}},
         {"conversions",
-         {"conname", "nspname", "condefault", "conproc", "description", "conproname", "forencoding", "toencoding"}},
+         {"conname", "nspname", "condefault", "conproc", "description", "conproname", "forencoding",
+          "toencoding"}},
         {"domains",
-         {"oid", "typname", "typbasetype", "typnotnull", "typdefault", "data_type", "char_length", "prec", "scale",
-          "description", "schname"}},
+         {"oid", "typname", "typbasetype", "typnotnull", "typdefault", "data_type", "char_length", "prec",
+          "scale", "description", "schname"}},
         {"domain checks", {"oid", "contypid", "conname", "connamespace", "contype", "consrc"}},
         {"types",
-         {"typname", "schemaname", "typrelid", "typtype", "typinput", "typoutput", "typreceive", "typsend",
-          "typanalyze", "typalign", "typstorage", "typdefault", "typlen", "typbyval", "typdelim", "typ_input",
-          "typ_output", "typ_analyze", "typ_receive", "typ_send"}},
+         {"typname",  "schemaname", "typrelid",   "typtype",     "typinput",    "typoutput", "typreceive",
+          "typsend",  "typanalyze", "typalign",   "typstorage",  "typdefault",  "typlen",    "typbyval",
+          "typdelim", "typ_input",  "typ_output", "typ_analyze", "typ_receive", "typ_send"}},
         {"operators",
-         {"oprname", "nspname", "description", "oprkind", "oprcanhash", "oprleft", "oprright", "oprresult", "oprcode",
-          "oprrest", "oprjoin", "opr_code", "opr_rest", "opr_join", "opr_left", "opr_right", "opr_result", "opr_com",
-          "opr_negate"}},
+         {"oprname", "nspname", "description", "oprkind", "oprcanhash", "oprleft", "oprright", "oprresult",
+          "oprcode", "oprrest", "oprjoin", "opr_code", "opr_rest", "opr_join", "opr_left", "opr_right",
+          "opr_result", "opr_com", "opr_negate"}},
         {"operator classes",
-         {"oid", "opcname", "nspname", "description", "opcmethod", "amname", "opcintype", "opckeytype", "opc_intype",
-          "opc_keytype", "opcdefault"}},
+         {"oid", "opcname", "nspname", "description", "opcmethod", "amname", "opcintype", "opckeytype",
+          "opc_intype", "opc_keytype", "opcdefault"}},
         {"class operators", {"amopstrategy", "amopopr", "oprname", "amopreqcheck", "opr_left", "opr_right"}},
-        {"class functions", {"amprocnum", "amproc", "proname", "amprocsubtype", "proc_subtype", "argnames", "argtypes"}},
-        {"type", {"oid", "typtypmod", "typname", "data_type", "char_length", "prec", "scale", "is_notnull",
-                  "typdefault"}},
+        {"class functions",
+         {"amprocnum", "amproc", "proname", "amprocsubtype", "proc_subtype", "argnames", "argtypes"}},
+        {"type",
+         {"oid", "typtypmod", "typname", "data_type", "char_length", "prec", "scale", "is_notnull",
+          "typdefault"}},
         {"sequences", {"schemaname", "seqname", "seqowner"}},
         {"sequence",
-         {"sequence_name", "last_value", "start_value", "increment_by", "max_value", "min_value", "cache_value",
-          "log_cnt", "is_cycled", "is_called"}},
+         {"sequence_name", "last_value", "start_value", "increment_by", "max_value", "min_value",
+          "cache_value", "log_cnt", "is_cycled", "is_called"}},
         {"tables",
-         {"schemaname", "tablename", "tableowner", "tablespace", "hasindexes", "hasrules", "hastriggers", "oid",
-          "description", "relhasoids"}},
+         {"schemaname", "tablename", "tableowner", "tablespace", "hasindexes", "hasrules", "hastriggers",
+          "oid", "description", "relhasoids"}},
         {"columns",
-         {"column_name", "atttypid", "atttypmod", "data_type", "char_length", "prec", "scale", "adsrc", "is_notnull",
-          "description"}},
+         {"column_name", "atttypid", "atttypmod", "data_type", "char_length", "prec", "scale", "adsrc",
+          "is_notnull", "description"}},
         {"views", {"schemaname", "tablename", "tableowner", "tablespace", "description", "oid", "view_def"}},
         {"functions",
-         {"proname", "prosrc", "nspname", "lanname", "provolatile", "proisstrict", "pronargs", "proretset", "probin",
-          "prorettype", "argnames", "argtypes", "func_defn"}},
+         {"proname", "prosrc", "nspname", "lanname", "provolatile", "proisstrict", "pronargs", "proretset",
+          "probin", "prorettype", "argnames", "argtypes", "func_defn"}},
         {"triggers", {"tgname", "tgtype", "relname", "trg_defn"}},
         {"rules",
-         {"oid", "rulename", "ev_class", "ev_type", "ev_enabled", "is_instead", "ev_qual", "ev_action", "relname",
-          "rule_defn", "schname"}},
+         {"oid", "rulename", "ev_class", "ev_type", "ev_enabled", "is_instead", "ev_qual", "ev_action",
+          "relname", "rule_defn", "schname"}},
         {"indexes",
          {"index_name", "table_name", "indnatts", "indisunique", "indisprimary", "indisclustered", "indkey",
           "indexrelid", "indrelid", "relam", "amname", "nspname"}},
         {"primary keys", {"oid", "conname", "relname", "conrelid", "nspname"}},
         {"unique constraints", {"oid", "conname", "relname", "conrelid", "nspname"}},
         {"foreign keys",
-         {"oid", "conname", "relname", "conrelid", "relfname", "confrelid", "nspname", "confupdtype", "confdeltype",
-          "confmatchtype"}},
+         {"oid", "conname", "relname", "conrelid", "relfname", "confrelid", "nspname", "confupdtype",
+          "confdeltype", "confmatchtype"}},
         {"check constraints", {"oid", "conname", "relname", "conrelid", "consrc", "nspname"}},
     };
     const auto it = kColumns.find(kind);
@@ -191,17 +181,8 @@ class TPGRecordedCatalogue {
     std::vector<std::string> columns = ColumnsOf(kind);
     for (std::string_view optional : {"rolname", "argmodes"})
       if (sql.find(optional) != std::string::npos) columns.emplace_back(optional);
-    for (const std::string& c : columns) rs.Columns.push_back({c, TFieldKind::fkString});
     const auto found = Rows.find(key);
-    if (found == Rows.end()) return;
-    for (const TPGRow& row : found->second) {
-      std::vector<TQLNValue> values;
-      for (const std::string& c : columns) {
-        const auto v = row.find(c);
-        values.push_back(v == row.end() ? TQLNValue::Null() : v->second);
-      }
-      rs.Rows.push_back(std::move(values));
-    }
+    FillResult(rs, columns, found == Rows.end() ? std::vector<TCatalogueRow>{} : found->second);
   }
 };
 

@@ -1,6 +1,7 @@
-// The PostgreSQL catalogue reader on servers older than 10, which cannot run
-// here, answered with recorded rows: the statements it sends for each server
-// generation and what the probe found, and what it makes of the rows.
+// The PostgreSQL catalogue reader answered with recorded rows: on servers
+// older than 10, which cannot run here, the statements it sends for each
+// server generation and what the probe found, and what it makes of the rows;
+// on any server, how a refused query ends the run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TDbObj* Named(const TObjList& list, const std::string& name) {
 // Probe codes: 6 pg_authid, 7 pg_shadow, 8 proargmodes.
 constexpr std::int64_t kPgClass = 1259, kPgAuthid = 1260, kPgShadow = 12010, kPgProc = 1255;
 
-class PGOlderCatalogueTest : public ::testing::Test {
+class PGDBExtractRecordedTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterStandardBridges();
@@ -68,7 +69,8 @@ class PGOlderCatalogueTest : public ::testing::Test {
     reader.SetDBStructure(&holder);
     reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
     reader.OnProgressUpdate = [this](TObject*, int value, int) { progress.push_back(value); };
-    catalogue.Probe = {{1, kPgClass}, {2, 1247}, {3, kPgProc}, {4, 2606}, {5, 2615}, {9, 2607}, {10, 2617}, {11, 2616}};
+    catalogue.Probe = {{1, kPgClass}, {2, 1247}, {3, kPgProc}, {4, 2606},
+                       {5, 2615},     {9, 2607}, {10, 2617},   {11, 2616}};
   }
   void TearDown() override { test::Recorder() = test::TRecordingServer{}; }
 
@@ -97,13 +99,14 @@ class PGOlderCatalogueTest : public ::testing::Test {
   std::vector<int> progress;
 };
 
-TEST_F(PGOlderCatalogueTest, TheServerVersionChoosesTheQueries) {
+TEST_F(PGDBExtractRecordedTest, TheServerVersionChoosesTheQueries) {
   struct TCase {
     std::optional<int> VersionNum;
     bool Older;
   };
   // Before 8.2 the setting does not exist: no row.
-  for (const TCase& c : {TCase{std::nullopt, true}, TCase{80423, true}, TCase{90624, true}, TCase{150004, false}}) {
+  for (const TCase& c :
+       {TCase{std::nullopt, true}, TCase{80423, true}, TCase{90624, true}, TCase{150004, false}}) {
     test::StartRecording();
     catalogue.VersionNum = c.VersionNum;
     // Only the question of which queries are sent matters here: the newer
@@ -116,7 +119,19 @@ TEST_F(PGOlderCatalogueTest, TheServerVersionChoosesTheQueries) {
   }
 }
 
-TEST_F(PGOlderCatalogueTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
+TEST_F(PGDBExtractRecordedTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
+  catalogue.VersionNum = 150004;
+  catalogue.Refuse = "pg_extension";
+  catalogue.RefusalText = "ERROR:  permission denied for table pg_extension";
+  EXPECT_FALSE(Read(st_PostgreSQL_9x));
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("permission denied for table pg_extension")));
+  // The session is set as pg_dump sets it before anything is read.
+  ASSERT_FALSE(test::Recorder().statements.empty());
+  EXPECT_THAT(test::Recorder().statements.front(), HasSubstr("set_config('search_path', ''"));
+  EXPECT_FALSE(conn.Connected());
+}
+
+TEST_F(PGDBExtractRecordedTest, AQueryAnOlderServerRefusesEndsTheRunWithItsText) {
   // pg_get_functiondef came with 8.4: an 8.3 server refuses the function query.
   catalogue.VersionNum = 80323;
   catalogue.Refuse = "pg_get_functiondef";
@@ -131,22 +146,24 @@ TEST_F(PGOlderCatalogueTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
 
 // ---- The texts sent
 
-TEST_F(PGOlderCatalogueTest, A9xTableQueryIsSentLineForLine) {
+TEST_F(PGDBExtractRecordedTest, A9xTableQueryIsSentLineForLine) {
   catalogue.Probe.push_back({6, kPgAuthid});
   ReadOrFail(st_PostgreSQL_9x);
-  EXPECT_THAT(SentOf("tables"),
-              ElementsAre(" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS "
-                          "tableowner,",
-                          "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
-                          "        c.relhastriggers AS hastriggers,", "        c.oid, d.description, c.relhasoids",
-                          ", a.rolname", "   FROM pg_catalog.pg_class c",
-                          "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-                          "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-                          "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
-                          "                                            and (d.objsubid = 0 or d.objsubid is null)",
-                          "                                            and d.classoid = 1259",
-                          "LEFT JOIN pg_catalog.pg_authid a on a.oid = c.relowner", "  WHERE c.relkind = 'r' ",
-                          "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')"));
+  EXPECT_THAT(
+      SentOf("tables"),
+      ElementsAre(
+          " SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS "
+          "tableowner,",
+          "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+          "        c.relhastriggers AS hastriggers,", "        c.oid, d.description, c.relhasoids",
+          ", a.rolname", "   FROM pg_catalog.pg_class c",
+          "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+          "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
+          "   LEFT JOIN pg_catalog.pg_description d ON d.objoid = c.oid",
+          "                                            and (d.objsubid = 0 or d.objsubid is null)",
+          "                                            and d.classoid = 1259",
+          "LEFT JOIN pg_catalog.pg_authid a on a.oid = c.relowner", "  WHERE c.relkind = 'r' ",
+          "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')"));
   // The probe: eleven parts, each but the last followed by union all.
   const Lines probe = SentOf("probe");
   EXPECT_EQ(std::count(probe.begin(), probe.end(), "union all"), 10);
@@ -154,7 +171,7 @@ TEST_F(PGOlderCatalogueTest, A9xTableQueryIsSentLineForLine) {
   EXPECT_THAT(probe, Contains("and cc.attname = 'proargmodes' "));
 }
 
-TEST_F(PGOlderCatalogueTest, TheGenerationAndTheProbeShapeTheTexts) {
+TEST_F(PGDBExtractRecordedTest, TheGenerationAndTheProbeShapeTheTexts) {
   struct TCase {
     std::string Name;
     TPGSQLServerVersionType Generation;
@@ -164,15 +181,34 @@ TEST_F(PGOlderCatalogueTest, TheGenerationAndTheProbeShapeTheTexts) {
   };
   const TCase cases[] = {
       // pg_authid wins over pg_shadow, which 8.1 and later keep as a view.
-      {"9.x with pg_authid", st_PostgreSQL_9x, {{6, kPgAuthid}, {7, kPgShadow}, {8, kPgProc}},
-       "        c.relhastriggers AS hastriggers,", ", a.rolname",
-       "LEFT JOIN pg_catalog.pg_authid a on a.oid = c.relowner", "o.opcmethod opcmethod,", true, false},
-      {"7.x with pg_shadow", st_PostgreSQL_7x, {{7, kPgShadow}}, "        c.reltriggers > 0 AS hastriggers,",
-       ", a.usename as rolname", "LEFT JOIN pg_catalog.pg_shadow a on a.usesysid = c.relowner",
-       "o.opcamid opcmethod,", false, true},
+      {"9.x with pg_authid",
+       st_PostgreSQL_9x,
+       {{6, kPgAuthid}, {7, kPgShadow}, {8, kPgProc}},
+       "        c.relhastriggers AS hastriggers,",
+       ", a.rolname",
+       "LEFT JOIN pg_catalog.pg_authid a on a.oid = c.relowner",
+       "o.opcmethod opcmethod,",
+       true,
+       false},
+      {"7.x with pg_shadow",
+       st_PostgreSQL_7x,
+       {{7, kPgShadow}},
+       "        c.reltriggers > 0 AS hastriggers,",
+       ", a.usename as rolname",
+       "LEFT JOIN pg_catalog.pg_shadow a on a.usesysid = c.relowner",
+       "o.opcamid opcmethod,",
+       false,
+       true},
       // Neither owner table readable: no owner column and no join.
-      {"8.x without owners", st_PostgreSQL_8x, {}, "        c.reltriggers > 0 AS hastriggers,", "", "", "o.opcamid opcmethod,",
-       false, true},
+      {"8.x without owners",
+       st_PostgreSQL_8x,
+       {},
+       "        c.reltriggers > 0 AS hastriggers,",
+       "",
+       "",
+       "o.opcamid opcmethod,",
+       false,
+       true},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -203,13 +239,13 @@ TEST_F(PGOlderCatalogueTest, TheGenerationAndTheProbeShapeTheTexts) {
     EXPECT_EQ(std::ranges::count(SentOf("functions"), arg_modes), c.ArgModes);
     EXPECT_EQ(std::ranges::count(SentOf("class functions"), arg_modes), c.ArgModes);
     EXPECT_EQ(std::ranges::count(SentOf("operators"),
-                         "left join pg_catalog.pg_operator o3 on o3.oid = o.oprlsortop"),
+                                 "left join pg_catalog.pg_operator o3 on o3.oid = o.oprlsortop"),
               c.SortOperators);
     EXPECT_THAT(SentOf("operator classes"), Contains(c.ClassMethod));
   }
 }
 
-TEST_F(PGOlderCatalogueTest, OwnersComeFromTheOwnerTableFound) {
+TEST_F(PGDBExtractRecordedTest, OwnersComeFromTheOwnerTableFound) {
   catalogue.Probe.push_back({7, kPgShadow});
   catalogue.Rows["schemas"] = {{{"nspname", S("app")}, {"rolname", S("alice")}}};
   catalogue.Rows["tables"] = {
@@ -221,10 +257,11 @@ TEST_F(PGOlderCatalogueTest, OwnersComeFromTheOwnerTableFound) {
 
 // ---- What rows become
 
-TEST_F(PGOlderCatalogueTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
+TEST_F(PGDBExtractRecordedTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
   catalogue.Rows["tables"] = {{{"tablename", S("t")}, {"schemaname", S("public")}, {"oid", I(16400)}}};
   auto column = [](std::string name, std::string type, std::string def) {
-    return test::TPGRow{{"column_name", S(std::move(name))}, {"data_type", S(std::move(type))},
+    return test::TCatalogueRow{{"column_name", S(std::move(name))},
+                        {"data_type", S(std::move(type))},
                         {"adsrc", def.empty() ? TQLNValue::Null() : S(std::move(def))}};
   };
   catalogue.Rows["columns:16400"] = {
@@ -236,9 +273,10 @@ TEST_F(PGOlderCatalogueTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
       column("day", "date", "('now'::text)::date"),
       column("code", "\"Sales\".\"Code\"", ""),
   };
-  catalogue.Rows["columns:16400"].push_back(
-      {{"column_name", S("name")}, {"data_type", S("character varying")}, {"char_length", I(20)},
-       {"is_notnull", B(true)}});
+  catalogue.Rows["columns:16400"].push_back({{"column_name", S("name")},
+                                             {"data_type", S("character varying")},
+                                             {"char_length", I(20)},
+                                             {"is_notnull", B(true)}});
   ReadOrFail(st_PostgreSQL_9x);
   auto& t = static_cast<TTblData&>(*Model().Tbl.Objects(0));
   struct TExpected {
@@ -271,7 +309,7 @@ TEST_F(PGOlderCatalogueTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
   EXPECT_FALSE(t.Flds[7]->Nullable);
 }
 
-TEST_F(PGOlderCatalogueTest, TriggerTypeBitsGiveLevelTimeAndEvents) {
+TEST_F(PGDBExtractRecordedTest, TriggerTypeBitsGiveLevelTimeAndEvents) {
   catalogue.Rows["tables"] = {{{"tablename", S("t")}, {"schemaname", S("public")}, {"oid", I(16400)}}};
   // No definition text: the bits alone tell.
   catalogue.Rows["triggers"] = {{{"tgname", S("tr7")}, {"tgtype", I(7)}, {"relname", S("t")}},
@@ -292,11 +330,14 @@ TEST_F(PGOlderCatalogueTest, TriggerTypeBitsGiveLevelTimeAndEvents) {
     EXPECT_TRUE(statement_after.InsUpdDel.Contains(e));
 }
 
-TEST_F(PGOlderCatalogueTest, SequencesKeepSixtyFourBitsAndLeaveOutTheUsualLimits) {
+TEST_F(PGDBExtractRecordedTest, SequencesKeepSixtyFourBitsAndLeaveOutTheUsualLimits) {
   catalogue.Rows["sequences"] = {{{"seqname", S("s")}, {"schemaname", S("public")}, {"seqowner", S("bob")}}};
-  catalogue.Rows["sequence:public.s"] = {{{"start_value", S("5000000000")}, {"increment_by", S("5")},
-                                          {"min_value", S("1")}, {"max_value", S("9223372036854775807")},
-                                          {"cache_value", S("1")}, {"is_cycled", B(false)}}};
+  catalogue.Rows["sequence:public.s"] = {{{"start_value", S("5000000000")},
+                                          {"increment_by", S("5")},
+                                          {"min_value", S("1")},
+                                          {"max_value", S("9223372036854775807")},
+                                          {"cache_value", S("1")},
+                                          {"is_cycled", B(false)}}};
   ReadOrFail(st_PostgreSQL_8x);
   ASSERT_EQ(Model().Gnr.Count(), 1);
   auto& s = static_cast<TGnrData&>(*Model().Gnr.Objects(0));
@@ -307,15 +348,16 @@ TEST_F(PGOlderCatalogueTest, SequencesKeepSixtyFourBitsAndLeaveOutTheUsualLimits
   EXPECT_EQ(s.OwnUser, "bob");
 }
 
-TEST_F(PGOlderCatalogueTest, IndexesAndForeignKeys) {
-  catalogue.Rows["indexes"] = {{{"index_name", S("t_b_idx")},
-                                {"table_name", S("t")},
-                                {"nspname", S("public")},
-                                {"indisunique", B(true)},
-                                {"amname", S("btree")},
-                                {"fld1", S("b")},
-                                {"fld2", S("c")}},
-                               {{"index_name", S("t_h_idx")}, {"table_name", S("t")}, {"amname", S("hash")}, {"fld1", S("h")}}};
+TEST_F(PGDBExtractRecordedTest, IndexesAndForeignKeys) {
+  catalogue.Rows["indexes"] = {
+      {{"index_name", S("t_b_idx")},
+       {"table_name", S("t")},
+       {"nspname", S("public")},
+       {"indisunique", B(true)},
+       {"amname", S("btree")},
+       {"fld1", S("b")},
+       {"fld2", S("c")}},
+      {{"index_name", S("t_h_idx")}, {"table_name", S("t")}, {"amname", S("hash")}, {"fld1", S("h")}}};
   catalogue.Rows["foreign keys"] = {{{"conname", S("c_t_fkey")},
                                      {"relname", S("c")},
                                      {"nspname", S("public")},
@@ -330,9 +372,10 @@ TEST_F(PGOlderCatalogueTest, IndexesAndForeignKeys) {
   EXPECT_THAT(indexes, Contains("left join pg_constraint c on c.conname = ic.relname"));
   EXPECT_THAT(indexes, Contains(" and c.conname is null"));
   EXPECT_THAT(indexes, Contains(" and tc.relname not like 'pg\\\\_%' "));
-  EXPECT_THAT(indexes, Contains(HasSubstr(
-                           " ,(select a1.attname from pg_attribute a1 where a1.attrelid = i.indrelid and a1.attnum = "
-                           "i.indkey[0]) as fld1")));
+  EXPECT_THAT(indexes,
+              Contains(HasSubstr(
+                  " ,(select a1.attname from pg_attribute a1 where a1.attrelid = i.indrelid and a1.attnum = "
+                  "i.indkey[0]) as fld1")));
   auto& unique = static_cast<TIdxData&>(*Named(Model().Idx, "t_b_idx"));
   EXPECT_TRUE(unique.Unique);
   EXPECT_EQ(unique.IndexType, "");
@@ -345,12 +388,13 @@ TEST_F(PGOlderCatalogueTest, IndexesAndForeignKeys) {
   EXPECT_THAT(fk.RefFlds.Names(), ElementsAre("id"));
   EXPECT_EQ(fk.OnUpdate, TUDAction::udaDefault);
   EXPECT_EQ(fk.OnDelete, TUDAction::udaCascade);
-  EXPECT_THAT(SentOf("foreign keys"),
-              Contains(HasSubstr(" ,(select a16.attname from pg_attribute a16 where a16.attrelid = c.confrelid and "
-                                 "a16.attnum = c.confkey[16]) as ffld16")));
+  EXPECT_THAT(
+      SentOf("foreign keys"),
+      Contains(HasSubstr(" ,(select a16.attname from pg_attribute a16 where a16.attrelid = c.confrelid and "
+                         "a16.attnum = c.confkey[16]) as ffld16")));
 }
 
-TEST_F(PGOlderCatalogueTest, TypeSystemObjects) {
+TEST_F(PGDBExtractRecordedTest, TypeSystemObjects) {
   catalogue.Probe.push_back({8, kPgProc});
   catalogue.Rows["domains"] = {{{"oid", I(16600)},
                                 {"typname", S("positive")},
@@ -358,14 +402,24 @@ TEST_F(PGOlderCatalogueTest, TypeSystemObjects) {
                                 {"data_type", S("integer")},
                                 {"typdefault", S("1")},
                                 {"typnotnull", B(true)}}};
-  catalogue.Rows["domain checks:16600"] = {{{"conname", S("positive_check")}, {"consrc", S("(VALUE > 0)")}},
-                                           {{"conname", S("positive_small")}, {"consrc", S("(VALUE < 100)")}}};
-  catalogue.Rows["types"] = {{{"typname", S("box3"), }, {"schemaname", S("public")}, {"typtype", S("b")},
-                              {"typalign", S("d")}, {"typstorage", S("m")}, {"typdelim", S(",")},
-                              {"typ_input", S("box3_in")}, {"typ_output", S("box3_out")}, {"typ_receive", S("-")},
+  catalogue.Rows["domain checks:16600"] = {
+      {{"conname", S("positive_check")}, {"consrc", S("(VALUE > 0)")}},
+      {{"conname", S("positive_small")}, {"consrc", S("(VALUE < 100)")}}};
+  catalogue.Rows["types"] = {{{
+                                  "typname",
+                                  S("box3"),
+                              },
+                              {"schemaname", S("public")},
+                              {"typtype", S("b")},
+                              {"typalign", S("d")},
+                              {"typstorage", S("m")},
+                              {"typdelim", S(",")},
+                              {"typ_input", S("box3_in")},
+                              {"typ_output", S("box3_out")},
+                              {"typ_receive", S("-")},
                               {"typlen", I(24)}}};
-  catalogue.Rows["operator classes"] = {{{"oid", I(16500)}, {"opcname", S("box3_ops")}, {"amname", S("btree")},
-                                         {"opc_intype", S("box3")}}};
+  catalogue.Rows["operator classes"] = {
+      {{"oid", I(16500)}, {"opcname", S("box3_ops")}, {"amname", S("btree")}, {"opc_intype", S("box3")}}};
   // A support function whose arguments have no names.
   catalogue.Rows["class functions:16500"] = {
       {{"amprocnum", I(1)}, {"proname", S("box3_cmp")}, {"argtypes", S("23 25")}, {"argmodes", S("i i")}}};
@@ -394,22 +448,21 @@ TEST_F(PGOlderCatalogueTest, TypeSystemObjects) {
   EXPECT_EQ(opc.Fnc[0]->Params.size(), 2u);
 }
 
-TEST_F(PGOlderCatalogueTest, ProgressReportsSixTwice) {
+TEST_F(PGDBExtractRecordedTest, ProgressReportsSixTwice) {
   ReadOrFail(st_PostgreSQL_9x);
   EXPECT_THAT(progress, ElementsAre(0, 1, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 11, 12, 13, 16));
 }
 
-TEST_F(PGOlderCatalogueTest, TheParserReadsTheStoredDefinitions) {
+TEST_F(PGDBExtractRecordedTest, TheParserReadsTheStoredDefinitions) {
   catalogue.Probe.push_back({8, kPgProc});
-  catalogue.Rows["functions"] = {
-      {{"proname", S("add_one")},
-       {"nspname", S("public")},
-       {"lanname", S("sql")},
-       {"prosrc", S(" select $1 + 1;")},
-       {"probin", S("-")},
-       {"func_defn",
-        S("CREATE OR REPLACE FUNCTION public.add_one(a integer, OUT b integer)\n RETURNS integer\n LANGUAGE sql\n"
-          "AS $function$ select $1 + 1 $function$\n")}}};
+  catalogue.Rows["functions"] = {{{"proname", S("add_one")},
+                                  {"nspname", S("public")},
+                                  {"lanname", S("sql")},
+                                  {"prosrc", S(" select $1 + 1;")},
+                                  {"probin", S("-")},
+                                  {"func_defn", S("CREATE OR REPLACE FUNCTION public.add_one(a integer, OUT "
+                                                  "b integer)\n RETURNS integer\n LANGUAGE sql\n"
+                                                  "AS $function$ select $1 + 1 $function$\n")}}};
   ReadOrFail(st_PostgreSQL_9x);
   ASSERT_EQ(Model().Prc.Count(), 1);
   auto& fn = static_cast<TPrcData&>(*Model().Prc.Objects(0));
