@@ -261,8 +261,8 @@ TEST_F(PGDBExtractRecordedTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
   catalogue.Rows["tables"] = {{{"tablename", S("t")}, {"schemaname", S("public")}, {"oid", I(16400)}}};
   auto column = [](std::string name, std::string type, std::string def) {
     return test::TCatalogueRow{{"column_name", S(std::move(name))},
-                        {"data_type", S(std::move(type))},
-                        {"adsrc", def.empty() ? TQLNValue::Null() : S(std::move(def))}};
+                               {"data_type", S(std::move(type))},
+                               {"adsrc", def.empty() ? TQLNValue::Null() : S(std::move(def))}};
   };
   catalogue.Rows["columns:16400"] = {
       column("id", "integer", "nextval('t_id_seq'::regclass)"),
@@ -405,10 +405,7 @@ TEST_F(PGDBExtractRecordedTest, TypeSystemObjects) {
   catalogue.Rows["domain checks:16600"] = {
       {{"conname", S("positive_check")}, {"consrc", S("(VALUE > 0)")}},
       {{"conname", S("positive_small")}, {"consrc", S("(VALUE < 100)")}}};
-  catalogue.Rows["types"] = {{{
-                                  "typname",
-                                  S("box3"),
-                              },
+  catalogue.Rows["types"] = {{{"typname", S("box3")},
                               {"schemaname", S("public")},
                               {"typtype", S("b")},
                               {"typalign", S("d")},
@@ -417,7 +414,10 @@ TEST_F(PGDBExtractRecordedTest, TypeSystemObjects) {
                               {"typ_input", S("box3_in")},
                               {"typ_output", S("box3_out")},
                               {"typ_receive", S("-")},
-                              {"typlen", I(24)}}};
+                              {"typlen", I(24)}},
+                             {{"typname", S("pair")}, {"typtype", S("c")}, {"typrelid", I(16700)}}};
+  catalogue.Rows["columns:16700"] = {{{"column_name", S("b")}, {"data_type", S("text")}},
+                                     {{"column_name", S("a")}, {"data_type", S("integer")}}};
   catalogue.Rows["operator classes"] = {
       {{"oid", I(16500)}, {"opcname", S("box3_ops")}, {"amname", S("btree")}, {"opc_intype", S("box3")}}};
   // A support function whose arguments have no names.
@@ -441,6 +441,12 @@ TEST_F(PGDBExtractRecordedTest, TypeSystemObjects) {
   EXPECT_EQ(type.PGOptions.Input, "box3_in");
   EXPECT_EQ(type.PGOptions.Receive, "");
   EXPECT_EQ(type.PGOptions.InternalLength, 24);
+  // A composite type's attributes, in the order the server gives them.
+  auto& pair = static_cast<TDmnData&>(*Named(Model().Dmn, "pair"));
+  std::vector<std::string> attributes;
+  for (const auto& f : pair.PGOptions.Flds) attributes.push_back(f->ObjName());
+  EXPECT_THAT(attributes, ElementsAre("b", "a"));
+  EXPECT_EQ(pair.PGOptions.Flds[1]->FieldType, iftInteger);
 
   auto& opc = static_cast<TOpcData&>(*Model().Opc.Objects(0));
   ASSERT_EQ(opc.Fnc.size(), 1u);
