@@ -178,7 +178,7 @@ void TPGOlderCatalogue::Probe() {
     lines.push_back("select cast(" + std::to_string(typ) + " as integer) as typ, c.oid");
     lines.push_back("from pg_catalog.pg_class c");
     lines.push_back("join pg_catalog.pg_namespace ns on ns.oid = c.relnamespace");
-    // Part 8: pg_proc has the column proargmodes.
+    // Row 8 tells whether pg_proc has the column proargmodes.
     if (typ == 8) lines.push_back("join pg_catalog.pg_attribute cc on cc.attrelid = c.oid");
     lines.push_back("where c.relname = '" + std::string(kJoined[typ - 6]) +
                     "' and ns.nspname = 'pg_catalog' ");
