@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,33 @@ class TRecordingBridge : public TQLNAbstractConnection {
   std::unique_ptr<TQLNDatabase> CreateDatabase() override { return std::make_unique<TRecordingDatabase>(); }
   std::unique_ptr<TQLNQuery> CreateQuery() override { return std::make_unique<TQLNQuery>(); }
 };
+
+// A recorded row: column name to value (a column not given reads as NULL),
+// and its values.
+using TCatalogueRow = std::map<std::string, TQLNValue>;
+inline TQLNValue S(std::string v) {
+  return TQLNValue::String(std::move(v));
+}
+inline TQLNValue I(std::int64_t v) {
+  return TQLNValue::Integer(v);
+}
+inline TQLNValue B(bool v) {
+  return TQLNValue::Boolean(v);
+}
+
+// A result of these columns (as text) and rows.
+inline void FillResult(TResultSet& rs, const std::vector<std::string>& columns,
+                       const std::vector<TCatalogueRow>& rows) {
+  for (const std::string& c : columns) rs.Columns.push_back({c, TFieldKind::fkString});
+  for (const TCatalogueRow& row : rows) {
+    std::vector<TQLNValue> values;
+    for (const std::string& c : columns) {
+      const auto v = row.find(c);
+      values.push_back(v == row.end() ? TQLNValue::Null() : v->second);
+    }
+    rs.Rows.push_back(std::move(values));
+  }
+}
 
 // Registers the bridge (once per process) and starts a fresh recording.
 inline void StartRecording() {

@@ -2,6 +2,7 @@
 
 #include "access/connection/sql_text.h"
 
+#include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/vocabulary/dialect_text.h"
@@ -83,7 +84,59 @@ std::string Unquoted(std::string_view text) {
   return std::string(text);
 }
 
+// A type name as format_type writes it, without its quotes: "Code" is Code,
+// "Sales"."Code" is Sales.Code.
+std::string UnquotedTypeName(std::string_view text) {
+  std::string parts[2];
+  int part = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"') {
+      if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+        parts[part] += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (c == '.' && !quoted && part == 0) {
+      part = 1;
+    } else {
+      parts[part] += c;
+    }
+  }
+  return part == 0 ? parts[0] : JoinSchemaName(parts[0], parts[1]);
+}
+
 }  // namespace
+
+void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, int aPrecision, int aScale) {
+  std::string_view text = aTypeText;
+  if (const std::size_t brackets = text.find("[]"); brackets != std::string_view::npos) {
+    for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.ArrayBounds.push_back({1, 0});
+    text = text.substr(0, brackets);
+  }
+  aFld.FieldType = iftDomain;
+  for (const TTypeName& t : kTypeNames)
+    if (t.Name == text) aFld.FieldType = t.Type;
+  if (aFld.FieldType == iftDomain) aFld.DomainName = UnquotedTypeName(text);
+  switch (aFld.FieldType) {
+    case iftVarchar:
+    case iftChar:
+    case iftGraphic:
+    case iftVarGraphic:
+    case iftBlob:
+    case iftClob:
+    case iftDbClob:
+    case iftVarBit: aFld.CharLength = aCharLength; break;
+    case iftNumeric:
+    case iftDecimal:
+      aFld.Precision = aPrecision;
+      aFld.Scale = aScale;
+      break;
+    default: break;
+  }
+}
 
 void PGFieldType(TFldData& aFld, const TPGTypeRow& aType) {
   std::string_view text = aType.Text;
@@ -139,6 +192,31 @@ bool CheckSerial(TFldData& aFld, std::string_view aOwnedSequence) {
   aFld.FieldType = aFld.FieldType == iftInteger ? iftSerial : iftBigSerial;
   aFld.FDefValue.clear();
   return true;
+}
+
+bool CheckSerial(TFldData& aFld) {
+  if (aFld.FieldType != iftInteger && aFld.FieldType != iftBigInt) return false;
+  if (!StartsWithText(aFld.FDefValue, "NEXTVAL")) return false;
+  aFld.FieldType = aFld.FieldType == iftInteger ? iftSerial : iftBigSerial;
+  aFld.FDefValue.clear();
+  return true;
+}
+
+TUDAction ReferentialAction(std::string_view aCode) {
+  switch (aCode.empty() ? 'a' : aCode[0]) {
+    case 'r': return TUDAction::udaRestrict;
+    case 'c': return TUDAction::udaCascade;
+    case 'n': return TUDAction::udaNull;
+    case 'd': return TUDAction::udaDefault;
+    default: return TUDAction::udaNoAction;
+  }
+}
+
+TParamInOutType ParamMode(std::string_view aCode) {
+  if (aCode == "i") return TParamInOutType::ioIn;
+  if (aCode == "o") return TParamInOutType::ioOut;
+  if (aCode == "b") return TParamInOutType::ioInout;
+  return TParamInOutType::ioUnknown;
 }
 
 std::string CheckBody(std::string_view aConstraintDef) {

@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/vocabulary/types.h"
+
 namespace qln {
 
 class TFldData;
 class TGnrData;
+enum class TUDAction : std::uint8_t;
 
 namespace pg_catalogue {
 
@@ -29,6 +32,13 @@ struct TPGTypeRow {
 // names through the type map, any other built-in by its name.
 void PGFieldType(TFldData& aFld, const TPGTypeRow& aType);
 
+// The same for the catalogue of a server older than 10, which gives the type
+// as format_type's text with the length, precision and scale of the
+// information_schema functions. Only the character types take the length and
+// only numeric the precision and scale; any other name is a user type, named
+// without its quotes (schema.name when qualified).
+void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, int aPrecision, int aScale);
+
 // A column default as the catalogue gives it (pg_get_expr), as the model keeps
 // it: trimmed, NULL as no default, the server's forms of today's date and time
 // and of the empty string made plain.
@@ -38,6 +48,19 @@ std::string ColumnDefault(std::string_view aStored);
 // sequence the column owns (aOwnedSequence, as regclass writes it) becomes
 // serial or bigserial, and its default goes. False when the rule does not apply.
 bool CheckSerial(TFldData& aFld, std::string_view aOwnedSequence);
+
+// The serial rule of an older catalogue, which records no owner of a serial's
+// sequence before 8.x: an integer or bigint column whose default is nextval
+// of any sequence becomes serial or bigserial, and its default goes.
+bool CheckSerial(TFldData& aFld);
+
+// The action of a foreign key from its catalogue code (confupdtype,
+// confdeltype): a, r, c, n, d; empty or unknown: no action.
+TUDAction ReferentialAction(std::string_view aCode);
+
+// The mode of a parameter from proargmodes' code: i, o, b; any other leaves
+// it unknown.
+TParamInOutType ParamMode(std::string_view aCode);
 
 // The text of a check, as pg_get_constraintdef gives it, without the leading
 // "CHECK " and the trailing options (NOT VALID, NO INHERIT): "((a > 0))".

@@ -9,7 +9,7 @@
 #include "access/connection/connection.h"
 #include "access/connection/sql_text.h"
 #include "access/readers/pg_catalogue_rules.h"
-#include "access/readers/reader_support.h"
+#include "access/readers/pg_older_catalogue.h"
 #include "access/readers/reader_texts.h"
 #include "core/keywords/quoting.h"
 #include "core/model/constraint.h"
@@ -32,8 +32,6 @@ namespace {
 using namespace pg_catalogue;
 using TLines = std::vector<std::string>;
 
-constexpr std::string_view kServerTooOld = "The server is older than PostgreSQL 10 (server_version_num ";
-constexpr std::string_view kServerTooOldEnd = "): its catalogue is not read.";
 constexpr std::string_view kExtractingDependencies = "Extracting dependencies...";
 
 // The select columns and joins that describe the type aTypeOid (an
@@ -94,16 +92,6 @@ std::vector<std::string> SplitNameList(const std::string& aText) {
   return SplitOn(aText, kNameSeparator);
 }
 
-TUDAction ActionOf(const std::string& aCode) {
-  switch (aCode.empty() ? 'a' : aCode[0]) {
-    case 'r': return TUDAction::udaRestrict;
-    case 'c': return TUDAction::udaCascade;
-    case 'n': return TUDAction::udaNull;
-    case 'd': return TUDAction::udaDefault;
-    default: return TUDAction::udaNoAction;
-  }
-}
-
 std::unique_ptr<TQLNQuery> NewQuery(TQLNCustomConnection& aConnection) {
   std::unique_ptr<TQLNQuery> query = aConnection.CreateQuery();
   if (query == nullptr) throw EDatabaseError(std::string(reader_text::kNoQuery));
@@ -130,16 +118,21 @@ void TPGDBExtract::CopyServerInfo() {
   // types, defaults and texts with its schema, as a dump holds them.
   OpenQuery({"select pg_catalog.set_config('search_path', '', false)"});
   CloseQuery();
-  OpenQuery({"select pg_catalog.current_setting('server_version_num')::integer as version"});
+  // Servers before 8.2 have no server_version_num: no row, an old server.
+  OpenQuery({"select s.setting::integer as version from pg_catalog.pg_settings s",
+             "where s.name = 'server_version_num'"});
   server_version_ = Query().Eof() ? 0 : static_cast<int>(Query().FieldByName("version").AsInteger());
   CloseQuery();
 }
 
 void TPGDBExtract::ReadCatalogue() {
   using enum TCmpObjType;
+  // A run an error ended may have left the older queries behind.
+  older_.reset();
   if (server_version_ < kOldestServer) {
-    DoErrorMessage(ExtractFailureText(
-        *this, std::string(kServerTooOld) + std::to_string(server_version_) + std::string(kServerTooOldEnd)));
+    older_ = std::make_unique<TPGOlderCatalogue>(*this);
+    older_->Read();
+    older_.reset();
     return;
   }
   for (std::vector<std::string>& kind : definitions_) kind.clear();
@@ -176,6 +169,10 @@ void TPGDBExtract::ReadCatalogue() {
 void TPGDBExtract::ParseStoredTexts(TCustomParser& aParser) {
   auto* parser = dynamic_cast<TPGSQLParser*>(&aParser);
   if (parser == nullptr) return;
+  if (older_ != nullptr) {
+    older_->ParseStoredTexts(*parser);
+    return;
+  }
   // The routines and types first: a view may read a function.
   ParseDefinitions(*parser);
   for (TDbObj* view : Model().Viw) {
@@ -642,8 +639,8 @@ void TPGDBExtract::ReadConstraints(char aKind) {
                ctr->SetRefTblName(Str(q, "ref_table"));
                ctr->SetRefSchema(Str(q, "ref_schema"));
                for (const std::string& c : SplitNameList(Str(q, "ref_cols"))) ctr->RefFlds.Add(c);
-               ctr->OnUpdate = ActionOf(Str(q, "confupdtype"));
-               ctr->OnDelete = ActionOf(Str(q, "confdeltype"));
+               ctr->OnUpdate = ReferentialAction(Str(q, "confupdtype"));
+               ctr->OnDelete = ReferentialAction(Str(q, "confdeltype"));
                const std::string match = Str(q, "confmatchtype");
                if (match == "f") ctr->Match = TMatchAction::maFull;
                if (match == "p") ctr->Match = TMatchAction::maPartial;

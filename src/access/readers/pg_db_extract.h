@@ -1,6 +1,7 @@
 // The PostgreSQL catalogue reader: reads the schema of a live PostgreSQL
-// database (version 10 and newer) from pg_catalog into a model, so a database
-// can be either side of a comparison. It runs in the catalogue-reader frame and
+// database from pg_catalog into a model, so a database can be either side of
+// a comparison. This file reads servers of version 10 and newer; the older
+// catalogues have their own queries (pg_older_catalogue.h). It runs in the catalogue-reader frame and
 // reads schemas, domains, sequences, tables with their columns, views,
 // indexes, primary, unique, foreign-key and check constraints, and the
 // comments on them.
@@ -38,6 +39,7 @@ class TDbObj;
 class TPGSQLParser;
 class TFldData;
 class TQLNQuery;
+class TPGOlderCatalogue;
 
 class TPGDBExtract : public TCustomDBExtract {
  public:
@@ -46,7 +48,8 @@ class TPGDBExtract : public TCustomDBExtract {
 
   std::string_view ClassName() const override { return "TPGDBExtract"; }
 
-  // The oldest server this reader reads (server_version_num).
+  // The oldest server the queries of this file read (server_version_num);
+  // older ones are read with the queries of their generation.
   static constexpr int kOldestServer = 100000;
 
  protected:
@@ -57,6 +60,8 @@ class TPGDBExtract : public TCustomDBExtract {
   void ParseStoredTexts(TCustomParser& aParser) override;
 
  private:
+  friend class TPGOlderCatalogue;
+
   // ---- The kind steps, in the driver's order
   void WarnExtensions();
   void ReadSchemas();
@@ -99,6 +104,8 @@ class TPGDBExtract : public TCustomDBExtract {
   void Warn(const std::string& aText);
 
   int server_version_ = 0;
+  // While a server older than 10 is read: its queries.
+  std::unique_ptr<TPGOlderCatalogue> older_;
   std::array<std::vector<std::string>, 8> definitions_;
 };
 

@@ -24,15 +24,6 @@
 
 namespace qln::test {
 
-using TCatalogueRow = std::map<std::string, TQLNValue>;
-
-inline TQLNValue S(std::string v) {
-  return TQLNValue::String(std::move(v));
-}
-inline TQLNValue I(std::int64_t v) {
-  return TQLNValue::Integer(v);
-}
-
 class TRecordedCatalogue {
  public:
   // The probe's rows: the database character set, and the codes of the
@@ -171,16 +162,7 @@ class TRecordedCatalogue {
       rs.Rows.push_back({I(static_cast<std::int64_t>(rows.size()))});
       return;
     }
-    const std::vector<std::string>& columns = ColumnsOf(kind);
-    for (const std::string& c : columns) rs.Columns.push_back({c, TFieldKind::fkString});
-    for (const TCatalogueRow& row : rows) {
-      std::vector<TQLNValue> values;
-      for (const std::string& c : columns) {
-        const auto v = row.find(c);
-        values.push_back(v == row.end() ? TQLNValue::Null() : v->second);
-      }
-      rs.Rows.push_back(std::move(values));
-    }
+    FillResult(rs, ColumnsOf(kind), rows);
   }
 };
 

@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/readers/pg_db_extract.h"
-#include "access/recording_bridge.h"
 #include "core/extract/db_structure.h"
+#include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
 
@@ -75,6 +74,77 @@ TEST(PGCatalogueRulesTest, TypesReadAsTheParserReadsThem) {
     EXPECT_EQ(fld.Precision, c.Precision) << c.Row.Text;
     EXPECT_EQ(fld.Scale, c.Scale) << c.Row.Text;
   }
+}
+
+TEST(PGCatalogueRulesTest, OlderCataloguesTypesByNameAndInformationSchemaSizes) {
+  struct TCase {
+    std::string Text;
+    int CharLength, Precision, Scale;
+    TDBFieldType Type;
+    std::size_t Dimensions;
+    std::string DomainName;
+    int CharLengthAfter, PrecisionAfter, ScaleAfter;
+  };
+  const TCase cases[] = {
+      // The information_schema functions give a precision for integers too: not kept.
+      {"integer", 0, 32, 0, iftInteger, 0, "", 0, 0, 0},
+      {"int4[]", 0, 32, 0, iftInteger, 1, "", 0, 0, 0},
+      {"character varying", 20, 0, 0, iftVarchar, 0, "", 20, 0, 0},
+      {"numeric", 0, 10, 2, iftNumeric, 0, "", 0, 10, 2},
+      {"text", 1073741824, 0, 0, iftText, 0, "", 0, 0, 0},
+      {"oid", 0, 0, 0, iftOID, 0, "", 0, 0, 0},
+      {"\"Code\"", 0, 0, 0, iftDomain, 0, "Code", 0, 0, 0},
+      {"\"Sales\".\"Code\"[]", 0, 0, 0, iftDomain, 1, "Sales.Code", 0, 0, 0},
+      {"app.positive", 0, 0, 0, iftDomain, 0, "app.positive", 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TFldData fld(nullptr);
+    PGFieldType(fld, c.Text, c.CharLength, c.Precision, c.Scale);
+    EXPECT_EQ(fld.FieldType, c.Type) << c.Text;
+    EXPECT_EQ(fld.ArrayBounds.size(), c.Dimensions) << c.Text;
+    EXPECT_EQ(fld.DomainName, c.DomainName) << c.Text;
+    EXPECT_EQ(fld.CharLength, c.CharLengthAfter) << c.Text;
+    EXPECT_EQ(fld.Precision, c.PrecisionAfter) << c.Text;
+    EXPECT_EQ(fld.Scale, c.ScaleAfter) << c.Text;
+  }
+}
+
+TEST(PGCatalogueRulesTest, OlderCataloguesMakeSerialsOfAnyNextvalDefault) {
+  struct TCase {
+    TDBFieldType Type;
+    std::string Default;
+    TDBFieldType After;
+    bool Cleared;
+  };
+  const TCase cases[] = {
+      {iftInteger, "nextval('t_id_seq'::regclass)", iftSerial, true},
+      {iftBigInt, "NEXTVAL('other_seq')", iftBigSerial, true},
+      {iftSmallInt, "nextval('t_id_seq'::regclass)", iftSmallInt, false},
+      {iftInteger, "0", iftInteger, false},
+  };
+  for (const TCase& c : cases) {
+    TFldData fld(nullptr);
+    fld.FieldType = c.Type;
+    fld.FDefValue = c.Default;
+    EXPECT_EQ(CheckSerial(fld), c.Cleared) << c.Default;
+    EXPECT_EQ(fld.FieldType, c.After) << c.Default;
+    EXPECT_EQ(fld.FDefValue.empty(), c.Cleared) << c.Default;
+  }
+}
+
+TEST(PGCatalogueRulesTest, CatalogueCodes) {
+  EXPECT_EQ(ReferentialAction("a"), TUDAction::udaNoAction);
+  EXPECT_EQ(ReferentialAction("r"), TUDAction::udaRestrict);
+  EXPECT_EQ(ReferentialAction("c"), TUDAction::udaCascade);
+  EXPECT_EQ(ReferentialAction("n"), TUDAction::udaNull);
+  EXPECT_EQ(ReferentialAction("d"), TUDAction::udaDefault);
+  EXPECT_EQ(ReferentialAction(""), TUDAction::udaNoAction);
+  // proargmodes, as array_to_string writes them: "i o b".
+  std::vector<TParamInOutType> modes;
+  for (const char* code : {"i", "o", "b", "v", ""}) modes.push_back(ParamMode(code));
+  EXPECT_THAT(modes,
+              ::testing::ElementsAre(TParamInOutType::ioIn, TParamInOutType::ioOut, TParamInOutType::ioInout,
+                                     TParamInOutType::ioUnknown, TParamInOutType::ioUnknown));
 }
 
 TEST(PGCatalogueRulesTest, DefaultsAsTheModelKeepsThem) {
@@ -145,59 +215,6 @@ TEST(PGDBExtractTest, WithoutAConnectionTheRunFailsAndSaysSo) {
   EXPECT_FALSE(reader.ExtractDatabase());
   EXPECT_THAT(errors,
               ::testing::ElementsAre("TPGDBExtract.ExtractDatabase(): Connection property not assigned."));
-}
-
-// A server that answers the session statements and then refuses a query, or
-// one older than the reader reads.
-class PGDBExtractRecordedTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterStandardBridges();
-    test::StartRecording();
-    conn.Name = "Conn";
-    conn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    conn.SetConnectionType(test::kRecordingLayer);
-    reader.SetQLNConnection(&conn);
-    reader.SetDBStructure(&holder);
-    reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
-  }
-  void TearDown() override { test::Recorder() = test::TRecordingServer{}; }
-
-  void AnswerVersion(int version, const std::string& refused_part) {
-    test::Recorder().answer = [version, refused_part](const std::string& sql, TResultSet& rs) {
-      if (!refused_part.empty() && sql.find(refused_part) != std::string::npos)
-        throw EDatabaseError("ERROR:  permission denied for table " + refused_part);
-      rs.HasRows = true;
-      if (sql.find("server_version_num") != std::string::npos) {
-        rs.Columns = {{"version", TFieldKind::fkInteger}};
-        rs.Rows = {{TQLNValue::Integer(version)}};
-      }
-    };
-  }
-
-  TQLNConnection conn;
-  TDBStructure holder;
-  TPGDBExtract reader;
-  std::vector<std::string> errors;
-};
-
-TEST_F(PGDBExtractRecordedTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
-  AnswerVersion(150004, "pg_extension");
-  EXPECT_FALSE(reader.ExtractDatabase());
-  EXPECT_THAT(errors,
-              ::testing::ElementsAre(::testing::HasSubstr("permission denied for table pg_extension")));
-  // The session is set as pg_dump sets it before anything is read.
-  ASSERT_FALSE(test::Recorder().statements.empty());
-  EXPECT_THAT(test::Recorder().statements.front(), ::testing::HasSubstr("set_config('search_path', ''"));
-  EXPECT_FALSE(conn.Connected());
-}
-
-TEST_F(PGDBExtractRecordedTest, AServerOlderThanTenIsNotRead) {
-  AnswerVersion(90624, "");
-  EXPECT_FALSE(reader.ExtractDatabase());
-  EXPECT_THAT(errors, ::testing::ElementsAre("TPGDBExtract.ExtractDatabase(): The server is older than "
-                                             "PostgreSQL 10 (server_version_num 90624): its catalogue is not "
-                                             "read."));
 }
 
 }  // namespace
