@@ -338,7 +338,11 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
     fld->FieldType = TDBFieldType::iftDomain;
     fld->CheckDef.clear();
   }
-  if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() && !c.FieldByName("RDB$COLLATION_ID").IsNull())
+  // A column declared with a CHARACTER SET and no COLLATE has no collation of
+  // its own (RDB$COLLATION_ID is null): its character set is still its own.
+  // A column of a domain without a COLLATE of its own takes both from the domain.
+  if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() &&
+      (!c.FieldByName("RDB$COLLATION_ID").IsNull() || fld->FieldType != TDBFieldType::iftDomain))
     fld->GetCharsetCollation(static_cast<int>(c.FieldByName("F_CHARACTER_SET_ID").AsInteger()),
                              Str(c, "RDB$CHARACTER_SET_NAME"),
                              static_cast<int>(c.FieldByName("RDB$COLLATION_ID").AsInteger()),
