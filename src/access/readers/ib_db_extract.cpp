@@ -76,6 +76,7 @@ void TIBDBExtract::ProbeSystemColumns() {
       {24, "RDB$PROCEDURES", "RDB$ENGINE_NAME", &TProbeFlags::fRdbPrcEngineName},
       {25, "RDB$TRIGGERS", "RDB$ENGINE_NAME", &TProbeFlags::fRdbTrgEngineName},
       {26, "RDB$PROCEDURE_PARAMETERS", "RDB$NULL_FLAG", &TProbeFlags::fRdbPrcParamNullFlag},
+      {27, "RDB$GENERATORS", "RDB$GENERATOR_INCREMENT", &TProbeFlags::fRdbGnrIncrement},
   };
   constexpr int kCharSetRow = 1;
 
@@ -514,6 +515,10 @@ void TIBDBExtract::ReadGenerators() {
     auto generator = std::make_unique<TGnrData>(&Model());
     generator->SetObjName(Str(q, "RDB$GENERATOR_NAME"));
     if (probe_.fRdbGnrDescription) generator->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
+    if (probe_.fRdbGnrIncrement) {
+      generator->StartWith = Str(q, "RDB$INITIAL_VALUE");
+      generator->IncrementBy = Str(q, "RDB$GENERATOR_INCREMENT");
+    }
     DoProgressUpdateEx(true, generator->ObjName(), ++count, total);
     AddReadObj(std::move(generator));
     if (NextObjectStops()) break;

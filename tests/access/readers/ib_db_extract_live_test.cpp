@@ -20,6 +20,7 @@
 #include "core/model/constraint.h"
 #include "core/model/external_function.h"
 #include "core/model/field.h"
+#include "core/model/generator.h"
 #include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
@@ -293,6 +294,24 @@ TEST_F(IBDBExtractLiveTest, ColumnsAndParametersKeepTheirOwnCharacterSetAndColla
   for (const TFldData* f : {&Column("T", "OF_DOMAIN"), p->Params[2].get()})
     EXPECT_EQ(f->Collation, "") << f->ObjName();
   EXPECT_EQ(p->Params[3]->Collation, "UNICODE");
+}
+
+TEST_F(IBDBExtractLiveTest, GeneratorsKeepTheirStartValueAndStep) {
+  Make({"create sequence G_PLAIN", "create sequence G_SET start with 5 increment by -3",
+        "create sequence G_RESTARTED", "alter sequence G_RESTARTED restart with 20"});
+  Read();
+  struct Case {
+    const char* Name;
+    const char* StartWith;
+    const char* IncrementBy;
+  };
+  for (const Case& c :
+       {Case{"G_PLAIN", "0", "1"}, Case{"G_SET", "5", "-3"}, Case{"G_RESTARTED", "20", "1"}}) {
+    const auto* g = dynamic_cast<const TGnrData*>(Model().Gnr.Find(c.Name));
+    ASSERT_NE(g, nullptr) << c.Name;
+    EXPECT_EQ(g->StartWith, c.StartWith) << c.Name;
+    EXPECT_EQ(g->IncrementBy, c.IncrementBy) << c.Name;
+  }
 }
 
 TEST_F(IBDBExtractLiveTest, RolesAndGrantsAreReadOnePerGranteeObjectAndOption) {
