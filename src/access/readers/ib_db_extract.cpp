@@ -76,6 +76,7 @@ void TIBDBExtract::ProbeSystemColumns() {
       {24, "RDB$PROCEDURES", "RDB$ENGINE_NAME", &TProbeFlags::fRdbPrcEngineName},
       {25, "RDB$TRIGGERS", "RDB$ENGINE_NAME", &TProbeFlags::fRdbTrgEngineName},
       {26, "RDB$PROCEDURE_PARAMETERS", "RDB$NULL_FLAG", &TProbeFlags::fRdbPrcParamNullFlag},
+      {27, "RDB$GENERATORS", "RDB$GENERATOR_INCREMENT", &TProbeFlags::fRdbGnrIncrement},
   };
   constexpr int kCharSetRow = 1;
 
@@ -338,7 +339,11 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
     fld->FieldType = TDBFieldType::iftDomain;
     fld->CheckDef.clear();
   }
-  if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() && !c.FieldByName("RDB$COLLATION_ID").IsNull())
+  // A column declared with a CHARACTER SET and no COLLATE has no collation of
+  // its own (RDB$COLLATION_ID is null): its character set is still its own.
+  // A column of a domain without a COLLATE of its own takes both from the domain.
+  if (!c.FieldByName("F_CHARACTER_SET_ID").IsNull() &&
+      (!c.FieldByName("RDB$COLLATION_ID").IsNull() || fld->FieldType != TDBFieldType::iftDomain))
     fld->GetCharsetCollation(static_cast<int>(c.FieldByName("F_CHARACTER_SET_ID").AsInteger()),
                              Str(c, "RDB$CHARACTER_SET_NAME"),
                              static_cast<int>(c.FieldByName("RDB$COLLATION_ID").AsInteger()),
@@ -510,6 +515,10 @@ void TIBDBExtract::ReadGenerators() {
     auto generator = std::make_unique<TGnrData>(&Model());
     generator->SetObjName(Str(q, "RDB$GENERATOR_NAME"));
     if (probe_.fRdbGnrDescription) generator->Description = q.FieldByName("RDB$DESCRIPTION").AsString();
+    if (probe_.fRdbGnrIncrement) {
+      generator->StartWith = Str(q, "RDB$INITIAL_VALUE");
+      generator->IncrementBy = Str(q, "RDB$GENERATOR_INCREMENT");
+    }
     DoProgressUpdateEx(true, generator->ObjName(), ++count, total);
     AddReadObj(std::move(generator));
     if (NextObjectStops()) break;

@@ -62,6 +62,7 @@ class TIBDBExtract : public TCustomDBExtract {
     bool fRdbPrcParamPackageName = false;  // RDB$PROCEDURE_PARAMETERS.RDB$PACKAGE_NAME
     bool fRdbPrcEngineName = false;        // RDB$PROCEDURES.RDB$ENGINE_NAME
     bool fRdbTrgEngineName = false;        // RDB$TRIGGERS.RDB$ENGINE_NAME
+    bool fRdbGnrIncrement = false;         // RDB$GENERATORS.RDB$GENERATOR_INCREMENT (and RDB$INITIAL_VALUE)
     // Firebird 2.1: parameters declared NOT NULL.
     bool fRdbPrcParamNullFlag = false;  // RDB$PROCEDURE_PARAMETERS.RDB$NULL_FLAG
   };

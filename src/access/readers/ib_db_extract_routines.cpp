@@ -126,13 +126,25 @@ void TIBDBExtract::ReadProcedures() {
         if (probe_.fRdbProcParamDefaultSource)
           fld->SetDefValue(CleanDefaultSource(p.FieldByName("PROC_DEFAULT_SOURCE").AsString()));
       }
+      // The COLLATE of a parameter typed by a domain or a column (TYPE OF) is
+      // the parameter's own (Firebird 2.1 and later); a parameter of a plain
+      // type keeps it in its type's field, as a column does. A collation
+      // equal to the domain's or to the character set's default is dropped
+      // by GetCharsetCollation.
+      const bool own_collation =
+          probe_.fRdbProcParamCollationID && !p.FieldByName("PROC_COLLATION_ID").IsNull();
+      const bool type_of =
+          probe_.fRdbProcParamParameterMechanism && p.FieldByName("RDB$PARAMETER_MECHANISM").AsInteger() != 0;
+      const char* collation_id = own_collation ? "PROC_COLLATION_ID" : "RDB$COLLATION_ID";
+      const char* collation_name = own_collation ? "PROC_COLLATION_NAME" : "RDB$COLLATION_NAME";
+      const bool collation = own_collation || (fld->FieldType != TDBFieldType::iftDomain && !type_of);
       fld->GetCharsetCollation(static_cast<int>(p.FieldByName("RDB$CHARACTER_SET_ID").AsInteger()),
-                               Str(p, "RDB$CHARACTER_SET_NAME"), 0, "");
+                               Str(p, "RDB$CHARACTER_SET_NAME"),
+                               collation ? static_cast<int>(p.FieldByName(collation_id).AsInteger()) : 0,
+                               collation ? Str(p, collation_name) : std::string());
       // A parameter declared NOT NULL (the NOT NULL of its domain stays the domain's).
       if (probe_.fRdbPrcParamNullFlag) fld->Nullable = p.FieldByName("PROC_NULL_FLAG").AsInteger() == 0;
-      fld->Collation.clear();  // a parameter never carries one
-      fld->CollationID = 0;
-      if (probe_.fRdbProcParamParameterMechanism && p.FieldByName("RDB$PARAMETER_MECHANISM").AsInteger() != 0) {
+      if (type_of) {
         fld->TypeOf = true;
         fld->FieldType = TDBFieldType::iftDomain;
         if (probe_.fRdbParamTableColumn) {

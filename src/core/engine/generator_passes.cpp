@@ -72,6 +72,15 @@ void AlterSequence(TQuillon& Quillon, TGnrData& M, const TGnrData& T) {
   }
 }
 
+// Firebird 3: a new step. A different start value changes nothing: RESTART
+// would also set the generator's current value back, and with it the keys
+// the target has handed out.
+void AlterFirebirdGenerator(TQuillon& Quillon, TGnrData& M, const TGnrData& T) {
+  if (!M.HoldsStartAndStep() || M.FbIncrementBy() == T.FbIncrementBy()) return;
+  Quillon.SQLExec()->Add("ALTER SEQUENCE " + M.QuoteIdent(M.ObjName()) + " INCREMENT BY " + M.FbIncrementBy(),
+                         stStatement, M.ObjName(), dboGenerator, odbAlter);
+}
+
 }  // namespace
 
 // ---- Generators and sequences
@@ -103,6 +112,7 @@ void AlterGenerators(TQuillon& Quillon) {
     const TGnrData* t = m != nullptr ? AsGenerator(m->RefObj()) : nullptr;
     if (t == nullptr || m->CompExclude || t->CompExclude) continue;
     if (HasSequences(Quillon.DatabaseType())) AlterSequence(Quillon, *m, *t);
+    if (Quillon.DatabaseType() == dbInterBase) AlterFirebirdGenerator(Quillon, *m, *t);
     if (Describes(Quillon.CompareObjects()) && m->Description != t->Description) exec->AddDescription(*m);
   }
 }

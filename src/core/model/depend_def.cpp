@@ -11,6 +11,7 @@
 #include "core/model/obj_list.h"
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
+#include "core/model/view.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
 
@@ -262,6 +263,13 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
     // A view already being dropped further up (a cycle) is dropped by that
     // call; marking it gone here would leave it in the target unwritten.
     const bool finished_elsewhere = user->dropping_;
+    // That view still reads this one, and the server refuses to drop a view
+    // another reads: where it can, the view is first altered to read nothing.
+    if (finished_elsewhere)
+      if (const auto* view = dynamic_cast<const TViwData*>(user); view != nullptr)
+        if (const std::string empty = view->EmptyAlterDef(); !empty.empty())
+          AddStatement(empty, DDLStatementType(empty), user->ObjName(), TDbObject::dboView,
+                       TDbOperation::odbEmpty);
     user->DropDependDef();
     if (!finished_elsewhere) user->SetObjCreated(false);
     link.Active = false;

@@ -75,8 +75,20 @@ std::string TGnrData::Def() const {
       clause(" OWNED BY ", OwnedBy);
       return s;
     }
-    default: return "CREATE GENERATOR " + QuoteIdent(ObjName());
+    default: {
+      std::string s = "CREATE GENERATOR " + QuoteIdent(ObjName());
+      if (!HoldsStartAndStep()) return s;
+      if (FbStartWith() != "0") s += " START WITH " + FbStartWith();
+      if (FbIncrementBy() != "1") s += " INCREMENT " + FbIncrementBy();
+      return s;
+    }
   }
+}
+
+bool TGnrData::HoldsStartAndStep() const {
+  const TIBServerOptions* ib = IBserverOptions();
+  return DatabaseType() == dbInterBase && ib != nullptr &&
+         ib->SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30;
 }
 
 std::string TGnrData::DropDef() const {

@@ -46,7 +46,15 @@ class TGnrData : public TDbObj {
   bool Cycle = false;
   bool Temporary = false;  // PostgreSQL temporary sequence
 
-  // CREATE SEQUENCE (Oracle, PostgreSQL) or CREATE GENERATOR.
+  // Firebird 3 keeps a generator's start value and step: the values as the
+  // server takes them when none is given ("0" and "1").
+  std::string FbStartWith() const { return StartWith.empty() ? "0" : StartWith; }
+  std::string FbIncrementBy() const { return IncrementBy.empty() ? "1" : IncrementBy; }
+  // True when the model renders for a server that keeps them.
+  bool HoldsStartAndStep() const;
+
+  // CREATE SEQUENCE (Oracle, PostgreSQL) or CREATE GENERATOR (on Firebird 3
+  // with START WITH and INCREMENT where they are not the server's own).
   std::string Def() const override;
   // DROP SEQUENCE; DROP GENERATOR on Firebird, on InterBase up to 6 the row of
   // RDB$GENERATORS deleted; empty on dialects without sequences.

@@ -121,6 +121,18 @@ std::string TViwData::DropDef() const {
   return "DROP VIEW " + ObjFullName();
 }
 
+std::string TViwData::EmptyAlterDef() const {
+  const TIBServerOptions* ib = IBserverOptions();
+  if (DatabaseType() != dbInterBase || ib == nullptr || Flds.empty() ||
+      (ib->SQLServerVersion != TIBSQLServerVersionType::st_Firebird_25 &&
+       ib->SQLServerVersion != TIBSQLServerVersionType::st_Firebird_30))
+    return {};
+  std::string nulls;
+  for (std::size_t i = 0; i < Flds.size(); ++i) nulls += i > 0 ? ", NULL" : "NULL";
+  return "ALTER VIEW " + QuoteIdent(ObjName()) + GetFlds() + kLineBreak + " AS " + kLineBreak + "SELECT " +
+         nulls + " FROM RDB$DATABASE";
+}
+
 // ---- Dependency walk
 
 void PrepareUsedView(TDbObj& user, TDbObj& view, std::string_view user_kind) {

@@ -57,6 +57,11 @@ class TViwData : public TDbObj, public TReCreateFlag {
   std::string Def() const override;
   // Empty for an excluded view.
   std::string DropDef() const override;
+  // Firebird 2.5 and later: ALTER VIEW giving every column as a NULL read
+  // from RDB$DATABASE. A view so altered reads no other view, which breaks a
+  // cycle of views that read each other so that they can be dropped. Empty
+  // where the server has no ALTER VIEW or the view's columns are not known.
+  std::string EmptyAlterDef() const;
 
   // ---- Dependency walk
   // What it uses first: views (a used view that changed is rebuilt from the

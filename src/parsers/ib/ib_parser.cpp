@@ -769,15 +769,9 @@ void TIbParser::ParseGenerator() {
     gnr->SetObjName(name);
     while (Sy != kSyTerm && Sy != kSyEOF) {
       if (IsWord("START") && NextWordIs("WITH")) {
-        NextSymbol();
-        NextSymbol();
-        gnr->StartWith = ReadSignedInteger(*this);
-        NextSymbol();
+        gnr->StartWith = ReadSequenceValue();
       } else if (IsWord("INCREMENT")) {
-        NextSymbol();
-        if (Sy == kBy) NextSymbol();
-        gnr->IncrementBy = ReadSignedInteger(*this);
-        NextSymbol();
+        gnr->IncrementBy = ReadSequenceValue();
       } else {
         break;
       }
@@ -800,11 +794,30 @@ void TIbParser::ParseCreateRole() {
 }
 
 void TIbParser::ParseAlterSequence() {
+  // ALTER SEQUENCE name [RESTART [WITH n]] [INCREMENT [BY] n]: Firebird 3
+  // keeps the value of RESTART WITH as the generator's start value.
   NextSymbol();
   std::string name;
-  ReadName(name);
-  SkipUntil({kSyTerm});
+  auto* gnr = ReadName(name) && Objs != nullptr ? dynamic_cast<TGnrData*>(Objs->GetGenerator(name)) : nullptr;
+  while (Sy != kSyTerm && Sy != kSyEOF) {
+    const bool restart = IsWord("RESTART") && NextWordIs("WITH");
+    if (restart || IsWord("INCREMENT")) {
+      const std::string value = ReadSequenceValue();
+      if (gnr != nullptr && !value.empty()) (restart ? gnr->StartWith : gnr->IncrementBy) = value;
+    } else {
+      NextSymbol();
+    }
+  }
   EndStatement(stStatement, name, dboGenerator, odbAlter);
+}
+
+std::string TIbParser::ReadSequenceValue() {
+  const bool increment = IsWord("INCREMENT");
+  NextSymbol();
+  if (!increment || Sy == kBy) NextSymbol();  // WITH, or the BY of INCREMENT BY
+  std::string value = ReadSignedInteger(*this);
+  NextSymbol();
+  return value;
 }
 
 }  // namespace qln

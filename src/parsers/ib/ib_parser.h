@@ -241,6 +241,9 @@ class TIbParser : public TCustomSQLParser {
   void ParseException(bool aAlter);
   void ParseGenerator();
   void ParseAlterSequence();
+  // At START, RESTART or INCREMENT: the option's words and its signed value,
+  // which is returned (empty when it is no integer).
+  std::string ReadSequenceValue();
   void ParseCreateRole();
 
   // ---- Privileges and descriptions (ib_parser_grants.cpp, ib_parser_descriptions.cpp)

@@ -806,6 +806,25 @@ std::vector<TScenario> Scenarios() {
                .Rows = {"INSERT INTO T (ID, A) VALUES (1, 2)"},
                .Kept = {{"SELECT A FROM V3", "2"}, {"SELECT ID FROM V2", "1"}}});
 
+  // Two views of the target read each other: neither can be dropped while
+  // the other reads it, so one is first altered to read nothing.
+  s.push_back(
+      {.Name = "ViewsReadingEachOtherAreDropped",
+       .MasterDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)"},
+       .TargetDDL = {"CREATE TABLE T (ID INTEGER NOT NULL)", "CREATE VIEW V1 (ID) AS SELECT ID FROM T",
+                     "CREATE VIEW V2 (ID) AS SELECT ID FROM V1", "ALTER VIEW V1 (ID) AS SELECT ID FROM V2"},
+       .Master = [](TObjs& m) { Column(AddTable(m, "T"), "ID", NotNull()); },
+       .Target =
+           [](TObjs& m) {
+             Column(AddTable(m, "T"), "ID", NotNull());
+             TViwData& v1 = AddView(m, "V1", "SELECT ID FROM V2", {"ID"});
+             TViwData& v2 = AddView(m, "V2", "SELECT ID FROM V1", {"ID"});
+             m.LinkDepend(&v1, &v2);
+             m.LinkDepend(&v2, &v1);
+           },
+       .Rows = {"INSERT INTO T (ID) VALUES (3)"},
+       .Kept = {{"SELECT ID FROM T", "3"}}});
+
   // Roles and grants: a new role with a grant to it, and a grant WITH GRANT
   // OPTION and a role of the target only, both revoked.
   s.push_back({.Name = "GrantsAddedAndRevoked",

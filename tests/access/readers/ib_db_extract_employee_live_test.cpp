@@ -90,7 +90,7 @@ TEST_F(EmployeeLiveTest, ReadsWhatTheCatalogueHoldsAndNothingOfTheSystemTables) 
                     p.fRdbProcParamParameterMechanism, p.fRdbProcParamDefaultSource, p.fRdbProcParamCollationID,
                     p.fRdbRelFldGeneratorName, p.fRdbRelFldIdentityType, p.fRdbParamTableColumn, p.fRdbFncLegacyFlag,
                     p.fRdbFncArgPackageName, p.fRdbPrcPackageName, p.fRdbPrcParamPackageName, p.fRdbPrcEngineName,
-                    p.fRdbTrgEngineName, p.fRdbPrcParamNullFlag})
+                    p.fRdbTrgEngineName, p.fRdbPrcParamNullFlag, p.fRdbGnrIncrement})
     EXPECT_TRUE(flag);
   EXPECT_EQ(Model().IBServerOptions().DBCharSet(), "NONE");
   EXPECT_EQ(Model().IBServerOptions().SQLDialect, 3);

@@ -20,6 +20,7 @@
 #include "core/model/constraint.h"
 #include "core/model/external_function.h"
 #include "core/model/field.h"
+#include "core/model/generator.h"
 #include "core/model/grant.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
@@ -255,6 +256,62 @@ TEST_F(IBDBExtractLiveTest, ParametersDeclaredNotNullKeepIt) {
                         {p->Params[3].get(), true},  {p->Params[4].get(), false}, {p->Returns[0].get(), false},
                         {p->Returns[1].get(), true}};
   for (const Case& c : cases) EXPECT_EQ(c.Param->Nullable, c.Nullable) << c.Param->ObjName();
+}
+
+// A character set given without COLLATE leaves the column's collation null in
+// the catalogue, and a parameter's COLLATE is kept with its type's field: both
+// are the field's own all the same.
+TEST_F(IBDBExtractLiveTest, ColumnsAndParametersKeepTheirOwnCharacterSetAndCollation) {
+  Make({"create domain D_NAME as varchar(10) character set utf8 collate unicode_ci",
+        "create table T (PLAIN varchar(10), SET_ONLY varchar(10) character set utf8,"
+        " SET_AND_COLLATE varchar(10) character set utf8 collate unicode_ci,"
+        " BYTES varchar(4) character set octets, OF_DOMAIN D_NAME)",
+        "create procedure P (A varchar(10) character set utf8,"
+        " B varchar(10) character set utf8 collate ucs_basic, C D_NAME, D D_NAME collate unicode)"
+        " returns (R varchar(5) character set win1252 not null collate pxw_swedfin) as begin end"});
+  Read();
+  auto* p = static_cast<TPrcData*>(Model().GetProcedure("P"));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Params.size(), 4u);
+  ASSERT_EQ(p->Returns.size(), 1u);
+  struct Case {
+    const TFldData& Field;
+    const char* CharSet;
+    const char* Collation;
+  };
+  // A domain's own collation is the domain's: only a different one is the field's.
+  const Case cases[] = {{Column("T", "PLAIN"), "", ""},
+                        {Column("T", "SET_ONLY"), "UTF8", ""},
+                        {Column("T", "SET_AND_COLLATE"), "UTF8", "UNICODE_CI"},
+                        {Column("T", "BYTES"), "OCTETS", ""},
+                        {*p->Params[0], "UTF8", ""},
+                        {*p->Params[1], "UTF8", "UCS_BASIC"},
+                        {*p->Returns[0], "WIN1252", "PXW_SWEDFIN"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.Field.CharSet, c.CharSet) << c.Field.ObjName();
+    EXPECT_EQ(c.Field.Collation, c.Collation) << c.Field.ObjName();
+  }
+  for (const TFldData* f : {&Column("T", "OF_DOMAIN"), p->Params[2].get()})
+    EXPECT_EQ(f->Collation, "") << f->ObjName();
+  EXPECT_EQ(p->Params[3]->Collation, "UNICODE");
+}
+
+TEST_F(IBDBExtractLiveTest, GeneratorsKeepTheirStartValueAndStep) {
+  Make({"create sequence G_PLAIN", "create sequence G_SET start with 5 increment by -3",
+        "create sequence G_RESTARTED", "alter sequence G_RESTARTED restart with 20"});
+  Read();
+  struct Case {
+    const char* Name;
+    const char* StartWith;
+    const char* IncrementBy;
+  };
+  for (const Case& c :
+       {Case{"G_PLAIN", "0", "1"}, Case{"G_SET", "5", "-3"}, Case{"G_RESTARTED", "20", "1"}}) {
+    const auto* g = dynamic_cast<const TGnrData*>(Model().Gnr.Find(c.Name));
+    ASSERT_NE(g, nullptr) << c.Name;
+    EXPECT_EQ(g->StartWith, c.StartWith) << c.Name;
+    EXPECT_EQ(g->IncrementBy, c.IncrementBy) << c.Name;
+  }
 }
 
 TEST_F(IBDBExtractLiveTest, RolesAndGrantsAreReadOnePerGranteeObjectAndOption) {

@@ -199,7 +199,11 @@ const std::string kProbe =
     "'RDB$ENGINE_NAME')"
     " union select cast(26 as integer),  cast(rdb$relation_name as varchar(64)), cast(rdb$field_name as "
     "varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$PROCEDURE_PARAMETERS') and "
-    "(rdb$field_name = 'RDB$NULL_FLAG')";
+    "(rdb$field_name = 'RDB$NULL_FLAG')"
+    " union select cast(27 as integer),  cast(rdb$relation_name as varchar(64)), cast(rdb$field_name as "
+    "varchar(64)) from rdb$relation_fields where (rdb$relation_name = 'RDB$GENERATORS') and (rdb$field_name "
+    "= "
+    "'RDB$GENERATOR_INCREMENT')";
 
 // The three kinds of privilege rows, in the order the walk merges them; the
 // privileges on the server's own tables and procedures are not read.

@@ -191,6 +191,60 @@ TEST(GeneratorPassesTest, CreatesAndDropsGeneratorsUnderTheirHeaders) {
   }
 }
 
+// Firebird 3 keeps a generator's start value and step: a new generator gets
+// them, a changed step is altered, a changed start value is left alone (a
+// restart would also set back the counter the target's keys come from).
+TEST(GeneratorPassesTest, OnFirebird3AGeneratorKeepsItsStartAndStep) {
+  struct TCase {
+    const char* What;
+    std::function<void(TGnrData&)> Master;
+    std::function<void(TGnrData&)> Target;  // nil: the target has no such generator
+    Strings Want;
+  };
+  const TCase cases[] = {
+      {"new, with a start value",
+       [](TGnrData& g) { g.StartWith = "20"; },
+       nullptr,
+       {"CREATE GENERATOR G START WITH 20"}},
+      {"new, with the server's own values as read",
+       [](TGnrData& g) {
+         g.StartWith = "0";
+         g.IncrementBy = "1";
+       },
+       nullptr,
+       {"CREATE GENERATOR G"}},
+      {"new, with a step",
+       [](TGnrData& g) { g.IncrementBy = "-2"; },
+       nullptr,
+       {"CREATE GENERATOR G INCREMENT -2"}},
+      {"a changed step",
+       [](TGnrData& g) { g.IncrementBy = "20"; },
+       [](TGnrData& g) { g.IncrementBy = "2"; },
+       {"ALTER SEQUENCE G INCREMENT BY 20"}},
+      {"a step back to the server's own",
+       [](TGnrData&) {},
+       [](TGnrData& g) { g.IncrementBy = "5"; },
+       {"ALTER SEQUENCE G INCREMENT BY 1"}},
+      {"the step as read against none given", [](TGnrData& g) { g.IncrementBy = "1"; }, [](TGnrData&) {}, {}},
+      {"a changed start value",
+       [](TGnrData& g) { g.StartWith = "100"; },
+       [](TGnrData& g) { g.StartWith = "7"; },
+       {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    TRig rig;
+    rig.Engine.IBServerOptions().SQLServerVersion = st_Firebird_30;
+    rig.Master.Fill = [&c](TObjs& m) { c.Master(AddGenerator(m, "G")); };
+    rig.Target.Fill = [&c](TObjs& m) {
+      if (c.Target) c.Target(AddGenerator(m, "G"));
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    ASSERT_TRUE(rig.Errors.empty()) << rig.Errors.front();
+    EXPECT_EQ(rig.Changes(), c.Want);
+  }
+}
+
 // ---- Exceptions
 
 TEST(ExceptionPassesTest, CreatesAltersAndDropsExceptions) {

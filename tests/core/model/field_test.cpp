@@ -67,6 +67,11 @@ void Check(const TColumnCase& c) {
 
 TEST(TFldDataDef, InterBaseColumns) {
   TOwner udf(nullptr, "F", TModelList::mlUdf);
+  TOwner proc(nullptr, "P", TModelList::mlPrc);
+  const auto charsets_compared = [](TModelBuilder& m) {
+    m.Objs().IBServerOptions().IBCompareOptions().FldCharsetCompare = true;
+    m.Objs().IBServerOptions().SetDBCharSet("NONE");
+  };
   const TColumnCase cases[] = {
       {"CHAR(1) has no length", dbInterBase, "C", iftChar, [](TFldData& f, auto&) { f.CharLength = 1; },
        "C CHAR"},
@@ -153,6 +158,29 @@ TEST(TFldDataDef, InterBaseColumns) {
          f.TypeOfFld = "C";
        },
        "P TYPE OF COLUMN T.C"},
+      // The server refuses a CHARACTER SET after a type it takes from elsewhere.
+      {"TYPE OF COLUMN brings its column's character set", dbInterBase, "P", iftDomain,
+       [&](TFldData& f, TModelBuilder& m) {
+         charsets_compared(m);
+         f.TypeOf = true;
+         f.TypeOfTbl = "RDB$DATABASE";
+         f.TypeOfFld = "RDB$DESCRIPTION";
+         f.CharSet = "UNICODE_FSS";
+         f.Nullable = false;
+       },
+       "P TYPE OF COLUMN RDB$DATABASE.RDB$DESCRIPTION NOT NULL"},
+      // A parameter's default comes after NOT NULL and COLLATE, where Firebird takes it.
+      {"parameter with every clause", dbInterBase, "A", iftVarchar,
+       [&](TFldData& f, TModelBuilder& m) {
+         charsets_compared(m);
+         f.OwnObj = &proc;
+         f.CharLength = 10;
+         f.CharSet = "UTF8";
+         f.Collation = "UNICODE_CI";
+         f.Nullable = false;
+         f.SetDefValue("'x'");
+       },
+       "A VARCHAR(10) CHARACTER SET UTF8 NOT NULL COLLATE UNICODE_CI = 'x'"},
       {"abstract model writes as InterBase", dbAbstract, "C", iftChar,
        [](TFldData& f, auto&) { f.CharLength = 1; }, "C CHAR"},
   };

@@ -382,6 +382,25 @@ TEST(IbParserTest, ProceduresAreReadAgainInPlaceAndKeepTheirParametersDescriptio
   EXPECT_EQ(rig.Reports[3], "stProcedure odbAlter dboProcedure Q");
 }
 
+// Firebird 3 keeps what ALTER SEQUENCE gives as the generator's start value and step.
+TEST(IbParserTest, AlterSequenceSetsStartValueAndStep) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE SEQUENCE S START WITH 3 INCREMENT BY 4;\n"
+      "ALTER SEQUENCE S RESTART WITH -20 INCREMENT 6;\n"
+      "CREATE SEQUENCE R START WITH 3;\n"
+      "ALTER SEQUENCE R RESTART;\n"
+      "ALTER SEQUENCE UNKNOWN RESTART WITH 1;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  const auto* s = Find<TGnrData>(rig.Model.Gnr, "S");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->StartWith, "-20");
+  EXPECT_EQ(s->IncrementBy, "6");
+  // RESTART alone goes back to the start value it has.
+  EXPECT_EQ(Find<TGnrData>(rig.Model.Gnr, "R")->StartWith, "3");
+  EXPECT_EQ(rig.Model.Gnr.Find("UNKNOWN"), nullptr);
+}
+
 TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
   TIbParserRig rig;
   rig.Read(
