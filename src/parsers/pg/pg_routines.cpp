@@ -58,7 +58,7 @@ std::string PGNormalizeBody(std::string_view aBody) {
       out += c;
     }
   }
-  return Trim(out);
+  return out;
 }
 
 // ---- Functions
