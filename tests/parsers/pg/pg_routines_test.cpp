@@ -299,14 +299,27 @@ TEST(PGTriggerTest, ClausesTheModelCannotWriteAreNamed) {
       "CREATE TABLE tab (a integer);\n"
       "CREATE TRIGGER w AFTER UPDATE OF a ON tab FOR EACH ROW WHEN (old.a IS DISTINCT FROM new.a) "
       "EXECUTE FUNCTION f();\n"
-      "CREATE TRIGGER i INSTEAD OF INSERT ON tab FOR EACH ROW EXECUTE FUNCTION f();\n"
       "CREATE TRIGGER tr AFTER TRUNCATE ON tab FOR EACH STATEMENT EXECUTE FUNCTION f();\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.Keys(p.Model.Trg).size(), 1u);
   EXPECT_THAT(WarningTexts(p), ElementsAre("2: Not held in the model: UPDATE OF a of trigger w",
                                            "2: Not held in the model: WHEN (old.a IS DISTINCT FROM new.a) of trigger w",
-                                           "3: Not held in the model: INSTEAD OF of trigger i (the trigger is left out)",
-                                           "4: Not held in the model: TRUNCATE of trigger tr (the trigger is left out)"));
+                                           "3: Not held in the model: TRUNCATE of trigger tr (the trigger is left out)"));
+}
+
+// A view's trigger runs in place of the statement: written back as it was
+// read, never as an AFTER trigger.
+TEST(PGTriggerTest, AnInsteadOfTriggerOfAViewKeepsItsTiming) {
+  TPGParse p(
+      "CREATE TABLE tab (a integer);\n"
+      "CREATE VIEW v AS SELECT a FROM tab;\n"
+      "CREATE TRIGGER i INSTEAD OF INSERT OR DELETE ON v FOR EACH ROW EXECUTE FUNCTION f();\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_THAT(WarningTexts(p), IsEmpty());
+  const auto* t = dynamic_cast<const TTrgData*>(p.Model.Trg.Find(p.Keys(p.Model.Trg).at(0)));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->BefAft, TBefAftType::baInsteadOf);
+  EXPECT_THAT(t->Def(), HasSubstr("  INSTEAD OF INSERT OR DELETE\r\n"));
 }
 
 // ---- Rules
