@@ -338,7 +338,10 @@ bool TSQLExec::ExecStatement(TStatement& st) {
 
 std::string TSQLExec::SchemaStatementSQL(const TStatement& st) const {
   // Oracle reads a routine's source as written; CR would stay in it.
-  if (DatabaseType() == dbOracle && (st.Typ == stProcedure || st.Typ == stTrigger))
+  // PostgreSQL keeps every character of a function body and of a string
+  // literal, so any of its statements goes with LF line breaks.
+  if (DatabaseType() == dbPostgreSQL ||
+      (DatabaseType() == dbOracle && (st.Typ == stProcedure || st.Typ == stTrigger)))
     return JoinLines(st.Text, "\n");
   return JoinLines(st.Text);
 }

@@ -96,12 +96,15 @@ void CopyServerVersions(TTo& to, const TFrom& from) {
   to.DB2ServerOptions().SQLServerVersion = from.DB2ServerOptions().SQLServerVersion;
 }
 
-// The script text as it is saved: every line followed by a line break.
-std::string ScriptText(const std::vector<std::string>& lines) {
+// The script text as it is saved: every line followed by a line break, LF
+// for PostgreSQL (whose client would keep a CR in every line of a function
+// body or a string literal), CR LF elsewhere.
+std::string ScriptText(const std::vector<std::string>& lines, TDatabaseType aDialect) {
+  const std::string_view line_break = aDialect == dbPostgreSQL ? "\n" : kCrLf;
   std::string text;
   for (const std::string& line : lines) {
     text += line;
-    text += kCrLf;
+    text += line_break;
   }
   return text;
 }
@@ -258,7 +261,7 @@ bool TCompareCommands::SaveUpdateScript(const std::string& aFileName) {
   exec->GetScript(lines, false);
   exec->Encode = context_.State.EncodeValue();
   const std::string bytes = std::string(ByteOrderMark(TqlnEncoding::qlnGetEncoding(exec->Encode))) +
-                            TqlnEncoding::qlnGetBytes(ScriptText(lines), exec->Encode);
+                            TqlnEncoding::qlnGetBytes(ScriptText(lines, exec->DatabaseType()), exec->Encode);
   // The default file lives in the program folder, which may not exist yet.
   const QFileInfo file(ToQString(aFileName));
   if (file.absolutePath() == ProgramFolder()) QDir().mkpath(ProgramFolder());

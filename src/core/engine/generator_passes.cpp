@@ -2,7 +2,9 @@
 // functions.
 #include "core/engine/generator_passes.h"
 
+#include <climits>
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,7 @@
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/script/sql_exec.h"
+#include "core/vocabulary/dialect_text.h"
 
 namespace qln {
 
@@ -52,6 +55,44 @@ void SetReCreate(TDbObj* view, bool value) {
   if (auto* flag = dynamic_cast<TReCreateFlag*>(view)) flag->SetReCreate(value);
 }
 
+// PostgreSQL: the bounds and the start value of M, in one statement because
+// the server checks the start value against the bounds after applying all
+// the clauses of a statement (a raised minimum and its new start value are
+// accepted only together). Empty bounds are the server's defaults for an
+// ascending sequence (minimum 1, maximum 2^63-1), as both readers keep them.
+void AlterSequenceRange(TCustomSQLExec& exec, const TGnrData& M, const TGnrData& T) {
+  const bool descending = M.IncrementBy.starts_with('-');
+  std::string clauses;
+  if (M.MaxValue() != T.MaxValue()) {
+    if (!M.MaxValue().empty()) clauses += " maxvalue " + M.MaxValue();
+    else clauses += descending ? " maxvalue 9223372036854775807" : " no maxvalue";
+  }
+  if (M.MinValue != T.MinValue) {
+    if (!M.MinValue.empty()) clauses += " minvalue " + M.MinValue;
+    else clauses += descending ? " minvalue 1" : " no minvalue";
+  }
+  if (!M.StartWith.empty() && M.StartWith != T.StartWith) clauses += " start with " + M.StartWith;
+  if (clauses.empty()) return;
+  // The server also refuses bounds that leave the sequence's current value
+  // outside them. A value short of the new bound in the sequence's own
+  // direction is moved on to the new start (forward, so no value is handed
+  // out twice); a value beyond it is left for the server to refuse.
+  const std::string& bound = descending ? M.MaxValue() : M.MinValue;
+  const std::string& from = descending ? T.MaxValue() : T.MinValue;
+  const auto value = [](const std::string& text, long long unset) {
+    return text.empty() ? unset : std::strtoll(text.c_str(), nullptr, 10);
+  };
+  const bool narrowed = descending ? value(bound, LLONG_MAX) < value(from, LLONG_MAX)
+                                   : value(bound, 1) > value(from, 1);
+  if (!bound.empty() && narrowed) {
+    const std::string next = M.StartWith.empty() ? bound : M.StartWith;
+    exec.Add("SELECT setval(" + DBQuotedStr(M.ObjFullName(), dbPostgreSQL) + ", " + next + ", false) FROM " +
+                 M.ObjFullName() + " WHERE last_value " + (descending ? "> " : "< ") + bound,
+             stStatement, M.ObjName(), dboGenerator, odbAlter);
+  }
+  exec.Add("ALTER SEQUENCE " + M.ObjFullName() + clauses, stStatement, M.ObjName(), dboGenerator, odbAlter);
+}
+
 // The ALTER SEQUENCE statements that give T the options of M. Oracle and
 // PostgreSQL share the words, except where PostgreSQL has others: it writes
 // NO CYCLE, and has neither NOCACHE nor ORDER.
@@ -62,7 +103,11 @@ void AlterSequence(TQuillon& Quillon, TGnrData& M, const TGnrData& T) {
     exec.Add("ALTER SEQUENCE " + M.ObjFullName() + clause, stStatement, M.ObjName(), dboGenerator, odbAlter);
   };
   if (!M.IncrementBy.empty() && M.IncrementBy != T.IncrementBy) alter(" increment by " + M.IncrementBy);
-  if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
+  if (oracle) {
+    if (!M.MaxValue().empty() && M.MaxValue() != T.MaxValue()) alter(" maxvalue " + M.MaxValue());
+  } else {
+    AlterSequenceRange(exec, M, T);
+  }
   if (M.Cycle != T.Cycle) alter(M.Cycle ? " cycle" : oracle ? " nocycle" : " no cycle");
   if (oracle && M.Order != T.Order) alter(M.Order ? " order" : " noorder");
   if (M.NoCache() && !T.NoCache()) {

@@ -232,7 +232,7 @@ void AlterDescriptions(TProcRun& r) {
                        DBQuotedStr(m->Description, dbSybaseASA),
                    TStatType::stStatement, m->ObjName(), TDbObject::dboProcedure,
                    TDbOperation::odbDescription);
-      else if (r.Db == dbInterBase)
+      else if (r.Db == dbInterBase || r.Db == dbPostgreSQL)
         r.Exec.AddDescription(*m);
       t->Description = m->Description;
     }
@@ -314,6 +314,9 @@ void CreateProcedures(TQuillon& Quillon) {
       exec->Add(m->CreateDef(), TStatType::stProcedure, m->ObjFullName(), TDbObject::dboProcedure,
                 TDbOperation::odbCreate);
       m->SetObjCreated(true);
+      if (db == dbPostgreSQL && !m->Description.empty() &&
+          Quillon.CompareObjects().Contains(TCmpObjType::coDescription))
+        exec->AddDescription(*m);
     }
     return;
   }

@@ -390,7 +390,10 @@ void UpdateSchemaDescriptions(TQuillon& Quillon) {
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (master == nullptr || target == nullptr || exec == nullptr || !HasSchemas(*target)) return;
   for (TDbObj* s : master->Sch) {
-    if (Quillon.DatabaseType() == dbPostgreSQL && s->ObjName() == "public") continue;
+    // Every PostgreSQL database has "public", with a comment of the server's
+    // own that scripts leave out: only a comment the master states is
+    // written, never one taken away.
+    if (Quillon.DatabaseType() == dbPostgreSQL && s->ObjName() == "public" && s->Description.empty()) continue;
     TDbObj* other = s->RefObj();
     if (other != nullptr && s->Description != other->Description) exec->AddDescription(*s);
   }

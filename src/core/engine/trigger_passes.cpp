@@ -36,6 +36,9 @@ void EmptyViewTriggersBeforeDrop(TCustomObjs& /*MObjs*/, TCustomObjs& TObjs, TCu
     if (t == nullptr || t->CompExclude || t->RefObj() != nullptr || !t->ObjCreated()) continue;
     const TDbObj* owner = t->OwnObj();
     if (owner == nullptr || owner->HomeList() != TModelList::mlViw) continue;
+    // A PostgreSQL trigger has no body of its own to empty: it names the
+    // function it executes, and no statement changes that but a drop.
+    if (t->DatabaseType() == dbPostgreSQL) continue;
     if (Trim(t->Body) == Trim(t->EmptyBody())) continue;
     t->SetEmptyBody();
     section.Item();

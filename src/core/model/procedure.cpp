@@ -61,6 +61,15 @@ constexpr std::pair<TMySQLProcOptions, const char*> kMySQLOptionLines[] = {
     {TMySQLProcOptions::mpSqlSecurityInvoker, "     SQL SECURITY INVOKER"},
 };
 
+// PostgreSQL: the body between dollar quotes whose tag ends it where it
+// ends: "$$", or "$_$", "$__$" ... when the body holds the shorter tag (or
+// ends in "$", which would close "$$" early).
+std::string DollarQuoted(std::string_view body) {
+  std::string tag = "$$";
+  while ((std::string(body) + tag).find(tag) != body.size()) tag.insert(1, "_");
+  return tag + std::string(body) + tag;
+}
+
 }  // namespace
 
 TPrcData::TPrcData(TCustomObjs* aObjs) : TDbObj(aObjs) {
@@ -218,7 +227,7 @@ std::string TPrcData::Header(std::string_view body) const {
       if (!Schema().empty()) s += QuoteIdent(Schema()) + ".";
       s += QuoteIdent(ObjName()) + ParamDef(true);
       if (!body.empty())
-        s += kLineBreak + "AS $$" + std::string(body) + "$$";
+        s += kLineBreak + "AS " + DollarQuoted(body);
       else
         s += kLineBreak + "AS " + DBQuotedStr(ObjFile, dbPostgreSQL) + ", " +
              DBQuotedStr(LinkSymbol, dbPostgreSQL);

@@ -162,7 +162,9 @@ std::string TTrgData::OracleHeader() const {
 
 std::string TTrgData::PGHeader() const {
   std::string s = "CREATE TRIGGER " + QuoteIdent(ObjName()) + kLineBreak;
-  s += std::string(BefAft == baBefore ? "  BEFORE" : "  AFTER") + " " + OrEvents(false) + kLineBreak;
+  // A view's trigger fires in place of the statement.
+  const char* timing = BefAft == baBefore ? "  BEFORE" : BefAft == baInsteadOf ? "  INSTEAD OF" : "  AFTER";
+  s += std::string(timing) + " " + OrEvents(false) + kLineBreak;
   s += "  ON " + QuoteIdent(Schema()) + "." + QuoteIdent(own_name_) + kLineBreak;
   if (ForEachRow) s += "  FOR EACH ROW" + kLineBreak;
   if (ForEachStatement) s += "  FOR EACH STATEMENT" + kLineBreak;

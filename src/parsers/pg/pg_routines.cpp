@@ -58,7 +58,7 @@ std::string PGNormalizeBody(std::string_view aBody) {
       out += c;
     }
   }
-  return Trim(out);
+  return out;
 }
 
 // ---- Functions
@@ -388,11 +388,9 @@ void TPGSQLParser::ParseTrigger(TTrgData* aTrg) {
     trg->BefAft = TBefAftType::baBefore;
   } else if (SkipWord("AFTER")) {
     trg->BefAft = TBefAftType::baAfter;
-  } else if (IsWord("INSTEAD")) {
-    const int line = SyLine, col = SyCol, begin = SyBegPos;
-    NextSymbol();
-    SkipWord("OF");
-    not_held(begin, line, col, true);
+  } else if (SkipWord("INSTEAD")) {
+    if (!SkipWord("OF")) MustBe("OF");
+    trg->BefAft = TBefAftType::baInsteadOf;
   } else {
     MustBe("BEFORE / AFTER");
     NextSymbol();

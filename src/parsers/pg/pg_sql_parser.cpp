@@ -644,11 +644,14 @@ void TPGSQLParser::ParseSetStatement() {
 void TPGSQLParser::ParseScriptSelect() {
   // A query run by the script, such as the dump's
   //   SELECT pg_catalog.set_config('search_path', '', false);
-  // which sets the search path as SET does.
+  // which sets the search path as SET does. One that sets a sequence's
+  // value (a dump's sequence data, an update script's move of a sequence into
+  // its new bounds) changes the database: it is run as a statement.
   stType = stSelect;
   if (Sy == pg_sy::kSelect) {
     NextSymbol();
     if (SkipWord("pg_catalog")) SkipSymbol(kSyDot);
+    if (IsWord("setval")) stType = stStatement;
     if (SkipWord("set_config") && SkipSymbol(kSyLParen) && Sy == kSyString &&
         SameTextAscii(StrVal, "search_path")) {
       NextSymbol();

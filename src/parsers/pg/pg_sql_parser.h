@@ -408,8 +408,10 @@ class TPGSQLParser : public TCustomSQLParser {
   bool too_deep_ = false;
 };
 
-// A function's source as the model keeps it: trimmed, line breaks CR LF. The
-// catalogue reader passes prosrc through it.
+// A function's source as the model keeps it: line breaks CR LF, every other
+// character as written, the whitespace at its edges too (the server keeps it,
+// so a change there is a change of the function). The catalogue reader
+// passes prosrc through it.
 std::string PGNormalizeBody(std::string_view aBody);
 
 // A stored column default as the model keeps it: the texts PostgreSQL gives

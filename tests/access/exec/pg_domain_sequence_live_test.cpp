@@ -41,11 +41,13 @@ class PGDomainSequenceLiveTest : public TPGDatabaseTest {
   }
 };
 
-void Sequence(TObjs& m, const char* name, bool cycle) {
+void Sequence(TObjs& m, const char* name, bool cycle, const char* min = "", const char* start = "") {
   auto g = std::make_unique<TGnrData>(&m);
   g->SetObjName(name);
   g->SetSchema("public");
   g->Cycle = cycle;
+  g->MinValue = min;
+  g->StartWith = start;
   m.AddObj(std::move(g));
 }
 
@@ -67,6 +69,31 @@ TEST_F(PGDomainSequenceLiveTest, SequencesStartAndStopCycling) {
   };
   EXPECT_EQ(cycles("s_on"), "true");
   EXPECT_EQ(cycles("s_off"), "false");
+}
+
+// The server refuses a minimum above the sequence's current value: a
+// sequence below the new minimum moves on to the new start, one already
+// past it keeps its place (moving it back would hand out used values).
+TEST_F(PGDomainSequenceLiveTest, ARaisedMinimumMovesOnlyASequenceBelowIt) {
+  Exec(*conn_, "create sequence public.s_fresh");
+  Exec(*conn_, "create sequence public.s_used");
+  Exec(*conn_, "select setval('public.s_used', 5000)");
+  Update(
+      [](TObjs& m) {
+        Sequence(m, "s_fresh", false, "1000", "1000");
+        Sequence(m, "s_used", false, "1000", "1000");
+      },
+      [](TObjs& m) {
+        Sequence(m, "s_fresh", false);
+        Sequence(m, "s_used", false);
+      });
+  for (const char* name : {"s_fresh", "s_used"})
+    EXPECT_EQ(Scalar(*conn_, std::string("select seqmin || ' ' || seqstart from pg_sequence where seqrelid = "
+                                         "'public.") + name + "'::regclass"),
+              "1000 1000")
+        << name;
+  EXPECT_EQ(Scalar(*conn_, "select nextval('public.s_fresh')::text"), "1000");
+  EXPECT_EQ(Scalar(*conn_, "select nextval('public.s_used')::text"), "5001");
 }
 
 void Quantity(TObjs& m, const char* check, const char* name) {

@@ -5,6 +5,7 @@
 
 #include "access/exec/pg_engine_live.h"
 #include "core/model/kind_builders.h"
+#include "core/model/procedure.h"
 
 namespace qln::test {
 namespace {
@@ -53,6 +54,27 @@ TEST_F(PGKindsLiveTest, OperatorUsedByAClassChanges) {
   EXPECT_EQ(Value("select count(*) from pg_opclass c join pg_amop a on a.amopfamily = c.opcfamily "
                   "join pg_operator o on o.oid = a.amopopr where c.opcname = 'c1' and o.oprname = '<<<'"),
             "1");
+}
+
+// public.f() returning integer, in PL/pgSQL.
+void Function(TObjs& m, std::string_view body) {
+  TPrcData& f = AddProcedure(m, "f", body);
+  f.SetSchema("public");
+  f.Func = true;
+  f.RetValue = "integer";
+  f.Language = "plpgsql";
+}
+
+// The server keeps a body as it is sent: the update gives it the master's
+// body to the character, with LF line breaks and its edge whitespace.
+TEST_F(PGKindsLiveTest, AFunctionBodyArrivesAsTheMasterHoldsIt) {
+  Exec(*conn_, "create function public.f() returns integer as $$begin return 1; end;$$ language plpgsql");
+  ASSERT_TRUE(Update([](TObjs& m) { Function(m, "\r\nbegin\r\n\treturn 2;\r\nend;\r\n"); },
+                     [](TObjs& m) { Function(m, "begin return 1; end;"); }))
+      << ::testing::PrintToString(script_errors_) << ::testing::PrintToString(script_);
+  EXPECT_EQ(Value("select replace(replace(prosrc, E'\\r', '<CR>'), E'\\n', '<LF>') from pg_proc "
+                  "where proname = 'f'"),
+            "<LF>begin<LF>\treturn 2;<LF>end;<LF>");
 }
 
 }  // namespace

@@ -122,6 +122,18 @@ TEST_F(CompareCommandsTest, CompareSavesTheScriptWholeInTheChosenEncoding) {
   EXPECT_EQ(settings->ReadString("DataBase", "UpdateScript", ""), PathOf("result.sql").toStdString());
 }
 
+// psql keeps a CR inside a function body or a string literal: a PostgreSQL
+// script is saved with LF line breaks.
+TEST_F(CompareCommandsTest, APostgreSQLScriptIsSavedWithLFLineBreaks) {
+  TwoScripts();
+  shell->State.Master.DBTypeItem = shell->State.Target.DBTypeItem = DatabaseTypeToComboIndex(dbPostgreSQL);
+  shell->State.Encode = 3;
+  ASSERT_TRUE(shell->Commands->CmdCompare());
+  const std::string text = ReadFile(PathOf("result.sql"));
+  EXPECT_NE(text.find(" ADD B INTEGER;\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find('\r'), std::string::npos) << text;
+}
+
 TEST_F(CompareCommandsTest, AScriptThatCannotBeWrittenFailsTheCompare) {
   TwoScripts();
   shell->State.UpdateScript = PathOf("no-such-folder/result.sql").toStdString();

@@ -140,15 +140,49 @@ INSTANTIATE_TEST_SUITE_P(
                       }),
                       kAsIs,
                       {}},
-        TSequenceCase{"PostgreSQL: minimum, start and owner write nothing",
+        // The server checks the start value against the bounds of the same
+        // statement, and refuses a minimum above the current value: a value
+        // below it moves on to the new start first.
+        TSequenceCase{"PostgreSQL: a raised minimum with its start",
                       dbPostgreSQL,
                       Set([](TGnrData& g) {
+                        g.MinValue = "1000";
+                        g.StartWith = "1000";
+                      }),
+                      Set([](TGnrData& g) { g.StartWith = "1"; }),
+                      {"SELECT setval('public.s', 1000, false) FROM public.s WHERE last_value < 1000",
+                       "ALTER SEQUENCE public.s minvalue 1000 start with 1000"}},
+        // Empty bounds are the defaults; a lowered bound needs no move.
+        TSequenceCase{"PostgreSQL: bounds back to the defaults",
+                      dbPostgreSQL,
+                      kAsIs,
+                      Set([](TGnrData& g) {
                         g.MinValue = "5";
+                        g.SetMaxValue("1000");
+                      }),
+                      {"ALTER SEQUENCE public.s no maxvalue no minvalue"}},
+        TSequenceCase{"PostgreSQL: a descending sequence moves down to a lowered maximum",
+                      dbPostgreSQL,
+                      Set([](TGnrData& g) {
+                        g.IncrementBy = "-1";
+                        g.SetMaxValue("-10");
+                        g.MinValue = "-100";
+                      }),
+                      Set([](TGnrData& g) {
+                        g.IncrementBy = "-1";
+                        g.SetMaxValue("-1");
+                        g.MinValue = "-100";
+                      }),
+                      {"SELECT setval('public.s', -10, false) FROM public.s WHERE last_value > -10",
+                       "ALTER SEQUENCE public.s maxvalue -10"}},
+        TSequenceCase{"PostgreSQL: start alone; the owner writes nothing",
+                      dbPostgreSQL,
+                      Set([](TGnrData& g) {
                         g.StartWith = "7";
                         g.OwnedBy = "t.id";
                       }),
                       kAsIs,
-                      {}},
+                      {"ALTER SEQUENCE public.s start with 7"}},
         TSequenceCase{"Oracle: keeps its own words",
                       dbOracle,
                       Set([](TGnrData& g) { g.SetCache("0"); }),
@@ -157,6 +191,14 @@ INSTANTIATE_TEST_SUITE_P(
                         g.Order = true;
                       }),
                       {"ALTER SEQUENCE S nocycle", "ALTER SEQUENCE S noorder", "ALTER SEQUENCE S nocache"}},
+        TSequenceCase{"Oracle: minimum and start write nothing",
+                      dbOracle,
+                      Set([](TGnrData& g) {
+                        g.MinValue = "5";
+                        g.StartWith = "7";
+                      }),
+                      kAsIs,
+                      {}},
         TSequenceCase{"Oracle: cycle and order",
                       dbOracle,
                       Set([](TGnrData& g) {

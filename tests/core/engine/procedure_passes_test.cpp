@@ -243,5 +243,30 @@ TEST(ProcedurePassesTest, PostgresRemakesAFunctionWhoseResultChanges) {
   }
 }
 
+// A function's comment is written when it is created and when it changes.
+TEST(ProcedurePassesTest, PostgresWritesAFunctionsComment) {
+  auto function = [](const char* description) {
+    return [description](TObjs& m) {
+      TPrcData& f = AddProcedure(m, "f", "select 1");
+      f.SetSchema("public");
+      f.Func = true;
+      f.RetValue = "integer";
+      f.Language = "sql";
+      f.Description = description;
+    };
+  };
+  TEngineRig created(dbPostgreSQL);
+  created.Master.Fill = function("counts");
+  created.Target.Fill = [](TObjs&) {};
+  created.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(created.Statements(), ::testing::Contains("COMMENT ON FUNCTION public.f() IS 'counts'"));
+
+  TEngineRig changed(dbPostgreSQL);
+  changed.Master.Fill = function("counts twice");
+  changed.Target.Fill = function("counts");
+  changed.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(changed.Statements(), ElementsAre("COMMENT ON FUNCTION public.f() IS 'counts twice'"));
+}
+
 }  // namespace
 }  // namespace qln::test

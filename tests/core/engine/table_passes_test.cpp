@@ -344,15 +344,26 @@ TEST(TablePassesTest, SchemasAreCreatedAndDroppedButNeverPublic) {
   rig.Master.SetDialect(TDatabaseType::dbPostgreSQL);
   rig.Target.SetDialect(TDatabaseType::dbPostgreSQL);
   rig.Master.Fill = [](TObjs& m) {
-    AddSchema(m, "public", "master's words");
+    AddSchema(m, "public");
     AddSchema(m, "sales");
   };
   rig.Target.Fill = [](TObjs& m) {
     AddSchema(m, "archive");
-    AddSchema(m, "public");
+    AddSchema(m, "public", "standard public schema");
   };
   rig.Engine.ExtractAndCompareDatabases();
+  // The server's own comment of public stays when the master states none.
   EXPECT_THAT(rig.Statements(), ElementsAre("CREATE SCHEMA sales", "DROP SCHEMA archive"));
+}
+
+TEST(TablePassesTest, ACommentTheMasterGivesPublicIsWritten) {
+  TEngineRig rig(TDatabaseType::dbPostgreSQL);
+  rig.Master.SetDialect(TDatabaseType::dbPostgreSQL);
+  rig.Target.SetDialect(TDatabaseType::dbPostgreSQL);
+  rig.Master.Fill = [](TObjs& m) { AddSchema(m, "public", "master's words"); };
+  rig.Target.Fill = [](TObjs& m) { AddSchema(m, "public", "standard public schema"); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("COMMENT ON SCHEMA public IS 'master''s words'"));
 }
 
 TEST(TablePassesTest, MSSQLBuiltInSchemasStay) {

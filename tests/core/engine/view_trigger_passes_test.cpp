@@ -176,16 +176,28 @@ TEST(TriggerPassesTest, AFirebirdTriggerSwitchedOffIsDroppedAndCreatedAgain) {
   EXPECT_THAT(body.Captions(), ElementsAre("TR: alter"));
 }
 
+// A PostgreSQL trigger only names its function: there is no body to empty.
 TEST(TriggerPassesTest, TriggersOfAViewTheMasterLacksAreEmptiedAndDroppedFirst) {
-  TEngineRig rig;
-  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
-  rig.Target.Fill = [](TObjs& m) {
-    TTblData& t = AddTable(m, "T", {"ID"});
-    m.LinkDepend(&AddView(m, "V", "SELECT ID FROM T"), &t);
-    AddTrigger(m, "V_BI", "V", 1, "AS BEGIN END");
+  const struct {
+    TDatabaseType Db;
+    const char* Body;
+    Strings Want;
+  } cases[] = {
+      {dbInterBase, "AS BEGIN END", {"V_BI: empty before drop", "V_BI: drop", "V: drop"}},
+      {dbPostgreSQL, "EXECUTE FUNCTION f()", {"V_BI: drop", "V: drop"}},
   };
-  rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(rig.Captions(), ElementsAre("V_BI: empty before drop", "V_BI: drop", "V: drop"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Db));
+    TEngineRig rig(c.Db);
+    rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+    rig.Target.Fill = [&c](TObjs& m) {
+      TTblData& t = AddTable(m, "T", {"ID"});
+      m.LinkDepend(&AddView(m, "V", "SELECT ID FROM T"), &t);
+      AddTrigger(m, "V_BI", "V", 1, c.Body);
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    EXPECT_THAT(rig.Captions(), ::testing::ElementsAreArray(c.Want));
+  }
 }
 
 TEST(TriggerPassesTest, ExcludedViewsAndTriggersAreNeverTouched) {

@@ -15,6 +15,7 @@
 #include "core/model/rule.h"
 #include "core/model/trigger.h"
 #include "parsers/pg/pg_parse.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -71,7 +72,7 @@ TEST(PGFunctionTest, HeaderOptionsAndBodyParsedAfterTheScript) {
   EXPECT_EQ(f->Language, "plpgsql");
   EXPECT_EQ(f->Volatile, "STABLE");
   EXPECT_TRUE(f->ProcStrict);
-  EXPECT_EQ(f->Body, "BEGIN RETURN; END");
+  EXPECT_EQ(f->Body, " BEGIN RETURN; END ");
   // The script first, then the bodies.
   ASSERT_FALSE(p.Log.empty());
   EXPECT_EQ(p.Log.back(), "Parse body: public.f");
@@ -85,6 +86,35 @@ TEST(PGFunctionTest, HeaderOptionsAndBodyParsedAfterTheScript) {
   EXPECT_EQ(c->Language, "c");
   EXPECT_EQ(c->Volatile, "IMMUTABLE");
   EXPECT_EQ(c->Returns.size(), 1u);
+}
+
+// The server keeps a body as written, its edge whitespace too: a body read
+// back from the statement the model writes is the body it was read from.
+TEST(PGFunctionTest, ABodyWrittenAndReadAgainIsTheSame) {
+  const struct {
+    const char* What;
+    const char* Source;  // the AS part of the statement
+    const char* Body;
+  } cases[] = {
+      {"edge line breaks", "$$\nbegin\n\treturn 1;\nend;\n$$", "\r\nbegin\r\n\treturn 1;\r\nend;\r\n"},
+      {"edge blanks", "' begin return 1; end; '", " begin return 1; end; "},
+      {"holds $$", "$_$begin return length('$$'); end;$_$", "begin return length('$$'); end;"},
+      {"ends in $", "$f$begin return 1; end; -- $$f$", "begin return 1; end; -- $"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TPGParse p(std::string("CREATE FUNCTION f() RETURNS integer AS ") + c.Source + " LANGUAGE plpgsql;\n");
+    ASSERT_THAT(p.ErrorTexts(), IsEmpty());
+    const TPrcData* f = Function(p, "public.f()");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Body, c.Body);
+    // As a saved PostgreSQL script holds it: LF line breaks.
+    TPGParse again(ReplaceAll(f->Def(), "\r\n", "\n") + ";\n");
+    ASSERT_THAT(again.ErrorTexts(), IsEmpty()) << f->Def();
+    const TPrcData* g = Function(again, "public.f()");
+    ASSERT_NE(g, nullptr) << f->Def();
+    EXPECT_EQ(g->Body, c.Body) << f->Def();
+  }
 }
 
 TEST(PGFunctionTest, ParametersWithoutNamesAndReturnedTables) {
@@ -269,14 +299,27 @@ TEST(PGTriggerTest, ClausesTheModelCannotWriteAreNamed) {
       "CREATE TABLE tab (a integer);\n"
       "CREATE TRIGGER w AFTER UPDATE OF a ON tab FOR EACH ROW WHEN (old.a IS DISTINCT FROM new.a) "
       "EXECUTE FUNCTION f();\n"
-      "CREATE TRIGGER i INSTEAD OF INSERT ON tab FOR EACH ROW EXECUTE FUNCTION f();\n"
       "CREATE TRIGGER tr AFTER TRUNCATE ON tab FOR EACH STATEMENT EXECUTE FUNCTION f();\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.Keys(p.Model.Trg).size(), 1u);
   EXPECT_THAT(WarningTexts(p), ElementsAre("2: Not held in the model: UPDATE OF a of trigger w",
                                            "2: Not held in the model: WHEN (old.a IS DISTINCT FROM new.a) of trigger w",
-                                           "3: Not held in the model: INSTEAD OF of trigger i (the trigger is left out)",
-                                           "4: Not held in the model: TRUNCATE of trigger tr (the trigger is left out)"));
+                                           "3: Not held in the model: TRUNCATE of trigger tr (the trigger is left out)"));
+}
+
+// A view's trigger runs in place of the statement: written back as it was
+// read, never as an AFTER trigger.
+TEST(PGTriggerTest, AnInsteadOfTriggerOfAViewKeepsItsTiming) {
+  TPGParse p(
+      "CREATE TABLE tab (a integer);\n"
+      "CREATE VIEW v AS SELECT a FROM tab;\n"
+      "CREATE TRIGGER i INSTEAD OF INSERT OR DELETE ON v FOR EACH ROW EXECUTE FUNCTION f();\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_THAT(WarningTexts(p), IsEmpty());
+  const auto* t = dynamic_cast<const TTrgData*>(p.Model.Trg.Find(p.Keys(p.Model.Trg).at(0)));
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->BefAft, TBefAftType::baInsteadOf);
+  EXPECT_THAT(t->Def(), HasSubstr("  INSTEAD OF INSERT OR DELETE\r\n"));
 }
 
 // ---- Rules
@@ -424,7 +467,7 @@ TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
   fn.Language = "plpgsql";
   fn.Body = PGNormalizeBody("\nDECLARE n integer;\nBEGIN\n  SELECT count(*) INTO n FROM u;\nEND;\n");
   p.Parser.ParseObjText(&fn);
-  EXPECT_EQ(fn.Body, "DECLARE n integer;\r\nBEGIN\r\n  SELECT count(*) INTO n FROM u;\r\nEND;");
+  EXPECT_EQ(fn.Body, "\r\nDECLARE n integer;\r\nBEGIN\r\n  SELECT count(*) INTO n FROM u;\r\nEND;\r\n");
   EXPECT_THAT(Uses(&fn), ElementsAre("public.u"));
 
   TViwData view(&p.Model);

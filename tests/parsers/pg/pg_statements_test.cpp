@@ -90,7 +90,8 @@ TEST(PGStatementTest, EachStatementIsReportedWithWhatItDoes) {
   ASSERT_EQ(p.Statements.size(), 9u);
   EXPECT_EQ(p.Statements[0].Type, stSet);
   EXPECT_EQ(p.Statements[1].Type, stStatement);
-  EXPECT_EQ(p.Statements[2].Type, stSelect);
+  // setval moves a sequence: an executor loading the script must run it.
+  EXPECT_EQ(p.Statements[2].Type, stStatement);
   EXPECT_EQ(p.Statements[3].Text, "CREATE TABLE t (c int)");
   EXPECT_EQ(p.Statements[3].ObjType, dboTable);
   EXPECT_EQ(p.Statements[3].Operation, odbCreate);
