@@ -120,21 +120,11 @@ void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, in
   for (const TTypeName& t : kTypeNames)
     if (t.Name == text) aFld.FieldType = t.Type;
   if (aFld.FieldType == iftDomain) aFld.DomainName = UnquotedTypeName(text);
-  switch (aFld.FieldType) {
-    case iftVarchar:
-    case iftChar:
-    case iftGraphic:
-    case iftVarGraphic:
-    case iftBlob:
-    case iftClob:
-    case iftDbClob:
-    case iftVarBit: aFld.CharLength = aCharLength; break;
-    case iftNumeric:
-    case iftDecimal:
-      aFld.Precision = aPrecision;
-      aFld.Scale = aScale;
-      break;
-    default: break;
+  if (PGLengthInCharacters(aFld.FieldType)) {
+    aFld.CharLength = aCharLength;
+  } else if (aFld.FieldType == iftNumeric || aFld.FieldType == iftDecimal) {
+    aFld.Precision = aPrecision;
+    aFld.Scale = aScale;
   }
 }
 

@@ -83,21 +83,6 @@ TDBFieldType TypeOfWord(std::string_view upper_word) {
   return iftDomain;
 }
 
-// The types whose "(n)" is a length in characters rather than a precision.
-bool LengthInCharacters(TDBFieldType t) {
-  switch (t) {
-    case iftVarchar:
-    case iftChar:
-    case iftGraphic:
-    case iftVarGraphic:
-    case iftBlob:
-    case iftClob:
-    case iftDbClob:
-    case iftVarBit: return true;
-    default: return false;
-  }
-}
-
 bool IsIntervalField(std::string_view upper_word) {
   return upper_word == "YEAR" || upper_word == "MONTH" || upper_word == "DAY" || upper_word == "HOUR" ||
          upper_word == "MINUTE" || upper_word == "SECOND";
@@ -267,7 +252,7 @@ void TPGSQLParser::ReadDataType(TFldData& aFld) {
       if (up == "FLOAT") {
         // PostgreSQL chooses by the binary precision asked for.
         aFld.FieldType = n >= 1 && n <= 24 ? iftReal : iftDoublePrecision;
-      } else if (LengthInCharacters(type)) {
+      } else if (PGLengthInCharacters(type)) {
         aFld.CharLength = n;
       } else {
         aFld.Precision = n;
@@ -778,6 +763,20 @@ void TPGSQLParser::ReadKeyOptions(TCtrData& aCtr, const TKeyOwner& aOwner, bool 
   } else if (deferrable) {
     WarnNotHeld("DEFERRABLE INITIALLY IMMEDIATE", pg_text::kOfTable, table, deferrable_line, deferrable_col,
                 pg_text::kKeyKept);
+  }
+}
+
+bool PGLengthInCharacters(TDBFieldType aType) {
+  switch (aType) {
+    case iftVarchar:
+    case iftChar:
+    case iftGraphic:
+    case iftVarGraphic:
+    case iftBlob:
+    case iftClob:
+    case iftDbClob:
+    case iftVarBit: return true;
+    default: return false;
   }
 }
 

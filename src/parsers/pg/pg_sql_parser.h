@@ -420,4 +420,8 @@ std::string PGNormalizeBody(std::string_view aBody);
 // is. The catalogue reader passes every default it reads through it.
 std::string PGNormalizeDefault(std::string_view aDefault);
 
+// The types whose "(n)" is a length in characters rather than a precision;
+// the parser and the catalogue reader put n where the model keeps it by it.
+bool PGLengthInCharacters(TDBFieldType aType);
+
 }  // namespace qln
