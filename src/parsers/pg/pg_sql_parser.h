@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/field_types.h"
 #include "core/model/model_fwd.h"
 #include "parsers/sql/custom_sql_parser.h"
 
