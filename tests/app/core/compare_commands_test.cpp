@@ -130,7 +130,7 @@ TEST_F(CompareCommandsTest, APostgreSQLScriptIsSavedWithLFLineBreaks) {
   shell->State.Encode = 3;
   ASSERT_TRUE(shell->Commands->CmdCompare());
   const std::string text = ReadFile(PathOf("result.sql"));
-  EXPECT_NE(text.find(" ADD B INTEGER;\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" ADD \"B\" integer;\n"), std::string::npos) << text;
   EXPECT_EQ(text.find('\r'), std::string::npos) << text;
 }
 
