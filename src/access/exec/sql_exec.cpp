@@ -7,6 +7,7 @@
 #include "access/connection/sql_text.h"
 #include "access/exec/exec_texts.h"
 #include "core/keywords/quoting.h"
+#include "core/vocabulary/dialect_text.h"
 #include "rtl/hooks.h"
 #include "rtl/text.h"
 
@@ -338,12 +339,8 @@ bool TSQLExec::ExecStatement(TStatement& st) {
 
 std::string TSQLExec::SchemaStatementSQL(const TStatement& st) const {
   // Oracle reads a routine's source as written; CR would stay in it.
-  // PostgreSQL keeps every character of a function body and of a string
-  // literal, so any of its statements goes with LF line breaks.
-  if (DatabaseType() == dbPostgreSQL ||
-      (DatabaseType() == dbOracle && (st.Typ == stProcedure || st.Typ == stTrigger)))
-    return JoinLines(st.Text, "\n");
-  return JoinLines(st.Text);
+  if (DatabaseType() == dbOracle && (st.Typ == stProcedure || st.Typ == stTrigger)) return JoinLines(st.Text, "\n");
+  return JoinLines(st.Text, ScriptLineBreak(DatabaseType()));
 }
 
 bool TSQLExec::ExecDDL(TStatement& st) {

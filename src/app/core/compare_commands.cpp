@@ -16,6 +16,7 @@
 #include "app/core/run_view.h"
 #include "app/core/settings_store.h"
 #include "core/model/objs.h"
+#include "core/vocabulary/dialect_text.h"
 #include "core/vocabulary/qln_encoding.h"
 #include "rtl/encoding.h"
 #include "rtl/hooks.h"
@@ -100,7 +101,7 @@ void CopyServerVersions(TTo& to, const TFrom& from) {
 // for PostgreSQL (whose client would keep a CR in every line of a function
 // body or a string literal), CR LF elsewhere.
 std::string ScriptText(const std::vector<std::string>& lines, TDatabaseType aDialect) {
-  const std::string_view line_break = aDialect == dbPostgreSQL ? "\n" : kCrLf;
+  const std::string_view line_break = ScriptLineBreak(aDialect);
   std::string text;
   for (const std::string& line : lines) {
     text += line;

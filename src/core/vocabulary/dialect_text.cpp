@@ -14,6 +14,10 @@ std::string_view DefaultTermStr(TDatabaseType aDatabaseType) {
   }
 }
 
+std::string_view ScriptLineBreak(TDatabaseType aDatabaseType) {
+  return aDatabaseType == TDatabaseType::dbPostgreSQL ? "\n" : "\r\n";
+}
+
 namespace {
 
 // Every character escaped below is ASCII, and in UTF-8 every byte of a

@@ -13,6 +13,11 @@ namespace qln {
 // The text appended after a statement when no terminator is given.
 std::string_view DefaultTermStr(TDatabaseType aDatabaseType);
 
+// The line break between the lines of a statement sent to the server and of a
+// saved script. PostgreSQL keeps every character of a function body and of a
+// string literal, so CR would become part of them: its lines end with LF alone.
+std::string_view ScriptLineBreak(TDatabaseType aDatabaseType);
+
 // A string literal of the dialect that reads back as exactly `text` (UTF-8).
 //  MySQL:      'a\'b\\c'; quotes, backslash and control characters escaped with a backslash.
 //  PostgreSQL: 'a''b' when no backslash, backspace, tab or NUL occurs; otherwise an

@@ -9,6 +9,8 @@ namespace qln::parser_text {
 inline constexpr std::string_view kInvalidChar = "Invalid char in source text: ";
 inline constexpr std::string_view kMissing = "Missing: ";
 inline constexpr std::string_view kMissingTerm = "<TERM>";
+// A statement that starts with no word the dialect parser knows.
+inline constexpr std::string_view kMissingDDL = "Missing: DDL-statement. <Proc: ParseText>";
 inline constexpr std::string_view kMustBe = "Must be: ";
 inline constexpr std::string_view kParser = "Parser ";
 inline constexpr std::string_view kDeadlock = " deadlock.";

@@ -468,7 +468,7 @@ void TMySQLParser::ParseStatement() {
       if (Sy >= kInt && Sy <= kZeroFill) {
         SkipStatement();
       } else {
-        ErrMsg(mysql_text::kMissingDDL);
+        ErrMsg(parser_text::kMissingDDL);
         NextSymbol();
       }
       break;

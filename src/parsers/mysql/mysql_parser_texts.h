@@ -5,7 +5,6 @@
 
 namespace qln::mysql_text {
 
-inline constexpr std::string_view kMissingDDL = "Missing: DDL-statement. <Proc: ParseText>";
 inline constexpr std::string_view kInvalidCreate = "Invalid/Unknown CREATE-statement.";
 inline constexpr std::string_view kInvalidDrop = "Invalid DROP-statement (";
 inline constexpr std::string_view kInvalidSet = "Unknown/Invalid SET-statement.";

@@ -7,7 +7,6 @@
 namespace qln::pg_text {
 
 // Errors.
-inline constexpr std::string_view kMissingDDL = "Missing: DDL-statement. <Proc: ParseText>";
 inline constexpr std::string_view kUnknownCreate = "Unknown/Invalid CREATE-statement.";
 inline constexpr std::string_view kUnknownAlter = "Unknown/Invalid ALTER statement.";
 inline constexpr std::string_view kUnknownAlterTable = "Unknown symbol in ALTER TABLE...";

@@ -22,6 +22,7 @@
 #include "core/model/trigger.h"
 #include "core/model/view.h"
 #include "core/vocabulary/dialect_text.h"
+#include "parsers/framework/parser_texts.h"
 #include "parsers/pg/pg_parser_texts.h"
 #include "parsers/pg/pg_symbols.h"
 #include "rtl/text.h"
@@ -472,7 +473,7 @@ void TPGSQLParser::ParseStatement() {
   }
   if (AtWordIn(*this, kNeutralStatements)) return SkipToTerminator();
   if (AtWordIn(*this, kNotHeldStatements)) return SkipStatement(pg_text::kNotHeldStatement);
-  ErrMsg(pg_text::kMissingDDL);
+  ErrMsg(parser_text::kMissingDDL);
   NextSymbol();
 }
 
