@@ -96,7 +96,11 @@ TLines ColumnQuery(std::string_view aRelation) {
   TLines lines = {
       "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
       "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
-      "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as def,",
+      // A default names no column (the server refuses one that does), so it
+      // is written without its table, which the server would otherwise open
+      // for each; a generated column's expression names columns.
+      "case when a.attgenerated = 's' then pg_catalog.pg_get_expr(ad.adbin, ad.adrelid)",
+      "  else pg_catalog.pg_get_expr(ad.adbin, 0) end as def,",
       "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
       "pg_catalog.col_description(a.attrelid, a.attnum) as column_description,",
       "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
@@ -108,9 +112,11 @@ TLines ColumnQuery(std::string_view aRelation) {
       {"left join pg_catalog.pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
        "left join pg_catalog.pg_collation co on co.oid = a.attcollation",
        "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
-       // The sequence the column owns: a serial's (deptype a) or an identity's (i).
-       "left join lateral (select s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as "
-       "seq_schema,",
+       // The sequence the column owns: a serial's (deptype a) or an identity's
+       // (i), the identity's first. Found for all columns at once: a lookup
+       // per column costs more than the whole of them.
+       "left join (select distinct on (dep.refobjid, dep.refobjsubid) dep.refobjid, dep.refobjsubid,",
+       "  s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as seq_schema,",
        "  s.relname as seq_name, q.seqstart::text as seq_start, q.seqincrement::text as seq_increment,",
        "  q.seqmin::text as seq_min, q.seqmax::text as seq_max, q.seqcache::text as seq_cache,",
        "  q.seqcycle as seq_cycle, dep.deptype::text as seq_deptype", "  from pg_catalog.pg_depend dep",
@@ -118,9 +124,9 @@ TLines ColumnQuery(std::string_view aRelation) {
        "  join pg_catalog.pg_namespace sn on sn.oid = s.relnamespace",
        "  join pg_catalog.pg_sequence q on q.seqrelid = s.oid",
        "  where dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
-       "    and dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass",
-       "    and dep.refobjid = a.attrelid and dep.refobjsubid = a.attnum and dep.deptype in ('a', 'i')",
-       "  order by dep.deptype desc limit 1) sq on true",
+       "    and dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and dep.deptype in ('a', 'i')",
+       "  order by dep.refobjid, dep.refobjsubid, dep.deptype desc) sq",
+       "  on sq.refobjid = a.attrelid and sq.refobjsubid = a.attnum",
        "where a.attrelid = " + std::string(aRelation) + " and a.attnum > 0 and not a.attisdropped"});
   return lines;
 }

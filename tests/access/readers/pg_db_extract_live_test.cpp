@@ -270,18 +270,13 @@ TEST_F(PGCatalogueLiveTest, ASequenceGoesWithTheTableThatOwnsIt) {
   Build({"create table public.gone (id serial primary key, a integer)",
          "create sequence public.gone_a_seq owned by public.gone.a",
          "create table public.kept (id serial primary key)", "create sequence public.free_seq"});
-  TDBStructure holder;
-  TPGDBExtract reader;
-  reader.OnErrorMessage = [](TObject*, const std::string&) {};
-  reader.SetQLNConnection(conn_.get());
-  reader.SetDBStructure(&holder);
-  reader.SetExcludeObjsNames({"gone"});
-  ASSERT_TRUE(reader.ExtractDatabase());
+  TPGCatalogueRead read(*conn_, {"gone"});
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
   std::vector<std::string> sequences;
-  for (TDbObj* obj : holder.Metadata()->Gnr) sequences.push_back(obj->ObjName());
+  for (TDbObj* obj : read.Model().Gnr) sequences.push_back(obj->ObjName());
   EXPECT_THAT(sequences, ElementsAre("free_seq"));
-  ASSERT_EQ(holder.Metadata()->Tbl.Count(), 1);
-  auto* kept = static_cast<TTblData*>(*holder.Metadata()->Tbl.begin());
+  ASSERT_EQ(read.Model().Tbl.Count(), 1);
+  auto* kept = static_cast<TTblData*>(*read.Model().Tbl.begin());
   EXPECT_EQ(kept->FindFld("id")->FieldType, TDBFieldType::iftSerial);
 }
 
@@ -328,15 +323,10 @@ TEST_F(PGCatalogueLiveTest, EveryTableGetsItsOwnColumns) {
 TEST_F(PGCatalogueLiveTest, ALeftOutDomainsCheckStaysOut) {
   Build({"create domain public.gone as integer constraint gone_check check (value > 0)",
          "create domain public.kept as integer", "create domain public.kept2 as integer"});
-  TDBStructure holder;
-  TPGDBExtract reader;
-  reader.OnErrorMessage = [](TObject*, const std::string&) {};
-  reader.SetQLNConnection(conn_.get());
-  reader.SetDBStructure(&holder);
-  reader.SetExcludeObjsNames({"gone"});
-  ASSERT_TRUE(reader.ExtractDatabase());
-  ASSERT_EQ(holder.Metadata()->Dmn.Count(), 2);
-  for (TDbObj* obj : holder.Metadata()->Dmn) {
+  TPGCatalogueRead read(*conn_, {"gone"});
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
+  ASSERT_EQ(read.Model().Dmn.Count(), 2);
+  for (TDbObj* obj : read.Model().Dmn) {
     EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CheckDef, "") << obj->ObjName();
     EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CtrName, "") << obj->ObjName();
   }
