@@ -10,7 +10,6 @@
 #include "access/connection/sql_text.h"
 #include "access/readers/pg_catalogue_rules.h"
 #include "access/readers/pg_older_catalogue.h"
-#include "access/readers/reader_texts.h"
 #include "core/keywords/quoting.h"
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
@@ -92,11 +91,44 @@ std::vector<std::string> SplitNameList(const std::string& aText) {
   return SplitOn(aText, kNameSeparator);
 }
 
-std::unique_ptr<TQLNQuery> NewQuery(TQLNCustomConnection& aConnection) {
-  std::unique_ptr<TQLNQuery> query = aConnection.CreateQuery();
-  if (query == nullptr) throw EDatabaseError(std::string(reader_text::kNoQuery));
-  query->SetParamCheck(false);
-  return query;
+// The columns of the relation aRelation (an expression), in their order.
+TLines ColumnQuery(std::string_view aRelation) {
+  TLines lines = {
+      "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
+      "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
+      // A default names no column (the server refuses one that does), so it
+      // is written without its table, which the server would otherwise open
+      // for each; a generated column's expression names columns.
+      "case when a.attgenerated = 's' then pg_catalog.pg_get_expr(ad.adbin, ad.adrelid)",
+      "  else pg_catalog.pg_get_expr(ad.adbin, 0) end as def,",
+      "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
+      "pg_catalog.col_description(a.attrelid, a.attnum) as column_description,",
+      "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
+      "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype",
+      "from pg_catalog.pg_attribute a"};
+  for (std::string& j : TypeJoins("a.atttypid")) lines.push_back(std::move(j));
+  lines.insert(
+      lines.end(),
+      {"left join pg_catalog.pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
+       "left join pg_catalog.pg_collation co on co.oid = a.attcollation",
+       "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
+       // The sequence the column owns: a serial's (deptype a) or an identity's
+       // (i), the identity's first. Found for all columns at once: a lookup
+       // per column costs more than the whole of them.
+       "left join (select distinct on (dep.refobjid, dep.refobjsubid) dep.refobjid, dep.refobjsubid,",
+       "  s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as seq_schema,",
+       "  s.relname as seq_name, q.seqstart::text as seq_start, q.seqincrement::text as seq_increment,",
+       "  q.seqmin::text as seq_min, q.seqmax::text as seq_max, q.seqcache::text as seq_cache,",
+       "  q.seqcycle as seq_cycle, dep.deptype::text as seq_deptype", "  from pg_catalog.pg_depend dep",
+       "  join pg_catalog.pg_class s on s.oid = dep.objid and s.relkind = 'S'",
+       "  join pg_catalog.pg_namespace sn on sn.oid = s.relnamespace",
+       "  join pg_catalog.pg_sequence q on q.seqrelid = s.oid",
+       "  where dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
+       "    and dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and dep.deptype in ('a', 'i')",
+       "  order by dep.refobjid, dep.refobjsubid, dep.deptype desc) sq",
+       "  on sq.refobjid = a.attrelid and sq.refobjsubid = a.attnum",
+       "where a.attrelid = " + std::string(aRelation) + " and a.attnum > 0 and not a.attisdropped"});
+  return lines;
 }
 
 }  // namespace
@@ -213,7 +245,6 @@ void TPGDBExtract::ReadSchemas() {
 // ---- Domains
 
 void TPGDBExtract::ReadDomains() {
-  std::map<std::int64_t, TDmnData*> read;
   ReadKind(
       "domains",
       [] {
@@ -232,7 +263,7 @@ void TPGDBExtract::ReadDomains() {
                       "and " + NotInExtension("pg_type", "d.oid"), "order by n.nspname, d.typname"});
         return lines;
       }(),
-      [this, &read](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
         auto dmn = std::make_unique<TDmnData>(&Model());
         dmn->SetObjName(Str(q, "typname"));
         dmn->SetSchema(Str(q, "nspname"));
@@ -246,18 +277,19 @@ void TPGDBExtract::ReadDomains() {
         fld.FDefValue = ColumnDefault(Str(q, "typdefault"));
         if (q.FieldByName("own_coll").AsBoolean())
           fld.Collation = CollationName(Str(q, "collschema"), Str(q, "collname"));
-        read[q.FieldByName("oid").AsInteger()] = dmn.get();
         return dmn;
       });
 
-  // The checks of the domains: the model holds one per domain.
+  // The checks of the domains: the model holds one per domain. Only the
+  // domains filed count: one the accept filter refused is gone.
+  std::map<int, TDmnData*> read;
+  for (TDbObj* obj : Model().Dmn) read[obj->ObjID] = static_cast<TDmnData*>(obj);
   OpenQuery({"select c.contypid, c.conname, pg_catalog.pg_get_constraintdef(c.oid) as def",
              "from pg_catalog.pg_constraint c", "where c.contypid <> 0 and c.contype = 'c'",
              "order by c.contypid, c.conname"});
   for (; !Query().Eof(); Query().Next()) {
-    const auto found = read.find(Query().FieldByName("contypid").AsInteger());
-    // A domain the accept filter refused was freed: only those filed count.
-    if (found == read.end() || Model().Dmn.IndexOfObject(found->second) < 0) continue;
+    const auto found = read.find(static_cast<int>(Query().FieldByName("contypid").AsInteger()));
+    if (found == read.end()) continue;
     TFldData& fld = *found->second->fData;
     if (!fld.CheckDef.empty()) {
       Warn("The domain " + JoinSchemaName(found->second->Schema(), found->second->ObjName()) +
@@ -317,30 +349,48 @@ void TPGDBExtract::ReadSequences() {
 // ---- Tables, views and their columns
 
 void TPGDBExtract::ReadTables() {
-  // The column queries run on a query of their own while this one is open.
-  ReadKind("tables",
-           {"select c.oid, n.nspname, c.relname, c.relkind::text as relkind, c.relispartition,",
-            "pg_catalog.pg_get_userbyid(c.relowner) as owner,",
-            "pg_catalog.obj_description(c.oid, 'pg_class') as description", "from pg_catalog.pg_class c",
-            "join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
-            "where c.relkind in ('r', 'p') and " + std::string(kUserSchema),
-            "and " + NotInExtension("pg_class", "c.oid"), "order by n.nspname, c.relname"},
-           [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-             auto tbl = std::make_unique<TTblData>(&Model());
-             tbl->SetObjName(Str(q, "relname"));
-             tbl->SetSchema(Str(q, "nspname"));
-             tbl->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-             tbl->OwnUser = Str(q, "owner");
-             tbl->Description = Str(q, "description");
-             const std::string full = JoinSchemaName(tbl->Schema(), tbl->ObjName());
-             if (Str(q, "relkind") == "p")
-               Warn("The table " + full +
-                    " is partitioned: it is read as a plain table, without its partitioning.");
-             else if (q.FieldByName("relispartition").AsBoolean())
-               Warn("The table " + full + " is a partition: it is read as a plain table of its own.");
-             ExtractFlds(*tbl, q.FieldByName("oid").AsInteger());
-             return tbl;
-           });
+  // One query for every table and its columns: a table's rows come together,
+  // its columns in their order, so each row goes to the table being built.
+  // The table's own values are made once per table (the subquery is kept
+  // apart by its offset), not once per column.
+  TLines lines = {
+      "select r.oid, r.nspname, r.relname, r.relkind, r.relispartition, r.owner, r.description, col.*",
+      "from (select c.oid, n.nspname, c.relname, c.relkind::text as relkind, c.relispartition,",
+      "  pg_catalog.pg_get_userbyid(c.relowner) as owner,",
+      "  pg_catalog.obj_description(c.oid, 'pg_class') as description", "  from pg_catalog.pg_class c",
+      "  join pg_catalog.pg_namespace n on n.oid = c.relnamespace",
+      "  where c.relkind in ('r', 'p') and " + std::string(kUserSchema),
+      "  and " + NotInExtension("pg_class", "c.oid"), "  offset 0) r",
+      // A table without columns still has its row, with no column in it.
+      "left join lateral ("};
+  for (std::string& line : ColumnQuery("r.oid")) lines.push_back("  " + line);
+  lines.insert(lines.end(), {") col on true", "order by r.nspname, r.relname, col.attnum"});
+
+  CollectSequences();
+  LogExtracting("tables");
+  OpenQuery(lines);
+  while (!Query().Eof()) {
+    TQLNQuery& q = Query();
+    const std::int64_t oid = q.FieldByName("oid").AsInteger();
+    auto tbl = std::make_unique<TTblData>(&Model());
+    tbl->SetObjName(Str(q, "relname"));
+    tbl->SetSchema(Str(q, "nspname"));
+    tbl->ObjID = static_cast<int>(oid);
+    tbl->OwnUser = Str(q, "owner");
+    tbl->Description = Str(q, "description");
+    const std::string full = JoinSchemaName(tbl->Schema(), tbl->ObjName());
+    if (Str(q, "relkind") == "p")
+      Warn("The table " + full + " is partitioned: it is read as a plain table, without its partitioning.");
+    else if (q.FieldByName("relispartition").AsBoolean())
+      Warn("The table " + full + " is a partition: it is read as a plain table of its own.");
+    for (; !q.Eof() && q.FieldByName("oid").AsInteger() == oid; q.Next())
+      if (!q.FieldByName("attnum").IsNull()) tbl->AddFld(ReadColumn(q, *tbl));
+    AddReadObj(std::move(tbl));
+    DoProcessMessages();
+    if (StopRequested()) break;
+  }
+  CloseQuery();
+  DropTakenSequences();
 }
 
 void TPGDBExtract::ReadViews() {
@@ -366,57 +416,13 @@ void TPGDBExtract::ReadViews() {
            });
 }
 
-void TPGDBExtract::ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid) {
-  auto columns = NewQuery(Connection());
-  TLines lines = {
-      "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
-      "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
-      "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as def,",
-      "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
-      "pg_catalog.col_description(a.attrelid, a.attnum) as description,",
-      "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
-      "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype",
-      "from pg_catalog.pg_attribute a"};
-  for (std::string& j : TypeJoins("a.atttypid")) lines.push_back(std::move(j));
-  lines.insert(
-      lines.end(),
-      {"left join pg_catalog.pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
-       "left join pg_catalog.pg_collation co on co.oid = a.attcollation",
-       "left join pg_catalog.pg_namespace con on con.oid = co.collnamespace",
-       // The sequence the column owns: a serial's (deptype a) or an identity's (i).
-       "left join lateral (select s.oid::pg_catalog.regclass::text as seq_regclass, sn.nspname as "
-       "seq_schema,",
-       "  s.relname as seq_name, q.seqstart::text as seq_start, q.seqincrement::text as seq_increment,",
-       "  q.seqmin::text as seq_min, q.seqmax::text as seq_max, q.seqcache::text as seq_cache,",
-       "  q.seqcycle as seq_cycle, dep.deptype::text as seq_deptype", "  from pg_catalog.pg_depend dep",
-       "  join pg_catalog.pg_class s on s.oid = dep.objid and s.relkind = 'S'",
-       "  join pg_catalog.pg_namespace sn on sn.oid = s.relnamespace",
-       "  join pg_catalog.pg_sequence q on q.seqrelid = s.oid",
-       "  where dep.classid = 'pg_catalog.pg_class'::pg_catalog.regclass",
-       "    and dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass",
-       "    and dep.refobjid = a.attrelid and dep.refobjsubid = a.attnum and dep.deptype in ('a', 'i')",
-       "  order by dep.deptype desc limit 1) sq on true",
-       "where a.attrelid = " + std::to_string(aRelOid) + " and a.attnum > 0 and not a.attisdropped",
-       "order by a.attnum"});
-  columns->SQL() = lines;
-  columns->Open();
-  for (; !columns->Eof(); columns->Next()) {
-    std::unique_ptr<TFldData> fld = ReadColumn(*columns, aOwner);
-    if (auto* table = dynamic_cast<TTblData*>(&aOwner))
-      table->AddFld(std::move(fld));
-    else if (auto* view = dynamic_cast<TViwData*>(&aOwner))
-      view->AddFld(std::move(fld));
-  }
-  columns->Close();
-}
-
 std::unique_ptr<TFldData> TPGDBExtract::ReadColumn(TQLNQuery& aRow, TDbObj& aOwner) {
   auto fld = std::make_unique<TFldData>(&Model());
   fld->SetObjName(Str(aRow, "attname"));
   fld->OwnName = aOwner.ObjName();
   fld->OwnObj = &aOwner;
   fld->DBPosition = static_cast<std::int32_t>(aRow.FieldByName("attnum").AsInteger());
-  fld->Description = Str(aRow, "description");
+  fld->Description = Str(aRow, "column_description");
   fld->Nullable = !aRow.FieldByName("attnotnull").AsBoolean();
   PGFieldType(*fld, TypeRow(aRow, "atttypmod"));
   if (aRow.FieldByName("own_coll").AsBoolean())
@@ -452,14 +458,27 @@ void TPGDBExtract::TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow) {
       *seq, {Str(aRow, "seq_start"), Str(aRow, "seq_increment"), Str(aRow, "seq_min"), Str(aRow, "seq_max"),
              Str(aRow, "seq_cache"), aRow.FieldByName("seq_cycle").AsBoolean()});
   // The sequence step read a serial's sequence as an object of its own.
-  for (TDbObj* obj : Model().Gnr) {
-    if (obj->Schema() != seq->Schema() || obj->ObjName() != seq->ObjName()) continue;
-    seq->Description = obj->Description;
-    seq->OwnedBy = static_cast<TGnrData*>(obj)->OwnedBy;
-    Model().Gnr.Extract(obj).reset();
-    break;
+  if (const auto read = read_sequences_.find({seq->Schema(), seq->ObjName()}); read != read_sequences_.end()) {
+    seq->Description = read->second->Description;
+    seq->OwnedBy = read->second->OwnedBy;
+    taken_sequences_.insert(read->second);
+    read_sequences_.erase(read);
   }
   aFld.SeqData = std::move(seq);
+}
+
+void TPGDBExtract::CollectSequences() {
+  read_sequences_.clear();
+  taken_sequences_.clear();
+  for (TDbObj* obj : Model().Gnr)
+    read_sequences_.emplace(std::make_pair(obj->Schema(), obj->ObjName()), static_cast<TGnrData*>(obj));
+}
+
+void TPGDBExtract::DropTakenSequences() {
+  // In one pass: taking each out of the list on its own walks the list each time.
+  Model().Gnr.Extract(taken_sequences_);
+  read_sequences_.clear();
+  taken_sequences_.clear();
 }
 
 void TPGDBExtract::LinkViewUses() {
@@ -489,6 +508,8 @@ void TPGDBExtract::LinkViewUses() {
 
   // The functions a view calls: every function of the name, as overloads are
   // told apart by no more than the order they must be made in.
+  std::multimap<std::pair<std::string, std::string>, TDbObj*> functions;
+  for (TDbObj* fn : Model().Prc) functions.emplace(std::make_pair(fn->Schema(), fn->ObjName()), fn);
   OpenQuery({"select distinct rw.ev_class as view_oid, pn.nspname as fn_schema, p.proname as fn_name",
              "from pg_catalog.pg_depend d", "join pg_catalog.pg_rewrite rw on rw.oid = d.objid",
              "join pg_catalog.pg_class c on c.oid = rw.ev_class and c.relkind = 'v'",
@@ -501,9 +522,8 @@ void TPGDBExtract::LinkViewUses() {
   for (; !Query().Eof(); Query().Next()) {
     const auto view = by_oid.find(static_cast<int>(Query().FieldByName("view_oid").AsInteger()));
     if (view == by_oid.end() || view->second->HomeList() != TModelList::mlViw) continue;
-    for (TDbObj* fn : Model().Prc)
-      if (fn->Schema() == Str(Query(), "fn_schema") && fn->ObjName() == Str(Query(), "fn_name"))
-        Model().LinkDepend(view->second, fn);
+    const auto [first, last] = functions.equal_range({Str(Query(), "fn_schema"), Str(Query(), "fn_name")});
+    for (auto fn = first; fn != last; ++fn) Model().LinkDepend(view->second, fn->second);
   }
   CloseQuery();
 }

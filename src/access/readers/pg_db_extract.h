@@ -26,9 +26,12 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "access/readers/custom_db_extract.h"
@@ -38,6 +41,7 @@ namespace qln {
 class TDbObj;
 class TPGSQLParser;
 class TFldData;
+class TGnrData;
 class TQLNQuery;
 class TPGOlderCatalogue;
 
@@ -92,13 +96,16 @@ class TPGDBExtract : public TCustomDBExtract {
   // The parser reads the definitions kept, as one script, into the model.
   void ParseDefinitions(TPGSQLParser& aParser);
 
-  // The columns of a table or view (relation aRelOid) into aOwner.
-  void ExtractFlds(TDbObj& aOwner, std::int64_t aRelOid);
   // A column from the current row of the column query.
   std::unique_ptr<TFldData> ReadColumn(TQLNQuery& aRow, TDbObj& aOwner);
   // The serial or identity column's sequence from the current row, as the
   // parser holds it: the column's own, no object of the model.
   void TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow);
+  // While the tables are read: the sequences the sequence step filed, by
+  // schema and name, and those a column has taken as its own, which then
+  // leave the model's list together.
+  void CollectSequences();
+  void DropTakenSequences();
 
   // A warning in the message list and the log.
   void Warn(const std::string& aText);
@@ -107,6 +114,8 @@ class TPGDBExtract : public TCustomDBExtract {
   // While a server older than 10 is read: its queries.
   std::unique_ptr<TPGOlderCatalogue> older_;
   std::array<std::vector<std::string>, 8> definitions_;
+  std::map<std::pair<std::string, std::string>, TGnrData*> read_sequences_;
+  std::unordered_set<const TDbObj*> taken_sequences_;
 };
 
 }  // namespace qln

@@ -588,11 +588,12 @@ void TPGOlderCatalogue::ReadTables() {
   AddOwnerColumn(lines);
   AddRelationJoins(lines);
   lines.insert(lines.end(), {"  WHERE c.relkind = 'r' ", "  AND n.nspname not in " + kSystemSchemas});
+  // The owner is taken from the owner table joined, as for every other kind;
+  // the query's tableowner is not read.
   const std::unique_ptr<TQLNQuery> columns = SecondQuery();
   reader_.ReadKind("tables", lines, [this, &columns](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto tbl = std::make_unique<TTblData>(&reader_.Model());
     tbl->SetObjName(Str(q, "tablename"));
-    tbl->OwnUser = Str(q, "tableowner");
     TakeOwner(*tbl, q);
     tbl->SetSchema(Str(q, "schemaname"));
     tbl->Description = CrLf(Str(q, "description"));
@@ -653,7 +654,6 @@ void TPGOlderCatalogue::ReadViews() {
   reader_.ReadKind("views", lines, [this, &columns](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto viw = std::make_unique<TViwData>(&reader_.Model());
     viw->SetObjName(Str(q, "tablename"));
-    viw->OwnUser = Str(q, "tableowner");
     TakeOwner(*viw, q);
     viw->SetSchema(Str(q, "schemaname"));
     viw->Body = Trim(Str(q, "view_def"));

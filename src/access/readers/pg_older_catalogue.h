@@ -66,7 +66,8 @@ class TPGOlderCatalogue {
                     std::string_view aIndent = {}) const;
   // The joins of the table and view queries, from pg_class c to its owner.
   void AddRelationJoins(std::vector<std::string>& aLines) const;
-  // ROLNAME when an owner table was found.
+  // The owner of every kind but the sequences (whose query joins no owner
+  // table): ROLNAME of the owner table the probe found; none without one.
   void TakeOwner(TDbObj& aObj, TQLNQuery& aRow) const;
   std::unique_ptr<TQLNQuery> SecondQuery() const;
 

@@ -108,6 +108,18 @@ std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
   return out;
 }
 
+std::vector<std::unique_ptr<TDbObj>> TObjList::Extract(const std::unordered_set<const TDbObj*>& objs) {
+  std::vector<std::unique_ptr<TDbObj>> out;
+  if (objs.empty()) return out;
+  MergePending();
+  std::erase_if(entries_, [&objs, &out](Entry& e) {
+    if (!objs.contains(e.Obj.get())) return false;
+    out.push_back(std::move(e.Obj));
+    return true;
+  });
+  return out;
+}
+
 void TObjList::Rekey() {
   MergePending();
   bool changed = false;

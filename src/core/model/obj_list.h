@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model/model_fwd.h"
@@ -55,6 +56,9 @@ class TObjList {
   std::unique_ptr<TDbObj> Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added = nullptr);
   // Takes an object out of the list without freeing it (nil when absent).
   std::unique_ptr<TDbObj> Extract(const TDbObj* obj);
+  // Takes every object of objs out of the list in one pass (those absent are
+  // passed over) and answers them in list order.
+  std::vector<std::unique_ptr<TDbObj>> Extract(const std::unordered_set<const TDbObj*>& objs);
   // Gives every entry its object's current ObjKeyDef and sorts again (after a
   // reader has finished objects whose key depends on fields set late).
   void Rekey();

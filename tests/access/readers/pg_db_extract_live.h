@@ -18,14 +18,16 @@
 
 namespace qln::test {
 
-// A database read as a comparison reads one.
+// A database read as a comparison reads one, leaving out the objects of the
+// names aExcluded.
 class TPGCatalogueRead {
  public:
-  explicit TPGCatalogueRead(TQLNConnection& c) {
+  explicit TPGCatalogueRead(TQLNConnection& c, const std::vector<std::string>& aExcluded = {}) {
     reader.Name = "PGDBExtract";
     reader.OnErrorMessage = [](TObject*, const std::string&) {};
     reader.SetQLNConnection(&c);
     reader.SetDBStructure(&holder);
+    reader.SetExcludeObjsNames(aExcluded);
     Ok = reader.ExtractDatabase();
   }
   TObjs& Model() { return *holder.Metadata(); }

@@ -270,19 +270,66 @@ TEST_F(PGCatalogueLiveTest, ASequenceGoesWithTheTableThatOwnsIt) {
   Build({"create table public.gone (id serial primary key, a integer)",
          "create sequence public.gone_a_seq owned by public.gone.a",
          "create table public.kept (id serial primary key)", "create sequence public.free_seq"});
-  TDBStructure holder;
-  TPGDBExtract reader;
-  reader.OnErrorMessage = [](TObject*, const std::string&) {};
-  reader.SetQLNConnection(conn_.get());
-  reader.SetDBStructure(&holder);
-  reader.SetExcludeObjsNames({"gone"});
-  ASSERT_TRUE(reader.ExtractDatabase());
+  TPGCatalogueRead read(*conn_, {"gone"});
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
   std::vector<std::string> sequences;
-  for (TDbObj* obj : holder.Metadata()->Gnr) sequences.push_back(obj->ObjName());
+  for (TDbObj* obj : read.Model().Gnr) sequences.push_back(obj->ObjName());
   EXPECT_THAT(sequences, ElementsAre("free_seq"));
-  ASSERT_EQ(holder.Metadata()->Tbl.Count(), 1);
-  auto* kept = static_cast<TTblData*>(*holder.Metadata()->Tbl.begin());
+  ASSERT_EQ(read.Model().Tbl.Count(), 1);
+  auto* kept = static_cast<TTblData*>(*read.Model().Tbl.begin());
   EXPECT_EQ(kept->FindFld("id")->FieldType, TDBFieldType::iftSerial);
+}
+
+// The columns of every table come in one read: each table gets its own, in
+// their order, whatever order the tables were made and altered in, a table
+// without columns included; the comments of a table and of its columns stay
+// apart.
+TEST_F(PGCatalogueLiveTest, EveryTableGetsItsOwnColumns) {
+  Build({"create table public.b (x integer, y text)", "create table public.a ()",
+         "create table public.c (p integer)", "alter table public.c drop column p",
+         "alter table public.c add column q serial", "alter table public.b add column z integer",
+         "create table public.\"B\" (k integer)", "comment on table public.b is 'table b'",
+         "comment on column public.b.x is 'column x'"});
+  TPGCatalogueRead read(*conn_);
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
+  const struct {
+    const char* Table;
+    std::vector<std::string> Columns;
+  } cases[] = {{"a", {}}, {"b", {"x", "y", "z"}}, {"c", {"q"}}, {"B", {"k"}}};
+  for (const auto& c : cases) {
+    auto* table = Find<TTblData>(read.Model().Tbl, "public", c.Table);
+    ASSERT_NE(table, nullptr) << c.Table;
+    std::vector<std::string> names;
+    for (const auto& f : table->Flds) {
+      names.push_back(f->ObjName());
+      EXPECT_EQ(f->OwnObj, table) << c.Table << "." << f->ObjName();
+    }
+    EXPECT_EQ(names, c.Columns) << c.Table;
+  }
+  auto* b = Find<TTblData>(read.Model().Tbl, "public", "b");
+  EXPECT_EQ(b->Description, "table b");
+  EXPECT_EQ(b->FindFld("x")->Description, "column x");
+  EXPECT_EQ(b->FindFld("y")->Description, "");
+  // The serial added later still owns its sequence.
+  const TFldData* q = Find<TTblData>(read.Model().Tbl, "public", "c")->FindFld("q");
+  EXPECT_EQ(q->FieldType, TDBFieldType::iftSerial);
+  ASSERT_NE(q->SeqData, nullptr);
+  EXPECT_EQ(q->SeqData->ObjName(), "c_q_seq");
+  EXPECT_EQ(read.Model().Gnr.Count(), 0);
+}
+
+// A domain the reader leaves out takes its check with it: the check never
+// lands on a domain read after it.
+TEST_F(PGCatalogueLiveTest, ALeftOutDomainsCheckStaysOut) {
+  Build({"create domain public.gone as integer constraint gone_check check (value > 0)",
+         "create domain public.kept as integer", "create domain public.kept2 as integer"});
+  TPGCatalogueRead read(*conn_, {"gone"});
+  ASSERT_TRUE(read.Ok) << read.ErrorSummary();
+  ASSERT_EQ(read.Model().Dmn.Count(), 2);
+  for (TDbObj* obj : read.Model().Dmn) {
+    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CheckDef, "") << obj->ObjName();
+    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CtrName, "") << obj->ObjName();
+  }
 }
 
 // The database read by this reader and its pg_dump read by the script reader

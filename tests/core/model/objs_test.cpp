@@ -98,6 +98,17 @@ TEST(ObjsLists, ObjectsFiledOutOfOrderAreFoundAtOnceAndVisitedInOrder) {
     EXPECT_EQ(list.Add("0", make("0")), nullptr);
     list.SetCaseSensitive(!case_sensitive);
     EXPECT_EQ(Keys(list), (std::vector<std::string>{"0", "A", "AA", "B", "C", "D", "E", "F"}));
+
+    // Several at once, sorted or still waiting alike, answered in list order;
+    // an object of no list is passed over.
+    EXPECT_EQ(list.Add("AC", make("AC")), nullptr);
+    const auto stranger = make("X");
+    const std::vector<std::unique_ptr<TDbObj>> several =
+        list.Extract({list.Find("C"), list.Find("AC"), stranger.get()});
+    ASSERT_EQ(several.size(), 2u);
+    EXPECT_EQ(several[0]->ObjName(), "AC");
+    EXPECT_EQ(several[1]->ObjName(), "C");
+    EXPECT_EQ(Keys(list), (std::vector<std::string>{"0", "A", "AA", "B", "D", "E", "F"}));
   }
 }
 
