@@ -91,16 +91,20 @@ std::vector<std::string> SplitNameList(const std::string& aText) {
   return SplitOn(aText, kNameSeparator);
 }
 
-// The columns of the relation aRelation (an expression), in their order.
-TLines ColumnQuery(std::string_view aRelation) {
+// The columns of the relation aRelation (an expression), in their order, on a
+// server of version aServerVersion (generated columns came with 12).
+TLines ColumnQuery(std::string_view aRelation, int aServerVersion) {
+  const bool generated = aServerVersion >= 120000;
   TLines lines = {
       "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
-      "a.attgenerated::text as attgenerated, " + TypeColumns("a.atttypid") + ",",
+      std::string(generated ? "a.attgenerated::text" : "''::text") + " as attgenerated, " +
+          TypeColumns("a.atttypid") + ",",
       // A default names no column (the server refuses one that does), so it
       // is written without its table, which the server would otherwise open
       // for each; a generated column's expression names columns.
-      "case when a.attgenerated = 's' then pg_catalog.pg_get_expr(ad.adbin, ad.adrelid)",
-      "  else pg_catalog.pg_get_expr(ad.adbin, 0) end as def,",
+      generated ? "case when a.attgenerated = 's' then pg_catalog.pg_get_expr(ad.adbin, ad.adrelid)"
+                  "  else pg_catalog.pg_get_expr(ad.adbin, 0) end as def,"
+                : "pg_catalog.pg_get_expr(ad.adbin, 0) as def,",
       "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
       "pg_catalog.col_description(a.attrelid, a.attnum) as column_description,",
       "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
@@ -363,7 +367,7 @@ void TPGDBExtract::ReadTables() {
       "  and " + NotInExtension("pg_class", "c.oid"), "  offset 0) r",
       // A table without columns still has its row, with no column in it.
       "left join lateral ("};
-  for (std::string& line : ColumnQuery("r.oid")) lines.push_back("  " + line);
+  for (std::string& line : ColumnQuery("r.oid", server_version_)) lines.push_back("  " + line);
   lines.insert(lines.end(), {") col on true", "order by r.nspname, r.relname, col.attnum"});
 
   CollectSequences();
@@ -638,8 +642,9 @@ void TPGDBExtract::ReadConstraints(char aKind) {
             "left join pg_catalog.pg_class rt on rt.oid = c.confrelid",
             "left join pg_catalog.pg_namespace rn on rn.oid = rt.relnamespace",
             "where c.contype = '" + std::string(1, aKind) + "' and " + std::string(kUserSchema),
-            // A partition's copy of its parent's key comes with the partition.
-            "and c.conparentid = 0 and c.conislocal", "and " + NotInExtension("pg_class", "t.oid"),
+            // A partition's copy of its parent's key comes with the partition
+            // (partitions' keys came with 11).
+            std::string(server_version_ >= 110000 ? "and c.conparentid = 0 and c.conislocal" : "and c.conislocal"), "and " + NotInExtension("pg_class", "t.oid"),
             "order by n.nspname, t.relname, c.conname"},
            [this, type](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
              auto ctr = std::make_unique<TCtrData>(&Model());

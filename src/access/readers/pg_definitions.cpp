@@ -112,7 +112,9 @@ void TPGDBExtract::ReadFunctions() {
       {"select pg_catalog.pg_get_functiondef(p.oid) || ';' as def,",
        "  " + CommentColumn("'FUNCTION ' || p.oid::pg_catalog.regprocedure::text", "pg_proc", "p.oid"),
        "from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
-       "where p.prokind = 'f' and " + std::string(kUserSchema) + " and " + NotInExtension("pg_proc", "p.oid"),
+       // prokind came with 11 (and procedures with it).
+       "where " + std::string(server_version_ >= 110000 ? "p.prokind = 'f'" : "not p.proisagg and not p.proiswindow") +
+           " and " + std::string(kUserSchema) + " and " + NotInExtension("pg_proc", "p.oid"),
        "order by n.nspname, p.proname, p.oid"});
 }
 

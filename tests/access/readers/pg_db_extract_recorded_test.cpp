@@ -119,6 +119,30 @@ TEST_F(PGDBExtractRecordedTest, TheServerVersionChoosesTheQueries) {
   }
 }
 
+// Servers 10 and 11 lack catalogue columns of later ones: a query naming one
+// would end the whole read with the server's error.
+TEST_F(PGDBExtractRecordedTest, ServersFrom10AskOnlyForColumnsTheyHave) {
+  struct TCase {
+    int VersionNum;
+    std::vector<std::string> Absent, Present;
+  };
+  const std::vector<TCase> cases = {
+      {100023, {"attgenerated::text", "prokind", "conparentid"}, {"proisagg", "conislocal"}},
+      {110022, {"attgenerated::text", "proisagg"}, {"prokind", "conparentid"}},
+      {150004, {"proisagg"}, {"attgenerated::text", "prokind", "conparentid"}},
+  };
+  for (const TCase& c : cases) {
+    test::StartRecording();
+    catalogue.VersionNum = c.VersionNum;
+    errors.clear();
+    EXPECT_TRUE(Read(st_PostgreSQL_9x)) << c.VersionNum << ": " << (errors.empty() ? "" : errors.front());
+    std::string sent;
+    for (const std::string& sql : Recorder().statements) sent += sql + "\n";
+    for (const std::string& text : c.Absent) EXPECT_THAT(sent, Not(HasSubstr(text))) << c.VersionNum;
+    for (const std::string& text : c.Present) EXPECT_THAT(sent, HasSubstr(text)) << c.VersionNum;
+  }
+}
+
 TEST_F(PGDBExtractRecordedTest, AQueryTheServerRefusesEndsTheRunWithItsText) {
   catalogue.VersionNum = 150004;
   catalogue.Refuse = "pg_extension";
