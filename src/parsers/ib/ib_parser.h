@@ -121,8 +121,8 @@ class TIbParser : public TCustomSQLParser {
   TObject* fStatement = nullptr;  // not owned: the handler's object for the last statement reported
 
   // The text ReadObjBody stores for aObj, from aBegPos to the current symbol.
-  // A view runs to its statement's terminator, a last comment before it
-  // included, as the server keeps its source.
+  // A view, procedure or trigger runs to its statement's terminator, the
+  // comments before it included, as the server keeps their source.
   std::string BodyTextFrom(const TDbObj& aObj, int aBegPos);
 
   // ---- Bodies that wait for their table

@@ -65,9 +65,11 @@ void TIbParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
 std::string TIbParser::BodyTextFrom(const TDbObj& aObj, int aBegPos) {
   int end = SyBegPos;
   const TModelList home = aObj.HomeList();
-  // The terminator's symbol begins before the comments that precede it.
-  if (Sy == kSyTerm && home == TModelList::mlViw)
-    end = std::max(end, ix - 1 - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
+  // The terminator's symbol begins before the comments that precede it. The
+  // scanner stands after the terminator, or still on its end when the text
+  // ends there.
+  if (Sy == kSyTerm && (home == TModelList::mlViw || home == TModelList::mlPrc || home == TModelList::mlTrg))
+    end = std::max(end, ix - (AtEnd() ? 0 : 1) - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
   return Trim(GetText(aBegPos, end - aBegPos));
 }
 
