@@ -118,6 +118,12 @@ void TIbExParser::ParseObjTxt(TDbObj* aObj) {
 
 void TIbExParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
   if (aBegPos == -1) aBegPos = ix - 1;
+  if (ParsedObj == nullptr && WaitsForItsTable(*aObj)) return WaitForTable(aObj, aBegPos);
+  ParseBodyInScript(aObj);
+  aObj->Body = BodyTextFrom(*aObj, aBegPos);
+}
+
+void TIbExParser::ParseBodyInScript(TDbObj* aObj) {
   if (!aObj->IsFieldObj()) NextSymbol();
   const bool outermost = ParsedObj == nullptr;
   // With ";" as the script's terminator the semicolons of a body separate its
@@ -146,7 +152,6 @@ void TIbExParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
     too_deep_ = false;
     nesting_ = 0;
   }
-  aObj->Body = home == mlViw ? ViewTextFrom(aBegPos) : GetTextFrom(aBegPos);
 }
 
 void TIbExParser::ReadDefaultValue(TDbObj* aObj, std::string& aText) {

@@ -9,7 +9,9 @@
 //
 // Two ways in:
 //   script path   ReadObjBody parses the body in place in the script and
-//                 stores its text as the object's Body;
+//                 stores its text as the object's Body (a computed column's
+//                 or check's of CREATE TABLE or ALTER TABLE ADD is parsed in
+//                 place once the statement's objects are in the model);
 //   stored texts  ParseObjBody loads an object's stored body (or a domain's
 //                 check and default) as the whole text and parses it.
 //
@@ -47,6 +49,8 @@ class TIbExParser : public TIbParser {
   // Inside a body every error names the object ("Procedure P: ...").
   void ErrMsg(std::string_view msg) override;
   void ReadObjBody(TDbObj* aObj, int aBegPos) override;
+  // A body read where it stands in the script, recording what it uses.
+  void ParseBodyInScript(TDbObj* aObj) override;
   // A parenthesised value is read as a condition (recording what it uses).
   void ReadDefaultValue(TDbObj* aObj, std::string& aText) override;
   // Reads nothing more once a body is nested too deep: the rules unwinding

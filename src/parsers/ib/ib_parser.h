@@ -120,8 +120,23 @@ class TIbParser : public TCustomSQLParser {
 
   TObject* fStatement = nullptr;  // not owned: the handler's object for the last statement reported
 
-  // A view's stored text: from aBegPos to the statement's terminator.
-  std::string ViewTextFrom(int aBegPos);
+  // The text ReadObjBody stores for aObj, from aBegPos to the current symbol.
+  // A view, procedure or trigger runs to its statement's terminator, the
+  // comments before it included, as the server keeps their source.
+  std::string BodyTextFrom(const TDbObj& aObj, int aBegPos);
+
+  // ---- Bodies that wait for their table
+  // A computed column or check read in CREATE TABLE or ALTER TABLE ADD may use
+  // columns the statement gives its table after it, and the table is filed
+  // only at the statement's end: while the statement is read such a body's
+  // text is taken (WaitForTable), and its body parsed in place, once, when
+  // the statement's objects are in the model.
+  bool WaitsForItsTable(const TDbObj& aObj) const;
+  // Takes the text of a waiting body whose reading starts at the current symbol.
+  void WaitForTable(TDbObj* aObj, int aBegPos);
+  // The body parser reads aObj's body in the script from the symbol ReadObjBody
+  // starts at; the script parser reads none.
+  virtual void ParseBodyInScript(TDbObj* /*aObj*/) {}
 
  private:
   // ---- Runs
@@ -256,10 +271,13 @@ class TIbParser : public TCustomSQLParser {
   void FileGrant(const TGrantRead& aGrant);
   void ParseDescribe();
   void ParseCommentOn();
-  // The computed columns and checks a CREATE TABLE holds are read before their
-  // table is in the model, so what they use of it stays unlinked: once the
-  // whole input is read, their bodies are read again.
-  void ReadBodiesOfCreatedTables();
+  // ---- Waiting bodies (ib_parser_tables.cpp)
+  // Each body waiting since the statement began, parsed where it stands in
+  // the script; the scanner is back where it was afterwards.
+  void ReadWaitingBodies();
+  // What became of an object whose body may wait: filed as aFiled, or turned
+  // away and handed back as aRefused (kept until its body is read), or gone.
+  void ObjectFiled(const TDbObj* aRead, const TDbObj* aFiled, std::unique_ptr<TDbObj> aRefused);
 
   TIBServerOptions ib_server_options_;
   // Table name -> list key of its primary key in the model primary_keys_model_,
@@ -271,9 +289,15 @@ class TIbParser : public TCustomSQLParser {
   bool sy_quoted_ = false;             // the current identifier was written in double quotes
   bool reading_table_column_ = false;  // column constraints belong to the column being read
   std::size_t statement_msgs_ = 0;     // messages listed before the current statement began
-  // Tables CREATE TABLE filed since the last Link_Depend, by name (the model
-  // may refuse or replace one): a run may read several files before it links.
-  std::vector<std::string> created_tables_;
+  struct TWaitingBody {
+    TDbObj* Obj;               // not owned: a column or check of the statement
+    TScannerState At;          // where ReadObjBody began reading it
+    std::string Table, Field;  // TableName and FieldName then, for the messages
+  };
+  bool bodies_wait_ = false;  // computed columns and checks read now wait for their table
+  std::vector<TWaitingBody> waiting_bodies_;
+  // Objects the model turned away whose bodies still wait: read, then freed.
+  std::vector<std::unique_ptr<TDbObj>> waiting_refused_;
 };
 
 }  // namespace qln

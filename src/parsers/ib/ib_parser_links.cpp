@@ -1,7 +1,5 @@
 // The InterBase/Firebird part of the dependency pass, after a whole script.
 #include <string>
-#include <unordered_set>
-#include <utility>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -32,32 +30,12 @@ bool RepeatsKey(const TIdxData& index, const TCtrData& key) {
 
 void TIbParser::Link_Depend() {
   if (Objs != nullptr) {
-    ReadBodiesOfCreatedTables();
     ClassifyGrants();
     RemoveIndexesOfKeys();
     MakePrimaryKeyColumnsNotNull();
   }
   TCustomSQLParser::Link_Depend();
   if (Objs != nullptr) LinkColumnsToDomains();
-}
-
-void TIbParser::ReadBodiesOfCreatedTables() {
-  std::unordered_set<std::string> tables;
-  for (const std::string& name : std::exchange(created_tables_, {})) {
-    auto* table = dynamic_cast<TTblData*>(Objs->GetTable(name));
-    if (table == nullptr || !tables.insert(table->ObjName()).second) continue;
-    for (const auto& column : table->Flds)
-      if (!column->Body.empty()) ParseObjBody(column.get());
-  }
-  if (tables.empty()) return;
-  // A check added by ALTER TABLE was read with its table in place; reading
-  // it again adds nothing, since a link is never made twice.
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* check = dynamic_cast<const TCtrData*>(obj);
-    if (check != nullptr && check->ctType() == ctCheck && !check->Body.empty() &&
-        tables.contains(check->TblName()))
-      ParseObjBody(obj);
-  }
 }
 
 void TIbParser::ClassifyGrants() {

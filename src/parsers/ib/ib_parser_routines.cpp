@@ -59,14 +59,17 @@ void TIbParser::ReadObjBody(TDbObj* aObj, int aBegPos) {
     ReadBalancedExpression();
   else
     SkipUntil({kSyTerm});
-  aObj->Body = home == TModelList::mlViw ? ViewTextFrom(aBegPos) : GetTextFrom(aBegPos);
+  aObj->Body = BodyTextFrom(*aObj, aBegPos);
 }
 
-std::string TIbParser::ViewTextFrom(int aBegPos) {
-  // The server keeps a view's text up to the terminator, a last "--" comment
-  // included; the terminator's symbol begins before such a comment.
+std::string TIbParser::BodyTextFrom(const TDbObj& aObj, int aBegPos) {
   int end = SyBegPos;
-  if (Sy == kSyTerm) end = std::max(end, ix - 1 - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
+  const TModelList home = aObj.HomeList();
+  // The terminator's symbol begins before the comments that precede it. The
+  // scanner stands after the terminator, or still on its end when the text
+  // ends there.
+  if (Sy == kSyTerm && (home == TModelList::mlViw || home == TModelList::mlPrc || home == TModelList::mlTrg))
+    end = std::max(end, ix - (AtEnd() ? 0 : 1) - static_cast<int>(Utf8ToUtf16(TermStr()).size()));
   return Trim(GetText(aBegPos, end - aBegPos));
 }
 

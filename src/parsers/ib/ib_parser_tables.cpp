@@ -1,6 +1,8 @@
 // Tables, their columns and constraints, ALTER TABLE, indexes and domains.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -43,6 +45,8 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     return EndStatement(stStatement, {}, dboTable, odbCreate);
   }
   TableName = name;
+  waiting_bodies_.clear();
+  waiting_refused_.clear();
   DoLogNextLine(std::string(ib_text::kLogTable) + name);
   auto table = std::make_unique<TTblData>(Objs);
   table->SetObjName(name);
@@ -56,6 +60,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
     }
   }
   if (Check(kSyLParen)) {
+    ScopedValue wait(bodies_wait_, true);
     do {
       NextSymbol();
       ParseTableElement(*table);
@@ -81,7 +86,12 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   }
   TableName.clear();
   FieldName.clear();
-  if (AddObj(std::move(table)) != nullptr) created_tables_.push_back(name);
+  // The columns' bodies are read with the table in the model; one the model
+  // turns away still has them read (their errors are the script's), then goes.
+  std::unique_ptr<TDbObj> refused;
+  if (AddObj(std::move(table), &refused) == nullptr && refused == nullptr)
+    std::erase_if(waiting_bodies_, [](const TWaitingBody& b) { return b.Obj->IsFieldObj(); });
+  ReadWaitingBodies();
   EndStatement(stStatement, name, dboTable, odbCreate);
 }
 
@@ -171,8 +181,14 @@ TIbParser::TClauseReport TIbParser::ParseConstraint(const std::string& aTable, c
     DoLogNextLine(std::string(ib_text::kLogForeignKey2) + key->Def());
   }
   const bool ibe = StartsWithText(key->ObjName(), kIBEPrefix) || StartsWithText(key->TblName(), kIBEPrefix);
-  if (ibe && Objs != nullptr && Objs->IBServerOptions().IBCompareOptions().IgnoreIBEObjects) return report;
-  AddObj(std::move(key));
+  const TDbObj* read = key.get();
+  if (ibe && Objs != nullptr && Objs->IBServerOptions().IBCompareOptions().IgnoreIBEObjects) {
+    ObjectFiled(read, nullptr, std::move(key));
+    return report;
+  }
+  std::unique_ptr<TDbObj> refused;
+  const TDbObj* filed = AddObj(std::move(key), &refused);
+  ObjectFiled(read, filed, std::move(refused));
   return report;
 }
 
@@ -301,6 +317,8 @@ void TIbParser::ParseAlterTable() {
     std::string Text;
   };
   std::vector<TClause> clauses;
+  waiting_bodies_.clear();
+  waiting_refused_.clear();
   for (;;) {
     const int begin = SyBegPos;
     TClauseReport report = ParseAlterTableClause(table);
@@ -314,6 +332,7 @@ void TIbParser::ParseAlterTable() {
     NextSymbol();
   }
   FieldName.clear();
+  ReadWaitingBodies();
   if (Sy != kSyTerm) return;
   // Each clause is a statement of its own, so that an executor runs every
   // change once; a single clause keeps the text as written.
@@ -333,6 +352,9 @@ void TIbParser::ParseAlterTable() {
 TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTable) {
   TClauseReport report;
   if (Sy == kAdd) {
+    // What the clause adds is read at the statement's end, with every column
+    // the statement adds in the table.
+    ScopedValue wait(bodies_wait_, true);
     NextSymbol();
     if (Sy == kConstraint) {
       NextSymbol();
@@ -347,7 +369,11 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
     report = {dboField, odbCreate, Ident, aTable};
     auto* table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->GetTable(aTable)) : nullptr;
     std::unique_ptr<TFldData> column = ParseColumnDef(aTable, table != nullptr ? table->FldCount() : 0);
-    if (table != nullptr) table->AddFld(std::move(column));
+    const TDbObj* read = column.get();
+    if (table != nullptr)
+      ObjectFiled(read, table->AddFld(std::move(column)), nullptr);
+    else
+      ObjectFiled(read, nullptr, std::move(column));  // of a table the model lacks
     return report;
   }
   if (Sy == kAlter) {
@@ -399,6 +425,49 @@ void TIbParser::SkipAlterColumnClause(const std::string& aTable, const std::stri
     if (Sy == kSyRParen) --depth;
     NextSymbol();
   }
+}
+
+// ---- Bodies that wait for their table
+
+bool TIbParser::WaitsForItsTable(const TDbObj& aObj) const {
+  if (!bodies_wait_) return false;
+  const auto* key = dynamic_cast<const TCtrData*>(&aObj);
+  return aObj.IsFieldObj() || (key != nullptr && key->ctType() == ctCheck);
+}
+
+void TIbParser::WaitForTable(TDbObj* aObj, int aBegPos) {
+  TWaitingBody waiting{aObj, SaveScanner(), TableName, FieldName};
+  const int errors_before = MsgManager().ErrCount();
+  TIbParser::ReadObjBody(aObj, aBegPos);
+  // A body whose text does not close has its error already, and nothing to parse.
+  if (MsgManager().ErrCount() == errors_before) waiting_bodies_.push_back(std::move(waiting));
+}
+
+void TIbParser::ObjectFiled(const TDbObj* aRead, const TDbObj* aFiled, std::unique_ptr<TDbObj> aRefused) {
+  const auto waits = std::find_if(waiting_bodies_.begin(), waiting_bodies_.end(),
+                                  [aRead](const TWaitingBody& b) { return b.Obj == aRead; });
+  if (waits == waiting_bodies_.end() || aFiled == aRead) return;
+  if (aRefused != nullptr)
+    waiting_refused_.push_back(std::move(aRefused));
+  else
+    waiting_bodies_.erase(waits);  // freed: the extractor took it and turned it away
+}
+
+void TIbParser::ReadWaitingBodies() {
+  if (!waiting_bodies_.empty()) {
+    const TScannerState end = SaveScanner();
+    ScopedValue reading(bodies_wait_, false);
+    for (const TWaitingBody& body : std::exchange(waiting_bodies_, {})) {
+      RestoreScanner(body.At);
+      RecheckQuoted();
+      ScopedValue table(TableName, body.Table);
+      ScopedValue field(FieldName, body.Field);
+      ParseBodyInScript(body.Obj);
+    }
+    RestoreScanner(end);
+    RecheckQuoted();
+  }
+  waiting_refused_.clear();
 }
 
 // ---- Indexes

@@ -19,6 +19,8 @@
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
+#include "access/readers/ib_db_extract.h"
+#include "access/readers/ib_model_compare.h"
 #include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
 #include "core/model/index.h"
@@ -323,6 +325,68 @@ TEST_F(IbScriptParserLiveTest, EmployeeStatementsBuildTheDatabaseTheScriptBuilds
   std::filesystem::remove(source);
   EXPECT_TRUE(errors.empty()) << errors.front();
   ExpectSameDatabase(by_script, script, by_statements, statements);
+}
+
+// The server keeps a procedure's, trigger's or view's source up to the
+// statement's terminator, the comments before it included: the script's model
+// holds the texts the catalogue gives, and a comparison of the two, either way
+// round, changes nothing.
+TEST_F(IbScriptParserLiveTest, BodiesEndWhereTheServerEndsTheirSource) {
+  const std::string script =
+      "SET SQL DIALECT 3;\n"
+      "CREATE TABLE T (A INTEGER);\n"
+      "SET TERM ^ ;\n"
+      "CREATE PROCEDURE P_LINE AS\nBEGIN\n  EXIT;\nEND -- the end\n^\n"
+      "CREATE PROCEDURE P_OWN_LINES AS\nBEGIN\n  EXIT;\nEND\n-- a line of its own\n/* and a block */\n^\n"
+      "CREATE PROCEDURE P_AFTER AS\nBEGIN\n  EXIT;\nEND^ -- after the terminator\n"
+      "CREATE TRIGGER TR_LINE FOR T BEFORE INSERT AS\nBEGIN\n  NEW.A = 1;\nEND -- the end\n^\n"
+      "CREATE VIEW V_LINE AS SELECT A FROM T -- all rows\n^\n"
+      "SET TERM ; ^\n";
+  const std::string path = File(".sql");
+  std::ofstream(path, std::ios::binary) << script;
+  test::TLiveDatabase db(File(".fdb"));
+  ASSERT_EQ(test::BuildDatabaseWithIsql(path, db.Path), "");
+
+  TDBStructure script_model;
+  Lines errors;
+  ASSERT_TRUE(ReadAsReader(path, script_model, errors)) << errors.front();
+  struct Case {
+    TModelList List;
+    const char* Name;
+    const char* Catalogue;  // "source column from table where name column"
+  };
+  const Case cases[] = {
+      {TModelList::mlPrc, "P_LINE", "rdb$procedure_source from rdb$procedures where rdb$procedure_name"},
+      {TModelList::mlPrc, "P_OWN_LINES", "rdb$procedure_source from rdb$procedures where rdb$procedure_name"},
+      {TModelList::mlPrc, "P_AFTER", "rdb$procedure_source from rdb$procedures where rdb$procedure_name"},
+      {TModelList::mlTrg, "TR_LINE", "rdb$trigger_source from rdb$triggers where rdb$trigger_name"},
+      {TModelList::mlViw, "V_LINE", "rdb$view_source from rdb$relations where rdb$relation_name"},
+  };
+  db.Conn.SetConnected(true);
+  ASSERT_TRUE(db.Conn.Connected()) << db.LastError();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TDbObj* obj = script_model.Metadata()->List(c.List)->Find(c.Name);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(ReplaceAll(obj->Body, "\r\n", "\n"),
+              db.Scalar(std::string("select ") + c.Catalogue + " = '" + c.Name + "'"));
+  }
+  db.Conn.SetConnected(false);
+
+  TDBStructure catalogue_model;
+  TIBDBExtract catalogue;
+  catalogue.SetDBStructure(&catalogue_model);
+  catalogue.SetQLNConnection(&db.Conn);
+  TIBScriptExtract script_reader;
+  script_reader.SetScriptFileName(path);
+  for (bool catalogue_is_master : {true, false}) {
+    SCOPED_TRACE(catalogue_is_master ? "catalogue as master" : "script as master");
+    const test::TCompareOutcome outcome = catalogue_is_master ? test::CompareReaders(catalogue, script_reader)
+                                                              : test::CompareReaders(script_reader, catalogue);
+    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
+  }
+  std::filesystem::remove(path);
 }
 
 class IbCorpusLiveTest : public IbScriptParserLiveTest, public ::testing::WithParamInterface<TCorpusScript> {};

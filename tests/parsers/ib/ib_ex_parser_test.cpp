@@ -140,6 +140,12 @@ TEST(IbExParserTest, BodiesRecordWhatTheyUse) {
        mlCtr,
        "CK",
        {"TK", "TK.A", "TK.B"}},
+      // So do those ALTER TABLE adds, a column the statement adds later among them.
+      {"CREATE TABLE TA (A INTEGER)^ ALTER TABLE TA ADD C COMPUTED BY (F(A))^", mlTbl, "TA", {"F through C"}},
+      {"CREATE TABLE TA (A INTEGER)^ ALTER TABLE TA ADD X INTEGER CONSTRAINT CX CHECK (X < Y), ADD Y INTEGER^",
+       mlCtr,
+       "CX",
+       {"TA", "TA.X", "TA.Y"}},
       // A subquery's column belongs to the innermost query that has it.
       {"CREATE VIEW VS AS SELECT ID FROM T1 WHERE EXISTS (SELECT ID FROM T2 WHERE NAME = 'x')^",
        mlViw,
@@ -220,13 +226,46 @@ TEST(IbExParserTest, ErrorsNameTheObjectWhoseBodyHasThem) {
        {"Procedure P: AUTONOMOUS expected, but TRANSACTION found."}},
       {"CREATE PROCEDURE P AS BEGIN IN AUTONOMOUS DO EXIT; END^",
        {"Procedure P: TRANSACTION expected, but DO found."}},
+      // The bodies a table statement holds are read once, though only when the
+      // statement's objects are in the model.
+      {"CREATE TABLE TE (A INTEGER, C COMPUTED BY (A +))^",
+       {"Field TE/C: Invalid factor in expression (<)>)"}},
+      {"CREATE TABLE TE (A INTEGER, CONSTRAINT CK CHECK (A >), B INTEGER)^",
+       {"Check-constraint CK: Invalid factor in expression (<)>)"}},
+      {"ALTER TABLE T ADD C COMPUTED BY (A +), ADD CONSTRAINT CK CHECK (B >)^",
+       {"Field T/C: Invalid factor in expression (<)>)",
+        "Check-constraint CK: Invalid factor in expression (<)>)"}},
+      {"ALTER TABLE MISSING ADD C COMPUTED BY (A +)^",
+       {"Field MISSING/C: Invalid factor in expression (<)>)"}},
+      // A text that does not close is one error, and the next statement is read.
+      {"CREATE TABLE TE (A INTEGER, C COMPUTED BY (A + 1)^ CREATE TABLE TN (A INTEGER)^",
+       {"Missing: <)> (<Terminator>)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Script);
     TBodyRig rig(c.Script);
+    rig.Parser.Link_Depend();  // as the script readers do once all input is read
     EXPECT_EQ(rig.Errors(), c.Errors);
     EXPECT_EQ(rig.Parser.SelectCtxSize(), 0);
   }
+}
+
+TEST(IbExParserTest, ABodyReadWithItsTableIsReportedWhereTheScriptHasIt) {
+  TBodyRig rig(
+      "CREATE TABLE TE (\n"
+      "  A INTEGER,\n"
+      "  C COMPUTED BY (A +)\n"
+      ")^\n"
+      "CREATE TABLE AFTER_TE (X INTEGER)^");
+  ASSERT_EQ(rig.Errors(), Lines{"Field TE/C: Invalid factor in expression (<)>)"});
+  // The line in the whole script (its tables take the first 11); the table
+  // and column being read name the place.
+  EXPECT_EQ(rig.Parser.MsgManager().Messages(0).PosY, 14);
+  ASSERT_EQ(rig.Events.size(), 1u);
+  EXPECT_NE(rig.Events[0].find("Table:TE Field:C"), std::string::npos) << rig.Events[0];
+  // The text is kept whole, and the statements on are read.
+  EXPECT_EQ(static_cast<TFldData*>(rig.Model.GetTableField("TE", "C"))->Body, "(A +)");
+  EXPECT_NE(rig.Model.GetTable("AFTER_TE"), nullptr);
 }
 
 TEST(IbExParserTest, FormsFollowTheServerVersion) {

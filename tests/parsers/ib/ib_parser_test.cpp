@@ -24,6 +24,7 @@ namespace {
 
 using enum TIBSQLServerVersionType;
 using enum TConstraintType;
+using enum TModelList;
 using test::Lines;
 using test::TIbParserRig;
 
@@ -422,12 +423,6 @@ TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
   EXPECT_EQ(view->Flds[0]->ObjName(), "X");
   EXPECT_EQ(view->Body, "SELECT A FROM T WITH CHECK OPTION");
 
-  // A view's text runs to its terminator, as the server keeps it, a last line comment included.
-  TIbParserRig commented;
-  commented.Read("CREATE TABLE T (A INTEGER);\nCREATE VIEW W AS SELECT A FROM T -- all rows\n;\n"
-                 "CREATE VIEW Z AS SELECT A FROM T; -- after the terminator\n");
-  EXPECT_EQ(Find<TViwData>(commented.Model.Viw, "W")->Body, "SELECT A FROM T -- all rows");
-  EXPECT_EQ(Find<TViwData>(commented.Model.Viw, "Z")->Body, "SELECT A FROM T");
   EXPECT_EQ(Find<TExcData>(rig.Model.Exc, "E")->Msg, "new text");
   EXPECT_EQ(Find<TGnrData>(rig.Model.Gnr, "G")->Value, "-15");
   EXPECT_NE(rig.Model.Gnr.Find("S"), nullptr);
@@ -445,6 +440,52 @@ TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
   EXPECT_EQ(rig.Reports[3], "stStatement odbCreate dboException E");
   EXPECT_EQ(rig.Reports[5], "stStatement odbAlter dboGenerator G");
   EXPECT_EQ(rig.Reports[7], "stStatement odbAlter dboGenerator S");
+}
+
+TEST(IbParserTest, ABodyRunsToItsTerminatorTheCommentsBeforeItIncluded) {
+  // As the server keeps a view's, procedure's or trigger's source; a comment
+  // after the terminator belongs to no statement.
+  struct Case {
+    std::string_view Script;
+    TModelList List;
+    std::string_view Name;
+    std::string_view Body;
+  };
+  const Case cases[] = {
+      {"CREATE VIEW W AS SELECT A FROM T -- all rows\n;", mlViw, "W", "SELECT A FROM T -- all rows"},
+      {"CREATE VIEW Z AS SELECT A FROM T; -- after the terminator\n", mlViw, "Z", "SELECT A FROM T"},
+      {"SET TERM ^ ;\nCREATE PROCEDURE P AS\nBEGIN\n  EXIT;\nEND -- the end\n^",
+       mlPrc,
+       "P",
+       "BEGIN\r\n  EXIT;\r\nEND -- the end"},
+      {"SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END\n-- a line of its own\n/* and a block */\n^",
+       mlPrc,
+       "P",
+       "BEGIN EXIT; END\r\n-- a line of its own\r\n/* and a block */"},
+      {"SET TERM ^ ;\nCREATE PROCEDURE P AS BEGIN EXIT; END^ -- after the terminator\n", mlPrc, "P", "BEGIN EXIT; END"},
+      {"CREATE PROCEDURE P AS BEGIN EXIT; END -- before the semicolon\n;",
+       mlPrc,
+       "P",
+       "BEGIN EXIT; END -- before the semicolon"},
+      {"SET TERM ^ ;\nCREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN NEW.A = 1; END -- the end\n^",
+       mlTrg,
+       "TR",
+       "AS BEGIN NEW.A = 1; END -- the end"},
+      {"SET TERM ^ ;\nCREATE TRIGGER TR FOR T BEFORE INSERT AS BEGIN END^\n"
+       "ALTER TRIGGER TR AS BEGIN NEW.A = 2; END /* changed */^",
+       mlTrg,
+       "TR",
+       "AS BEGIN NEW.A = 2; END /* changed */"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Script);
+    TIbParserRig rig;
+    rig.Read("CREATE TABLE T (A INTEGER);\n" + std::string(c.Script));
+    EXPECT_EQ(rig.Errors(), Lines{});
+    const TDbObj* obj = rig.Model.List(c.List)->Find(c.Name);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(obj->Body, c.Body);
+  }
 }
 
 TEST(IbParserTest, ConnectAndCreateDatabaseNameTheDatabaseAndItsOptions) {
