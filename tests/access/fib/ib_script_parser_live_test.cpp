@@ -379,13 +379,7 @@ TEST_F(IbScriptParserLiveTest, BodiesEndWhereTheServerEndsTheirSource) {
   catalogue.SetQLNConnection(&db.Conn);
   TIBScriptExtract script_reader;
   script_reader.SetScriptFileName(path);
-  for (bool catalogue_is_master : {true, false}) {
-    SCOPED_TRACE(catalogue_is_master ? "catalogue as master" : "script as master");
-    const test::TCompareOutcome outcome = catalogue_is_master ? test::CompareReaders(catalogue, script_reader)
-                                                              : test::CompareReaders(script_reader, catalogue);
-    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
-    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
-  }
+  test::ExpectOneSchemaEitherWay(catalogue, script_reader);
   std::filesystem::remove(path);
 }
 

@@ -199,13 +199,7 @@ TEST_F(EmployeeLiveTest, TheCatalogueMatchesTheModelReadFromItsScript) {
   ASSERT_EQ(test::UnpackEmployeeScript(script), "");
   TIBScriptExtract script_reader;
   script_reader.SetScriptFileName(script);
-  for (bool catalogue_is_master : {true, false}) {
-    SCOPED_TRACE(catalogue_is_master ? "catalogue as master" : "script as master");
-    const test::TCompareOutcome outcome = catalogue_is_master ? test::CompareReaders(reader, script_reader)
-                                                              : test::CompareReaders(script_reader, reader);
-    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
-    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
-  }
+  test::ExpectOneSchemaEitherWay(reader, script_reader);
   std::filesystem::remove(script);
 }
 

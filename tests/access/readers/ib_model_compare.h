@@ -3,6 +3,8 @@
 // two models, either way round, changes nothing.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -47,6 +49,18 @@ inline TCompareOutcome CompareReaders(TCustomExtract& aMaster, TCustomExtract& a
       if (StartsWithText(text, verb)) outcome.Changes.push_back(statement);
   }
   return outcome;
+}
+
+// The catalogue's and the script's model compared either way round: no error,
+// nothing to change.
+inline void ExpectOneSchemaEitherWay(TCustomExtract& aCatalogue, TCustomExtract& aScript) {
+  for (bool catalogue_is_master : {true, false}) {
+    SCOPED_TRACE(catalogue_is_master ? "catalogue as master" : "script as master");
+    const TCompareOutcome outcome =
+        catalogue_is_master ? CompareReaders(aCatalogue, aScript) : CompareReaders(aScript, aCatalogue);
+    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
+  }
 }
 
 }  // namespace qln::test
