@@ -91,9 +91,9 @@ std::vector<std::string> SplitNameList(const std::string& aText) {
   return SplitOn(aText, kNameSeparator);
 }
 
-// The columns of the relation aRelation (an expression), in their order, on a
-// server of version aServerVersion (generated columns came with 12).
-TLines ColumnQuery(std::string_view aRelation, int aServerVersion) {
+// The columns of the table r of the table query, in their order, on a server
+// of version aServerVersion (generated columns came with 12).
+TLines ColumnQuery(int aServerVersion) {
   const bool generated = aServerVersion >= 120000;
   TLines lines = {
       "select a.attname, a.attnum, a.attnotnull, a.atttypmod, a.attidentity::text as attidentity,",
@@ -131,7 +131,7 @@ TLines ColumnQuery(std::string_view aRelation, int aServerVersion) {
        "    and dep.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass and dep.deptype in ('a', 'i')",
        "  order by dep.refobjid, dep.refobjsubid, dep.deptype desc) sq",
        "  on sq.refobjid = a.attrelid and sq.refobjsubid = a.attnum",
-       "where a.attrelid = " + std::string(aRelation) + " and a.attnum > 0 and not a.attisdropped"});
+       "where a.attrelid = r.oid and a.attnum > 0 and not a.attisdropped"});
   return lines;
 }
 
@@ -367,7 +367,7 @@ void TPGDBExtract::ReadTables() {
       "  and " + NotInExtension("pg_class", "c.oid"), "  offset 0) r",
       // A table without columns still has its row, with no column in it.
       "left join lateral ("};
-  for (std::string& line : ColumnQuery("r.oid", server_version_)) lines.push_back("  " + line);
+  for (std::string& line : ColumnQuery(server_version_)) lines.push_back("  " + line);
   lines.insert(lines.end(), {") col on true", "order by r.nspname, r.relname, col.attnum"});
 
   CollectSequences();
