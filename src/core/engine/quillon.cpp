@@ -523,6 +523,9 @@ void TQuillon::WriteScript(TCustomObjs& master, TCustomObjs& target) {
   exec.Clear();
   if (auto* plain = dynamic_cast<TPlainSQLExec*>(&exec)) {
     plain->IBServerOptions().Assign(target.IBServerOptions());
+    // The passes write for the engine's server version; the list's own
+    // statements (the reconnect points) follow the same one.
+    plain->IBServerOptions().SQLServerVersion = IBServerOptions().SQLServerVersion;
     plain->MSSQLServerOptions().Assign(target.MSSQLServerOptions());
     plain->MySQLServerOptions().Assign(target.MySQLServerOptions());
     plain->ConnectionOptions().Assign(target.ConnectionOptions());
@@ -643,9 +646,8 @@ void TQuillon::AlterDBCharSet() {
   TCustomObjs* target = TargetObjs();
   if (exec == nullptr || master == nullptr || target == nullptr) return;
   if (DatabaseType() != dbInterBase || !IBServerOptions().IBCompareOptions().DbCharsetCompare) return;
-  std::string charset = master->IBServerOptions().DBCharSet();
-  if (charset == target->IBServerOptions().DBCharSet()) return;
-  if (charset.empty()) charset = "NONE";
+  const std::string charset = master->IBServerOptions().DBCharSetName();
+  if (charset == target->IBServerOptions().DBCharSetName()) return;
   if (IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30) {
     // Firebird 3 refuses updates of system tables; it has a statement for it.
     exec->Add(
