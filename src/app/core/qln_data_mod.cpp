@@ -391,7 +391,7 @@ void TqlnDataMod::MSSQLScriptExtractLoadScript(TObject* Sender, const std::strin
     ReportToAsker(Sender, std::string(kCannotRead) + FileName);
     return;
   }
-  aScript = SplitLines(DecodeFileBytes(*bytes, TextEncoding::Windows1252));
+  aScript = SplitLines(DecodeScriptFileBytes(*bytes));
   for (std::string& line : aScript)
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.erase(nul);
   Loaded = true;

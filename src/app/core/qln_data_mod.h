@@ -95,7 +95,8 @@ class TqlnDataMod : public TObject {
   void QuillonLogNextLine(TObject* Sender, const std::string& LogLine);
   void QuillonErrorMessage(TObject* Sender, const std::string& ErrMsg);
   // A script file as lines for the MS SQL reader and executor: decoded by its
-  // byte-order mark (else as ANSI), each line cut at a NUL character. A missing
+  // byte-order mark (else as UTF-8 when it is well-formed UTF-8, else as ANSI),
+  // each line cut at a NUL character. A missing
   // or unreadable file is reported through the asking component's error event
   // and leaves Loaded as it was.
   void MSSQLScriptExtractLoadScript(TObject* Sender, const std::string& FileName, std::vector<std::string>& aScript,
