@@ -15,7 +15,7 @@
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
-#include "access/readers/ib_model_compare.h"
+#include "access/readers/model_compare.h"
 #include "core/extract/db_structure.h"
 
 namespace qln {
@@ -101,6 +101,13 @@ const TSchemaCase kCases[] = {
      "COMMENT ON COLUMN T.A IS 'The column';\n"},
 };
 
+// The compare options of a first run of the program: character sets and
+// column positions count.
+void ProgramCompareOptions(TQuillon& aEngine) {
+  TIBCompareOptions& options = aEngine.IBServerOptions().IBCompareOptions();
+  options.DbCharsetCompare = options.FldCharsetCompare = options.UpdateFieldPosition = true;
+}
+
 class IbSchemaScriptLiveTest : public ::testing::TestWithParam<TSchemaCase> {
  protected:
   static void SetUpTestSuite() { RegisterStandardBridges(); }
@@ -130,19 +137,23 @@ TEST_P(IbSchemaScriptLiveTest, ScriptDatabaseAndExtractAreOneSchema) {
   catalogue.SetDBStructure(&catalogue_model);
   catalogue.SetQLNConnection(&db.Conn);
   TIBScriptExtract by_hand, by_isql;
+  const auto Expect = [](TCustomExtract& first, TCustomExtract& second) {
+    test::ExpectOneSchemaEitherWay(first, second, TDatabaseType::dbInterBase, test::kNewestServerVersion,
+                                   ProgramCompareOptions);
+  };
   by_hand.SetScriptFileName(script);
   by_isql.SetScriptFileName(extract);
   {
     SCOPED_TRACE("the script and the database");
-    test::ExpectOneSchemaEitherWay(catalogue, by_hand);
+    Expect(catalogue, by_hand);
   }
   {
     SCOPED_TRACE("the extract and the database");
-    test::ExpectOneSchemaEitherWay(catalogue, by_isql);
+    Expect(catalogue, by_isql);
   }
   {
     SCOPED_TRACE("the script and the extract");
-    test::ExpectOneSchemaEitherWay(by_isql, by_hand);
+    Expect(by_isql, by_hand);
   }
   std::filesystem::remove(script);
   std::filesystem::remove(extract);

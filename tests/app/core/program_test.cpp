@@ -215,6 +215,26 @@ TEST_F(ProgramTest, AnUpdateThatFailsHalfWaySaysWhatFailedAndWhatWasApplied) {
   EXPECT_TRUE(Has(run.Out, "< Break on Error! >")) << run.Out;
 }
 
+// With the settings of a first start (no "Break on error", repeated passes) a
+// statement the target refuses still ends the run with status 1 and says so.
+TEST_F(ProgramTest, AnUpdateTheTargetRefusesFailsTheRunWithTheDefaultSettings) {
+  if (!test::IsqlInstalled()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
+  Write("m.sql", "create table T (A integer not null);\n");
+  Write("t.sql", "create table T (A integer);\ninsert into T values (null);\ncommit;\n");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("m.sql").toStdString(), master), "");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("t.sql").toStdString(), target), "");
+  SaveFirebird3Aliases(master, target);
+
+  const TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Failed statement ")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "ALTER TABLE T ALTER COLUMN A SET NOT NULL")) << run.Err;
+}
+
 TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {
   Write("master.sql",
         "SET SQL DIALECT 3;\n"
