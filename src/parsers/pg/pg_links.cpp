@@ -157,6 +157,7 @@ void TPGSQLParser::StartRun() {
 
 void TPGSQLParser::Link_Depend() {
   if (Objs != nullptr) {
+    NormalizeTexts();
     AbsorbSerialSequences();
     CompleteForeignKeys();
     GivePendingWarnings();

@@ -19,7 +19,8 @@
 //     REVOKE are read and store nothing.
 //
 // After all input of a run, Link_Depend completes what a script may give in
-// any order: a column defaulting to nextval of the sequence it owns becomes a
+// any order: defaults, checks, generated columns and view queries are put in
+// the normal form that the catalogue's texts of them get too, a column defaulting to nextval of the sequence it owns becomes a
 // serial column holding that sequence, foreign keys without columns take the
 // referenced primary key's, and the links of the model's structure and those
 // made by name (functions of types, operators and conversions; what column
@@ -367,6 +368,16 @@ class TPGSQLParser : public TCustomSQLParser {
   bool EnterNesting();
   void LeaveNesting() { --nest_depth_; }
   bool Stopped() const { return Sy == kSyEOF || too_deep_; }
+
+  // ---- Normal forms (pg_forms.cpp)
+  // What the names of a check, default or view mean in this model.
+  class TModelScope;
+  friend class TModelScope;
+  // Defaults, generated columns, checks and view queries in the normal form
+  // of pg_expression_form.h, once all input is read (names of objects made
+  // later in a script are known then), on a script's model and a catalogue's
+  // alike.
+  void NormalizeTexts();
 
   // ---- Links (pg_links.cpp)
   void AbsorbSerialSequences();

@@ -113,7 +113,7 @@ TEST(PGViewTest, AViewKeepsItsQueryAndItsColumns) {
       "CREATE OR REPLACE VIEW w (x, y) AS SELECT 1, 2\n"
       "  WITH LOCAL CHECK OPTION;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_EQ(p.View("public.v")->Body, "SELECT t.a,\r\n    t.b\r\n   FROM public.t");
+  EXPECT_EQ(p.View("public.v")->Body, "SELECT a, b\r\nFROM public.t");
   const TViwData* w = p.View("public.w");
   EXPECT_EQ(w->Body, "SELECT 1, 2");
   ASSERT_EQ(w->Flds.size(), 2u);
@@ -136,14 +136,14 @@ TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
   EXPECT_EQ(d->fData->FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(d->fData->FDefValue, "5");
   EXPECT_FALSE(d->fData->Nullable);
-  EXPECT_EQ(d->fData->CheckDef, "((VALUE > 0))");
+  EXPECT_EQ(d->fData->CheckDef, "(value > 0)");
   EXPECT_EQ(d->fData->CtrName, "positive_check");
   EXPECT_EQ(d->OwnUser, "bob");
   const TDmnData* code = p.Domain("public.code");
   EXPECT_EQ(code->fData->CharLength, 10);
   EXPECT_EQ(code->fData->Collation, "C");
   EXPECT_EQ(code->fData->FDefValue, "'x'");
-  EXPECT_EQ(code->fData->CheckDef, "(VALUE <> '')");
+  EXPECT_EQ(code->fData->CheckDef, "(value <> '')");
 }
 
 TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {
