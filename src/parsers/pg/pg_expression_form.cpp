@@ -318,6 +318,32 @@ std::string NumberType(std::string_view text) {
   return "numeric";
 }
 
+// A number written with an exponent or a trailing point as plain decimal
+// digits, the scale as numeric keeps it: 1e3 is 1000, 1.50e1 is 15.0, 5. is 5.
+std::string ExpandedNumber(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative) text.remove_prefix(1);
+  const std::size_t e = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e);
+  const int exponent = e == std::string_view::npos ? 0 : std::atoi(std::string(text.substr(e + 1)).c_str());
+  const std::size_t point = mantissa.find('.');
+  std::string digits(mantissa.substr(0, point));
+  std::string fraction = point == std::string_view::npos ? std::string() : std::string(mantissa.substr(point + 1));
+  int scale = static_cast<int>(fraction.size()) - exponent;
+  digits += fraction;
+  // digits * 10^-scale
+  if (scale < 0) {
+    digits.append(static_cast<std::size_t>(-scale), '0');
+    scale = 0;
+  }
+  while (digits.size() <= static_cast<std::size_t>(scale)) digits.insert(digits.begin(), '0');
+  std::string whole = digits.substr(0, digits.size() - static_cast<std::size_t>(scale));
+  while (whole.size() > 1 && whole.front() == '0') whole.erase(whole.begin());
+  std::string out = whole;
+  if (scale > 0) out += "." + digits.substr(digits.size() - static_cast<std::size_t>(scale));
+  return negative && out.find_first_not_of("0.") != std::string::npos ? "-" + out : out;
+}
+
 // ---- The tree
 
 constexpr int kOr = 1, kAnd = 2, kNot = 3, kIs = 4, kCmp = 5, kLike = 6, kOp = 7, kAdd = 8, kMul = 9, kExp = 10,
@@ -1384,6 +1410,33 @@ bool CastImplied(std::string_view aCast, std::string_view aOther) {
   return aCast == aOther || (IsStringType(aCast) && IsStringType(aOther));
 }
 
+// Whether the cast a literal carries is the type the server gives that
+// literal beside a value of type aOther: a string takes the other's type; a
+// number beside numeric becomes numeric, beside real or double precision
+// double precision; beside an integer it stays what it is.
+bool LiteralCastImplied(const TForm& aLiteral, std::string_view aOther) {
+  if (aLiteral.StringLiteral) return CastImplied(aLiteral.Type, aOther);
+  if (aOther == "numeric") return aLiteral.Type == "numeric";
+  if (aOther == "real" || aOther == "double precision") return aLiteral.Type == "double precision";
+  return false;
+}
+
+// The type of an arithmetic result from its operands' types, where they tell.
+std::string ArithmeticType(std::string_view op, std::string_view l, std::string_view r) {
+  if (l == r && IsNumberType(l)) return std::string(l);
+  if (IsNumberType(l) && IsNumberType(r)) {
+    if (l == "double precision" || r == "double precision" || l == "real" || r == "real") return "double precision";
+    if (l == "numeric" || r == "numeric") return "numeric";
+    return l == "bigint" || r == "bigint" ? "bigint" : "integer";
+  }
+  if (l == "date" && IsIntegerType(r) && (op == "+" || op == "-")) return "date";
+  if (l == "date" && r == "date" && op == "-") return "integer";
+  if ((l == "timestamp without time zone" || l == "timestamp with time zone") && r == "interval" &&
+      (op == "+" || op == "-"))
+    return std::string(l);
+  return l == r && l == "interval" ? std::string(l) : std::string();
+}
+
 // A level of query nesting: the FROM items whose columns its names may read.
 struct TLevel {
   std::vector<const TFromItem*> Items;  // the relations, subqueries and functions, joins taken apart
@@ -1463,7 +1516,12 @@ class TFormWriter {
   explicit TFormWriter(const TPGNameScope& aScope) : scope_(aScope) {}
 
   TForm Expr(const TNode& n, const TLevel* level);
-  std::string Query(TQuery& q, const TLevel* outer, bool top);
+  // aNamed: the output names count (not in the later branches of a set
+  // operation, which take the first branch's).
+  std::string Query(TQuery& q, const TLevel* outer, bool top, bool aNamed = true);
+
+  // The outermost query's columns, names and types, filled while it is written.
+  std::vector<std::pair<std::string, std::string>>* Columns = nullptr;
 
   // Literal casts to the value's own type, and varchar-to-text casts, go when
   // the values of a list are read as one type (CASE results, COALESCE
@@ -1578,7 +1636,7 @@ void TFormWriter::Unify(std::vector<TForm*>& values) {
     return;
   }
   for (TForm* v : values) {
-    if (v->Loose == TForm::TLoose::Literal && CastImplied(v->Type, solid)) v->DropCast();
+    if (v->Loose == TForm::TLoose::Literal && LiteralCastImplied(*v, solid)) v->DropCast();
     if (v->Loose == TForm::TLoose::Column && v->Type == "text" && IsStringType(solid)) v->DropCast();
   }
 }
@@ -1597,7 +1655,7 @@ TForm TFormWriter::Column(const TNode& n, const TLevel* level) {
         if (n.Names.size() == 3 && !(item->Alias.empty() && item->Schema == n.Names[0])) continue;
         bound = item;
         bool found = false;
-        type = ColumnTypeOf(item->Info, column, found);
+        type = TypeKey(ColumnTypeOf(item->Info, column, found));
         break;
       }
       if (!item->Info.ColumnsKnown) {
@@ -1605,7 +1663,7 @@ TForm TFormWriter::Column(const TNode& n, const TLevel* level) {
         continue;
       }
       bool found = false;
-      const std::string t = ColumnTypeOf(item->Info, column, found);
+      const std::string t = TypeKey(ColumnTypeOf(item->Info, column, found));
       if (!found) continue;
       if (bound != nullptr) ambiguous = true;
       bound = item;
@@ -1633,7 +1691,6 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
     if (const std::string schema = scope_.ObjectSchema(TPGNameKind::pgnType, type.Base); !schema.empty())
       type.Base = PGQuoteIdent(schema) + "." + type.Base;
   const std::string key = type.Key();
-  TNode number(TNk::Num);
   if (arg->Kind == TNk::Str && arg->StrPrefix.empty() && type.Dims == 0) {
     // A literal written as a string stands for the constant it makes: a
     // number or truth value is written as the server writes that constant.
@@ -1650,8 +1707,6 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
         if (v.starts_with('-')) f.Prec = kUnary;
         return f;
       }
-      number.Text = v;
-      arg = &number;  // '5'::numeric is 5::numeric
     }
     if (key == "boolean") {
       const std::string lv = AsciiLower(Trim(v));
@@ -1670,9 +1725,11 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
   if (literal && type.Mods.empty()) {
     f.Loose = TForm::TLoose::Literal;
     f.StringLiteral = arg->Kind == TNk::Str;
-  } else if (arg->Kind == TNk::Column && type.Mods.empty() && type.Dims == 0 &&
+  } else if (type.Mods.empty() && type.Dims == 0 &&
              ((key == "text" && inner.Type == "character varying") ||
               (IsIntegerType(inner.Type) && (key == "numeric" || key == "double precision")))) {
+    // A varchar value read as text, an integer widened: what the server adds
+    // beside a value of the wider type.
     f.Loose = TForm::TLoose::Column;
   }
   if (f.Loose != TForm::TLoose::None) {
@@ -1683,25 +1740,47 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
   return f;
 }
 
-// Whether a cast `me` carries is what the server adds between it and `other`.
-bool CastGoes(const TForm& me, const TForm& other) {
+// Which casts of two operands of one operator go: those the server adds
+// between them of its own accord (and a cast written the same way), where
+// taking them away leaves the operator the server chooses as it was.
+struct TDrops {
+  bool Left = false, Right = false;
+};
+TDrops ImpliedCasts(const TForm& l, const TForm& r) {
   using TLoose = TForm::TLoose;
-  if (me.Loose == TLoose::Literal) {
-    if (other.Loose == TLoose::None && CastImplied(me.Type, other.Type)) return true;
+  // varchar read as text: every string operator reads it so.
+  auto relabel = [](const TForm& f) { return f.Loose == TLoose::Column && f.Type == "text"; };
+  auto stringish = [](const TForm& f) {
+    return IsStringType(f.Type) || f.Type == "unknown" || (f.Loose == TLoose::Literal && f.StringLiteral);
+  };
+  // A literal cast to the other operand's type, unless the other is a
+  // literal's cast too (its type may go with it).
+  auto literal = [](const TForm& me, const TForm& other) {
+    if (me.Loose != TLoose::Literal) return false;
+    if (other.Loose != TLoose::Literal && LiteralCastImplied(me, other.Type)) return true;
     // Two strings of text: unknown literals are read as text anyway.
-    if (me.StringLiteral && IsStringType(me.Type) &&
-        (other.Type == "unknown" || (other.Loose != TLoose::None && IsStringType(other.Type) &&
-                                     (other.Loose == TLoose::Column || other.StringLiteral))))
-      return true;
-    return false;
+    return me.StringLiteral && IsStringType(me.Type) &&
+           (other.Type == "unknown" || (other.Loose == TLoose::Literal && other.StringLiteral && IsStringType(other.Type)));
+  };
+  // An integer column cast to the numeric type the other operand has.
+  auto widened = [](const TForm& me, const TForm& other) {
+    return me.Loose == TLoose::Column && me.Type != "text" && other.Loose == TLoose::None && other.Type == me.Type;
+  };
+  TDrops d;
+  d.Left = (relabel(l) && stringish(r)) || literal(l, r) || widened(l, r);
+  d.Right = (relabel(r) && stringish(l)) || literal(r, l) || widened(r, l);
+  // Two number literals cast alike: one cast makes the other; the left stays.
+  if (l.Loose == TLoose::Literal && r.Loose == TLoose::Literal && !(l.StringLiteral && r.StringLiteral)) {
+    d.Left = false;
+    d.Right = LiteralCastImplied(r, l.Type);
   }
-  if (me.Loose == TLoose::Column) {
-    if (me.Type == "text")  // varchar read as text: what every string operator does
-      return IsStringType(other.Type) || other.Type == "unknown" ||
-             (other.Loose == TLoose::Literal && other.StringLiteral);
-    return other.Loose == TLoose::None && other.Type == me.Type;
-  }
-  return false;
+  return d;
+}
+
+void DropImpliedCasts(TForm& l, TForm& r) {
+  const TDrops d = ImpliedCasts(l, r);
+  if (d.Left) l.DropCast();
+  if (d.Right) r.DropCast();
 }
 
 TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
@@ -1710,9 +1789,7 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
     // x BETWEEN a AND b is x >= a AND x <= b, as the server keeps it.
     TForm x = Expr(*n.Kids[0], level), a = Expr(*n.Kids[1], level), b = Expr(*n.Kids[2], level);
     auto compare = [](TForm l, std::string_view cmp, TForm r) {
-      const bool dl = CastGoes(l, r), dr = CastGoes(r, l);
-      if (dl) l.DropCast();
-      if (dr) r.DropCast();
+      DropImpliedCasts(l, r);
       return Operator(Parenthesized(l, kCmp + 1) + " " + std::string(cmp) + " " + Parenthesized(r, kCmp + 1), kCmp,
                       "boolean", l.HasColumns || r.HasColumns);
     };
@@ -1722,6 +1799,19 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
     }
     const TForm lo = compare(x, ">=", a), hi = compare(x, "<=", b);
     return Operator(lo.Text + " AND " + hi.Text, kAnd, "boolean", true);
+  }
+  if ((op == "=" || op == "<>") && n.Kids[0]->Kind == TNk::Row && n.Kids[1]->Kind == TNk::Row &&
+      n.Kids[0]->Kids.size() == n.Kids[1]->Kids.size() && n.Kids[0]->Kids.size() > 1) {
+    // Rows compared for (in)equality are their members compared, as the
+    // server keeps them: all equal, or any unequal.
+    std::string text;
+    for (std::size_t i = 0; i < n.Kids[0]->Kids.size(); ++i) {
+      TForm a = Expr(*n.Kids[0]->Kids[i], level), b = Expr(*n.Kids[1]->Kids[i], level);
+      DropImpliedCasts(a, b);
+      text += (i == 0 ? "" : op == "=" ? " AND " : " OR ") + Parenthesized(a, kCmp + 1) + " " + op + " " +
+              Parenthesized(b, kCmp + 1);
+    }
+    return Operator(text, op == "=" ? kAnd : kOr, "boolean", true);
   }
   TForm l = Expr(*n.Kids[0], level), r = Expr(*n.Kids[1], level);
   const bool columns = l.HasColumns || r.HasColumns;
@@ -1758,17 +1848,14 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
     // The zone is text: a literal's cast to it is the server's.
     if (r.Loose == TForm::TLoose::Literal && r.StringLiteral && r.Type == "text") r.DropCast();
   }
-  if (op != "AT TIME ZONE") {
-    const bool dl = CastGoes(l, r), dr = CastGoes(r, l);
-    if (dl) l.DropCast();
-    if (dr) r.DropCast();
-  }
+  // The result's type from the operands as they are, casts included.
   if (type.empty()) {
     if (op == "||" && (IsStringType(l.Type) || IsStringType(r.Type) || l.Type == "unknown" || r.Type == "unknown"))
       type = "text";
     else if (prec == kAdd || prec == kMul)
-      type = l.Type == r.Type && l.Type != "unknown" ? l.Type : std::string();
+      type = ArithmeticType(op, l.Type, r.Type);
   }
+  if (op != "AT TIME ZONE") DropImpliedCasts(l, r);
   return Operator(Parenthesized(l, nonassoc ? prec + 1 : prec) + " " + written + " " +
                       Parenthesized(r, prec + 1),
                   prec, type, columns);
@@ -1785,9 +1872,7 @@ TForm TFormWriter::InList(const TForm& left, std::vector<TForm> elements, bool n
   Unify(list);
   std::vector<std::string> parts;
   auto compare = [&](TForm l, TForm r) {
-    const bool dl = CastGoes(l, r), dr = CastGoes(r, l);
-    if (dl) l.DropCast();
-    if (dr) r.DropCast();
+    DropImpliedCasts(l, r);
     return Parenthesized(l, kCmp + 1) + (negated ? " <> " : " = ") + Parenthesized(r, kCmp + 1);
   };
   if (plain.size() == 1) {
@@ -1797,12 +1882,12 @@ TForm TFormWriter::InList(const TForm& left, std::vector<TForm> elements, bool n
   if (!plain.empty()) {
     TForm x = left;
     bool drop_left = true;
-    for (const TForm& e : plain) drop_left = drop_left && CastGoes(x, e);
+    for (const TForm& e : plain) drop_left = drop_left && ImpliedCasts(x, e).Left;
     if (drop_left) x.DropCast();
     std::string text = Parenthesized(x, kLike + 1) + (negated ? " NOT IN (" : " IN (");
     for (std::size_t i = 0; i < plain.size(); ++i) {
       TForm e = plain[i];
-      if (CastGoes(e, left)) e.DropCast();
+      if (ImpliedCasts(left, e).Right) e.DropCast();
       text += (i == 0 ? "" : ", ") + e.Text;
     }
     parts.push_back(text + ")");
@@ -1919,14 +2004,35 @@ TForm TFormWriter::CaseForm(const TNode& n, const TLevel* level) {
     text += " " + arg.Text;
     columns = arg.HasColumns;
   }
-  const bool has_else = n.Text == "ELSE";
-  const std::size_t whens_end = has_else ? n.Kids.size() - 1 : n.Kids.size();
+  // ELSE NULL is what a CASE without ELSE gives; the server writes it in.
+  const TNode* else_node = n.Text == "ELSE" ? n.Kids.back().get() : nullptr;
+  const bool has_else = else_node != nullptr &&
+                        !(else_node->Kind == TNk::Keyword && else_node->Text == "NULL") &&
+                        !(else_node->Kind == TNk::Cast && else_node->Kids.front()->Kind == TNk::Keyword &&
+                          else_node->Kids.front()->Text == "NULL");
+  const std::size_t whens_end = else_node != nullptr ? n.Kids.size() - 1 : n.Kids.size();
   std::vector<TForm> conditions, results;
   for (; i + 1 < whens_end + 1 && i < whens_end; i += 2) {
     conditions.push_back(Expr(*n.Kids[i], level));
     results.push_back(Expr(*n.Kids[i + 1], level));
   }
   if (has_else) results.push_back(Expr(*n.Kids.back(), level));
+  // The CASE's type: its results', casts included, where they agree.
+  std::string type;
+  for (const TForm& r : results) {
+    if (r.Type.empty() || r.Type == "unknown") continue;
+    if (type.empty()) {
+      type = r.Type;
+    } else if (!CastImplied(type, r.Type)) {
+      type.clear();
+      break;
+    }
+  }
+  // Only strings without a type: the server reads them as text.
+  if (type.empty() && std::any_of(results.begin(), results.end(), [](const TForm& r) { return r.Type == "unknown"; }) &&
+      std::all_of(results.begin(), results.end(),
+                  [](const TForm& r) { return r.Type == "unknown" || r.Type.empty() || r.Text == "NULL"; }))
+    type = "text";
   std::vector<TForm*> list;
   for (TForm& r : results) list.push_back(&r);
   Unify(list);
@@ -1938,9 +2044,6 @@ TForm TFormWriter::CaseForm(const TNode& n, const TLevel* level) {
     text += " ELSE " + results.back().Text;
     columns = columns || results.back().HasColumns;
   }
-  std::string type;
-  for (const TForm& r : results)
-    if (r.Loose == TForm::TLoose::None && !r.Type.empty() && r.Type != "unknown") type = r.Type;
   return Atom(text + " END", type, columns);
 }
 
@@ -1961,6 +2064,16 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
     case TNk::Str:
       return Atom(StringLiteral(n.Text, n.StrPrefix), n.StrPrefix.empty() ? "unknown" : "bit");
     case TNk::Num: {
+      if (n.Text.find_first_of("eE") != std::string::npos || n.Text.ends_with('.')) {
+        // 1e3 and 5. are the numeric constants 1000 and 5, which the server
+        // writes so, as a string cast to numeric when they look like integers.
+        const std::string plain = ExpandedNumber(n.Text);
+        if (plain.find('.') != std::string::npos) return Expr(*MakeNode(TNk::Num, plain), level);
+        TNode cast(TNk::Cast);
+        cast.Type.Base = "numeric";
+        cast.Kids.push_back(MakeNode(TNk::Str, plain));
+        return Cast(cast, level);
+      }
       TForm f = Atom(n.Text.starts_with('.') ? "0" + n.Text : n.Text, NumberType(n.Text));
       if (n.Text.starts_with("-.")) f.Text = "-0" + n.Text.substr(1);
       if (n.Text.starts_with('-')) f.Prec = kUnary;
@@ -2193,13 +2306,16 @@ std::string NaturalName(const TNode& e) {
   }
 }
 
-std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top) {
+std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top, bool aNamed) {
   const std::string gap = top ? std::string(kCrLf) : std::string(" ");
   std::string s;
   switch (q.Kind) {
     case TQuery::TKind::SetOp: {
       auto side = [&](TQuery& part, bool right) {
-        std::string text = Query(part, outer, false);
+        auto* columns = Columns;
+        if (right) Columns = nullptr;  // the first branch names the columns
+        std::string text = Query(part, outer, false, aNamed && !right);
+        Columns = columns;
         const bool own_order = !part.OrderBy.empty() || part.Limit != nullptr || part.Offset != nullptr;
         const bool weaker = part.Kind == TQuery::TKind::SetOp &&
                             (right || (q.SetOp.starts_with("INTERSECT") && !part.SetOp.starts_with("INTERSECT")));
@@ -2209,6 +2325,10 @@ std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top) {
       break;
     }
     case TQuery::TKind::Values: {
+      if (Columns != nullptr)
+        for (std::size_t i = 0; i < (q.Rows.empty() ? 0 : q.Rows.front().size()); ++i)
+          Columns->emplace_back("column" + std::to_string(i + 1), std::string());
+      Columns = nullptr;
       s = "VALUES ";
       for (std::size_t r = 0; r < q.Rows.size(); ++r) {
         s += r == 0 ? "(" : ", (";
@@ -2234,29 +2354,38 @@ std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top) {
         }
       }
       std::vector<std::string> targets;
+      auto* columns = Columns;
+      Columns = nullptr;  // subqueries name none of the view's columns
       for (const TTarget& t : q.Targets) {
         if (t.Expr->Kind == TNk::Star) {
           // * is the columns it stands for, as the server keeps it.
-          std::vector<std::string> columns;
+          std::vector<std::string> expanded;
+          std::vector<std::pair<std::string, std::string>> expanded_columns;
           bool known = !level.Items.empty();
           for (const TFromItem* item : level.Items) {
             if (!t.Expr->Names.empty() && item->RefName() != t.Expr->Names.back()) continue;
             known = known && item->Info.ColumnsKnown;
-            for (const auto& [name, type] : item->Info.Columns)
-              columns.push_back(level.Items.size() == 1 ? PGQuoteIdent(name)
-                                                         : PGQuoteIdent(item->RefName()) + "." + PGQuoteIdent(name));
+            for (const auto& [name, type] : item->Info.Columns) {
+              expanded.push_back(level.Items.size() == 1 ? PGQuoteIdent(name)
+                                                          : PGQuoteIdent(item->RefName()) + "." + PGQuoteIdent(name));
+              expanded_columns.emplace_back(name, TypeKey(type));
+            }
           }
-          if (known && !columns.empty() && t.Alias.empty()) {
-            targets.insert(targets.end(), columns.begin(), columns.end());
+          if (known && !expanded.empty() && t.Alias.empty()) {
+            targets.insert(targets.end(), expanded.begin(), expanded.end());
+            if (columns != nullptr) columns->insert(columns->end(), expanded_columns.begin(), expanded_columns.end());
             continue;
           }
+          if (columns != nullptr) columns->clear(), columns = nullptr;  // not known
         }
         TForm e = Expr(*t.Expr, &level);
         // An unknown literal of a view's column is text.
         if (e.Loose == TForm::TLoose::Literal && e.StringLiteral && e.Type == "text") e.DropCast();
         std::string item = e.Text;
-        if (!t.Alias.empty() && t.Alias != NaturalName(*t.Expr)) item += " AS " + PGQuoteIdent(t.Alias);
+        if (aNamed && !t.Alias.empty() && t.Alias != NaturalName(*t.Expr)) item += " AS " + PGQuoteIdent(t.Alias);
         targets.push_back(item);
+        if (columns != nullptr)
+          columns->emplace_back(t.Alias.empty() ? NaturalName(*t.Expr) : t.Alias, e.Type == "unknown" ? "text" : e.Type);
       }
       for (std::size_t i = 0; i < targets.size(); ++i) s += (i == 0 ? "" : ", ") + targets[i];
       if (!items.empty()) {
@@ -2331,12 +2460,21 @@ std::string PGExpressionForm(std::string_view aExpr, const TPGNameScope& aScope,
   TFormReader reader(std::move(*tokens));
   TNodeP tree = reader.Expr();
   if (!reader.Ok() || !reader.AtEnd()) return Trim(aExpr);
+  const std::string assigned = TypeKey(aAssignedType);
+  if (tree->Kind == TNk::Str && tree->StrPrefix.empty() && (assigned == "boolean" || IsNumberType(assigned))) {
+    // A string stored into a truth value or number is that constant, which
+    // the server writes as such: 't' is true, '5' is 5.
+    auto cast = MakeNode(TNk::Cast);
+    cast->Type.Base = assigned;
+    cast->Kids.push_back(std::move(tree));
+    tree = std::move(cast);
+  }
   TFormWriter writer(aScope);
   TForm f = writer.Expr(*tree, nullptr);
   // A value stored into a column or domain is cast to its type: a literal's
   // cast to that type is the server's.
-  const std::string assigned = TypeKey(aAssignedType);
-  if (f.Loose == TForm::TLoose::Literal && CastImplied(f.Type, assigned)) f.DropCast();
+  if (f.Loose == TForm::TLoose::Literal && (CastImplied(f.Type, assigned) || LiteralCastImplied(f, assigned)))
+    f.DropCast();
   if (f.Loose == TForm::TLoose::Column && f.Type == "text" && IsStringType(assigned)) f.DropCast();
   return f.Text;
 }
@@ -2348,13 +2486,16 @@ std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope) {
   return "(" + form + ")";
 }
 
-std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope) {
+std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
+                        std::vector<std::pair<std::string, std::string>>* aColumns) {
+  if (aColumns != nullptr) aColumns->clear();
   auto tokens = Tokens(aQuery);
   if (!tokens) return Trim(aQuery);
   TFormReader reader(std::move(*tokens));
   std::unique_ptr<TQuery> q = reader.Query();
   if (!reader.Ok() || !reader.AtEnd()) return Trim(aQuery);
   TFormWriter writer(aScope);
+  writer.Columns = aColumns;
   return writer.Query(*q, nullptr, true);
 }
 

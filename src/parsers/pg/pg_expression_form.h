@@ -65,8 +65,12 @@ std::string PGExpressionForm(std::string_view aExpr, const TPGNameScope& aScope,
 std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope);
 
 // The normal form of a view's query (SELECT, VALUES, set operations), with a
-// line break before each clause of the outermost query.
-std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope);
+// line break before each clause of the outermost query. With aColumns, also
+// the columns the query gives, as the server names them ("?column?" for an
+// unnamed expression) with their types where known; left empty when the
+// query is not understood.
+std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
+                        std::vector<std::pair<std::string, std::string>>* aColumns = nullptr);
 
 // A column's type as the normal form names types: format_type's name without
 // modifiers ("integer", "character varying", "bpchar", "numeric",

@@ -1,8 +1,15 @@
 // The texts of a model in their normal form: a script's defaults, checks,
 // generated columns and view queries read as the catalogue of the database
 // built from the script gives them back, whichever side they come from.
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
@@ -22,7 +29,12 @@ namespace qln {
 // path finds functions, types and sequences in.
 class TPGSQLParser::TModelScope : public TPGNameScope {
  public:
-  TModelScope(const TPGSQLParser& aParser, const TDbObj* aOwner) : parser_(aParser), owner_(aOwner) {}
+  // The columns of views whose queries are in their normal form already,
+  // with the types the normal form found.
+  using TViewColumns = std::map<const TDbObj*, std::vector<std::pair<std::string, std::string>>>;
+
+  TModelScope(const TPGSQLParser& aParser, const TDbObj* aOwner, const TViewColumns* aViews = nullptr)
+      : parser_(aParser), owner_(aOwner), views_(aViews) {}
 
   std::string ColumnType(std::string_view aColumn) const override {
     if (const auto* table = dynamic_cast<const TTblData*>(owner_))
@@ -44,6 +56,11 @@ class TPGSQLParser::TModelScope : public TPGNameScope {
       const auto* fld = dynamic_cast<const TFldData*>(&column);
       aInfo.Columns.emplace_back(column.ObjName(), fld != nullptr ? PGFieldTypeName(*fld) : std::string());
     });
+    // A view's column types are those of its query.
+    if (views_ != nullptr)
+      if (auto it = views_->find(relation); it != views_->end())
+        for (std::size_t i = 0; i < it->second.size() && i < aInfo.Columns.size(); ++i)
+          aInfo.Columns[i].second = it->second[i].second;
     aInfo.ColumnsKnown = !aInfo.Columns.empty();
     return true;
   }
@@ -79,7 +96,8 @@ class TPGSQLParser::TModelScope : public TPGNameScope {
 
  private:
   const TPGSQLParser& parser_;
-  const TDbObj* owner_;  // not owned: the table or domain of the text; nil for a view
+  const TDbObj* owner_;           // not owned: the table or domain of the text; nil for a view
+  const TViewColumns* views_;     // not owned; nil: no view's types known
 };
 
 void TPGSQLParser::NormalizeTexts() {
@@ -107,9 +125,43 @@ void TPGSQLParser::NormalizeTexts() {
     if (!fld.FDefValue.empty()) fld.FDefValue = PGExpressionForm(fld.FDefValue, scope, PGFieldTypeName(fld));
     if (!fld.CheckDef.empty()) fld.CheckDef = PGCheckForm(fld.CheckDef, scope);
   }
-  const TModelScope views(*this, nullptr);
-  for (TDbObj* obj : Objs->Viw)
-    if (!obj->Body.empty()) obj->Body = PGQueryForm(obj->Body, views);
+  // Views after the views they read, so that the types of those views'
+  // columns are known.
+  TModelScope::TViewColumns view_columns;
+  const TModelScope views(*this, nullptr, &view_columns);
+  std::set<const TDbObj*> done;
+  std::function<void(TViwData&)> normalize = [&](TViwData& view) {
+    if (!done.insert(&view).second) return;
+    for (const auto& d : view.UseOf()) {
+      TDbObj* used = d->Obj;
+      if (const auto* fld = dynamic_cast<const TFldData*>(used)) used = fld->OwnObj;
+      if (auto* other = dynamic_cast<TViwData*>(used)) normalize(*other);
+    }
+    if (view.Body.empty()) return;
+    std::vector<std::pair<std::string, std::string>> columns;
+    view.Body = PGQueryForm(view.Body, views, &columns);
+    if (columns.empty()) return;
+    view_columns[&view] = columns;
+    // Columns taken from the select list miss those a * stands for.
+    if (derived_view_fields_.contains(view.ObjKeyDef()) && columns.size() != view.Flds.size()) {
+      std::vector<std::unique_ptr<TFldData>> old = std::move(view.Flds);
+      view.Flds.clear();
+      for (const auto& [name, type] : columns) {
+        auto it = std::find_if(old.begin(), old.end(), [&name](const auto& f) { return f != nullptr && f->ObjName() == name; });
+        if (it != old.end()) {
+          view.AddFld(std::move(*it));
+        } else {
+          auto fld = std::make_unique<TFldData>(Objs);
+          fld->SetObjName(name);
+          view.AddFld(std::move(fld));
+        }
+      }
+      for (auto& f : old)
+        if (f != nullptr) view.AddFld(std::move(f));
+    }
+  };
+  for (TDbObj* obj : Objs->Viw) normalize(static_cast<TViwData&>(*obj));
+  derived_view_fields_.clear();
 }
 
 }  // namespace qln

@@ -153,6 +153,7 @@ std::vector<TDefaultCall> CallsIn(std::string_view text) {
 void TPGSQLParser::StartRun() {
   ResetSearchPath();
   pending_warnings_.clear();
+  derived_view_fields_.clear();
 }
 
 void TPGSQLParser::Link_Depend() {

@@ -691,6 +691,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
     NextSymbol();
     std::vector<std::string> fields;
     const bool wants_fields = view->Flds.empty();
+    if (wants_fields) derived_view_fields_.insert(view->ObjKeyDef());
     ParseQuery(view, wants_fields ? &fields : nullptr);
     for (const std::string& f : fields) {
       if (view->FindFld(f) != nullptr) continue;

@@ -29,6 +29,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -378,6 +379,10 @@ class TPGSQLParser : public TCustomSQLParser {
   // later in a script are known then), on a script's model and a catalogue's
   // alike.
   void NormalizeTexts();
+  // The views whose columns were taken from their query's select list (not
+  // named by the statement), by key: a * there stands for columns the normal
+  // form knows.
+  std::set<std::string> derived_view_fields_;
 
   // ---- Links (pg_links.cpp)
   void AbsorbSerialSequences();

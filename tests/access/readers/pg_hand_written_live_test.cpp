@@ -119,6 +119,52 @@ const THandWritten kHandWritten[] = {
      ");\n"
      "comment on table \"Order\" is 'orders';\n"
      "comment on column \"Order\".qty is 'how many';\n"},
+    {"ChecksTheServerRewrites",
+     "create table ticket (\n"
+     "  id serial primary key,\n"
+     "  status varchar(10) not null default 'open' check (status in ('open', 'closed', 'parked')),\n"
+     "  priority smallint check (priority between 1 and 5),\n"
+     "  email text check (email like '%@%'),\n"
+     "  title varchar(200) check (length(title) > 0),\n"
+     "  estimate numeric(6,1) check (estimate >= 0.5),\n"
+     "  opened date, closed date,\n"
+     "  constraint ticket_dates check (closed is null or closed >= opened)\n"
+     ");\n"},
+    {"ViewsWithJoinsAndSubqueries",
+     "create table customer (id serial primary key, name varchar(100) not null, country char(2));\n"
+     "create table orders (id serial primary key, customer_id int references customer, amount numeric(12,2),\n"
+     "  status varchar(10) default 'new', placed timestamptz default now());\n"
+     "create view customer_totals as\n"
+     "  select c.id, c.name, coalesce(sum(o.amount), 0) as total\n"
+     "  from customer c left join orders o on o.customer_id = c.id\n"
+     "  group by c.id, c.name;\n"
+     "create view open_orders as select * from orders where status in ('new', 'paid');\n"
+     "create view top_customers as\n"
+     "  select name from customer where id in (select customer_id from orders where amount > 1000);\n"
+     "create view order_sizes as\n"
+     "  select id, case when amount >= 1000 then 'big' when amount >= 100 then 'medium' else 'small' end as size\n"
+     "  from orders;\n"
+     "create view recent as\n"
+     "  select customer_id, count(*) as orders, max(placed) as last from orders\n"
+     "  where placed > now() - interval '30 days' group by customer_id;\n"
+     "create view big_recent as select r.customer_id from recent r join customer_totals t on t.id = r.customer_id\n"
+     "  where t.total > 500;\n"},
+    {"QuotedAndMixedCase",
+     "CREATE TABLE \"Customer\" (\"Id\" INT PRIMARY KEY, \"Name\" VARCHAR(50) NOT NULL CHECK (\"Name\" <> ''),\n"
+     "  Email VARCHAR(80) UNIQUE);\n"
+     "CREATE VIEW \"Customer View\" AS SELECT \"Id\", \"Name\", EMAIL FROM \"Customer\" WHERE \"Name\" LIKE 'A%';\n"
+     "CREATE INDEX \"Customer_Name\" ON \"Customer\" (\"Name\");\n"},
+    {"TriggerWithArguments",
+     "create table audit_log (tbl text, id integer, at timestamptz default current_timestamp);\n"
+     "create table account (id integer primary key, balance numeric(12,2) default 0 not null);\n"
+     "create or replace function audit() returns trigger as $body$\n"
+     "begin\n"
+     "  insert into audit_log (tbl, id) values (tg_argv[0], new.id);\n"
+     "  return new;\n"
+     "end\n"
+     "$body$ language plpgsql;\n"
+     "create trigger account_audit after insert or update on account\n"
+     "  for each row execute procedure audit('account', 42);\n"},
     {"IdentityAndGenerated",
      "create table measure (\n"
      "  id integer generated always as identity primary key,\n"
