@@ -344,6 +344,114 @@ std::string ExpandedNumber(std::string_view text) {
   return negative && out.find_first_not_of("0.") != std::string::npos ? "-" + out : out;
 }
 
+// ---- Date and time literals
+
+bool IsDateTimeType(std::string_view key) {
+  return key == "date" || key == "timestamp without time zone" || key == "timestamp with time zone" ||
+         key == "time without time zone";
+}
+
+// A date/time literal in the ISO form as the server writes a constant of the
+// type (ISO DateStyle): '2024-01-31' as a timestamp is '2024-01-31 00:00:00';
+// a timestamp with time zone and an explicit offset is written in UTC, since
+// the server writes it in the zone of whoever reads it. Nothing for any other
+// form (words, other date orders, a timestamp with time zone without offset,
+// whose meaning is the zone of the session that stored it).
+std::optional<std::string> DateTimeLiteral(std::string_view text, std::string_view key) {
+  const std::string v = Trim(text);
+  std::size_t i = 0;
+  auto digits = [&](std::size_t n, int& out) {
+    if (i + n > v.size()) return false;
+    out = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!std::isdigit(static_cast<unsigned char>(v[i + k]))) return false;
+      out = out * 10 + (v[i + k] - '0');
+    }
+    i += n;
+    return true;
+  };
+  auto take = [&](char c) {
+    if (i < v.size() && v[i] == c) {
+      ++i;
+      return true;
+    }
+    return false;
+  };
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  std::string fraction;
+  const bool has_date = key != "time without time zone";
+  if (has_date) {
+    if (!digits(4, year) || !take('-') || !digits(2, month) || !take('-') || !digits(2, day)) return std::nullopt;
+    if (year < 1000 || month < 1 || month > 12 || day < 1 || day > 31) return std::nullopt;
+    if (key == "date") return i == v.size() ? std::optional<std::string>(v) : std::nullopt;
+  }
+  bool has_time = !has_date;
+  if (has_date && i < v.size() && (v[i] == ' ' || v[i] == 'T')) {
+    ++i;
+    has_time = true;
+  }
+  if (has_time) {
+    if (!digits(2, hour) || !take(':') || !digits(2, minute)) return std::nullopt;
+    if (take(':')) {
+      if (!digits(2, second)) return std::nullopt;
+      if (take('.')) {
+        while (i < v.size() && std::isdigit(static_cast<unsigned char>(v[i]))) fraction += v[i++];
+        if (fraction.empty() || fraction.size() > 6) return std::nullopt;
+      }
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  }
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  // The zone: Z, +HH, +HHMM or +HH:MM.
+  int offset = 0;
+  bool zoned = false;
+  while (i < v.size() && v[i] == ' ') ++i;
+  if (take('Z') || take('z')) {
+    zoned = true;
+  } else if (i < v.size() && (v[i] == '+' || v[i] == '-')) {
+    const int sign = v[i++] == '-' ? -1 : 1;
+    int oh = 0, om = 0;
+    if (!digits(2, oh)) return std::nullopt;
+    if (take(':')) {
+      if (!digits(2, om)) return std::nullopt;
+    } else if (i < v.size()) {
+      if (!digits(2, om)) return std::nullopt;
+    }
+    offset = sign * (oh * 60 + om);
+    zoned = true;
+  }
+  if (i != v.size()) return std::nullopt;
+  auto two = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+  const std::string clock = two(hour) + ":" + two(minute) + ":" + two(second) + (fraction.empty() ? "" : "." + fraction);
+  if (key == "time without time zone") return zoned ? std::nullopt : std::optional<std::string>(clock);
+  if (key == "timestamp without time zone")  // a zone given to a timestamp without one is ignored
+    return std::to_string(year) + "-" + two(month) + "-" + two(day) + " " + clock;
+  if (!zoned) return std::nullopt;
+  // To UTC: days since the epoch of the proleptic Gregorian calendar.
+  auto days_from_civil = [](int y, int m, int d) {
+    y -= m <= 2;
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yoe = y - era * 400;
+    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+  };
+  long long minutes = static_cast<long long>(days_from_civil(year, month, day)) * 1440 + hour * 60 + minute - offset;
+  long long days = minutes >= 0 ? minutes / 1440 : -((-minutes + 1439) / 1440);
+  minutes -= days * 1440;
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long doe = z - era * 146097;
+  const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long long mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  const int y = static_cast<int>(yoe + era * 400 + (m <= 2));
+  return std::to_string(y) + "-" + two(m) + "-" + two(d) + " " + two(static_cast<int>(minutes / 60)) + ":" +
+         two(static_cast<int>(minutes % 60)) + ":" + two(second) + (fraction.empty() ? "" : "." + fraction) + "+00";
+}
+
 // ---- The tree
 
 constexpr int kOr = 1, kAnd = 2, kNot = 3, kIs = 4, kCmp = 5, kLike = 6, kOp = 7, kAdd = 8, kMul = 9, kExp = 10,
@@ -1385,6 +1493,8 @@ struct TForm {
   int Prec = kPrimary;
   std::string Type;  // the type's Key; "unknown" for a string literal without a cast; empty: not known
   bool HasColumns = false;
+  bool Number = false;  // a number constant, however written
+  std::string Value;    // a string literal's value
   // A cast the server may have added: of a literal (Loose Literal), or of a
   // column, varchar to text or an integer to numeric (Loose Column). Bare is
   // the same node written without it.
@@ -1691,6 +1801,7 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
     if (const std::string schema = scope_.ObjectSchema(TPGNameKind::pgnType, type.Base); !schema.empty())
       type.Base = PGQuoteIdent(schema) + "." + type.Base;
   const std::string key = type.Key();
+  TNode number(TNk::Num);
   if (arg->Kind == TNk::Str && arg->StrPrefix.empty() && type.Dims == 0) {
     // A literal written as a string stands for the constant it makes: a
     // number or truth value is written as the server writes that constant.
@@ -1705,7 +1816,13 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
       if (key == num_type && (key != "numeric" || point != std::string_view::npos)) {
         TForm f = Atom(v, num_type);
         if (v.starts_with('-')) f.Prec = kUnary;
+        f.Number = true;
         return f;
+      }
+      // '-5.0'::double precision is the number -5.0 read as double precision.
+      if (key == "real" || key == "double precision") {
+        number.Text = v;
+        arg = &number;
       }
     }
     if (key == "boolean") {
@@ -1715,13 +1832,19 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
         return Atom("FALSE", key);
     }
   }
+  TNode date_time(TNk::Str);
+  if (arg->Kind == TNk::Str && arg->StrPrefix.empty() && type.Mods.empty() && type.Dims == 0 && IsDateTimeType(key))
+    if (const auto canonical = DateTimeLiteral(arg->Text, key)) {
+      date_time.Text = *canonical;
+      arg = &date_time;
+    }
   TForm inner = Expr(*arg, level);
   // The operand in parentheses unless it is a plain value; a negative number
   // needs them, or the cast would be read as the minus of a cast.
   const std::string operand = inner.Prec < kPrimary ? "(" + inner.Text + ")" : inner.Text;
   TForm f = Operator(operand + "::" + type.Text(), kPrimary - 1, key, inner.HasColumns);
-  const bool literal =
-      (arg->Kind == TNk::Str && arg->StrPrefix.empty()) || (arg->Kind == TNk::Num && IsNumberType(key));
+  // ('-5.0'::numeric)::double precision is a number cast as much as 5::numeric.
+  const bool literal = (arg->Kind == TNk::Str && arg->StrPrefix.empty()) || (inner.Number && IsNumberType(key));
   if (literal && type.Mods.empty()) {
     f.Loose = TForm::TLoose::Literal;
     f.StringLiteral = arg->Kind == TNk::Str;
@@ -1732,6 +1855,7 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
     // beside a value of the wider type.
     f.Loose = TForm::TLoose::Column;
   }
+  f.Value = inner.Value;
   if (f.Loose != TForm::TLoose::None) {
     f.BareText = inner.Text;
     f.BarePrec = inner.Prec;
@@ -1781,6 +1905,16 @@ void DropImpliedCasts(TForm& l, TForm& r) {
   const TDrops d = ImpliedCasts(l, r);
   if (d.Left) l.DropCast();
   if (d.Right) r.DropCast();
+  // A string beside a date or time becomes a constant of that type, which
+  // the server writes in its own form.
+  auto adopt = [](TForm& literal, const TForm& other) {
+    if (literal.Type != "unknown" || literal.Loose != TForm::TLoose::None || other.Loose != TForm::TLoose::None ||
+        !IsDateTimeType(other.Type))
+      return;
+    if (const auto canonical = DateTimeLiteral(literal.Value, other.Type)) literal.Text = StringLiteral(*canonical);
+  };
+  adopt(l, r);
+  adopt(r, l);
 }
 
 TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
@@ -2061,8 +2195,11 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
   switch (n.Kind) {
     case TNk::Column: return Column(n, level);
     case TNk::Star: return Atom(n.Names.empty() ? "*" : JoinParts(n.Names) + ".*", {}, true);
-    case TNk::Str:
-      return Atom(StringLiteral(n.Text, n.StrPrefix), n.StrPrefix.empty() ? "unknown" : "bit");
+    case TNk::Str: {
+      TForm f = Atom(StringLiteral(n.Text, n.StrPrefix), n.StrPrefix.empty() ? "unknown" : "bit");
+      f.Value = n.Text;
+      return f;
+    }
     case TNk::Num: {
       if (n.Text.find_first_of("eE") != std::string::npos || n.Text.ends_with('.')) {
         // 1e3 and 5. are the numeric constants 1000 and 5, which the server
@@ -2075,6 +2212,7 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
         return Cast(cast, level);
       }
       TForm f = Atom(n.Text.starts_with('.') ? "0" + n.Text : n.Text, NumberType(n.Text));
+      f.Number = true;
       if (n.Text.starts_with("-.")) f.Text = "-0" + n.Text.substr(1);
       if (n.Text.starts_with('-')) f.Prec = kUnary;
       return f;
@@ -2461,7 +2599,8 @@ std::string PGExpressionForm(std::string_view aExpr, const TPGNameScope& aScope,
   TNodeP tree = reader.Expr();
   if (!reader.Ok() || !reader.AtEnd()) return Trim(aExpr);
   const std::string assigned = TypeKey(aAssignedType);
-  if (tree->Kind == TNk::Str && tree->StrPrefix.empty() && (assigned == "boolean" || IsNumberType(assigned))) {
+  if (tree->Kind == TNk::Str && tree->StrPrefix.empty() &&
+      (assigned == "boolean" || IsNumberType(assigned) || IsDateTimeType(assigned))) {
     // A string stored into a truth value or number is that constant, which
     // the server writes as such: 't' is true, '5' is 5.
     auto cast = MakeNode(TNk::Cast);

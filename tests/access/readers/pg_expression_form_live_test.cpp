@@ -100,7 +100,11 @@ const TFormCase kChecks[] = {
     {"x isnull or i notnull"},
     {"dt > '2020-01-01'"},
     {"ts > dt"},
-    // A date or time literal is written as the server writes its value.
+    {"tz > '2020-01-01 10:00+02'::timestamptz"},
+    {"ts >= '2024-01-31'"},
+    {"ts < '2024-01-31T10:30'::timestamp"},
+    // A time with time zone without an offset means the zone of the session
+    // that stores it; the server writes it in its own.
     {"tz > '2020-01-01 10:00'::timestamptz", false},
     {"case when i > 0 then 'p' else 'n' end <> 'z'"},
     {"case i when 1 then 'one' when 2 then 'two' end is not null"},
@@ -146,7 +150,7 @@ const std::pair<const char*, const char*> kDefaults[] = {
     {"n", "1.50"},          {"ok", "'t'"},             {"ok", "false"},          {"dt", "current_date"},
     {"tz", "now()"},        {"tz", "CURRENT_TIMESTAMP"}, {"ts", "localtimestamp"}, {"arr", "'{}'"},
     {"b", "nextval('seq')"}, {"x", "'a' || 'b'"},      {"v", "upper('a')"},      {"i", "twice(3)"},
-    {"d", "1e3"},           {"j", "'{}'::jsonb"},
+    {"d", "1e3"},           {"j", "'{}'::jsonb"},      {"ts", "'2024-01-31'"},   {"tz", "'2006-11-10 00:00:00+01'"},
 };
 
 const TFormCase kQueries[] = {

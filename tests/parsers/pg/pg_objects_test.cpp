@@ -146,6 +146,24 @@ TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
   EXPECT_EQ(code->fData->CheckDef, "(value <> '')");
 }
 
+// A serial column a table inherits is a plain integer of the child counting
+// with the parent's sequence, as the server makes it.
+TEST(PGTableTest, AnInheritedSerialColumnCountsWithItsParentsSequence) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TABLE app.parent (id bigserial PRIMARY KEY, n serial);\n"
+      "CREATE TABLE public.child (extra int) INHERITS (app.parent);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Column("app.parent", "id")->FieldType, TDBFieldType::iftBigSerial);
+  const TFldData* id = p.Column("public.child", "id");
+  EXPECT_EQ(id->FieldType, TDBFieldType::iftBigInt);
+  EXPECT_EQ(id->FDefValue, "nextval('app.parent_id_seq')");
+  EXPECT_EQ(id->SeqData, nullptr);
+  EXPECT_FALSE(id->Nullable);
+  EXPECT_EQ(p.Column("public.child", "n")->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(p.Column("public.child", "n")->FDefValue, "nextval('app.parent_n_seq')");
+}
+
 TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {
   TPGParse p(
       "SET default_with_oids = true;\n"
