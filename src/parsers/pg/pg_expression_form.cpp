@@ -18,6 +18,7 @@
 #include "core/model/field.h"
 #include "core/model/field_types.h"
 #include "core/vocabulary/dialect_text.h"
+#include "parsers/pg/pg_sql_parser.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -618,8 +619,7 @@ class TFormReader {
   void Window(TNode& fn);
   std::vector<TSortItem> SortList();
   std::vector<TNodeP> ExprList();
-  std::unique_ptr<TQuery> SetExpr();
-  std::unique_ptr<TQuery> SetTerm();
+  std::unique_ptr<TQuery> SetOps(bool aIntersect);
   std::unique_ptr<TQuery> SimpleQuery();
   void SelectBody(TQuery& q);
   std::unique_ptr<TFromItem> FromItem();
@@ -1254,7 +1254,7 @@ std::vector<TSortItem> TFormReader::SortList() {
 std::unique_ptr<TQuery> TFormReader::Query() {
   if (!Enter()) return std::make_unique<TQuery>();
   if (IsWord("with")) Fail();
-  std::unique_ptr<TQuery> q = SetExpr();
+  std::unique_ptr<TQuery> q = SetOps(false);
   auto needs_own = [&q] { return !q->OrderBy.empty() || q->Limit != nullptr || q->Offset != nullptr; };
   if (IsWord("order") || IsWord("limit") || IsWord("offset")) {
     if (needs_own()) {
@@ -1280,9 +1280,11 @@ std::unique_ptr<TQuery> TFormReader::Query() {
   return q;
 }
 
-std::unique_ptr<TQuery> TFormReader::SetExpr() {
-  std::unique_ptr<TQuery> left = SetTerm();
-  while (ok_ && (IsWord("union") || IsWord("except"))) {
+std::unique_ptr<TQuery> TFormReader::SetOps(bool aIntersect) {
+  // UNION and EXCEPT join INTERSECT terms; INTERSECT joins plain queries.
+  auto operand = [this, aIntersect] { return aIntersect ? SimpleQuery() : SetOps(true); };
+  std::unique_ptr<TQuery> left = operand();
+  while (ok_ && (aIntersect ? IsWord("intersect") : IsWord("union") || IsWord("except"))) {
     auto op = std::make_unique<TQuery>();
     op->Kind = TQuery::TKind::SetOp;
     op->SetOp = AsciiUpper(Peek().Text);
@@ -1292,25 +1294,7 @@ std::unique_ptr<TQuery> TFormReader::SetExpr() {
     else
       SkipWord("distinct");
     op->Left = std::move(left);
-    op->Right = SetTerm();
-    left = std::move(op);
-  }
-  return left;
-}
-
-std::unique_ptr<TQuery> TFormReader::SetTerm() {
-  std::unique_ptr<TQuery> left = SimpleQuery();
-  while (ok_ && IsWord("intersect")) {
-    auto op = std::make_unique<TQuery>();
-    op->Kind = TQuery::TKind::SetOp;
-    op->SetOp = "INTERSECT";
-    Next();
-    if (SkipWord("all"))
-      op->SetOp += " ALL";
-    else
-      SkipWord("distinct");
-    op->Left = std::move(left);
-    op->Right = SimpleQuery();
+    op->Right = operand();
     left = std::move(op);
   }
   return left;
@@ -1699,29 +1683,7 @@ std::string TFormWriter::QualifiedName(TPGNameKind kind, const std::vector<std::
 // The text naming a sequence in nextval('...'), with its schema, as the
 // server writes it with an empty search path.
 std::string TFormWriter::SequenceText(std::string_view written) const {
-  std::vector<std::string> parts;
-  std::string part;
-  bool quoted = false, was_quoted = false;
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    const char c = written[i];
-    if (c == '"') {
-      if (quoted && i + 1 < written.size() && written[i + 1] == '"') {
-        part += '"';
-        ++i;
-      } else {
-        quoted = !quoted;
-        was_quoted = true;
-      }
-    } else if (c == '.' && !quoted) {
-      parts.push_back(was_quoted ? part : AsciiLower(part));
-      part.clear();
-      was_quoted = false;
-    } else if (!quoted && std::isspace(static_cast<unsigned char>(c))) {
-    } else {
-      part += c;
-    }
-  }
-  parts.push_back(was_quoted ? part : AsciiLower(part));
+  std::vector<std::string> parts = TPGSQLParser::SplitNames(written, '.', true);
   if (parts.size() == 1)
     if (const std::string schema = scope_.ObjectSchema(TPGNameKind::pgnSequence, parts.front()); !schema.empty())
       parts.insert(parts.begin(), schema);
@@ -2636,6 +2598,29 @@ std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
   TFormWriter writer(aScope);
   writer.Columns = aColumns;
   return writer.Query(*q, nullptr, true);
+}
+
+std::vector<TPGCall> PGCallsIn(std::string_view aText) {
+  std::vector<TToken> t;
+  Lex(aText, t);  // what it read before a place it stops in counts
+  std::vector<TPGCall> calls;
+  auto name = [&t](std::size_t i) { return i < t.size() && (t[i].Kind == TTok::Word || t[i].Kind == TTok::QName); };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!name(i)) continue;
+    TPGCall call;
+    call.Name.push_back(t[i].Text);
+    while (i + 2 < t.size() && t[i + 1].Kind == TTok::Dot && name(i + 2)) {
+      call.Name.push_back(t[i + 2].Text);
+      i += 2;
+    }
+    if (i + 1 >= t.size() || t[i + 1].Kind != TTok::LParen) continue;
+    if (i + 2 < t.size() && t[i + 2].Kind == TTok::Str) {
+      call.FirstIsText = true;
+      call.FirstText = t[i + 2].Text;
+    }
+    calls.push_back(std::move(call));
+  }
+  return calls;
 }
 
 std::string PGFieldTypeName(const TFldData& aFld) {

@@ -72,6 +72,18 @@ std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope);
 std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
                         std::vector<std::pair<std::string, std::string>>* aColumns = nullptr);
 
+// The calls in an expression's text, read as the server reads it (nothing
+// inside a string or a quoted name counts): each name followed by "(", its
+// dotted parts (unquoted ones lower-cased), with the string literal that is
+// its first argument, if any. A text the scanner stops in gives the calls
+// before that place.
+struct TPGCall {
+  std::vector<std::string> Name;  // [schema.]name
+  bool FirstIsText = false;
+  std::string FirstText;
+};
+std::vector<TPGCall> PGCallsIn(std::string_view aText);
+
 // A column's type as the normal form names types: format_type's name without
 // modifiers ("integer", "character varying", "bpchar", "numeric",
 // "timestamp with time zone"), "[]" for an array, a user type by its name;

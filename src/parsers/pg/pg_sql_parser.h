@@ -70,6 +70,12 @@ class TPGSQLParser : public TCustomSQLParser {
   void ErrMsg(std::string_view msg) override;
   std::string GetSymbolName(TSymbol aSy) const override;
 
+  // A list of names as the server writes it in a text ("app, \"Sales\"", a
+  // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
+  // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
+  // the server folds them.
+  static std::vector<std::string> SplitNames(std::string_view aText, char aSeparator, bool aFoldUnquoted);
+
   // ---- The search path: the schemas unqualified names are looked up in, in
   // order; objects are created in the first. It lives with the parser: the
   // script reader puts it back to "public" before each run and keeps it
@@ -191,11 +197,6 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string OneLineText(int aBegin);
   // The text on one line: line breaks and runs of blanks become one blank.
   static std::string OneLine(std::string_view aText);
-  // A list of names as the server writes it in a text ("app, \"Sales\"", a
-  // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
-  // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
-  // the server folds them.
-  static std::vector<std::string> SplitNames(std::string_view aText, char aSeparator, bool aFoldUnquoted);
   // Where the current symbol ends (1-based, exclusive), right after it was read.
   int SymEnd() const { return AtEnd() ? TextLength() + 1 : ix - 1; }
 

@@ -6,7 +6,6 @@
 
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +50,6 @@ struct TFormCase {
   const char* Text;
   bool Converges = true;  // the server's text of it has the same normal form
 };
-
-void PrintTo(const TFormCase& c, std::ostream* os) {
-  *os << c.Text;
-}
 
 const char* const kSchema[] = {
     "create table t (i integer, b bigint, s smallint, n numeric(10,2), r real, d double precision, "
@@ -245,7 +240,9 @@ TEST_F(PGExpressionFormLiveTest, AChecksNormalFormMeansWhatItsTextMeans) {
     const std::string stored = CheckDef(first);
     EXPECT_EQ(Stored(CheckDef(second)), Stored(stored)) << form;
     EXPECT_EQ(PGCheckForm(form, scope_), form) << "not its own normal form";
-    if (c.Converges) EXPECT_EQ(PGCheckForm(pg_catalogue::CheckBody(stored), scope_), form) << stored;
+    if (c.Converges) {
+      EXPECT_EQ(PGCheckForm(pg_catalogue::CheckBody(stored), scope_), form) << stored;
+    }
   }
 }
 
@@ -283,7 +280,9 @@ TEST_F(PGExpressionFormLiveTest, AQuerysNormalFormMeansWhatItsTextMeans) {
     const std::string stored = viewdef(first);
     EXPECT_EQ(viewdef(second), stored) << form;
     EXPECT_EQ(PGQueryForm(form, scope_), form) << "not its own normal form";
-    if (c.Converges) EXPECT_EQ(PGQueryForm(stored, scope_), form) << stored;
+    if (c.Converges) {
+      EXPECT_EQ(PGQueryForm(stored, scope_), form) << stored;
+    }
   }
 }
 
