@@ -2309,6 +2309,11 @@ void TFormWriter::Resolve(TFromItem& item) {
       if (scope_.FindRelation(item.Schema, item.Name, info)) {
         item.Schema = info.Schema;
         item.Info = std::move(info);
+      } else if (item.Schema.empty() && !item.Name.starts_with("pg_")) {
+        // Not in the model (left out of it): where the server found it when
+        // the view was made, on the path; the catalogue's own relations
+        // stay without a schema, as the server writes them.
+        item.Schema = scope_.ObjectSchema(TPGNameKind::pgnRelation, item.Name);
       }
       break;
     }

@@ -36,7 +36,7 @@ struct TPGRelationInfo {
   bool ColumnsKnown = false;
 };
 
-enum class TPGNameKind { pgnFunction, pgnType, pgnSequence };
+enum class TPGNameKind { pgnFunction, pgnType, pgnSequence, pgnRelation };
 
 // What the names of a text stand for where it is written: the columns of the
 // table a check or default belongs to, the relations a view reads, the
@@ -51,7 +51,9 @@ class TPGNameScope {
   // false when not known.
   virtual bool FindRelation(std::string_view aSchema, std::string_view aName, TPGRelationInfo& aInfo) const;
   // The schema of the user function, type or sequence an unqualified name
-  // finds; empty for a built-in one or one not known.
+  // finds; empty for a built-in one or one not known. For a relation
+  // FindRelation does not know (one left out of the model), the schema it
+  // would be made in.
   virtual std::string ObjectSchema(TPGNameKind aKind, std::string_view aName) const;
 };
 

@@ -90,6 +90,7 @@ class TPGSQLParser::TModelScope : public TPGNameScope {
         // The server found it when the default was made: on the path.
         return parser_.CreationSchema();
       }
+      case TPGNameKind::pgnRelation: return parser_.CreationSchema();
     }
     return {};
   }

@@ -30,7 +30,7 @@ class TTestScope : public TPGNameScope {
     return true;
   }
   std::string ObjectSchema(TPGNameKind aKind, std::string_view aName) const override {
-    if (aKind == TPGNameKind::pgnSequence) return "public";
+    if (aKind == TPGNameKind::pgnSequence || aKind == TPGNameKind::pgnRelation) return "public";
     if ((aKind == TPGNameKind::pgnFunction && aName == "f") || (aKind == TPGNameKind::pgnType && aName == "money2"))
       return "app";
     return {};
@@ -160,6 +160,10 @@ TEST(PGExpressionFormTest, AQueryIsWrittenAsTheServerKeepsIt) {
        "SELECT a.i\r\nFROM public.t a JOIN public.u ON u.t_i = a.i"},
       {"select i from t where i in (select t_i from u)",
        "SELECT i\r\nFROM public.t\r\nWHERE i IN (SELECT t_i FROM public.u)"},
+      // A relation the model does not hold is where the path makes it; the
+      // catalogue's own are written without their schema.
+      {"select a from other", "SELECT a\r\nFROM public.other"},
+      {"select relname from pg_catalog.pg_class", "SELECT relname\r\nFROM pg_class"},
       {"select i from t union select id as i from u", "SELECT i FROM public.t\r\nUNION\r\nSELECT id FROM public.u"},
   };
   for (const TCase& c : cases) {
