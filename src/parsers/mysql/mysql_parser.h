@@ -39,7 +39,9 @@ class TMySQLParser : public TCustomSQLParser {
   std::string_view ClassName() const override { return "TMySQLParser"; }
 
   void ParseText() override;
-  // The structural links, and the tables, views and functions each view reads.
+  // Once all input is read: the schema in the server's normal form (see
+  // mysql_normal_form.h), the structural links, and the tables, views and
+  // functions each view reads.
   void Link_Depend() override;
   // Reads the stored text of one catalogue object into it: a table's or view's
   // CREATE statement in Text; a routine's CREATE statement in Text, wrapped in
@@ -117,7 +119,7 @@ class TMySQLParser : public TCustomSQLParser {
   // CHARACTER SET, COLLATE, UNSIGNED, ZEROFILL, BINARY after a type.
   void ReadTypeAttributes(TFldData& aFld);
   void ReadColumnAttributes(TFldData& aFld, TTblData* aTable);
-  std::string ReadDefaultValue();
+  std::string ReadDefaultValue(const TFldData& aFld);
   std::string ReadDefaultLiteral();
   void ReadEnumValues(TFldData& aFld);
   void ReadPrimaryKey(TTblData* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);

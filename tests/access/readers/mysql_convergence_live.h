@@ -1,7 +1,8 @@
 // Two MariaDB databases of one convergence case, master and target, built on
 // the server of the tests; a comparison of the two as the catalogue reader
-// reads them, with the update script in a TMySQLExec on the target; and the
-// server's dump of a schema, to see that two databases came out the same.
+// reads them, with the update script in a TMySQLExec on the target; the
+// server's dump of a schema, to see that two databases came out the same; and
+// one schema read two ways (script, catalogue, dump) compared either way round.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,14 +19,58 @@
 #include "access/live_server.h"
 #include "access/readers/mysql_db_extract.h"
 #include "core/engine/quillon.h"
+#include "core/engine/scripted_extract.h"
+#include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
+#include "core/script/statement.h"
 #include "rtl/text.h"
 
 namespace qln::test {
 
+struct TMySQLCompareOutcome {
+  std::vector<std::string> Errors;   // of the engine and both readers
+  std::vector<std::string> Changes;  // every statement but the script's header, comments included
+};
+
+// Compares what aMaster reads with what aTarget reads, as MySQL models. A
+// comment counts as a change: "Not dropped (...)" stands for a difference.
+inline TMySQLCompareOutcome CompareMySQLReaders(TCustomExtract& aMaster, TCustomExtract& aTarget) {
+  TEngineRig rig(TDatabaseType::dbMySQL);
+  rig.Engine.SetExtractorMaster(&aMaster);
+  rig.Engine.SetExtractorTarget(&aTarget);
+  aMaster.OnErrorMessage = rig.Engine.OnErrorMessage;
+  aTarget.OnErrorMessage = rig.Engine.OnErrorMessage;
+  rig.Engine.ExtractAndCompareDatabases();
+
+  TMySQLCompareOutcome outcome;
+  outcome.Errors = rig.Errors;
+  for (const TMsgData& m : rig.Engine.MsgManager().Messages())
+    if (m.MsgType == TMsgType::mt_Err) outcome.Errors.push_back(m.Msg);
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
+    const TStatement* st = rig.Exec.GetStatement(i);
+    using enum TStatType;
+    if (st->Typ == stConnect || st->Typ == stSetNames || st->Typ == stCharSet) continue;
+    const std::string text = Trim(JoinLines(st->Text, "\n"));
+    if (!text.empty()) outcome.Changes.push_back(text);
+  }
+  return outcome;
+}
+
+// Two readers of one schema compared either way round: no error, nothing to do.
+inline void ExpectOneMySQLSchemaEitherWay(TCustomExtract& aFirst, TCustomExtract& aSecond) {
+  for (bool first_is_master : {true, false}) {
+    SCOPED_TRACE(first_is_master ? "first as master" : "second as master");
+    const TMySQLCompareOutcome outcome =
+        first_is_master ? CompareMySQLReaders(aFirst, aSecond) : CompareMySQLReaders(aSecond, aFirst);
+    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n----\n");
+  }
+}
+
 class TMySQLConvergenceTest : public TLiveServerTest {
  protected:
   void TearDown() override {
+    for (const std::string& file : dumps_) std::remove(file.c_str());
     if (!target_db_.empty()) {
       auto admin = Make(TDatabaseType::dbMySQL, "");
       admin->SetConnected(true);
@@ -52,6 +97,16 @@ class TMySQLConvergenceTest : public TLiveServerTest {
     const std::string command = "mariadb --default-character-set=utf8mb4 " + ClientArgs() + " " + database +
                                 " < '" + file + "' > /dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+  }
+
+  // mariadb-dump --no-data (routines and triggers too) of a database into a
+  // file beside the test's others; its path, empty when the dump failed.
+  std::string DumpToFile(const std::string& database) {
+    const std::string file = "/tmp/qln-my-dump-" + database + ".sql";
+    const std::string command =
+        "mariadb-dump --no-data --routines --triggers " + ClientArgs() + " " + database + " > '" + file + "'";
+    dumps_.push_back(file);
+    return std::system(command.c_str()) == 0 ? file : std::string();
   }
 
   static std::string ClientArgs() {
@@ -128,6 +183,7 @@ class TMySQLConvergenceTest : public TLiveServerTest {
   }
 
   std::string target_db_;
+  std::vector<std::string> dumps_;  // files DumpToFile wrote, removed after the test
 };
 
 }  // namespace qln::test
