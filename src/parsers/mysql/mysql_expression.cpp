@@ -13,6 +13,7 @@
 // variables, ...) is kept in its order of tokens, written token by token.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -54,8 +55,10 @@ enum class TTokKind { Word, Name, String, Number, Op, Other };
 
 struct TToken {
   TTokKind Kind = TTokKind::Other;
-  std::string Text;       // Word: as written; Name: unquoted; String: the value; else as written
+  std::string Text;        // Word: as written; Name: unquoted; String: the value; else as written
   std::string Introducer;  // a string's _charset, lower case
+  std::size_t Begin = 0;   // where it stands in the text
+  std::size_t End = 0;
 };
 
 struct TUnsupported : std::runtime_error {
@@ -110,7 +113,13 @@ std::string ReadQuoted(std::string_view t, std::size_t& i, char q) {
 std::vector<TToken> Tokenize(std::string_view t) {
   std::vector<TToken> out;
   std::size_t i = 0;
+  const auto push = [&](TToken tok, std::size_t begin) {
+    tok.Begin = begin;
+    tok.End = i;
+    out.push_back(std::move(tok));
+  };
   while (i < t.size()) {
+    const std::size_t begin = i;
     const char c = t[i];
     const char n = i + 1 < t.size() ? t[i + 1] : '\0';
     if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
@@ -122,38 +131,38 @@ std::vector<TToken> Tokenize(std::string_view t) {
       i = end == std::string_view::npos ? t.size() : end + 2;
     } else if (c == '\'' || c == '"') {
       TToken tok{TTokKind::String, ReadQuoted(t, i, c), {}};
+      std::size_t from = begin;
       // An introducer just before: _utf8mb4'x'.
       if (!out.empty() && out.back().Kind == TTokKind::Word && out.back().Text.size() > 1 &&
-          out.back().Text[0] == '_') {
+          out.back().Text[0] == '_' && out.back().End == begin) {
         tok.Introducer = AsciiLower(out.back().Text);
+        from = out.back().Begin;
         out.pop_back();
       }
-      out.push_back(std::move(tok));
+      push(std::move(tok), from);
     } else if (c == '`') {
-      out.push_back({TTokKind::Name, ReadQuoted(t, i, c), {}});
+      TToken tok{TTokKind::Name, ReadQuoted(t, i, c), {}};
+      push(std::move(tok), begin);
     } else if (IsDigitChar(c) || (c == '.' && IsDigitChar(n))) {
-      const std::size_t beg = i;
       if (c == '0' && (n == 'x' || n == 'X' || n == 'b' || n == 'B')) i += 2;
       while (i < t.size() && (IsWordChar(t[i]) || t[i] == '.' ||
                               ((t[i] == '+' || t[i] == '-') && (t[i - 1] == 'e' || t[i - 1] == 'E'))))
         ++i;
-      std::string text(t.substr(beg, i - beg));
+      std::string text(t.substr(begin, i - begin));
       if (text.front() == '.') text.insert(0, "0");
-      out.push_back({TTokKind::Number, text, {}});
+      push({TTokKind::Number, text, {}}, begin);
     } else if (IsWordStart(c)) {
-      const std::size_t beg = i;
       while (i < t.size() && IsWordChar(t[i])) ++i;
-      std::string word(t.substr(beg, i - beg));
+      std::string word(t.substr(begin, i - begin));
       // x'0F' and b'01': a literal, kept as written.
       if (word.size() == 1 && i < t.size() && t[i] == '\'' &&
           (word == "x" || word == "X" || word == "b" || word == "B")) {
-        std::size_t j = i;
-        ReadQuoted(t, j, '\'');
-        out.push_back({TTokKind::Number, AsciiLower(word) + std::string(t.substr(i, j - i)), {}});
-        i = j;
-        continue;
+        const std::size_t quote = i;
+        ReadQuoted(t, i, '\'');
+        push({TTokKind::Number, AsciiLower(word) + std::string(t.substr(quote, i - quote)), {}}, begin);
+      } else {
+        push({TTokKind::Word, std::move(word), {}}, begin);
       }
-      out.push_back({TTokKind::Word, std::move(word), {}});
     } else {
       static constexpr std::string_view kOps[] = {"<=>", "<>", "!=", "<=", ">=", "<<", ">>", "&&", "||", ":="};
       std::string op(1, c);
@@ -163,7 +172,7 @@ std::vector<TToken> Tokenize(std::string_view t) {
           break;
         }
       i += op.size();
-      out.push_back({TTokKind::Op, op, {}});
+      push({TTokKind::Op, op, {}}, begin);
     }
   }
   return out;
@@ -243,25 +252,94 @@ std::string StringLiteral(const TToken& tok) {
 }
 
 struct TNode {
-  enum class TKind { Leaf, Binary, Cond, Unary, Postfix, In, Between, Like, Call, Case, Collate };
+  enum class TKind { Leaf, Column, Binary, Cond, Unary, Postfix, In, Between, Like, Call, Case, Collate };
   TKind Kind = TKind::Leaf;
   int Prec = kDefaultPrec;
-  std::string Text;  // leaf text, operator or function name, postfix words, collation
+  std::string Text;                // leaf text, operator or function name, postfix words, collation
+  std::vector<std::string> Parts;  // a column reference: [[db.]table.]column, unquoted
   bool Negated = false;
+  bool Distinct = false;    // count(distinct ...)
   bool HasOperand = false;  // CASE x WHEN ...
   bool HasElse = false;
   std::vector<std::unique_ptr<TNode>> Args;
 };
 using TNodePtr = std::unique_ptr<TNode>;
 
+TNodePtr MakeNode(TNode::TKind kind, int prec, std::string text) {
+  auto n = std::make_unique<TNode>();
+  n->Kind = kind;
+  n->Prec = prec;
+  n->Text = std::move(text);
+  return n;
+}
+TNodePtr MakeLeaf(std::string text) {
+  return MakeNode(TNode::TKind::Leaf, kDefaultPrec, std::move(text));
+}
+
+// A column standing where a condition is wanted: the server compares it
+// with 0 (WHERE a is WHERE a <> 0).
+TNodePtr AsCondition(TNodePtr n) {
+  if (n->Kind != TNode::TKind::Column) return n;
+  auto cmp = MakeNode(TNode::TKind::Binary, kCmpPrec, "<>");
+  cmp->Args.push_back(std::move(n));
+  cmp->Args.push_back(MakeLeaf("0"));
+  return cmp;
+}
+
+// One SELECT of a view, read.
+struct TSelectItem {
+  TNodePtr Expr;
+  std::string Alias;  // as written, or the text the server names the column by
+  std::vector<std::string> StarOf;  // "*" (empty) or "t.*" (the table): columns to expand
+  bool Star = false;
+};
+struct TFromTable {
+  std::vector<std::string> Name;  // [db.]table, unquoted
+  std::string Alias;
+  std::string JoinWord;  // before it: "join", "left join"; empty for the first
+  TNodePtr On;
+};
+struct TOrderItem {
+  TNodePtr Expr;
+  bool Desc = false;
+};
+struct TSelect {
+  bool Distinct = false;
+  std::vector<TSelectItem> Items;
+  std::vector<TFromTable> From;
+  TNodePtr Where, Having;
+  std::vector<TNodePtr> GroupBy;
+  std::vector<TOrderItem> OrderBy;
+  std::string Limit;
+};
+
 class TExpressionReader {
  public:
-  TExpressionReader(const std::vector<TToken>& tokens, bool fold) : toks_(tokens), fold_(fold) {}
+  TExpressionReader(const std::vector<TToken>& tokens, std::string_view text, bool fold)
+      : toks_(tokens), text_(text), fold_(fold) {}
 
   TNodePtr ReadWhole() {
     TNodePtr e = Expr(kLowest);
     if (pos_ != toks_.size()) throw TUnsupported();
     return e;
+  }
+
+  // SELECT ... [UNION [ALL] SELECT ...] to the end of the text.
+  std::vector<TSelect> ReadSelects(std::vector<std::string>& unions) {
+    std::vector<TSelect> out;
+    out.push_back(Select());
+    while (AtWord("UNION")) {
+      ++pos_;
+      std::string word = "union";
+      if (AtWord("ALL") || AtWord("DISTINCT")) {
+        if (AtWord("ALL")) word += " all";
+        ++pos_;
+      }
+      unions.push_back(word);
+      out.push_back(Select());
+    }
+    if (pos_ != toks_.size()) throw TUnsupported();
+    return out;
   }
 
   std::string Name(std::string_view name) const { return QuotedName(fold_ ? AsciiUpper(name) : std::string(name)); }
@@ -282,15 +360,14 @@ class TExpressionReader {
     if (!ok) throw TUnsupported();
     ++pos_;
   }
-
-  static TNodePtr Make(TNode::TKind kind, int prec, std::string text) {
-    auto n = std::make_unique<TNode>();
-    n->Kind = kind;
-    n->Prec = prec;
-    n->Text = std::move(text);
-    return n;
+  // A name token (a word that is no keyword, or a back-quoted name) read.
+  std::string ReadNamePart() {
+    const TToken* t = Peek();
+    if (t == nullptr || !(t->Kind == TTokKind::Name || (t->Kind == TTokKind::Word && !IsKeyword(t->Text))))
+      throw TUnsupported();
+    ++pos_;
+    return t->Text;
   }
-  static TNodePtr Leaf(std::string text) { return Make(TNode::TKind::Leaf, kDefaultPrec, std::move(text)); }
 
   // The binary operator at the current token with its strength and printed
   // name; false when none stands here.
@@ -338,7 +415,7 @@ class TExpressionReader {
         printed = o.Printed;
         return true;
       }
-    // NOT IN, NOT LIKE, NOT BETWEEN, NOT REGEXP.
+    // NOT IN, NOT LIKE, NOT BETWEEN.
     if (SameTextAscii(t->Text, "NOT")) {
       if (AtWord("IN", 1) || AtWord("LIKE", 1)) {
         prec = kCmpPrec;
@@ -371,7 +448,7 @@ class TExpressionReader {
       } else if (op == "in") {
         left = InList(std::move(left), negated);
       } else if (op == "between") {
-        auto n = Make(TNode::TKind::Between, kBetweenPrec, "between");
+        auto n = MakeNode(TNode::TKind::Between, kBetweenPrec, "between");
         n->Negated = negated;
         n->Args.push_back(std::move(left));
         n->Args.push_back(Expr(kBitOrPrec));
@@ -379,7 +456,7 @@ class TExpressionReader {
         n->Args.push_back(Expr(kBitOrPrec));
         left = std::move(n);
       } else if (op == "like") {
-        auto n = Make(TNode::TKind::Like, kCmpPrec, "like");
+        auto n = MakeNode(TNode::TKind::Like, kCmpPrec, "like");
         n->Negated = negated;
         n->Args.push_back(std::move(left));
         n->Args.push_back(Expr(kCmpPrec + 1));
@@ -391,24 +468,24 @@ class TExpressionReader {
                                 name->Kind != TTokKind::String))
           throw TUnsupported();
         ++pos_;
-        auto n = Make(TNode::TKind::Collate, kCollatePrec, AsciiLower(name->Text));
+        auto n = MakeNode(TNode::TKind::Collate, kCollatePrec, AsciiLower(name->Text));
         n->Args.push_back(std::move(left));
         left = std::move(n);
       } else if (op == "and" || op == "or") {
         TNodePtr right = Expr(prec + 1);
-        auto n = Make(TNode::TKind::Cond, prec, op);
+        auto n = MakeNode(TNode::TKind::Cond, prec, op);
         // AND and OR lists are one list to the server, however they nest.
         for (TNodePtr* side : {&left, &right}) {
           if ((*side)->Kind == TNode::TKind::Cond && (*side)->Text == op) {
             for (TNodePtr& a : (*side)->Args) n->Args.push_back(std::move(a));
           } else {
-            n->Args.push_back(std::move(*side));
+            n->Args.push_back(AsCondition(std::move(*side)));
           }
         }
         left = std::move(n);
       } else {
         TNodePtr right = Expr(prec + 1);
-        auto n = Make(TNode::TKind::Binary, prec, op);
+        auto n = MakeNode(TNode::TKind::Binary, prec, op);
         n->Args.push_back(std::move(left));
         n->Args.push_back(std::move(right));
         left = std::move(n);
@@ -428,7 +505,7 @@ class TExpressionReader {
     for (std::string_view w : {"NULL", "TRUE", "FALSE", "UNKNOWN"})
       if (AtWord(w)) what = AsciiLower(w);
     Expect(!what.empty());
-    auto n = Make(TNode::TKind::Postfix, kCmpPrec, std::string(negated ? "is not " : "is ") + what);
+    auto n = MakeNode(TNode::TKind::Postfix, kCmpPrec, std::string(negated ? "is not " : "is ") + what);
     n->Args.push_back(std::move(arg));
     return n;
   }
@@ -436,7 +513,7 @@ class TExpressionReader {
   TNodePtr InList(TNodePtr arg, bool negated) {
     Expect(AtOp("("));
     if (AtWord("SELECT")) throw TUnsupported();
-    auto n = Make(TNode::TKind::In, kCmpPrec, "in");
+    auto n = MakeNode(TNode::TKind::In, kCmpPrec, "in");
     n->Negated = negated;
     n->Args.push_back(std::move(arg));
     for (;;) {
@@ -448,33 +525,49 @@ class TExpressionReader {
     return n;
   }
 
-  // NOT over a comparison, IN, BETWEEN, LIKE or IS: the server turns it round.
+  // NOT turned round as the server turns it: a comparison into its opposite,
+  // IN, BETWEEN, LIKE and IS into their negations, a column into = 0, any
+  // other value into "!".
   TNodePtr Negate(TNodePtr arg) {
     using enum TNode::TKind;
-    if (arg->Kind == Binary) {
-      static constexpr std::pair<std::string_view, std::string_view> kOpposite[] = {
-          {"=", "<>"}, {"<>", "="}, {"<", ">="}, {">=", "<"}, {">", "<="}, {"<=", ">"}};
-      for (const auto& [op, opposite] : kOpposite)
-        if (arg->Text == op) {
-          arg->Text = opposite;
-          return arg;
-        }
-    } else if (arg->Kind == In || arg->Kind == Between || arg->Kind == Like) {
-      arg->Negated = !arg->Negated;
-      return arg;
-    } else if (arg->Kind == Postfix) {
-      arg->Text = arg->Text.starts_with("is not ") ? "is " + arg->Text.substr(7) : "is not " + arg->Text.substr(3);
-      return arg;
+    switch (arg->Kind) {
+      case Binary: {
+        static constexpr std::pair<std::string_view, std::string_view> kOpposite[] = {
+            {"=", "<>"}, {"<>", "="}, {"<", ">="}, {">=", "<"}, {">", "<="}, {"<=", ">"}};
+        for (const auto& [op, opposite] : kOpposite)
+          if (arg->Text == op) {
+            arg->Text = opposite;
+            return arg;
+          }
+        break;
+      }
+      case In:
+      case Between:
+      case Like: arg->Negated = !arg->Negated; return arg;
+      case Postfix:
+        arg->Text = arg->Text.starts_with("is not ") ? "is " + arg->Text.substr(7) : "is not " + arg->Text.substr(3);
+        return arg;
+      case Column: {
+        auto cmp = MakeNode(Binary, kCmpPrec, "=");
+        cmp->Args.push_back(std::move(arg));
+        cmp->Args.push_back(MakeLeaf("0"));
+        return cmp;
+      }
+      case Cond: throw TUnsupported();
+      default: break;
     }
-    throw TUnsupported();
+    if (arg->Kind == Binary && arg->Prec <= kCmpPrec) throw TUnsupported();
+    auto n = MakeNode(Unary, kNegPrec, "!");
+    n->Args.push_back(std::move(arg));
+    return n;
   }
 
   TNodePtr Prefix() {
     const TToken* t = Peek();
     if (t == nullptr) throw TUnsupported();
     switch (t->Kind) {
-      case TTokKind::String: ++pos_; return Leaf(StringLiteral(*t));
-      case TTokKind::Number: ++pos_; return Leaf(AsciiLower(t->Text));
+      case TTokKind::String: ++pos_; return MakeLeaf(StringLiteral(*t));
+      case TTokKind::Number: ++pos_; return MakeLeaf(AsciiLower(t->Text));
       case TTokKind::Name: return ColumnRef();
       case TTokKind::Op:
         if (t->Text == "(") {
@@ -484,12 +577,16 @@ class TExpressionReader {
           Expect(AtOp(")"));
           return inner;
         }
+        if (t->Text == "!") {  // NOT that binds tightly
+          ++pos_;
+          return Negate(Expr(kNegPrec));
+        }
         if (t->Text == "-" || t->Text == "~") {
           ++pos_;
           TNodePtr arg = Expr(kNegPrec);
           if (t->Text == "-" && arg->Kind == TNode::TKind::Leaf && !arg->Text.empty() && IsDigitChar(arg->Text[0]))
-            return Leaf("-" + arg->Text);
-          auto n = Make(TNode::TKind::Unary, kNegPrec, t->Text);
+            return MakeLeaf("-" + arg->Text);
+          auto n = MakeNode(TNode::TKind::Unary, kNegPrec, t->Text);
           n->Args.push_back(std::move(arg));
           return n;
         }
@@ -503,46 +600,52 @@ class TExpressionReader {
     }
     if (AtWord("NULL")) {
       ++pos_;
-      return Leaf("NULL");
+      return MakeLeaf("NULL");
     }
     if (AtWord("TRUE") || AtWord("FALSE")) {
       ++pos_;
-      return Leaf(SameTextAscii(t->Text, "TRUE") ? "1" : "0");
+      return MakeLeaf(SameTextAscii(t->Text, "TRUE") ? "1" : "0");
     }
     if (AtWord("CASE")) return Case();
     if (AtOp("(", 1)) return Call();
     for (std::string_view f : kNiladicFunctions)
       if (SameTextAscii(t->Text, f)) {
         ++pos_;
-        return Make(TNode::TKind::Call, kDefaultPrec, PrintedFunctionName(t->Text));
+        return MakeNode(TNode::TKind::Call, kDefaultPrec, PrintedFunctionName(t->Text));
       }
     if (IsKeyword(t->Text)) throw TUnsupported();
     return ColumnRef();
   }
 
   TNodePtr ColumnRef() {
-    std::string text;
+    auto n = MakeNode(TNode::TKind::Column, kDefaultPrec, {});
     for (;;) {
-      const TToken* t = Peek();
-      if (t == nullptr || (t->Kind != TTokKind::Word && t->Kind != TTokKind::Name)) throw TUnsupported();
-      text += Name(t->Text);
-      ++pos_;
+      n->Parts.push_back(ReadNamePart());
       if (!AtOp(".")) break;
-      text += ".";
       ++pos_;
     }
-    return Leaf(text);
+    if (n->Parts.size() > 3) throw TUnsupported();
+    return n;
   }
 
   TNodePtr Call() {
     const std::string written = Peek()->Text;
-    // Calls whose arguments are no plain list.
-    for (std::string_view special : {"CAST", "CONVERT", "TRIM", "EXTRACT", "POSITION", "COUNT", "CHAR",
-                                     "GROUP_CONCAT", "SUBSTRING", "SUBSTR", "MATCH", "JSON_VALUE"})
-      if (SameTextAscii(written, special) && !PlainArguments()) throw TUnsupported();
     if (IsKeyword(written)) throw TUnsupported();
+    // COUNT(*) is COUNT(0) to the server.
+    if (SameTextAscii(written, "COUNT") && AtOp("*", 2) && AtOp(")", 3)) {
+      pos_ += 4;
+      return MakeLeaf("count(0)");
+    }
     pos_ += 2;  // the name and "("
-    auto n = Make(TNode::TKind::Call, kDefaultPrec, PrintedFunctionName(written));
+    auto n = MakeNode(TNode::TKind::Call, kDefaultPrec, PrintedFunctionName(written));
+    if (AtWord("DISTINCT")) {
+      ++pos_;
+      n->Distinct = true;
+    }
+    // Calls whose arguments are no plain list are left to the tokens.
+    for (std::string_view special : {"CAST", "CONVERT", "TRIM", "EXTRACT", "POSITION", "CHAR", "GROUP_CONCAT",
+                                     "SUBSTRING", "SUBSTR", "MATCH", "JSON_VALUE", "WEIGHT_STRING"})
+      if (SameTextAscii(written, special) && !PlainArguments()) throw TUnsupported();
     if (!AtOp(")")) {
       for (;;) {
         n->Args.push_back(Expr(kLowest));
@@ -551,14 +654,20 @@ class TExpressionReader {
       }
     }
     Expect(AtOp(")"));
+    // ISNULL(x) is x IS NULL.
+    if (SameTextAscii(written, "ISNULL") && n->Args.size() == 1 && !n->Distinct) {
+      auto is = MakeNode(TNode::TKind::Postfix, kCmpPrec, "is null");
+      is->Args.push_back(std::move(n->Args[0]));
+      return is;
+    }
     return n;
   }
 
-  // Whether the call's arguments up to its ")" hold no AS, FROM, FOR, IN,
-  // USING, "*" or DISTINCT at their own level.
+  // Whether the call's arguments, from the current token to the call's ")",
+  // hold no AS, FROM, FOR, IN, USING, "*" or DISTINCT at their own level.
   bool PlainArguments() const {
-    int depth = 0;
-    for (std::size_t i = pos_ + 1; i < toks_.size(); ++i) {
+    int depth = 1;
+    for (std::size_t i = pos_; i < toks_.size(); ++i) {
       const TToken& t = toks_[i];
       if (t.Kind == TTokKind::Op && t.Text == "(") ++depth;
       if (t.Kind == TTokKind::Op && t.Text == ")" && --depth == 0) return true;
@@ -573,7 +682,7 @@ class TExpressionReader {
 
   TNodePtr Case() {
     ++pos_;  // CASE
-    auto n = Make(TNode::TKind::Case, kDefaultPrec, "case");
+    auto n = MakeNode(TNode::TKind::Case, kDefaultPrec, "case");
     if (!AtWord("WHEN")) {
       n->HasOperand = true;
       n->Args.push_back(Expr(kLowest));
@@ -594,108 +703,343 @@ class TExpressionReader {
     return n;
   }
 
+  // ---- SELECT
+
+  // An alias after an item or a table: [AS] name.
+  std::string Alias() {
+    if (AtWord("AS")) {
+      ++pos_;
+      const TToken* t = Peek();
+      if (t == nullptr || (t->Kind != TTokKind::Name && t->Kind != TTokKind::Word && t->Kind != TTokKind::String))
+        throw TUnsupported();
+      ++pos_;
+      return t->Text;
+    }
+    const TToken* t = Peek();
+    if (t != nullptr && (t->Kind == TTokKind::Name || (t->Kind == TTokKind::Word && !IsClauseWord(t->Text)))) {
+      ++pos_;
+      return t->Text;
+    }
+    return {};
+  }
+
+  static bool IsClauseWord(std::string_view word) {
+    for (std::string_view w : {"FROM", "WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "JOIN", "INNER", "CROSS",
+                               "LEFT", "RIGHT", "NATURAL", "STRAIGHT_JOIN", "ON", "USING", "WINDOW", "INTO", "FOR",
+                               "LOCK", "PROCEDURE", "OUTER"})
+      if (SameTextAscii(word, w)) return true;
+    return IsKeyword(word);
+  }
+
+  TSelect Select() {
+    Expect(AtWord("SELECT"));
+    TSelect sel;
+    if (AtWord("DISTINCT") || AtWord("DISTINCTROW")) {
+      sel.Distinct = true;
+      ++pos_;
+    } else if (AtWord("ALL")) {
+      ++pos_;
+    }
+    for (;;) {
+      TSelectItem item;
+      if (AtOp("*")) {
+        ++pos_;
+        item.Star = true;
+      } else if ((Peek() != nullptr && (Peek()->Kind == TTokKind::Name || Peek()->Kind == TTokKind::Word)) &&
+                 AtOp(".", 1) && AtOp("*", 2)) {
+        item.Star = true;
+        item.StarOf.push_back(Peek()->Text);
+        pos_ += 3;
+      } else {
+        const std::size_t first = pos_;
+        item.Expr = Expr(kLowest);
+        const std::size_t last = pos_ - 1;
+        item.Alias = Alias();
+        // The server names a column by the text that computes it.
+        if (item.Alias.empty())
+          item.Alias = item.Expr->Kind == TNode::TKind::Column
+                           ? item.Expr->Parts.back()
+                           : std::string(text_.substr(toks_[first].Begin, toks_[last].End - toks_[first].Begin));
+      }
+      sel.Items.push_back(std::move(item));
+      if (!AtOp(",")) break;
+      ++pos_;
+    }
+    if (AtWord("FROM")) {
+      ++pos_;
+      FromTables(sel);
+    }
+    if (AtWord("WHERE")) {
+      ++pos_;
+      sel.Where = AsCondition(Expr(kLowest));
+    }
+    if (AtWord("GROUP")) {
+      ++pos_;
+      Expect(AtWord("BY"));
+      for (;;) {
+        sel.GroupBy.push_back(Expr(kLowest));
+        if (!AtOp(",")) break;
+        ++pos_;
+      }
+      if (AtWord("WITH")) throw TUnsupported();
+    }
+    if (AtWord("HAVING")) {
+      ++pos_;
+      sel.Having = AsCondition(Expr(kLowest));
+    }
+    if (AtWord("ORDER")) {
+      ++pos_;
+      Expect(AtWord("BY"));
+      for (;;) {
+        TOrderItem o{Expr(kLowest), false};
+        if (AtWord("DESC") || AtWord("ASC")) {
+          o.Desc = AtWord("DESC");
+          ++pos_;
+        }
+        sel.OrderBy.push_back(std::move(o));
+        if (!AtOp(",")) break;
+        ++pos_;
+      }
+    }
+    if (AtWord("LIMIT")) {
+      ++pos_;
+      const auto number = [this] {
+        const TToken* t = Peek();
+        if (t == nullptr || t->Kind != TTokKind::Number) throw TUnsupported();
+        ++pos_;
+        return t->Text;
+      };
+      const std::string first = number();
+      if (AtOp(",")) {
+        ++pos_;
+        sel.Limit = first + "," + number();
+      } else if (AtWord("OFFSET")) {
+        ++pos_;
+        sel.Limit = number() + "," + first;
+      } else {
+        sel.Limit = first;
+      }
+    }
+    return sel;
+  }
+
+  // The tables of FROM, joined left to right. Parentheses around the joins
+  // so far, as the server writes them, are read through; a join whose right
+  // side is in parentheses is not read here.
+  void FromTables(TSelect& sel) {
+    if (AtOp("(")) {
+      ++pos_;
+      if (++depth_ > kMaxDepth) throw TUnsupported();
+      FromTables(sel);
+      --depth_;
+      Expect(AtOp(")"));
+    } else {
+      sel.From.push_back(FromTable({}));
+    }
+    for (;;) {
+      std::string word;
+      if (AtOp(",")) {
+        ++pos_;
+        word = "join";
+      } else if (AtWord("JOIN") || ((AtWord("INNER") || AtWord("CROSS")) && AtWord("JOIN", 1))) {
+        pos_ += AtWord("JOIN") ? 1 : 2;
+        word = "join";
+      } else if (AtWord("LEFT")) {
+        ++pos_;
+        if (AtWord("OUTER")) ++pos_;
+        Expect(AtWord("JOIN"));
+        word = "left join";
+      } else {
+        return;
+      }
+      TFromTable table = FromTable(word);
+      if (AtWord("ON")) {
+        ++pos_;
+        table.On = AsCondition(Expr(kLowest));
+      } else if (AtWord("USING") || word == "left join") {
+        throw TUnsupported();
+      }
+      sel.From.push_back(std::move(table));
+    }
+  }
+
+  TFromTable FromTable(std::string word) {
+    TFromTable t;
+    t.JoinWord = std::move(word);
+    t.Name.push_back(ReadNamePart());
+    if (AtOp(".")) {
+      ++pos_;
+      t.Name.push_back(ReadNamePart());
+    }
+    t.Alias = Alias();
+    return t;
+  }
+
   const std::vector<TToken>& toks_;
+  std::string_view text_;
   bool fold_;
   std::size_t pos_ = 0;
   int depth_ = 0;
 };
 
-void Print(const TNode& n, std::string& out);
+// The tables of a view's FROM, for the columns its names refer to; and its
+// items, for an ORDER BY or HAVING that names one by its alias.
+struct TScope {
+  struct TTable {
+    std::string Qualifier;                     // the alias, else the table's name
+    std::optional<std::vector<std::string>> Columns;  // unknown when not in the model
+  };
+  std::vector<TTable> Tables;
+  const std::vector<TSelectItem>* Items = nullptr;
+};
 
-void PrintUnder(const TNode& n, int parent_prec, std::string& out) {
-  const bool parens = n.Prec < parent_prec;
-  if (parens) out += '(';
-  Print(n, out);
-  if (parens) out += ')';
-}
+class TPrinter {
+ public:
+  TPrinter(const TScope* scope, bool fold) : scope_(scope), fold_(fold) {}
 
-void Print(const TNode& n, std::string& out) {
-  using enum TNode::TKind;
-  switch (n.Kind) {
-    case Leaf: out += n.Text; return;
-    case Binary:
-      PrintUnder(*n.Args[0], n.Prec, out);
-      out += " " + n.Text + " ";
-      PrintUnder(*n.Args[1], n.Prec + 1, out);
-      return;
-    case Cond:
-      for (std::size_t i = 0; i < n.Args.size(); ++i) {
-        if (i > 0) out += " " + n.Text + " ";
-        PrintUnder(*n.Args[i], n.Prec, out);
+  std::string Name(std::string_view name) const { return QuotedName(fold_ ? AsciiUpper(name) : std::string(name)); }
+
+  void Print(const TNode& n, std::string& out) const {
+    using enum TNode::TKind;
+    switch (n.Kind) {
+      case Leaf: out += n.Text; return;
+      case Column: PrintColumn(n, out); return;
+      case Binary:
+        PrintUnder(*n.Args[0], n.Prec, out);
+        out += " " + n.Text + " ";
+        PrintUnder(*n.Args[1], n.Prec + 1, out);
+        return;
+      case Cond:
+        for (std::size_t i = 0; i < n.Args.size(); ++i) {
+          if (i > 0) out += " " + n.Text + " ";
+          PrintUnder(*n.Args[i], n.Prec, out);
+        }
+        return;
+      case Unary:
+        out += n.Text;
+        PrintUnder(*n.Args[0], n.Prec, out);
+        return;
+      case Postfix:
+        PrintUnder(*n.Args[0], n.Prec, out);
+        out += " " + n.Text;
+        return;
+      case In:
+        PrintUnder(*n.Args[0], n.Prec, out);
+        out += n.Negated ? " not in (" : " in (";
+        for (std::size_t i = 1; i < n.Args.size(); ++i) {
+          if (i > 1) out += ",";
+          Print(*n.Args[i], out);
+        }
+        out += ")";
+        return;
+      case Between:
+        PrintUnder(*n.Args[0], n.Prec, out);
+        out += n.Negated ? " not between " : " between ";
+        PrintUnder(*n.Args[1], n.Prec, out);
+        out += " and ";
+        PrintUnder(*n.Args[2], n.Prec, out);
+        return;
+      case Like:
+        // The server writes NOT LIKE with two blanks before it.
+        PrintUnder(*n.Args[0], n.Prec + 1, out);
+        out += n.Negated ? "  not like " : " like ";
+        PrintUnder(*n.Args[1], n.Prec + 1, out);
+        return;
+      case Call:
+        out += n.Text + "(";
+        if (n.Distinct) out += "distinct ";
+        for (std::size_t i = 0; i < n.Args.size(); ++i) {
+          if (i > 0) out += ",";
+          Print(*n.Args[i], out);
+        }
+        out += ")";
+        return;
+      case Case: {
+        out += "case ";
+        std::size_t i = 0;
+        if (n.HasOperand) {
+          Print(*n.Args[i++], out);
+          out += " ";
+        }
+        const std::size_t whens_end = n.Args.size() - (n.HasElse ? 1 : 0);
+        for (; i < whens_end; i += 2) {
+          out += "when ";
+          Print(*n.Args[i], out);
+          out += " then ";
+          Print(*n.Args[i + 1], out);
+          out += " ";
+        }
+        if (n.HasElse) {
+          out += "else ";
+          Print(*n.Args.back(), out);
+          out += " ";
+        }
+        out += "end";
+        return;
       }
-      return;
-    case Unary:
-      out += n.Text;
-      PrintUnder(*n.Args[0], n.Prec, out);
-      return;
-    case Postfix:
-      PrintUnder(*n.Args[0], n.Prec, out);
-      out += " " + n.Text;
-      return;
-    case In:
-      PrintUnder(*n.Args[0], n.Prec, out);
-      out += n.Negated ? " not in (" : " in (";
-      for (std::size_t i = 1; i < n.Args.size(); ++i) {
-        if (i > 1) out += ",";
-        Print(*n.Args[i], out);
-      }
-      out += ")";
-      return;
-    case Between:
-      PrintUnder(*n.Args[0], n.Prec, out);
-      out += n.Negated ? " not between " : " between ";
-      PrintUnder(*n.Args[1], n.Prec, out);
-      out += " and ";
-      PrintUnder(*n.Args[2], n.Prec, out);
-      return;
-    case Like:
-      // The server writes NOT LIKE with two blanks before it.
-      PrintUnder(*n.Args[0], n.Prec + 1, out);
-      out += n.Negated ? "  not like " : " like ";
-      PrintUnder(*n.Args[1], n.Prec + 1, out);
-      return;
-    case Call:
-      out += n.Text + "(";
-      for (std::size_t i = 0; i < n.Args.size(); ++i) {
-        if (i > 0) out += ",";
-        Print(*n.Args[i], out);
-      }
-      out += ")";
-      return;
-    case Case: {
-      out += "case ";
-      std::size_t i = 0;
-      if (n.HasOperand) {
-        Print(*n.Args[i++], out);
-        out += " ";
-      }
-      const std::size_t whens_end = n.Args.size() - (n.HasElse ? 1 : 0);
-      for (; i + 1 < whens_end; i += 2) {
-        out += "when ";
-        Print(*n.Args[i], out);
-        out += " then ";
-        Print(*n.Args[i + 1], out);
-        out += " ";
-      }
-      if (n.HasElse) {
-        out += "else ";
-        Print(*n.Args.back(), out);
-        out += " ";
-      }
-      out += "end";
-      return;
+      case Collate:
+        PrintUnder(*n.Args[0], n.Prec, out);
+        out += " collate " + n.Text;
+        return;
     }
-    case Collate:
-      PrintUnder(*n.Args[0], n.Prec, out);
-      out += " collate " + n.Text;
-      return;
   }
-}
+
+  std::string Text(const TNode& n) const {
+    std::string out;
+    Print(n, out);
+    return out;
+  }
+
+ private:
+  void PrintUnder(const TNode& n, int parent_prec, std::string& out) const {
+    const bool parens = n.Prec < parent_prec;
+    if (parens) out += '(';
+    Print(n, out);
+    if (parens) out += ')';
+  }
+
+  // A column as the server writes it in a view: qualified by the one table
+  // of the FROM that has it; a name no table has but an item's alias stands
+  // for that item's expression.
+  void PrintColumn(const TNode& n, std::string& out) const {
+    if (scope_ != nullptr && n.Parts.size() == 1) {
+      const TScope::TTable* owner = nullptr;
+      int owners = 0;
+      for (const TScope::TTable& t : scope_->Tables) {
+        if (!t.Columns) continue;
+        for (const std::string& c : *t.Columns)
+          if (SameTextAscii(c, n.Parts[0])) {
+            owner = &t;
+            ++owners;
+            break;
+          }
+      }
+      if (owners == 0 && scope_->Items != nullptr)
+        for (const TSelectItem& item : *scope_->Items)
+          if (item.Expr != nullptr && SameTextAscii(item.Alias, n.Parts[0])) {
+            // The item's expression names no alias in its turn.
+            TScope tables = *scope_;
+            tables.Items = nullptr;
+            TPrinter(&tables, fold_).Print(*item.Expr, out);
+            return;
+          }
+      if (owners == 0 && scope_->Tables.size() == 1) owner = &scope_->Tables[0];
+      if (owner != nullptr && owners <= 1) {
+        out += Name(owner->Qualifier) + "." + Name(n.Parts[0]);
+        return;
+      }
+    }
+    for (std::size_t i = 0; i < n.Parts.size(); ++i) out += (i > 0 ? "." : "") + Name(n.Parts[i]);
+  }
+
+  const TScope* scope_;
+  bool fold_;
+};
 
 // The tokens written one by one in the same spelling, for what the reader
 // above does not know. A bare word stays bare, as written: it may be a word
 // of the grammar (AS, DAY, SEPARATOR) that quotes would turn into a name.
-std::string TokenByToken(const std::vector<TToken>& toks, const TExpressionReader& names) {
+std::string TokenByToken(const std::vector<TToken>& toks, const TPrinter& names) {
   std::string out;
   for (std::size_t i = 0; i < toks.size(); ++i) {
     const TToken& t = toks[i];
@@ -719,11 +1063,72 @@ std::string TokenByToken(const std::vector<TToken>& toks, const TExpressionReade
     }
     const bool glue_left = t.Kind == TTokKind::Op && (t.Text == ")" || t.Text == "," || t.Text == ".");
     const bool after_open = !out.empty() && (out.back() == '(' || out.back() == '.' || out.back() == ',');
-    const bool open_after_call = t.Kind == TTokKind::Op && t.Text == "(" && i > 0 && toks[i - 1].Kind == TTokKind::Word &&
-                                 !IsKeyword(toks[i - 1].Text);
+    const bool open_after_call = t.Kind == TTokKind::Op && t.Text == "(" && i > 0 &&
+                                 toks[i - 1].Kind == TTokKind::Word && !IsKeyword(toks[i - 1].Text);
     if (!out.empty() && !glue_left && !after_open && !open_after_call) out += ' ';
     out += text;
   }
+  return out;
+}
+
+// One SELECT as the server prints it in a view.
+std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bool fold) {
+  TScope scope;
+  for (const TFromTable& t : sel.From) {
+    TScope::TTable table{t.Alias.empty() ? t.Name.back() : t.Alias, std::nullopt};
+    if (aColumnsOf && t.Name.size() == 1) table.Columns = aColumnsOf(t.Name.back());
+    scope.Tables.push_back(std::move(table));
+  }
+  TPrinter printer(&scope, fold);
+  std::string out = sel.Distinct ? "select distinct " : "select ";
+  bool first = true;
+  for (const TSelectItem& item : sel.Items) {
+    const auto column = [&](const std::string& qualifier, const std::string& name) {
+      out += (first ? "" : ",") + printer.Name(qualifier) + "." + printer.Name(name) + " AS " + printer.Name(name);
+      first = false;
+    };
+    if (item.Star) {
+      // "*" is the columns of the tables, each named.
+      for (std::size_t i = 0; i < sel.From.size(); ++i) {
+        const TScope::TTable& t = scope.Tables[i];
+        if (!item.StarOf.empty() && !SameTextAscii(item.StarOf[0], t.Qualifier)) continue;
+        if (!t.Columns) throw TUnsupported();
+        for (const std::string& c : *t.Columns) column(t.Qualifier, c);
+      }
+      continue;
+    }
+    out += (first ? "" : ",") + printer.Text(*item.Expr) + " AS " + printer.Name(item.Alias);
+    first = false;
+  }
+  if (!sel.From.empty()) {
+    std::string from;
+    for (std::size_t i = 0; i < sel.From.size(); ++i) {
+      const TFromTable& t = sel.From[i];
+      std::string table;
+      for (std::size_t k = 0; k < t.Name.size(); ++k) table += (k > 0 ? "." : "") + printer.Name(t.Name[k]);
+      if (!t.Alias.empty()) table += " " + printer.Name(t.Alias);
+      if (i == 0) {
+        from = table;
+        continue;
+      }
+      from = "(" + from + " " + t.JoinWord + " " + table + (t.On ? " on(" + printer.Text(*t.On) + ")" : "") + ")";
+    }
+    out += " from " + from;
+  }
+  if (sel.Where) out += " where " + printer.Text(*sel.Where);
+  // GROUP BY, HAVING and ORDER BY may name an item by its alias.
+  scope.Items = &sel.Items;
+  if (!sel.GroupBy.empty()) {
+    out += " group by ";
+    for (std::size_t i = 0; i < sel.GroupBy.size(); ++i) out += (i > 0 ? "," : "") + printer.Text(*sel.GroupBy[i]);
+  }
+  if (sel.Having) out += " having " + printer.Text(*sel.Having);
+  if (!sel.OrderBy.empty()) {
+    out += " order by ";
+    for (std::size_t i = 0; i < sel.OrderBy.size(); ++i)
+      out += (i > 0 ? "," : "") + printer.Text(*sel.OrderBy[i].Expr) + (sel.OrderBy[i].Desc ? " desc" : "");
+  }
+  if (!sel.Limit.empty()) out += " limit " + sel.Limit;
   return out;
 }
 
@@ -731,15 +1136,42 @@ std::string TokenByToken(const std::vector<TToken>& toks, const TExpressionReade
 
 std::string MySQLNormalExpression(std::string_view aText, bool aFoldNames) {
   const std::vector<TToken> tokens = Tokenize(aText);
-  TExpressionReader reader(tokens, aFoldNames);
   if (tokens.empty()) return {};
+  const TPrinter printer(nullptr, aFoldNames);
   try {
+    TExpressionReader reader(tokens, aText, aFoldNames);
     const TNodePtr root = reader.ReadWhole();
+    return printer.Text(*root);
+  } catch (const TUnsupported&) {
+    return TokenByToken(tokens, printer);
+  }
+}
+
+std::optional<std::string> MySQLNormalViewBody(std::string_view aBody, bool aFoldNames,
+                                               const MySQLColumnsOf& aColumnsOf,
+                                               const std::vector<std::string>& aColumnNames) {
+  const std::vector<TToken> tokens = Tokenize(aBody);
+  try {
+    TExpressionReader reader(tokens, aBody, aFoldNames);
+    std::vector<std::string> unions;
+    std::vector<TSelect> selects = reader.ReadSelects(unions);
+    // A column list after the view's name names the first SELECT's items.
+    if (!aColumnNames.empty()) {
+      std::vector<TSelectItem>& items = selects.front().Items;
+      if (items.size() != aColumnNames.size()) throw TUnsupported();
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Star) throw TUnsupported();
+        items[i].Alias = aColumnNames[i];
+      }
+    }
     std::string out;
-    Print(*root, out);
+    for (std::size_t i = 0; i < selects.size(); ++i) {
+      if (i > 0) out += " " + unions[i - 1] + " ";
+      out += PrintSelect(selects[i], aColumnsOf, aFoldNames);
+    }
     return out;
   } catch (const TUnsupported&) {
-    return TokenByToken(tokens, reader);
+    return std::nullopt;
   }
 }
 

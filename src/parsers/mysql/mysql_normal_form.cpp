@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
+#include "core/model/view.h"
 #include "core/options/mysql_options.h"
 #include "rtl/text.h"
 
@@ -460,6 +462,29 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
   for (TDbObj* obj : aModel.Idx)
     if (auto* x = dynamic_cast<TIdxData*>(obj); x != nullptr && !x->FullText && !x->Spatial)
       keys[AsciiUpper(x->TblName)].push_back(&x->Flds);
+
+  // Views as the server prints them back, a column list after the name
+  // turned into the names of the items.
+  const bool fold = !aModel.MySQLServerOptions().MySQLCompareOptions().CaseSensitiveIdentifiers;
+  const MySQLColumnsOf columns_of = [&aModel](std::string_view name) -> std::optional<std::vector<std::string>> {
+    const auto* t = dynamic_cast<const TTblData*>(aModel.Tbl.Find(name));
+    if (t == nullptr) return std::nullopt;
+    std::vector<std::string> names;
+    for (const auto& f : t->Flds) names.push_back(f->ObjName());
+    return names;
+  };
+  for (TDbObj* obj : aModel.Viw) {
+    auto* view = dynamic_cast<TViwData*>(obj);
+    if (view == nullptr) continue;
+    std::vector<std::string> names;
+    for (const auto& f : view->Flds) names.push_back(f->ObjName());
+    if (std::optional<std::string> body = MySQLNormalViewBody(view->Body, fold, columns_of, names)) {
+      view->Body = *body;
+      view->Flds.clear();
+    } else {
+      view->Body = MySQLNormalExpression(view->Body, fold);
+    }
+  }
 
   for (TCtrData* fk : foreign_keys) {
     if (table_of(fk->TblName()) == nullptr || fk->Flds.Empty()) continue;

@@ -13,8 +13,11 @@
 // The facts are MariaDB's (10.11, the server the tests run on).
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qln {
 
@@ -28,6 +31,20 @@ class TMySQLTableOptions;
 // backslash escapes, the blanks and only the parentheses the server writes.
 // What cannot be read is written token by token in the same spelling.
 std::string MySQLNormalExpression(std::string_view aText, bool aFoldNames);
+
+// The columns of a table or view of the schema by its name; nullopt when the
+// schema has none of that name.
+using MySQLColumnsOf = std::function<std::optional<std::vector<std::string>>(std::string_view aTable)>;
+
+// A view's SELECT as the server prints it back: each item named (AS), a
+// column qualified by the table of the FROM that has it, "*" spelt out, joins
+// in parentheses, conditions, names and literals as in MySQLNormalExpression.
+// aColumnNames, the list after the view's name, become the items' names, as
+// the server makes them. nullopt for a body holding what is not read here
+// (subqueries, RIGHT JOIN, USING, window functions, ...).
+std::optional<std::string> MySQLNormalViewBody(std::string_view aBody, bool aFoldNames,
+                                               const MySQLColumnsOf& aColumnsOf,
+                                               const std::vector<std::string>& aColumnNames);
 
 // A column's type as the server keeps it: synonyms under their own name
 // (NUMERIC is DECIMAL, REAL is DOUBLE, BOOL is TINYINT(1)), the display width
@@ -50,8 +67,9 @@ void MySQLNormalizeTableOptions(TMySQLTableOptions& aOptions);
 // primary key and AUTO_INCREMENT columns NOT NULL, a column's character set
 // and collation written only where they differ from its table's, the index
 // the server adds for a foreign key that no index serves, under the name it
-// gives it, and a foreign key the server named (table_ibfk_n) unnamed, its
-// name kept in SysName. Run once all of a model's input is read.
+// gives it, a foreign key the server named (table_ibfk_n) unnamed, its name
+// kept in SysName, and views as the server prints them. Run once all of a
+// model's input is read.
 void MySQLNormalizeModel(TCustomObjs& aModel);
 
 // The name the server gives an index without one, after its first column:

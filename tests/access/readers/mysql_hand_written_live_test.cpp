@@ -64,6 +64,14 @@ constexpr THandWrittenCase kCases[] = {
     {"UnnamedUniqueKeys",
      "create table t (id int, email varchar(100) unique, code int, k int,\n"
      "  unique (code), constraint uq_k unique (k), unique key (code, k));"},
+    {"ViewsTheServerRewrites",
+     "create table users (id int primary key, name varchar(50), active tinyint(1));\n"
+     "create table posts (id int primary key, user_id int, title varchar(200));\n"
+     "create view active_users as select id, name from users where active;\n"
+     "create view post_titles (post, title, author) as\n"
+     "  select p.id, p.title, u.name from posts p join users u on u.id = p.user_id;\n"
+     "create view per_user as select user_id, count(*) as n from posts group by user_id order by n desc;\n"
+     "create view everything as select * from users;"},
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
      "  f float default 1.5);"},

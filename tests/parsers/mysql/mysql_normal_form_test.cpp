@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ TEST(MySQLNormalFormTest, ExpressionsComeOutAsTheServerPrintsThem) {
       {"price > 0 and (qty > 1 or qty < -1)", "`price` > 0 and (`qty` > 1 or `qty` < -1)"},
       {"a > 0 or b > 0 and a < 5", "`a` > 0 or `b` > 0 and `a` < 5"},
       {"(a > 0 or b > 0) and a < 5", "(`a` > 0 or `b` > 0) and `a` < 5"},
-      {"a and (b and c)", "`a` and `b` and `c`"},
+      // A column where a condition stands is compared with 0.
+      {"a and (b and c)", "`a` <> 0 and `b` <> 0 and `c` <> 0"},
       {"a - (b - 1) > 0", "`a` - (`b` - 1) > 0"},
       {"(a - b) - 1 > 0", "`a` - `b` - 1 > 0"},
       {"a + b * 2 > 0", "`a` + `b` * 2 > 0"},
@@ -262,6 +264,81 @@ TEST(MySQLNormalFormTest, KeysGetTheServersNamesNotNullAndIndexes) {
   EXPECT_FALSE(p.Column("c11", "b")->Nullable);
   EXPECT_FALSE(p.Column("c11", "c")->Nullable);
   EXPECT_TRUE(p.Column("c1", "pid")->Nullable);
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+}
+
+TEST(MySQLNormalFormTest, ViewsComeOutAsTheServerPrintsThem) {
+  TMySQLParse p;
+  p.Parse(
+      "create table users (id int primary key, name varchar(50), active tinyint(1));\n"
+      "create table posts (id int primary key, user_id int, title varchar(200));\n"
+      "create table tags (id int primary key, post_id int, tag varchar(20));\n"
+      "create view v1 as select id, name from users where active = 1;\n"
+      "create view v2 as select p.id, p.title, u.name as author from posts p join users u on u.id = p.user_id;\n"
+      "create view v3 as select user_id, count(*) as n from posts group by user_id having count(*) > 1\n"
+      "  order by n desc limit 10;\n"
+      "create view v4 (a, b) as select id, name from users;\n"
+      "create view v5 as select * from users;\n"
+      "create view v6 as select distinct p.title, t.tag from posts p left join tags t on t.post_id = p.id\n"
+      "  inner join users u on u.id = p.user_id where u.active;\n"
+      "create view v7 as select posts.id from posts, users where posts.user_id = users.id;\n"
+      "create view v8 as select u.id, upper( u.name ) nm, 'x' as lit, 1+2 from users as u order by u.id, name asc\n"
+      "  limit 2, 3;\n"
+      "create view v9 as select id from users union select id from posts;\n"
+      "create view v10 as select count(distinct user_id), sum(id), max(title) from posts;\n"
+      "create view b4 as select id from users where not active and not (id+1) and not abs(id);\n"
+      "create view b10 as select id from users where true and isnull(name);\n"
+      "create view ob as select name as nm, id from users order by nm, id;\n"
+      "create view unknown as select x as x from nowhere order by x;\n"
+      "create view sub as select id from users where id in (select user_id from posts);");
+  p.parser.Link_Depend();
+  const TTextCase cases[] = {
+      {"v1", "select `users`.`id` AS `id`,`users`.`name` AS `name` from `users` where `users`.`active` = 1"},
+      {"v2",
+       "select `p`.`id` AS `id`,`p`.`title` AS `title`,`u`.`name` AS `author` from (`posts` `p` join `users` `u` "
+       "on(`u`.`id` = `p`.`user_id`))"},
+      {"v3",
+       "select `posts`.`user_id` AS `user_id`,count(0) AS `n` from `posts` group by `posts`.`user_id` having "
+       "count(0) > 1 order by count(0) desc limit 10"},
+      {"v4", "select `users`.`id` AS `a`,`users`.`name` AS `b` from `users`"},
+      {"v5", "select `users`.`id` AS `id`,`users`.`name` AS `name`,`users`.`active` AS `active` from `users`"},
+      {"v6",
+       "select distinct `p`.`title` AS `title`,`t`.`tag` AS `tag` from ((`posts` `p` left join `tags` `t` "
+       "on(`t`.`post_id` = `p`.`id`)) join `users` `u` on(`u`.`id` = `p`.`user_id`)) where `u`.`active` <> 0"},
+      {"v7", "select `posts`.`id` AS `id` from (`posts` join `users`) where `posts`.`user_id` = `users`.`id`"},
+      {"v8",
+       "select `u`.`id` AS `id`,ucase(`u`.`name`) AS `nm`,'x' AS `lit`,1 + 2 AS `1+2` from `users` `u` order by "
+       "`u`.`id`,`u`.`name` limit 2,3"},
+      {"v9", "select `users`.`id` AS `id` from `users` union select `posts`.`id` AS `id` from `posts`"},
+      {"v10",
+       "select count(distinct `posts`.`user_id`) AS `count(distinct user_id)`,sum(`posts`.`id`) AS `sum(id)`,"
+       "max(`posts`.`title`) AS `max(title)` from `posts`"},
+      {"b4",
+       "select `users`.`id` AS `id` from `users` where `users`.`active` = 0 and !(`users`.`id` + 1) and "
+       "!abs(`users`.`id`)"},
+      {"b10", "select `users`.`id` AS `id` from `users` where 1 and `users`.`name` is null"},
+      {"ob", "select `users`.`name` AS `nm`,`users`.`id` AS `id` from `users` order by `users`.`name`,`users`.`id`"},
+      // A table the schema does not hold: its columns are its own all the same.
+      {"unknown", "select `nowhere`.`x` AS `x` from `nowhere` order by `nowhere`.`x`"},
+      // A subquery is not read: its tokens stay in their order.
+      {"sub", "select id from users where id in (select user_id from posts)"},
+  };
+  for (const TTextCase& c : cases) {
+    SCOPED_TRACE(c.In);
+    TViwData* v = p.View(c.In);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->Body, c.Out);
+    EXPECT_TRUE(v->Flds.empty());
+    // The server's text is its own normal form.
+    const auto columns = [&p](std::string_view t) -> std::optional<std::vector<std::string>> {
+      TTblData* table = p.Table(t);
+      if (table == nullptr) return std::nullopt;
+      std::vector<std::string> names;
+      for (const auto& f : table->Flds) names.push_back(f->ObjName());
+      return names;
+    };
+    if (c.In != "sub") EXPECT_EQ(MySQLNormalViewBody(c.Out, false, columns, {}), c.Out);
+  }
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
 }
 
