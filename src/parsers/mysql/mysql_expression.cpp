@@ -315,8 +315,7 @@ struct TSelect {
 
 class TExpressionReader {
  public:
-  TExpressionReader(const std::vector<TToken>& tokens, std::string_view text, bool fold)
-      : toks_(tokens), text_(text), fold_(fold) {}
+  TExpressionReader(const std::vector<TToken>& tokens, std::string_view text) : toks_(tokens), text_(text) {}
 
   TNodePtr ReadWhole() {
     TNodePtr e = Expr(kLowest);
@@ -342,7 +341,6 @@ class TExpressionReader {
     return out;
   }
 
-  std::string Name(std::string_view name) const { return QuotedName(fold_ ? AsciiUpper(name) : std::string(name)); }
 
  private:
   const TToken* Peek(std::size_t ahead = 0) const {
@@ -360,10 +358,24 @@ class TExpressionReader {
     if (!ok) throw TUnsupported();
     ++pos_;
   }
+  bool SkipWord(std::string_view word) {
+    if (!AtWord(word)) return false;
+    ++pos_;
+    return true;
+  }
+  // Expressions separated by commas, one at least.
+  std::vector<TNodePtr> List() {
+    std::vector<TNodePtr> out;
+    for (;;) {
+      out.push_back(Expr(kLowest));
+      if (!AtOp(",")) return out;
+      ++pos_;
+    }
+  }
   // A name token (a word that is no keyword, or a back-quoted name) read.
   std::string ReadNamePart() {
     const TToken* t = Peek();
-    if (t == nullptr || !(t->Kind == TTokKind::Name || (t->Kind == TTokKind::Word && !IsKeyword(t->Text))))
+    if (t == nullptr || !(t->Kind == TTokKind::Name || (t->Kind == TTokKind::Word && !IsClauseWord(t->Text))))
       throw TUnsupported();
     ++pos_;
     return t->Text;
@@ -516,11 +528,7 @@ class TExpressionReader {
     auto n = MakeNode(TNode::TKind::In, kCmpPrec, "in");
     n->Negated = negated;
     n->Args.push_back(std::move(arg));
-    for (;;) {
-      n->Args.push_back(Expr(kLowest));
-      if (!AtOp(",")) break;
-      ++pos_;
-    }
+    for (TNodePtr& item : List()) n->Args.push_back(std::move(item));
     Expect(AtOp(")"));
     return n;
   }
@@ -646,13 +654,7 @@ class TExpressionReader {
     for (std::string_view special : {"CAST", "CONVERT", "TRIM", "EXTRACT", "POSITION", "CHAR", "GROUP_CONCAT",
                                      "SUBSTRING", "SUBSTR", "MATCH", "JSON_VALUE", "WEIGHT_STRING"})
       if (SameTextAscii(written, special) && !PlainArguments()) throw TUnsupported();
-    if (!AtOp(")")) {
-      for (;;) {
-        n->Args.push_back(Expr(kLowest));
-        if (!AtOp(",")) break;
-        ++pos_;
-      }
-    }
+    if (!AtOp(")")) n->Args = List();
     Expect(AtOp(")"));
     // ISNULL(x) is x IS NULL.
     if (SameTextAscii(written, "ISNULL") && n->Args.size() == 1 && !n->Distinct) {
@@ -765,30 +767,15 @@ class TExpressionReader {
       if (!AtOp(",")) break;
       ++pos_;
     }
-    if (AtWord("FROM")) {
-      ++pos_;
-      FromTables(sel);
-    }
-    if (AtWord("WHERE")) {
-      ++pos_;
-      sel.Where = AsCondition(Expr(kLowest));
-    }
-    if (AtWord("GROUP")) {
-      ++pos_;
+    if (SkipWord("FROM")) FromTables(sel);
+    if (SkipWord("WHERE")) sel.Where = AsCondition(Expr(kLowest));
+    if (SkipWord("GROUP")) {
       Expect(AtWord("BY"));
-      for (;;) {
-        sel.GroupBy.push_back(Expr(kLowest));
-        if (!AtOp(",")) break;
-        ++pos_;
-      }
+      sel.GroupBy = List();
       if (AtWord("WITH")) throw TUnsupported();
     }
-    if (AtWord("HAVING")) {
-      ++pos_;
-      sel.Having = AsCondition(Expr(kLowest));
-    }
-    if (AtWord("ORDER")) {
-      ++pos_;
+    if (SkipWord("HAVING")) sel.Having = AsCondition(Expr(kLowest));
+    if (SkipWord("ORDER")) {
       Expect(AtWord("BY"));
       for (;;) {
         TOrderItem o{Expr(kLowest), false};
@@ -876,8 +863,7 @@ class TExpressionReader {
   }
 
   const std::vector<TToken>& toks_;
-  std::string_view text_;
-  bool fold_;
+  std::string_view text_;  // for the names the server gives computed items
   std::size_t pos_ = 0;
   int depth_ = 0;
 };
@@ -1139,7 +1125,7 @@ std::string MySQLNormalExpression(std::string_view aText, bool aFoldNames) {
   if (tokens.empty()) return {};
   const TPrinter printer(nullptr, aFoldNames);
   try {
-    TExpressionReader reader(tokens, aText, aFoldNames);
+    TExpressionReader reader(tokens, aText);
     const TNodePtr root = reader.ReadWhole();
     return printer.Text(*root);
   } catch (const TUnsupported&) {
@@ -1152,7 +1138,7 @@ std::optional<std::string> MySQLNormalViewBody(std::string_view aBody, bool aFol
                                                const std::vector<std::string>& aColumnNames) {
   const std::vector<TToken> tokens = Tokenize(aBody);
   try {
-    TExpressionReader reader(tokens, aBody, aFoldNames);
+    TExpressionReader reader(tokens, aBody);
     std::vector<std::string> unions;
     std::vector<TSelect> selects = reader.ReadSelects(unions);
     // A column list after the view's name names the first SELECT's items.

@@ -86,6 +86,15 @@ TEST(MySQLNormalFormTest, WhatCannotBeReadIsWrittenTokenByToken) {
     SCOPED_TRACE(broken);
     MySQLNormalExpression(broken, false);
   }
+  // A view it cannot read is no view of its normal form, whatever it holds.
+  const std::string deep_from = "select a from " + std::string(5000, '(') + "t" + std::string(5000, ')');
+  for (std::string_view broken : {std::string_view("select"), std::string_view("select a from"),
+                                  std::string_view("select a from (t"), std::string_view("select * from t"),
+                                  std::string_view("select a from t right join u on 1"), std::string_view(deep_from),
+                                  std::string_view("select a from t where"), std::string_view("select a, from t")}) {
+    SCOPED_TRACE(broken.substr(0, 40));
+    EXPECT_EQ(MySQLNormalViewBody(broken, false, {}, {}), std::nullopt);
+  }
 }
 
 TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
@@ -337,7 +346,9 @@ TEST(MySQLNormalFormTest, ViewsComeOutAsTheServerPrintsThem) {
       for (const auto& f : table->Flds) names.push_back(f->ObjName());
       return names;
     };
-    if (c.In != "sub") EXPECT_EQ(MySQLNormalViewBody(c.Out, false, columns, {}), c.Out);
+    if (c.In != "sub") {
+      EXPECT_EQ(MySQLNormalViewBody(c.Out, false, columns, {}), c.Out);
+    }
   }
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
 }
