@@ -11,6 +11,7 @@
 // operand of a binary operator also at equal strength; AND and OR lists are
 // flattened. What the reader here does not know (subqueries, CAST, INTERVAL,
 // variables, ...) is kept in its order of tokens, written token by token.
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -261,6 +262,7 @@ struct TNode {
   bool Distinct = false;    // count(distinct ...)
   bool HasOperand = false;  // CASE x WHEN ...
   bool HasElse = false;
+  int Height = 1;  // of the tree below it: printing it recurses so deep
   std::vector<std::unique_ptr<TNode>> Args;
 };
 using TNodePtr = std::unique_ptr<TNode>;
@@ -445,10 +447,18 @@ class TExpressionReader {
     return false;
   }
 
+  // The node built of its operands, no higher than a text may make it: a
+  // long chain of operators (a + a + ... + a) is read token by token.
+  static TNodePtr Bounded(TNodePtr n) {
+    for (const TNodePtr& a : n->Args) n->Height = std::max(n->Height, a->Height + 1);
+    if (n->Height > kMaxDepth) throw TUnsupported();
+    return n;
+  }
+
   TNodePtr Expr(int min_prec) {
     if (++depth_ > kMaxDepth) throw TUnsupported();
-    TNodePtr left = Prefix();
-    for (;;) {
+    TNodePtr left = Bounded(Prefix());
+    for (;; left = Bounded(std::move(left))) {
       int prec = 0;
       std::string op;
       std::size_t width = 1;

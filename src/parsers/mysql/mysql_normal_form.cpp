@@ -178,6 +178,7 @@ std::string Padded(std::string_view digits, std::size_t width) {
 // DATETIME, TIMESTAMP or TIME value with `fraction` digits of seconds; false
 // for any other text.
 bool DateTimeText(std::string_view value, TDBFieldType type, int fraction, std::string& out) {
+  if (fraction < 0 || fraction > 6) return false;  // the server keeps six digits at the most
   std::vector<std::string> parts(1);
   std::string seps;  // seps[k] stands between parts[k] and parts[k + 1]
   for (char c : value) {
@@ -237,7 +238,8 @@ bool NumberForType(const TFldData& f, std::string_view number, std::string& out)
     out = RoundedDecimal(d, 0);
     return true;
   }
-  if (t == iftDecimal) {
+  // A scale beyond the server's 38 digits is no column the server makes.
+  if (t == iftDecimal && f.Scale >= 0 && f.Scale <= 38) {
     out = RoundedDecimal(d, f.Scale);
     return true;
   }

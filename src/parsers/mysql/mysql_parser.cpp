@@ -225,7 +225,10 @@ void TMySQLParser::BlankExecutableComments() {
           ++j;
           ++digits;
         }
-        if (version <= kExecutableCommentVersion) {
+        // "/*!50700" to "/*!99999" are MySQL 5.7 and newer, whose SQL
+        // MariaDB does not run (SRID 4326 and the like).
+        const bool mysql_only = max_digits == 5 && version >= 50700;
+        if (version <= kExecutableCommentVersion && !mysql_only) {
           for (std::size_t k = i; k < j; ++k) t[k] = u' ';
           inside = true;
           changed = true;

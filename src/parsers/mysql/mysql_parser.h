@@ -56,7 +56,8 @@ class TMySQLParser : public TCustomSQLParser {
 
   TMySQLServerOptions& MySQLServerOptions() { return *mysql_server_options_; }
 
-  // The newest server version whose "/*!" and "/*M!" comments are read as SQL.
+  // The newest server version whose "/*!" and "/*M!" comments are read as SQL
+  // (but "/*!50700" to "/*!99999", MySQL's own, which MariaDB skips).
   static constexpr int kExecutableCommentVersion = 101199;
 
   // ---- Scanning
@@ -146,6 +147,7 @@ class TMySQLParser : public TCustomSQLParser {
   std::unique_ptr<TMySQLServerOptions> mysql_server_options_;
   TDbObj* ParsedObj = nullptr;  // the object ParseObjTxt is reading, else nil
   bool quoted_ = false;         // the current identifier was backquoted
+  bool json_type_ = false;      // the column type just read was JSON
   int in_block_ = 0;            // depth of BEGIN ... END blocks being read
   std::string block_term_;      // the terminator outside the block being read
 };

@@ -178,8 +178,26 @@ void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
     aFld.OwnObj = aTable;
   }
   NextSymbol();
+  json_type_ = false;
   ReadColumnType(aFld);
+  const bool json = json_type_;
   ReadColumnAttributes(aFld, aTable);
+  if (json && aTable != nullptr) {
+    // The server keeps a JSON column as LONGTEXT with a check of its own
+    // (one: a column made JSON again keeps the one it has).
+    auto ctr = std::make_unique<TCtrData>(Objs);
+    ctr->SetctType(ctCheck);
+    ctr->SetTblName(aTable->ObjName());
+    ctr->Body = "(" + MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
+                                            !CaseSensitive()) + ")";
+    bool held = false;
+    if (Objs != nullptr)
+      for (TDbObj* obj : Objs->Ctr)
+        if (auto* c = dynamic_cast<TCtrData*>(obj);
+            c != nullptr && c->ctType() == ctCheck && c->TblName() == ctr->TblName() && c->Body == ctr->Body)
+          held = true;
+    if (!held) FileKey(std::move(ctr), mysql_text::kLogCheck);
+  }
 }
 
 void TMySQLParser::ReadColumnType(TFldData& aFld) {
@@ -215,6 +233,12 @@ void TMySQLParser::ReadColumnType(TFldData& aFld) {
   } else if (IsIdent("BOOLEAN")) {
     aFld.FieldType = iftTinyInt;
     aFld.Precision = 1;
+  } else if (IsIdent("JSON")) {
+    // MariaDB's JSON: LONGTEXT in utf8mb4_bin, checked by json_valid().
+    aFld.FieldType = iftLongText;
+    aFld.CharSet = "utf8mb4";
+    aFld.Collation = "utf8mb4_bin";
+    json_type_ = true;
   } else if (word != std::end(kTypeWords)) {
     aFld.FieldType = word->Type;
   } else {

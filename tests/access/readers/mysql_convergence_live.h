@@ -1,8 +1,8 @@
 // Two MariaDB databases of one convergence case, master and target, built on
 // the server of the tests; a comparison of the two as the catalogue reader
 // reads them, with the update script in a TMySQLExec on the target; the
-// server's dump of a schema, to see that two databases came out the same; and
-// one schema read two ways (script, catalogue, dump) compared either way round.
+// server's dump of a schema, to see that two databases came out the same, or
+// as a file for the script reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -20,53 +20,10 @@
 #include "access/mysql_dump.h"
 #include "access/readers/mysql_db_extract.h"
 #include "core/engine/quillon.h"
-#include "core/engine/scripted_extract.h"
-#include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
-#include "core/script/statement.h"
 #include "rtl/text.h"
 
 namespace qln::test {
-
-struct TMySQLCompareOutcome {
-  std::vector<std::string> Errors;   // of the engine and both readers
-  std::vector<std::string> Changes;  // every statement but the script's header, comments included
-};
-
-// Compares what aMaster reads with what aTarget reads, as MySQL models. A
-// comment counts as a change: "Not dropped (...)" stands for a difference.
-inline TMySQLCompareOutcome CompareMySQLReaders(TCustomExtract& aMaster, TCustomExtract& aTarget) {
-  TEngineRig rig(TDatabaseType::dbMySQL);
-  rig.Engine.SetExtractorMaster(&aMaster);
-  rig.Engine.SetExtractorTarget(&aTarget);
-  aMaster.OnErrorMessage = rig.Engine.OnErrorMessage;
-  aTarget.OnErrorMessage = rig.Engine.OnErrorMessage;
-  rig.Engine.ExtractAndCompareDatabases();
-
-  TMySQLCompareOutcome outcome;
-  outcome.Errors = rig.Errors;
-  for (const TMsgData& m : rig.Engine.MsgManager().Messages())
-    if (m.MsgType == TMsgType::mt_Err) outcome.Errors.push_back(m.Msg);
-  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
-    const TStatement* st = rig.Exec.GetStatement(i);
-    using enum TStatType;
-    if (st->Typ == stConnect || st->Typ == stSetNames || st->Typ == stCharSet) continue;
-    const std::string text = Trim(JoinLines(st->Text, "\n"));
-    if (!text.empty()) outcome.Changes.push_back(text);
-  }
-  return outcome;
-}
-
-// Two readers of one schema compared either way round: no error, nothing to do.
-inline void ExpectOneMySQLSchemaEitherWay(TCustomExtract& aFirst, TCustomExtract& aSecond) {
-  for (bool first_is_master : {true, false}) {
-    SCOPED_TRACE(first_is_master ? "first as master" : "second as master");
-    const TMySQLCompareOutcome outcome =
-        first_is_master ? CompareMySQLReaders(aFirst, aSecond) : CompareMySQLReaders(aSecond, aFirst);
-    EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
-    EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n----\n");
-  }
-}
 
 class TMySQLConvergenceTest : public TLiveServerTest {
  protected:

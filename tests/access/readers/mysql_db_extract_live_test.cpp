@@ -18,7 +18,7 @@
 #include "access/live_env.h"
 #include "access/live_server.h"
 #include "access/readers/dialect_script_extracts.h"
-#include "access/readers/mysql_convergence_live.h"
+#include "access/readers/model_compare.h"
 #include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
 #include "core/model/index.h"
@@ -246,7 +246,7 @@ TEST_F(MySQLDBExtractLiveTest, TheServersDumpComparesEqualToTheCatalogue) {
   auto conn = Make(dbMySQL, db_name_);
   TMySQLDBExtract reader;
   reader.SetQLNConnection(conn.get());
-  ExpectOneMySQLSchemaEitherWay(script, reader);
+  ExpectOneSchemaEitherWay(script, reader, dbMySQL);
   std::remove(dump.c_str());
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "access/readers/dialect_script_extracts.h"
+#include "access/readers/model_compare.h"
 #include "access/readers/mysql_convergence_live.h"
 #include "access/readers/mysql_db_extract.h"
 #include "rtl/text.h"
@@ -72,6 +73,9 @@ constexpr THandWrittenCase kCases[] = {
      "  select p.id, p.title, u.name from posts p join users u on u.id = p.user_id;\n"
      "create view per_user as select user_id, count(*) as n from posts group by user_id order by n desc;\n"
      "create view everything as select * from users;"},
+    {"JsonColumns",
+     "create table t (id int primary key, doc json, meta json not null default '{}',\n"
+     "  check (json_valid(doc) or doc is null));"},
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
      "  f float default 1.5);"},
@@ -100,15 +104,15 @@ TEST_P(MySQLHandWrittenLiveTest, ScriptDatabaseAndDumpAreOneSchema) {
   dumped.SetScriptFileName(dump);
   {
     SCOPED_TRACE("script and catalogue");
-    ExpectOneMySQLSchemaEitherWay(hand_written, catalogue);
+    ExpectOneSchemaEitherWay(hand_written, catalogue, TDatabaseType::dbMySQL);
   }
   {
     SCOPED_TRACE("script and dump");
-    ExpectOneMySQLSchemaEitherWay(hand_written, dumped);
+    ExpectOneSchemaEitherWay(hand_written, dumped, TDatabaseType::dbMySQL);
   }
   {
     SCOPED_TRACE("dump and catalogue");
-    ExpectOneMySQLSchemaEitherWay(dumped, catalogue);
+    ExpectOneSchemaEitherWay(dumped, catalogue, TDatabaseType::dbMySQL);
   }
 }
 

@@ -82,6 +82,9 @@ TEST(MySQLNormalFormTest, WhatCannotBeReadIsWrittenTokenByToken) {
   // Nesting beyond what is read keeps its tokens and never exhausts the stack.
   const std::string deep = std::string(5000, '(') + "a" + std::string(5000, ')');
   EXPECT_FALSE(MySQLNormalExpression(deep, false).empty());
+  std::string chain = "a";
+  for (int i = 0; i < 20000; ++i) chain += i % 2 == 0 ? "+a" : " is null";
+  EXPECT_FALSE(MySQLNormalExpression(chain, false).empty());
   for (std::string_view broken : {"(", ")", "a >", "case when", "'open", "`open", "a in (", "not", "1 +"}) {
     SCOPED_TRACE(broken);
     MySQLNormalExpression(broken, false);
@@ -103,7 +106,9 @@ TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
       "CREATE TABLE t (a int, b int(11), c int(5), d int unsigned, e int(10) unsigned, f bigint(20),\n"
       "  g tinyint(4), h tinyint(1), i bool, j boolean, k smallint(6), l mediumint(9), m tinyint zerofill,\n"
       "  n numeric, o dec(5,1), p real, q double precision, r float(30), s float(10), u char, v bit, w year,\n"
-      "  x character varying(10), y nchar(3), z national varchar(4), aa varchar(5) charset utf8 collate utf8_bin);");
+      "  x character varying(10), y nchar(3), z national varchar(4), aa varchar(5) charset utf8 collate utf8_bin,\n"
+      "  js json);\n"
+      "ALTER TABLE t MODIFY js json NOT NULL;");
   struct Case {
     std::string_view Column;
     TDBFieldType Type;
@@ -117,7 +122,7 @@ TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
       {"m", iftTinyInt, 0, 0},  {"n", iftDecimal, 10, 0},  {"o", iftDecimal, 5, 0},   {"p", iftDouble, 0, 0},
       {"q", iftDouble, 0, 0},   {"r", iftDouble, 0, 0},    {"s", iftFloat, 0, 0},     {"u", iftChar, 0, 1},
       {"v", iftBit, 1, 0},      {"w", iftYear, 4, 0},      {"x", iftVarchar, 0, 10},  {"y", iftChar, 0, 3},
-      {"z", iftVarchar, 0, 4},  {"aa", iftVarchar, 0, 5},
+      {"z", iftVarchar, 0, 4},  {"aa", iftVarchar, 0, 5},   {"js", iftLongText, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Column);
@@ -131,6 +136,10 @@ TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
   EXPECT_EQ(p.Column("t", "y")->CharSet, "utf8mb3");
   EXPECT_EQ(p.Column("t", "aa")->CharSet, "utf8mb3");
   EXPECT_EQ(p.Column("t", "aa")->Collation, "utf8mb3_bin");
+  // JSON is LONGTEXT in utf8mb4_bin with one check of its own, as MariaDB keeps it.
+  EXPECT_EQ(p.Column("t", "js")->Collation, "utf8mb4_bin");
+  ASSERT_EQ(p.Constraints("t", ctCheck).size(), 1u);
+  EXPECT_EQ(p.Constraints("t", ctCheck)[0]->Body, "(json_valid(`js`))");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
 }
 
@@ -145,7 +154,9 @@ TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {
       "  dt3 datetime default current_timestamp, dt4 datetime(3) default now(3), dt5 date default (curdate()),\n"
       "  t1 time default '10:00', b2 bit(8) default 3, ex1 int default (1+2), ex2 varchar(40) default (uuid()),\n"
       "  ex3 int default (i1 * 2), ts1 timestamp default current_timestamp() on update now(),\n"
-      "  ts2 timestamp not null default CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, n1 int default null);");
+      "  ts2 timestamp not null default CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, n1 int default null,\n"
+      // Sizes no server takes keep their literal, and cost nothing.
+      "  w1 decimal(10,2000000000) default 0, w2 datetime(2000000000) default '2020-01-01');");
   const TTextCase cases[] = {
       {"i1", "5"},          {"i2", "5"},
       {"i3", "1"},          {"i5", "-3"},
@@ -163,6 +174,8 @@ TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {
       {"ts1", "current_timestamp() ON UPDATE current_timestamp()"},
       {"ts2", "current_timestamp() ON UPDATE current_timestamp()"},
       {"n1", ""},
+      {"w1", "0"},
+      {"w2", "'2020-01-01'"},
   };
   for (const TTextCase& c : cases) {
     SCOPED_TRACE(c.In);

@@ -439,6 +439,14 @@ TEST(MySQLParserTest, ReadsWhatADumpHolds) {
   EXPECT_TRUE(saw_create_db);
 }
 
+TEST(MySQLParserTest, MySQLsOwnVersionCommentsStayComments) {
+  TMySQLParse p;
+  p.Parse("CREATE TABLE users (location point NOT NULL /*!80003 SRID 4326 */, b int /*!50699 NOT NULL */);");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  ASSERT_NE(p.Column("users", "location"), nullptr);
+  EXPECT_FALSE(p.Column("users", "b")->Nullable);  // older versions' comments are SQL to MariaDB
+}
+
 TEST(MySQLParserTest, ACompoundStatementIsOneStatementWhoseObjectsAreRead) {
   TMySQLParse p;
   p.Parse(
