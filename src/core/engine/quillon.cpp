@@ -430,21 +430,12 @@ void TQuillon::NormalizeModels() {
   if (master == nullptr || target == nullptr) return;
 
   if (DatabaseType() == dbMySQL) {
-    // A side that does not state an option has the server's default, which
-    // is what the other side states.
-    auto fill = [](std::string& a, std::string& b) {
-      if (a.empty())
-        a = b;
-      else if (b.empty())
-        b = a;
-    };
+    // Everything else the server fills in the parser's normal form settles on
+    // each side; the database's defaults need the pair.
     for (TDbObj* obj : master->Tbl) {
       auto* mine = dynamic_cast<TTblData*>(obj);
       auto* theirs = dynamic_cast<TTblData*>(obj->RefObj());
-      if (mine == nullptr || theirs == nullptr) continue;
-      fill(mine->MySQLOptions.Engine, theirs->MySQLOptions.Engine);
-      fill(mine->MySQLOptions.DefCharSet, theirs->MySQLOptions.DefCharSet);
-      fill(mine->MySQLOptions.DefCollate, theirs->MySQLOptions.DefCollate);
+      if (mine != nullptr && theirs != nullptr) ShareUnstatedTableOptions(mine->MySQLOptions, theirs->MySQLOptions);
     }
   }
 
