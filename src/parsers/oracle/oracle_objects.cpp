@@ -656,6 +656,8 @@ void TOracleParser::ParseSequence(bool aAlter) {
     owned = std::make_unique<TGnrData>(Objs);
     seq = owned.get();
     seq->SetObjName(name);
+    // The server's step unless one is given, as the catalogue reports it.
+    seq->IncrementBy = "1";
   }
   NextSymbol();
   ReadSequenceOptions(*seq, false);

@@ -999,31 +999,43 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
            std::string(ora_text::kAtLine) + std::to_string(line) + std::string(ora_text::kAtLineEnd));
   if (!cluster && Sy == kSyLParen) {
     NextSymbol();
+    // Columns, each with its sort order; a constant among them (the (c, 0)
+    // that indexes rows whose c is null) is written as it stands. Anything
+    // else is an expression, which the model holds no index on.
+    std::vector<std::string> items;
+    bool constant = false;
     for (;;) {
-      // A column is a name standing alone, with its sort order; anything
-      // else is an expression, which the model holds no index on.
-      bool column = AtName();
-      std::string name;
-      if (column) {
-        const TScannerState at = SaveScanner();
-        name = Word();
+      std::string item;
+      if (Sy == kSyInteger) {
+        item = StrVal;
+        constant = true;
         NextSymbol();
-        column = Sy == kSyComma || Sy == kSyRParen || Sy == kAsc || Sy == kDesc;
-        if (!column) RestoreScanner(at);
+      } else {
+        bool column = AtName();
+        if (column) {
+          const TScannerState at = SaveScanner();
+          item = Word();
+          NextSymbol();
+          column = Sy == kSyComma || Sy == kSyRParen || Sy == kAsc || Sy == kDesc;
+          if (!column) RestoreScanner(at);
+        }
+        if (!column) {
+          SkipUnheld(std::string(ora_text::kExpressionIndex) + index->ObjName(), line, false);
+          return;
+        }
+        auto fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(item);
+        if (Sy == kDesc) fld->IndexSortType = 2;
+        index->Flds.Add(item, std::move(fld));
+        if (Sy == kDesc) item += " DESC";
+        if (Sy == kAsc || Sy == kDesc) NextSymbol();
       }
-      if (!column) {
-        SkipUnheld(std::string(ora_text::kExpressionIndex) + index->ObjName(), line, false);
-        return;
-      }
-      auto fld = std::make_unique<TFldData>(Objs);
-      fld->SetObjName(name);
-      if (Sy == kDesc) fld->IndexSortType = 2;
-      if (Sy == kAsc || Sy == kDesc) NextSymbol();
-      index->Flds.Add(name, std::move(fld));
+      items.push_back(item);
       if (Sy != kSyComma) break;
       NextSymbol();
     }
     CheckNext(kSyRParen);
+    if (constant) index->Body = "(" + JoinLines(items, ", ") + ")";
   }
   for (;;) {
     if (Sy == kCompress) {

@@ -85,11 +85,13 @@ inline std::vector<std::string> SchemaChanges(const TCustomSQLExec& aExec) {
 }
 
 // Compares what aMaster reads with what aTarget reads, for a target of aDialect
-// at server version item aVersion.
+// at server version item aVersion, the kinds of aCompared compared.
 inline TCompareOutcome CompareReaders(TCustomExtract& aMaster, TCustomExtract& aTarget,
                                       TDatabaseType aDialect = TDatabaseType::dbInterBase,
-                                      int aVersion = kNewestServerVersion) {
+                                      int aVersion = kNewestServerVersion,
+                                      TCmpObjSetType aCompared = TCmpObjSetType::All()) {
   TEngineRig rig(aDialect);
+  rig.Engine.SetCompareObjects(aCompared);
   for (TObjs* model : {&rig.MasterModel(), &rig.TargetModel()}) SetServerVersion(*model, aDialect, aVersion);
   SetServerVersion(rig.Engine, aDialect, aVersion);
   rig.Engine.SetExtractorMaster(&aMaster);
@@ -110,11 +112,13 @@ inline TCompareOutcome CompareReaders(TCustomExtract& aMaster, TCustomExtract& a
 // change.
 inline void ExpectOneSchemaEitherWay(TCustomExtract& aFirst, TCustomExtract& aSecond,
                                      TDatabaseType aDialect = TDatabaseType::dbInterBase,
-                                     int aVersion = kNewestServerVersion) {
+                                     int aVersion = kNewestServerVersion,
+                                     TCmpObjSetType aCompared = TCmpObjSetType::All()) {
   for (bool first_is_master : {true, false}) {
     SCOPED_TRACE(first_is_master ? "first reader as master" : "second reader as master");
-    const TCompareOutcome outcome = first_is_master ? CompareReaders(aFirst, aSecond, aDialect, aVersion)
-                                                    : CompareReaders(aSecond, aFirst, aDialect, aVersion);
+    const TCompareOutcome outcome = first_is_master
+                                        ? CompareReaders(aFirst, aSecond, aDialect, aVersion, aCompared)
+                                        : CompareReaders(aSecond, aFirst, aDialect, aVersion, aCompared);
     EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
     EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
   }
