@@ -85,7 +85,7 @@ void TOracleDBExtract::ReadCatalogue() {
       {"Indexes", coIndex, 7, [this] { ReadIndexes(); }},
       {"Primary keys", coPrimaryKey, 8, [this] { ReadKeys('P'); }},
       {"Unique constraints", coUnique, 9, [this] { ReadKeys('U'); }},
-      {"Foreign keys", coForeignKey, 10, [this] { ReadForeignKeys(); }},
+      {"Foreign keys", coForeignKey, 10, [this] { ReadKeys('R'); }},
       {"", std::nullopt, 11, [] {}},
       {"", std::nullopt, 12, [] {}},
       {"", std::nullopt, 13, [] {}},
@@ -110,27 +110,28 @@ void TOracleDBExtract::ReadTypes() {
 }
 
 void TOracleDBExtract::ReadSequences() {
-  ReadKind("sequences",
-           {"select s.sequence_name,", "cast(s.min_value as varchar2(100)) min_value,",
-            "Cast(s.max_value as varchar2(100)) max_value,", "cast(s.increment_by as varchar2(100)) increment_by,",
-            "cast(s.last_number as varchar2(100)) last_number,", "s.cycle_flag, s.order_flag,", "s.cache_size",
-            "from sys.user_sequences s", "order by s.sequence_name"},
-           [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-             const std::string name = Str(q, "SEQUENCE_NAME");
-             if (name.starts_with(kIdentitySequence)) return nullptr;
-             auto seq = std::make_unique<TGnrData>(&Model());
-             seq->SetObjName(name);
-             seq->MinValue = Str(q, "MIN_VALUE");
-             // Servers from 12c on write "no maximum" with 28 nines, older ones with 27.
-             const std::string max = Str(q, "MAX_VALUE");
-             seq->SetMaxValue(OracleNoLimitValue(max) ? "999999999999999999999999999" : max);
-             seq->IncrementBy = Str(q, "INCREMENT_BY");
-             seq->StartWith = Str(q, "LAST_NUMBER");
-             seq->SetCache(Str(q, "CACHE_SIZE"));
-             seq->Order = Str(q, "ORDER_FLAG") == "Y";
-             seq->Cycle = Str(q, "CYCLE_FLAG") == "Y";
-             return seq;
-           });
+  ReadKind(
+      "sequences",
+      {"select s.sequence_name,", "cast(s.min_value as varchar2(100)) min_value,",
+       "Cast(s.max_value as varchar2(100)) max_value,", "cast(s.increment_by as varchar2(100)) increment_by,",
+       "cast(s.last_number as varchar2(100)) last_number,", "s.cycle_flag, s.order_flag,", "s.cache_size",
+       "from sys.user_sequences s", "order by s.sequence_name"},
+      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+        const std::string name = Str(q, "SEQUENCE_NAME");
+        if (name.starts_with(kIdentitySequence)) return nullptr;
+        auto seq = std::make_unique<TGnrData>(&Model());
+        seq->SetObjName(name);
+        seq->MinValue = Str(q, "MIN_VALUE");
+        // Servers from 12c on write "no maximum" with 28 nines, older ones with 27.
+        const std::string max = Str(q, "MAX_VALUE");
+        seq->SetMaxValue(OracleNoLimitValue(max) ? "999999999999999999999999999" : max);
+        seq->IncrementBy = Str(q, "INCREMENT_BY");
+        seq->StartWith = Str(q, "LAST_NUMBER");
+        seq->SetCache(Str(q, "CACHE_SIZE"));
+        seq->Order = Str(q, "ORDER_FLAG") == "Y";
+        seq->Cycle = Str(q, "CYCLE_FLAG") == "Y";
+        return seq;
+      });
 }
 
 void TOracleDBExtract::ReadTables() {
@@ -209,7 +210,8 @@ void TOracleDBExtract::ReadPackages() {
 
 void TOracleDBExtract::ReadTriggers() {
   ReadKind("triggers",
-           {"select t.trigger_name, t.table_name, t.trigger_type,", "t.triggering_event, t.base_object_type, t.column_name,",
+           {"select t.trigger_name, t.table_name, t.trigger_type,",
+            "t.triggering_event, t.base_object_type, t.column_name,",
             "t.referencing_names, t.when_clause, t.status,", "t.description, t.trigger_body,",
             "DBMS_METADATA.GET_DDL('TRIGGER', t.trigger_name) as DDL", "from sys.user_triggers t",
             "where t.trigger_name not like 'BIN$%'", "order by t.trigger_name"},
@@ -239,7 +241,8 @@ void TOracleDBExtract::ReadIndexes() {
              "i.table_type, i.uniqueness, i.compression, i.tablespace_name,", "i.logging",
              "from sys.user_indexes i", "where i.table_type = 'TABLE' and i.index_name not like 'SYS%' ",
              "and not exists (select c.constraint_name from sys.user_constraints c",
-             "where c.index_name = i.index_name and c.constraint_type in ('P', 'U') )", "order by i.index_name"});
+             "where c.index_name = i.index_name and c.constraint_type in ('P', 'U') )",
+             "order by i.index_name"});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   while (!Query().Eof()) {
     const std::string name = Str(Query(), "INDEX_NAME");
@@ -254,9 +257,11 @@ void TOracleDBExtract::ReadIndexes() {
     // A descending column is kept as an expression on a hidden column
     // (SYS_NC...$): its name stands in the expression.
     columns->SQL() = {"select c.index_name, c.table_name, c.column_name,",
-                      "c.column_position, c.descend, e.column_expression", "from sys.user_ind_columns c",
+                      "c.column_position, c.descend, e.column_expression",
+                      "from sys.user_ind_columns c",
                       "left join sys.user_ind_expressions e on e.index_name = c.index_name",
-                      "  and e.column_position = c.column_position", "where c.index_name = " + Quoted(name),
+                      "  and e.column_position = c.column_position",
+                      "where c.index_name = " + Quoted(name),
                       "order by c.column_position"};
     columns->Open();
     // A constant among the columns (the (c, 0) that indexes rows whose c is
@@ -296,84 +301,63 @@ void TOracleDBExtract::ReadIndexes() {
 }
 
 void TOracleDBExtract::ReadKeys(char aType) {
-  const bool primary = aType == 'P';
-  LogExtracting(primary ? "primary keys" : "unique constraints");
-  OpenQuery({"select c.constraint_name, c.table_name, c.constraint_type", "from sys.user_constraints c",
-             std::string("where c.constraint_type = '") + aType + "' ", "order by c.table_name, c.constraint_name"});
+  const bool foreign = aType == 'R';
+  LogExtracting(aType == 'P' ? "primary keys" : foreign ? "foreign keys" : "unique constraints");
+  if (foreign)
+    OpenQuery({"select c.constraint_name, c.table_name, c.constraint_type,",
+               "c.delete_rule, c.r_constraint_name, c1.table_name r_table_name",
+               "from sys.user_constraints c",
+               "join sys.user_constraints c1 on c1.constraint_name = c.r_constraint_name",
+               "where c.constraint_type = 'R' ", "order by c.table_name, c.constraint_name"});
+  else
+    OpenQuery({"select c.constraint_name, c.table_name, c.constraint_type", "from sys.user_constraints c",
+               std::string("where c.constraint_type = '") + aType + "' ",
+               "order by c.table_name, c.constraint_name"});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
-  while (!Query().Eof()) {
+  for (; !Query().Eof(); Query().Next()) {
     const std::string name = Str(Query(), "CONSTRAINT_NAME");
     const std::string table = Str(Query(), "TABLE_NAME");
-    if (name.starts_with(kRecycleBin) || table.starts_with(kRecycleBin)) {
-      Query().Next();
-      continue;
-    }
+    if (name.starts_with(kRecycleBin) || table.starts_with(kRecycleBin)) continue;
     auto key = std::make_unique<TCtrData>(&Model());
-    key->SetctType(primary ? TConstraintType::ctPKey : TConstraintType::ctUnique);
+    key->SetctType(aType == 'P' ? TConstraintType::ctPKey
+                   : foreign    ? TConstraintType::ctFKey
+                                : TConstraintType::ctUnique);
+    // A key the server named: a name of its own on no other database.
     if (name.starts_with("SYS_"))
       key->SysName = name;
     else
       key->SetObjName(name);
     key->SetTblName(table);
-    columns->SQL() = {"select c.column_name, c.position", "from sys.user_cons_columns c",
-                      "where c.constraint_name = " + Quoted(name), "and c.table_name = " + Quoted(table),
-                      "order by c.position"};
-    columns->Open();
-    for (; !columns->Eof(); columns->Next()) key->Flds.Add(columns->FieldByName("COLUMN_NAME").AsString());
-    columns->Close();
-    if (ShowFullLog) DoLogNextLine("---" + key->Def());
-    AddObj(std::move(key));
-    DoProcessMessages();
-    if (StopRequested()) break;
-    Query().Next();
-  }
-  CloseQuery();
-}
-
-void TOracleDBExtract::ReadForeignKeys() {
-  LogExtracting("foreign keys");
-  OpenQuery({"select c.constraint_name, c.table_name, c.constraint_type,",
-             "c.delete_rule, c.r_constraint_name, c1.table_name r_table_name", "from sys.user_constraints c",
-             "join sys.user_constraints c1 on c1.constraint_name = c.r_constraint_name",
-             "where c.constraint_type = 'R' ", "order by c.table_name, c.constraint_name"});
-  std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
-  while (!Query().Eof()) {
-    const std::string name = Str(Query(), "CONSTRAINT_NAME");
-    const std::string table = Str(Query(), "TABLE_NAME");
-    if (name.starts_with(kRecycleBin) || table.starts_with(kRecycleBin)) {
-      Query().Next();
-      continue;
+    if (foreign) {
+      key->SetRefTblName(Str(Query(), "R_TABLE_NAME"));
+      const std::string rule = Str(Query(), "DELETE_RULE");
+      if (rule == "NO ACTION")
+        key->OnDelete = TUDAction::udaNoAction;
+      else if (rule == "CASCADE")
+        key->OnDelete = TUDAction::udaCascade;
+      else if (rule == "SET NULL")
+        key->OnDelete = TUDAction::udaNull;
+      columns->SQL() = {"select c.column_name, c.position, c2.column_name r_column_name",
+                        "from sys.user_cons_columns c",
+                        "join sys.user_constraints c1 on c1.constraint_name = c.constraint_name",
+                        "join sys.user_cons_columns c2 on c2.constraint_name = c1.r_constraint_name",
+                        "                             and c2.position = c.position"};
+    } else {
+      columns->SQL() = {"select c.column_name, c.position", "from sys.user_cons_columns c"};
     }
-    auto key = std::make_unique<TCtrData>(&Model());
-    key->SetctType(TConstraintType::ctFKey);
-    if (name.starts_with("SYS_"))
-      key->SysName = name;
-    else
-      key->SetObjName(name);
-    key->SetTblName(table);
-    key->SetRefTblName(Str(Query(), "R_TABLE_NAME"));
-    const std::string rule = Str(Query(), "DELETE_RULE");
-    if (rule == "NO ACTION") key->OnDelete = TUDAction::udaNoAction;
-    else if (rule == "CASCADE") key->OnDelete = TUDAction::udaCascade;
-    else if (rule == "SET NULL") key->OnDelete = TUDAction::udaNull;
-    columns->SQL() = {"select c.column_name, c.position, c2.column_name r_column_name",
-                      "from sys.user_cons_columns c",
-                      "join sys.user_constraints c1 on c1.constraint_name = c.constraint_name",
-                      "join sys.user_cons_columns c2 on c2.constraint_name = c1.r_constraint_name",
-                      "                             and c2.position = c.position",
-                      "where c.constraint_name = " + Quoted(name), "and c.table_name = " + Quoted(table),
-                      "order by c.position"};
+    for (std::string line : {"where c.constraint_name = " + Quoted(name),
+                             "and c.table_name = " + Quoted(table), std::string("order by c.position")})
+      columns->SQL().push_back(std::move(line));
     columns->Open();
     for (; !columns->Eof(); columns->Next()) {
       key->Flds.Add(columns->FieldByName("COLUMN_NAME").AsString());
-      key->RefFlds.Add(columns->FieldByName("R_COLUMN_NAME").AsString());
+      if (foreign) key->RefFlds.Add(columns->FieldByName("R_COLUMN_NAME").AsString());
     }
     columns->Close();
     if (ShowFullLog) DoLogNextLine("---" + key->Def());
     AddObj(std::move(key));
     DoProcessMessages();
     if (StopRequested()) break;
-    Query().Next();
   }
   CloseQuery();
 }
@@ -382,7 +366,8 @@ void TOracleDBExtract::ReadForeignKeys() {
 
 void TOracleDBExtract::ParseStoredTexts(TCustomParser& aParser) {
   auto& parser = static_cast<TOracleParser&>(aParser);
-  for (TObjList* list : {&Model().Dmn, &Model().Tbl, &Model().Viw, &Model().Prc, &Model().Trg, &Model().Pkg}) {
+  for (TObjList* list :
+       {&Model().Dmn, &Model().Tbl, &Model().Viw, &Model().Prc, &Model().Trg, &Model().Pkg}) {
     // The parser files what the texts hold (constraints): walk a copy.
     std::vector<TDbObj*> objects(list->begin(), list->end());
     for (TDbObj* obj : objects) {

@@ -50,9 +50,8 @@ class TOracleDBExtract : public TCustomDBExtract {
   void ReadPackages();
   void ReadTriggers();
   void ReadIndexes();
-  // Primary keys ('P') and unique constraints ('U').
+  // Primary keys ('P'), unique constraints ('U') and foreign keys ('R').
   void ReadKeys(char aType);
-  void ReadForeignKeys();
   // The lines of a routine's source, joined.
   std::string RoutineSource(std::string_view aName, std::string_view aType);
   // A warning in the message list and the log.

@@ -40,17 +40,17 @@ struct TUnheldCreate {
   bool Block;
 };
 constexpr TUnheldCreate kUnheldCreates[] = {
-    {"ANALYTIC", false},  {"ATTRIBUTE", false}, {"AUDIT", false},      {"CONTEXT", false},
-    {"CONTROLFILE", false}, {"DATABASE", false}, {"DIMENSION", false}, {"DIRECTORY", false},
-    {"DISKGROUP", false}, {"EDITION", false},   {"FLASHBACK", false},  {"HIERARCHY", false},
-    {"INDEXTYPE", false}, {"INMEMORY", false},  {"JAVA", true},        {"LIBRARY", true},
-    {"LOCKDOWN", false},  {"LOGICAL", false},   {"MATERIALIZED", false}, {"MLE", false},
-    {"OPERATOR", false},  {"OUTLINE", false},   {"PFILE", false},      {"PLUGGABLE", false},
-    {"PROFILE", false},   {"PROPERTY", false},  {"RESTORE", false},    {"ROLLBACK", false},
-    {"SCHEMA", false},    {"SPFILE", false},    {"TABLESPACE", false}, {"TEMPORARY", false},
-    {"USER", false},      {"CLUSTER", false},   {"SYNONYM", false},    {"PRIVATE", false},
-    {"SHARDED", false},   {"DUPLICATED", false}, {"IMMUTABLE", false}, {"BLOCKCHAIN", false},
-    {"DOMAIN", false},    {"JSON", false},      {"PROPERTY", false},   {"MINING", false},
+    {"ANALYTIC", false},    {"ATTRIBUTE", false},  {"AUDIT", false},        {"CONTEXT", false},
+    {"CONTROLFILE", false}, {"DATABASE", false},   {"DIMENSION", false},    {"DIRECTORY", false},
+    {"DISKGROUP", false},   {"EDITION", false},    {"FLASHBACK", false},    {"HIERARCHY", false},
+    {"INDEXTYPE", false},   {"INMEMORY", false},   {"JAVA", true},          {"LIBRARY", true},
+    {"LOCKDOWN", false},    {"LOGICAL", false},    {"MATERIALIZED", false}, {"MLE", false},
+    {"OPERATOR", false},    {"OUTLINE", false},    {"PFILE", false},        {"PLUGGABLE", false},
+    {"PROFILE", false},     {"PROPERTY", false},   {"RESTORE", false},      {"ROLLBACK", false},
+    {"SCHEMA", false},      {"SPFILE", false},     {"TABLESPACE", false},   {"TEMPORARY", false},
+    {"USER", false},        {"CLUSTER", false},    {"SYNONYM", false},      {"PRIVATE", false},
+    {"SHARDED", false},     {"DUPLICATED", false}, {"IMMUTABLE", false},    {"BLOCKCHAIN", false},
+    {"DOMAIN", false},      {"JSON", false},       {"PROPERTY", false},     {"MINING", false},
 };
 
 // The grantee and privileges of a GRANT or REVOKE text: the words before the
@@ -78,8 +78,8 @@ TGrantParts SplitGrant(std::string_view text, std::string_view to_word) {
   const std::size_t at = t.rfind(sep);
   if (at == std::string::npos) return {t, {}};
   std::string who = t.substr(at + sep.size());
-  for (std::string_view option : {" WITH GRANT OPTION", " WITH ADMIN OPTION", " WITH HIERARCHY OPTION",
-                                  " WITH DELEGATE OPTION"})
+  for (std::string_view option :
+       {" WITH GRANT OPTION", " WITH ADMIN OPTION", " WITH HIERARCHY OPTION", " WITH DELEGATE OPTION"})
     if (who.size() > option.size() && who.ends_with(option)) who.resize(who.size() - option.size());
   return {t.substr(0, at), who};
 }
@@ -336,9 +336,12 @@ void TOracleParser::ParseCreateTrigger(TTrgData* aTrigger) {
     NextSymbol();
     for (;;) {
       std::string* target = nullptr;
-      if (IsWord("NEW")) target = &trigger->RefNew;
-      else if (IsWord("OLD")) target = &trigger->RefOld;
-      else if (IsWord("PARENT")) target = &trigger->RefParent;
+      if (IsWord("NEW"))
+        target = &trigger->RefNew;
+      else if (IsWord("OLD"))
+        target = &trigger->RefOld;
+      else if (IsWord("PARENT"))
+        target = &trigger->RefParent;
       if (target == nullptr) break;
       NextSymbol();
       SkipSy(kAs);
@@ -452,7 +455,8 @@ void TOracleParser::ParseCreateType(TDmnData* aType) {
   TDmnData* type = aType;
   if (type == nullptr) {
     if (Objs != nullptr && Objs->GetDomain(name) != nullptr && !or_replace_)
-      DoErrorMessage(std::string(ora_text::kTypeDeclaredBegin) + name + std::string(ora_text::kTypeDeclaredEnd));
+      DoErrorMessage(std::string(ora_text::kTypeDeclaredBegin) + name +
+                     std::string(ora_text::kTypeDeclaredEnd));
     owned = std::make_unique<TDmnData>(Objs);
     type = owned.get();
     type->SetObjName(name);
@@ -812,15 +816,21 @@ void TOracleParser::ParseComment() {
     // The forms the model writes for the kinds Oracle keeps no comment on.
     TObjList* list = nullptr;
     if (Objs != nullptr) {
-      if (Sy == kTrigger) list = &Objs->Trg;
-      else if (Sy == kIndex) list = &Objs->Idx;
-      else if (IsWord("SEQUENCE")) list = &Objs->Gnr;
-      else if (IsWord("PROCEDURE") || IsWord("FUNCTION")) list = &Objs->Prc;
-      else if (IsWord("TYPE")) list = &Objs->Dmn;
-      else if (IsWord("PACKAGE")) list = &Objs->Pkg;
+      if (Sy == kTrigger)
+        list = &Objs->Trg;
+      else if (Sy == kIndex)
+        list = &Objs->Idx;
+      else if (IsWord("SEQUENCE"))
+        list = &Objs->Gnr;
+      else if (IsWord("PROCEDURE") || IsWord("FUNCTION"))
+        list = &Objs->Prc;
+      else if (IsWord("TYPE"))
+        list = &Objs->Dmn;
+      else if (IsWord("PACKAGE"))
+        list = &Objs->Pkg;
     }
     NextSymbol();
-    if (list != nullptr && AtName()) target = list->Find(NameParts.back());
+    if (list != nullptr && !NameParts.empty()) target = list->Find(NameParts.back());
     NextSymbol();
   } else {
     ErrMsg(ora_text::kUnknownComment);
@@ -842,9 +852,7 @@ void TOracleParser::ParseAlter() {
     case kTrigger: ParseAlterTrigger(); return;
     case kSession:
     case kUser:
-    case kView:
-      SkipStatement();
-      return;
+    case kView: SkipStatement(); return;
     case kIndex:
     case kSynonym:
     case kCluster: {

@@ -63,18 +63,18 @@ bool SlashLineAt(std::u16string_view text, std::size_t at) {
 
 // The SQL*Plus commands that run to the end of their line.
 constexpr std::string_view kLineCommands[] = {
-    "ACCEPT", "APPEND",  "ARCHIVE", "ATTRIBUTE", "BREAK",     "BTITLE",  "CLEAR",  "COL",
-    "COLUMN", "COMPUTE", "COPY",    "DEFINE",    "DESC",      "DESCRIBE", "DISC",   "DISCONNECT",
-    "EXEC",   "EXECUTE", "EXIT",    "HOST",      "PASSWORD",  "PAUSE",   "PRINT",  "PROMPT",
-    "QUIT",   "RECOVER", "REPFOOTER", "REPHEADER", "RUN",     "SHOW",    "SHUTDOWN", "SPOOL",
-    "START",  "STARTUP", "STORE",   "TIMING",    "TTITLE",    "UNDEFINE", "VAR",    "VARIABLE",
-    "WHENEVER", "XQUERY", "SET",
+    "ACCEPT",   "APPEND",  "ARCHIVE",   "ATTRIBUTE", "BREAK",    "BTITLE",   "CLEAR",    "COL",
+    "COLUMN",   "COMPUTE", "COPY",      "DEFINE",    "DESC",     "DESCRIBE", "DISC",     "DISCONNECT",
+    "EXEC",     "EXECUTE", "EXIT",      "HOST",      "PASSWORD", "PAUSE",    "PRINT",    "PROMPT",
+    "QUIT",     "RECOVER", "REPFOOTER", "REPHEADER", "RUN",      "SHOW",     "SHUTDOWN", "SPOOL",
+    "START",    "STARTUP", "STORE",     "TIMING",    "TTITLE",   "UNDEFINE", "VAR",      "VARIABLE",
+    "WHENEVER", "XQUERY",  "SET",
 };
 
 // SQL statements that change nothing the model holds, read to their terminator.
 constexpr std::string_view kPlainSqlWords[] = {
-    "ANALYZE", "AUDIT",  "CALL",  "COMMIT",   "EXPLAIN",  "FLASHBACK", "LOAD",
-    "LOCK",    "MERGE",  "NOAUDIT", "PURGE",  "ROLLBACK", "SAVEPOINT", "TRUNCATE",
+    "ANALYZE", "AUDIT", "CALL",    "COMMIT", "EXPLAIN",  "FLASHBACK", "LOAD",
+    "LOCK",    "MERGE", "NOAUDIT", "PURGE",  "ROLLBACK", "SAVEPOINT", "TRUNCATE",
 };
 
 }  // namespace
@@ -129,6 +129,8 @@ bool TOracleParser::SkipBlanksAndComments() {
 
 void TOracleParser::ScanSymbol() {
   SyQuoted = false;
+  NameParts.clear();
+  NamePartsQuoted.clear();
   if (AtTerminatorLine()) {
     // The symbol begins where the blanks before it did, so a statement cut at
     // it carries no trailing blank line.
@@ -144,6 +146,10 @@ void TOracleParser::ScanSymbol() {
     JoinDottedName(true);
   } else if (Sy == kSyIdent) {
     JoinDottedName(false);
+  } else if (Sy >= kSyFirstKeyword) {
+    // A keyword standing for a name is one part, upper-cased.
+    NameParts.assign(1, AsciiUpper(Ident));
+    NamePartsQuoted.assign(1, false);
   }
 }
 
@@ -360,8 +366,9 @@ void TOracleParser::ParseText() {
           }
           if (MsgManager().ErrCount() == errors) {
             const std::vector<std::string> lines = SplitLines(GetTextFrom(from));
-            WrnMsg(std::string(ora_text::kNotHeldClause) + (lines.empty() ? std::string() : Trim(lines.front())) +
-                   std::string(ora_text::kAtLine) + std::to_string(line) + std::string(ora_text::kAtLineEnd));
+            WrnMsg(std::string(ora_text::kNotHeldClause) +
+                   (lines.empty() ? std::string() : Trim(lines.front())) + std::string(ora_text::kAtLine) +
+                   std::to_string(line) + std::string(ora_text::kAtLineEnd));
           }
         }
         AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, fStatement);
@@ -586,9 +593,10 @@ std::string CutAlterTrigger(const std::string& text) {
 void TOracleParser::ParseObjText(TDbObj* aObj) {
   if (aObj == nullptr) return;
   ParsedObj = aObj;
-  const bool readable = dynamic_cast<TPkgData*>(aObj) != nullptr || dynamic_cast<TTrgData*>(aObj) != nullptr ||
-                        dynamic_cast<TDmnData*>(aObj) != nullptr || dynamic_cast<TTblData*>(aObj) != nullptr ||
-                        dynamic_cast<TPrcData*>(aObj) != nullptr || dynamic_cast<TViwData*>(aObj) != nullptr;
+  const bool readable =
+      dynamic_cast<TPkgData*>(aObj) != nullptr || dynamic_cast<TTrgData*>(aObj) != nullptr ||
+      dynamic_cast<TDmnData*>(aObj) != nullptr || dynamic_cast<TTblData*>(aObj) != nullptr ||
+      dynamic_cast<TPrcData*>(aObj) != nullptr || dynamic_cast<TViwData*>(aObj) != nullptr;
   if (Trim(aObj->Text).empty()) {
     // Only the text gives a table its columns, a view its query, a routine
     // its body: without it the object would compare as empty and the

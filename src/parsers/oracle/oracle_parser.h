@@ -227,13 +227,13 @@ class TOracleParser : public TCustomSQLParser {
   TDbOperation stDbOper = TDbOperation::odbUnknown;
   std::string stObjName;
   std::string stOwnName;
-  int st_line_ = 0;  // where the statement begins
-  bool or_replace_ = false;  // the CREATE being read said OR REPLACE
+  int st_line_ = 0;           // where the statement begins
+  bool or_replace_ = false;   // the CREATE being read said OR REPLACE
   bool number_star_ = false;  // the precision just read was "*"
   // The last name ReadObjectName read.
   std::string IdentSchName, IdentObjName, IdentFldName;
   TDbObj* ParsedObj = nullptr;  // not owned: the object whose catalogue text is read
-  std::string line_text_;  // the text of a statement that ended with its line
+  std::string line_text_;       // the text of a statement that ended with its line
   // The index a USING INDEX clause names for the key being read.
   std::string using_index_;
 };

@@ -35,21 +35,60 @@ using enum TConstraintType;
 // every table (GET_DDL) or common in scripts: read and passed over. Each may
 // take a number or a parenthesised list after it.
 constexpr std::string_view kPassedTableWords[] = {
-    "SEGMENT",  "CREATION",        "IMMEDIATE",         "DEFERRED",  "CACHE",       "NOCACHE",
-    "PARALLEL", "NOPARALLEL",      "MONITORING",        "NOMONITORING", "ROWDEPENDENCIES",
-    "NOROWDEPENDENCIES", "PCTTHRESHOLD", "OVERFLOW",    "NOMAPPING", "INMEMORY",    "MEMCOMPRESS",
-    "PRIORITY", "RESULT_CACHE",    "MOVEMENT",          "ENABLE",    "DISABLE",     "BASIC",
-    "OLTP",     "ADVANCED",        "PCTUSED",           "INITRANS",  "MAXTRANS",    "FREELISTS",
-    "FREELIST", "GROUPS",          "BUFFER_POOL",       "COMPUTE",   "STATISTICS",  "ROW",
-    "READ",     "ONLY",            "WRITE",             "NO",        "DUPLICATE",   "DISTRIBUTE",
-    "AUTO",     "NONE",            "LOW",               "HIGH",      "MEDIUM",      "CRITICAL",
+    "SEGMENT",
+    "CREATION",
+    "IMMEDIATE",
+    "DEFERRED",
+    "CACHE",
+    "NOCACHE",
+    "PARALLEL",
+    "NOPARALLEL",
+    "MONITORING",
+    "NOMONITORING",
+    "ROWDEPENDENCIES",
+    "NOROWDEPENDENCIES",
+    "PCTTHRESHOLD",
+    "OVERFLOW",
+    "NOMAPPING",
+    "INMEMORY",
+    "MEMCOMPRESS",
+    "PRIORITY",
+    "RESULT_CACHE",
+    "MOVEMENT",
+    "ENABLE",
+    "DISABLE",
+    "BASIC",
+    "OLTP",
+    "ADVANCED",
+    "PCTUSED",
+    "INITRANS",
+    "MAXTRANS",
+    "FREELISTS",
+    "FREELIST",
+    "GROUPS",
+    "BUFFER_POOL",
+    "COMPUTE",
+    "STATISTICS",
+    "ROW",
+    "READ",
+    "ONLY",
+    "WRITE",
+    "NO",
+    "DUPLICATE",
+    "DISTRIBUTE",
+    "AUTO",
+    "NONE",
+    "LOW",
+    "HIGH",
+    "MEDIUM",
+    "CRITICAL",
 };
 
 // Index attributes the model holds nothing of.
 constexpr std::string_view kPassedIndexWords[] = {
-    "COMPUTE", "STATISTICS", "ONLINE",   "REVERSE",  "NOSORT",  "SORT",     "VISIBLE",  "INVISIBLE",
-    "PARALLEL", "NOPARALLEL", "LOGGING", "LOCAL",    "GLOBAL",  "USABLE",   "UNUSABLE", "DEFERRED",
-    "IMMEDIATE", "INVALIDATION", "NOLOGGING", "ADVANCED", "LOW", "HIGH",    "SEGMENT",  "CREATION",
+    "COMPUTE",   "STATISTICS",   "ONLINE",    "REVERSE",  "NOSORT", "SORT",   "VISIBLE",  "INVISIBLE",
+    "PARALLEL",  "NOPARALLEL",   "LOGGING",   "LOCAL",    "GLOBAL", "USABLE", "UNUSABLE", "DEFERRED",
+    "IMMEDIATE", "INVALIDATION", "NOLOGGING", "ADVANCED", "LOW",    "HIGH",   "SEGMENT",  "CREATION",
 };
 
 bool OneOf(std::string_view word, std::span<const std::string_view> words) {
@@ -127,8 +166,10 @@ void TOracleParser::ParseTableElements(TTblData* aTable, const std::string& aTab
     } else if (IsWord("SUPPLEMENTAL") || IsWord("PERIOD")) {
       // Logging groups and valid-time periods: nothing the model holds.
       while (Sy != kSyComma && Sy != kSyRParen && !AtStatementEnd()) {
-        if (Sy == kSyLParen) ReadParenSymbols();
-        else NextSymbol();
+        if (Sy == kSyLParen)
+          ReadParenSymbols();
+        else
+          NextSymbol();
       }
     } else if (AtName()) {
       ParseColumn(aTable, nullptr, nullptr, aModify, aTableName);
@@ -179,9 +220,9 @@ void TOracleParser::ParseTableAttributes(TTblData& aTable) {
     } else if (word == "ORGANIZATION") {
       NextSymbol();
       if (IsWord("EXTERNAL")) {
-        WrnMsg(std::string(ora_text::kNotHeldClause) + "ORGANIZATION EXTERNAL" + std::string(ora_text::kOfTable) +
-               aTable.ObjName() + std::string(ora_text::kAtLine) + std::to_string(Line) +
-               std::string(ora_text::kAtLineEnd));
+        WrnMsg(std::string(ora_text::kNotHeldClause) + "ORGANIZATION EXTERNAL" +
+               std::string(ora_text::kOfTable) + aTable.ObjName() + std::string(ora_text::kAtLine) +
+               std::to_string(Line) + std::string(ora_text::kAtLineEnd));
         NextSymbol();
         if (Sy == kSyLParen) ReadParenSymbols();
       } else if (IsWord("HEAP") || Sy == kIndex) {
@@ -203,8 +244,8 @@ void TOracleParser::ParseTableAttributes(TTblData& aTable) {
     } else if (word == "PARTITION" || word == "LOB" || word == "NESTED" || word == "VARRAY" ||
                word == "XMLTYPE" || word == "COLUMN") {
       if (!ParseTablePartitioning(aTable)) return;
-    } else if (word == "INCLUDING" || Sy == kDefault || word == "COLLATION" ||
-               word == "MAPPING" || word == "FLASHBACK" || word == "ARCHIVE") {
+    } else if (word == "INCLUDING" || Sy == kDefault || word == "COLLATION" || word == "MAPPING" ||
+               word == "FLASHBACK" || word == "ARCHIVE") {
       // INCLUDING column, DEFAULT COLLATION name, MAPPING TABLE, FLASHBACK ARCHIVE name
       NextSymbol();
       if (AtName() && !AtStorageWord()) NextSymbol();
@@ -234,8 +275,10 @@ bool TOracleParser::ParseTablePartitioning(TTblData& aTable) {
       // HASH, LIST, REFERENCE, SYSTEM: read as a plain table.
       not_held("PARTITION BY " + Word());
       while (!AtStatementEnd() && !IsWord("LOB") && !IsWord("ENABLE") && !IsWord("DISABLE")) {
-        if (Sy == kSyLParen) ReadParenSymbols();
-        else NextSymbol();
+        if (Sy == kSyLParen)
+          ReadParenSymbols();
+        else
+          NextSymbol();
       }
       return true;
     }
@@ -264,8 +307,9 @@ bool TOracleParser::ParseTablePartitioning(TTblData& aTable) {
       const int begin = SyBegPos;
       NextSymbol();
       // [SECUREFILE | BASICFILE] [segment name] [(storage)]
-      while (AtName() && !AtStorageWord() && (IsWord("SECUREFILE") || IsWord("BASICFILE") || Sy == kSyIdent) &&
-             !IsWord("LOB") && !IsWord("PARTITION") && !IsWord("TABLESPACE"))
+      while (AtName() && !AtStorageWord() &&
+             (IsWord("SECUREFILE") || IsWord("BASICFILE") || Sy == kSyIdent) && !IsWord("LOB") &&
+             !IsWord("PARTITION") && !IsWord("TABLESPACE"))
         NextSymbol();
       if (Sy == kSyLParen) ReadParenSymbols();
       store = GetTextFrom(begin);
@@ -283,8 +327,10 @@ bool TOracleParser::ParseTablePartitioning(TTblData& aTable) {
     // The nested table's column (or a TREAT expression) up to STORE AS.
     const int begin = SyBegPos;
     while (!AtStatementEnd() && !IsWord("STORE")) {
-      if (Sy == kSyLParen) ReadParenSymbols();
-      else NextSymbol();
+      if (Sy == kSyLParen)
+        ReadParenSymbols();
+      else
+        NextSymbol();
     }
     if (aTable.NestedTable.empty()) aTable.NestedTable = GetTextFrom(begin);
     if (!IsWord("STORE")) return false;
@@ -306,16 +352,19 @@ bool TOracleParser::ParseTablePartitioning(TTblData& aTable) {
   // VARRAY, XMLTYPE, COLUMN storage clauses: not held.
   not_held(word);
   while (!AtStatementEnd() && !IsWord("LOB") && !IsWord("PARTITION") && !IsWord("TABLESPACE")) {
-    if (Sy == kSyLParen) ReadParenSymbols();
-    else NextSymbol();
+    if (Sy == kSyLParen)
+      ReadParenSymbols();
+    else
+      NextSymbol();
   }
   return true;
 }
 
 // ---- Columns
 
-TFldData* TOracleParser::ParseColumn(TTblData* aTable, TDmnData* aType, std::vector<std::unique_ptr<TFldData>>* aList,
-                                     bool aModify, const std::string& aTableName) {
+TFldData* TOracleParser::ParseColumn(TTblData* aTable, TDmnData* aType,
+                                     std::vector<std::unique_ptr<TFldData>>* aList, bool aModify,
+                                     const std::string& aTableName) {
   if (!AtName() || Sy == kCheck || Sy == kUnique) {
     Check(kSyIdent);
     return nullptr;
@@ -458,22 +507,38 @@ TDBFieldType TOracleParser::ParseDataType(TFldData& aFld) {
     if (word == "CONSTRAINT" || word == "PRIMARY" || word == "FOREIGN" || word == "REFERENCES" ||
         word == "GENERATED" || word == "ENABLE" || word == "DISABLE" || word == "IDENTITY")
       return iftUnknown;
-    if (word == "NCHAR") type = iftNChar;
-    else if (word == "NVARCHAR") type = iftNVarChar;
-    else if (word == "NVARCHAR2") type = iftNVarChar2;
-    else if (word == "NUMERIC") type = iftNumeric;
-    else if (word == "UROWID") type = iftURowID;
-    else if (word == "INT") type = iftInteger;
-    else if (word == "REAL") type = iftReal;
-    else if (word == "DOUBLE") type = iftDoublePrecision;
-    else if (word == "CLOB") type = iftClob;
-    else if (word == "NCLOB") type = iftNClob;
-    else if (word == "BLOB") type = iftBlob;
-    else if (word == "BFILE") type = iftBFile;
-    else if (word == "TIMESTAMP") type = iftTimeStamp;
-    else if (word == "INTERVAL") type = iftIntervalDayToSecond;  // or YEAR TO MONTH, below
-    else if (word == "REF") type = iftDomain;
-    else type = iftDomain;  // a user type, or a built-in type the model knows by name only
+    if (word == "NCHAR")
+      type = iftNChar;
+    else if (word == "NVARCHAR")
+      type = iftNVarChar;
+    else if (word == "NVARCHAR2")
+      type = iftNVarChar2;
+    else if (word == "NUMERIC")
+      type = iftNumeric;
+    else if (word == "UROWID")
+      type = iftURowID;
+    else if (word == "INT")
+      type = iftInteger;
+    else if (word == "REAL")
+      type = iftReal;
+    else if (word == "DOUBLE")
+      type = iftDoublePrecision;
+    else if (word == "CLOB")
+      type = iftClob;
+    else if (word == "NCLOB")
+      type = iftNClob;
+    else if (word == "BLOB")
+      type = iftBlob;
+    else if (word == "BFILE")
+      type = iftBFile;
+    else if (word == "TIMESTAMP")
+      type = iftTimeStamp;
+    else if (word == "INTERVAL")
+      type = iftIntervalDayToSecond;  // or YEAR TO MONTH, below
+    else if (word == "REF")
+      type = iftDomain;
+    else
+      type = iftDomain;  // a user type, or a built-in type the model knows by name only
   }
   fresh();
   if (word == "REF") {
@@ -636,23 +701,22 @@ void TOracleParser::ParseIdentity(TFldData& aFld) {
 
 std::string TOracleParser::ReadDefaultOperand() {
   std::string text;
+  // Signs as written, one after the other ("-1", "- -1").
+  while (Sy == kSyMinus || Sy == kSyPlus) {
+    text += Sy == kSyMinus ? "-" : "+";
+    NextSymbol();
+  }
   switch (Sy) {
-    case kSyMinus:
-    case kSyPlus: {
-      const std::string sign = Sy == kSyMinus ? "-" : "+";
-      NextSymbol();
-      return sign + ReadDefaultOperand();
-    }
     case kSyInteger:
     case kSyFloat:
-      text = StrVal;
+      text += StrVal;
       NextSymbol();
       return text;
     case kSyString:
-      text = "'" + ReplaceAll(StrVal, "'", "''") + "'";
+      text += "'" + ReplaceAll(StrVal, "'", "''") + "'";
       NextSymbol();
       return text;
-    case kSyLParen: return ReadParenSymbols();
+    case kSyLParen: return text + ReadParenSymbols();
     default: break;
   }
   if (!AtName() || Sy == kNot || Sy == kCheck || Sy == kUnique || IsWord("CONSTRAINT") || IsWord("PRIMARY") ||
@@ -662,7 +726,7 @@ std::string TOracleParser::ReadDefaultOperand() {
   }
   // A name, a function (SYS_GUID()), a pseudo-column (SYSDATE, USER):
   // keywords as written, names upper-cased, dotted names joined.
-  text = Ident;
+  text += Ident;
   NextSymbol();
   if (Sy == kSyLParen) text += ReadParenSymbols();
   return text;
@@ -879,14 +943,17 @@ void TOracleParser::ParseUsingIndexAttributes(TCtrData& /*aCtr*/) {
       ParseStorageClause(ignored);
     } else if (IsWord("TABLESPACE")) {
       NextSymbol();
-      if (Sy == kDefault) NextSymbol();
-      else ReadName();
+      if (Sy == kDefault)
+        NextSymbol();
+      else
+        ReadName();
     } else if (Sy == kCompress || Sy == kNocompress) {
       NextSymbol();
       if (Sy == kSyInteger) NextSymbol();
-    } else if (Sy == kSyIdent && (IsWord("ENABLE") || IsWord("DISABLE") || IsWord("RELY") || IsWord("NORELY") ||
-                                  IsWord("DEFERRABLE") || IsWord("INITIALLY") || IsWord("NOVALIDATE") ||
-                                  IsWord("VALIDATE") || IsWord("EXCEPTIONS") || IsWord("USING"))) {
+    } else if (Sy == kSyIdent &&
+               (IsWord("ENABLE") || IsWord("DISABLE") || IsWord("RELY") || IsWord("NORELY") ||
+                IsWord("DEFERRABLE") || IsWord("INITIALLY") || IsWord("NOVALIDATE") || IsWord("VALIDATE") ||
+                IsWord("EXCEPTIONS") || IsWord("USING"))) {
       return;
     } else if (Sy == kSyIdent && OneOf(Ident, kPassedIndexWords)) {
       NextSymbol();
@@ -909,10 +976,14 @@ bool TOracleParser::AtStorageWord() const {
 void TOracleParser::ParseStorageClause(TTableSpace& aSpace) {
   for (;;) {
     std::int32_t* value = nullptr;
-    if (Sy == kPctfree) value = &aSpace.PctFree;
-    else if (IsWord("PCTUSED")) value = &aSpace.PctUsed;
-    else if (IsWord("INITRANS")) value = &aSpace.IniTrans;
-    else if (IsWord("MAXTRANS")) value = &aSpace.MaxTrans;
+    if (Sy == kPctfree)
+      value = &aSpace.PctFree;
+    else if (IsWord("PCTUSED"))
+      value = &aSpace.PctUsed;
+    else if (IsWord("INITRANS"))
+      value = &aSpace.IniTrans;
+    else if (IsWord("MAXTRANS"))
+      value = &aSpace.MaxTrans;
     if (value != nullptr) {
       NextCheck(kSyInteger);
       *value = IntVal;
@@ -955,8 +1026,10 @@ void TOracleParser::AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsing
       break;
     }
     if (index->Flds.Names() != columns) continue;
-    if (index->ObjName() == aKey.ObjName()) named = obj;
-    else if (same_columns == nullptr) same_columns = obj;
+    if (index->ObjName() == aKey.ObjName())
+      named = obj;
+    else if (same_columns == nullptr)
+      same_columns = obj;
   }
   // The key uses the index (Oracle makes none of its own then): no object of its own.
   if (TDbObj* used = named != nullptr ? named : same_columns) Objs->Idx.Extract(used);
@@ -1058,8 +1131,10 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       NextSymbol();
     } else if (IsWord("TABLESPACE")) {
       NextSymbol();
-      if (Sy == kDefault) NextSymbol();
-      else index->TableSpace = ReadName();
+      if (Sy == kDefault)
+        NextSymbol();
+      else
+        index->TableSpace = ReadName();
     } else if (AtStorageWord()) {
       ParseStorageClause(index->TblSpace);
     } else if (Sy == kSyIdent && OneOf(Ident, kPassedIndexWords)) {

@@ -56,13 +56,13 @@ TEST(OracleLoadScriptTest, TheHRCodeScriptLoadsAsItsThirteenStatements) {
   EXPECT_THAT(types, ElementsAre(stStatement, stStatement, stStatement, stStatement, stStatement, stStatement,
                                  stStatement, stProcedure, stTrigger, stStatement, stProcedure, stTrigger,
                                  stStatement));
-  EXPECT_THAT(first_lines, ElementsAre("SET FEEDBACK 1", "SET NUMWIDTH 10", "SET LINESIZE 80", "SET TRIMSPOOL ON",
-                                       "SET TAB OFF", "SET PAGESIZE 100", "SET ECHO OFF",
-                                       "CREATE OR REPLACE PROCEDURE secure_dml",
-                                       "CREATE OR REPLACE TRIGGER secure_employees",
-                                       "ALTER TRIGGER secure_employees DISABLE",
-                                       "CREATE OR REPLACE PROCEDURE add_job_history",
-                                       "CREATE OR REPLACE TRIGGER update_job_history", "COMMIT"));
+  EXPECT_THAT(
+      first_lines,
+      ElementsAre("SET FEEDBACK 1", "SET NUMWIDTH 10", "SET LINESIZE 80", "SET TRIMSPOOL ON", "SET TAB OFF",
+                  "SET PAGESIZE 100", "SET ECHO OFF", "CREATE OR REPLACE PROCEDURE secure_dml",
+                  "CREATE OR REPLACE TRIGGER secure_employees", "ALTER TRIGGER secure_employees DISABLE",
+                  "CREATE OR REPLACE PROCEDURE add_job_history",
+                  "CREATE OR REPLACE TRIGGER update_job_history", "COMMIT"));
   // The blocks end with their END line, without the "/" that ends them.
   EXPECT_EQ(last_lines[7], "END secure_dml;");
   EXPECT_EQ(last_lines[8], "END secure_employees;");
@@ -103,8 +103,8 @@ TEST(OracleLoadScriptTest, ALoadedScriptIsSavedAgainAsItRuns) {
                    "END p;", "/", "BEGIN", "  p;", "END;", "/"});
   Lines script;
   exec.GetScript(script, false);
-  EXPECT_THAT(script, ElementsAre("CREATE TABLE t (x NUMBER);", "", "CREATE OR REPLACE PROCEDURE p IS", "BEGIN",
-                                  "  NULL;", "END p;", "/", "", "BEGIN", "  p;", "END;", "/", ""));
+  EXPECT_THAT(script, ElementsAre("CREATE TABLE t (x NUMBER);", "", "CREATE OR REPLACE PROCEDURE p IS",
+                                  "BEGIN", "  NULL;", "END p;", "/", "", "BEGIN", "  p;", "END;", "/", ""));
 }
 
 }  // namespace

@@ -45,10 +45,10 @@ std::string OracleCorpus() {
 
 // The corpus lies beside the project; a checkout without it skips these
 // tests (CI, which requires every live part, fails them).
-#define QLN_REQUIRE_ORACLE_CORPUS()                                                   \
-  if (!std::filesystem::exists(OracleCorpus())) {                                     \
+#define QLN_REQUIRE_ORACLE_CORPUS()                                                    \
+  if (!std::filesystem::exists(OracleCorpus())) {                                      \
     if (::qln::testing_live::RequireLive()) FAIL() << OracleCorpus() << " is missing"; \
-    GTEST_SKIP() << OracleCorpus() << " is missing: set QLN_CORPUS_DIR";                \
+    GTEST_SKIP() << OracleCorpus() << " is missing: set QLN_CORPUS_DIR";               \
   }
 
 // What a script gives, by kind.
@@ -59,10 +59,10 @@ struct TCounts {
 };
 
 std::ostream& operator<<(std::ostream& os, const TCounts& c) {
-  return os << "tables " << c.Tables << ", views " << c.Views << ", sequences " << c.Sequences << ", procedures "
-            << c.Procedures << ", triggers " << c.Triggers << ", indexes " << c.Indexes << ", PK " << c.PrimaryKeys
-            << ", FK " << c.ForeignKeys << ", UK " << c.Uniques << ", CK " << c.Checks << ", named NOT NULL "
-            << c.NamedNotNulls;
+  return os << "tables " << c.Tables << ", views " << c.Views << ", sequences " << c.Sequences
+            << ", procedures " << c.Procedures << ", triggers " << c.Triggers << ", indexes " << c.Indexes
+            << ", PK " << c.PrimaryKeys << ", FK " << c.ForeignKeys << ", UK " << c.Uniques << ", CK "
+            << c.Checks << ", named NOT NULL " << c.NamedNotNulls;
 }
 
 TCounts CountsOf(const TObjs& m) {
@@ -122,7 +122,8 @@ std::vector<TScriptCase> ScriptCases() {
   const std::string camunda_warning = "index on expressions ACT_";
   return {
       {"HR",
-       {"oracle-sample-schemas/human_resources/hr_create.sql", "oracle-sample-schemas/human_resources/hr_code.sql"},
+       {"oracle-sample-schemas/human_resources/hr_create.sql",
+        "oracle-sample-schemas/human_resources/hr_code.sql"},
        {7, 1, 3, 2, 2, 11, 7, 10, 1, 2, 13},
        {}},
       {"CO", {"oracle-sample-schemas/customer_orders/co_create.sql"}, {7, 4, 0, 0, 0, 7, 7, 9, 4, 4, 0}, {}},
@@ -246,7 +247,7 @@ Lines UpdateScript(TCustomExtract& aMaster, TCustomExtract& aTarget, Lines& aErr
 
 struct TPairCase {
   std::string Name;
-  Lines Master, Target;  // full file names; none: the empty script
+  Lines Master, Target;      // full file names; none: the empty script
   std::string ExpectedDiff;  // the project's own upgrade script, when it has one
 };
 
@@ -276,8 +277,10 @@ std::vector<TPairCase> PairCases() {
     if (entry.is_directory()) camunda.push_back(entry.path());
   std::sort(camunda.begin(), camunda.end());
   for (const fs::path& dir : camunda)
-    cases.push_back({"camunda-" + dir.filename().string(), {(dir / "master.sql").string()},
-                     {(dir / "target.sql").string()}, (dir / "expected-diff.sql").string()});
+    cases.push_back({"camunda-" + dir.filename().string(),
+                     {(dir / "master.sql").string()},
+                     {(dir / "target.sql").string()},
+                     (dir / "expected-diff.sql").string()});
   // Each script against an empty one, both ways.
   for (const TScriptCase& c : ScriptCases()) {
     Lines files;
@@ -332,7 +335,8 @@ TEST_P(OracleCorpusConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster)
   Lines updated_files = target_files;
   updated_files.push_back(update);
   TScriptSide updated(updated_files), wanted(master_files);
-  const test::TCompareOutcome outcome = test::CompareReaders(wanted.reader, updated.reader, TDatabaseType::dbOracle);
+  const test::TCompareOutcome outcome =
+      test::CompareReaders(wanted.reader, updated.reader, TDatabaseType::dbOracle);
   EXPECT_THAT(outcome.Errors, IsEmpty());
   EXPECT_THAT(outcome.Changes, IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
 
@@ -345,8 +349,8 @@ TEST_P(OracleCorpusConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster)
         test::CompareReaders(master_again.reader, upgraded.reader, TDatabaseType::dbOracle);
     EXPECT_THAT(theirs.Errors, IsEmpty());
     if (const auto known = UpgradeScriptFallsShort().find(c.Name); known != UpgradeScriptFallsShort().end())
-      EXPECT_FALSE(theirs.Changes.empty()) << "listed as falling short (" << known->second
-                                           << "), but it does not: " << c.Name;
+      EXPECT_FALSE(theirs.Changes.empty())
+          << "listed as falling short (" << known->second << "), but it does not: " << c.Name;
     else
       EXPECT_THAT(theirs.Changes, IsEmpty()) << "after " << c.ExpectedDiff;
   }

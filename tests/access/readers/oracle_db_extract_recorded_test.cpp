@@ -90,8 +90,9 @@ TEST_F(OracleDBExtractRecordedTest, QueriesAsSent) {
   catalogue.Rows["index columns:T_IX"] = {{{"COLUMN_NAME", S("A")}}};
   catalogue.Rows["primary keys"] = {{{"CONSTRAINT_NAME", S("T_PK")}, {"TABLE_NAME", S("T")}}};
   ReadOrFail();
-  EXPECT_THAT(SentOf("types"), ElementsAre("select type_name, dbms_metadata.get_ddl('TYPE', type_name) as ddl",
-                                           "from sys.user_types"));
+  EXPECT_THAT(SentOf("types"),
+              ElementsAre("select type_name, dbms_metadata.get_ddl('TYPE', type_name) as ddl",
+                          "from sys.user_types"));
   EXPECT_THAT(SentOf("sequences"),
               ElementsAre("select s.sequence_name,", "cast(s.min_value as varchar2(100)) min_value,",
                           "Cast(s.max_value as varchar2(100)) max_value,",
@@ -102,33 +103,35 @@ TEST_F(OracleDBExtractRecordedTest, QueriesAsSent) {
   EXPECT_THAT(SentOf("tables"), ElementsAre("Select t.table_name, t.tablespace_name,",
                                             "dbms_metadata.get_ddl('TABLE', t.table_name) as DDL",
                                             "from sys.user_tables t", "where t.table_name not like 'BIN$%'"));
-  EXPECT_THAT(SentOf("views"), ElementsAre("Select v.view_name, v.text,",
-                                           "DBMS_METADATA.GET_DDL('VIEW', v.view_name) as DDL",
-                                           "from sys.user_views v"));
+  EXPECT_THAT(SentOf("views"),
+              ElementsAre("Select v.view_name, v.text,", "DBMS_METADATA.GET_DDL('VIEW', v.view_name) as DDL",
+                          "from sys.user_views v"));
   // Standalone routines are known by their type: their PROCEDURE_NAME is null.
   EXPECT_THAT(SentOf("procedures"),
               ElementsAre("Select p.object_name, p.object_type", "from sys.user_procedures p",
                           "where p.object_type in ('PROCEDURE', 'FUNCTION')", "order by p.object_name"));
-  EXPECT_THAT(SentOf("source"), ElementsAre("select name, type, line, text",
-                                            "from user_source where type = 'PROCEDURE' ", "and Name = 'P'",
-                                            "order by Line"));
-  EXPECT_THAT(SentOf("packages"), ElementsAre("Select t.object_name,",
-                                              "dbms_metadata.get_ddl('PACKAGE', t.object_name) as DDL",
-                                              "from sys.user_objects t", "where object_type = 'PACKAGE' "));
-  EXPECT_THAT(SentOf("triggers"),
-              ElementsAre("select t.trigger_name, t.table_name, t.trigger_type,",
-                          "t.triggering_event, t.base_object_type, t.column_name,",
-                          "t.referencing_names, t.when_clause, t.status,", "t.description, t.trigger_body,",
-                          "DBMS_METADATA.GET_DDL('TRIGGER', t.trigger_name) as DDL", "from sys.user_triggers t",
-                          "where t.trigger_name not like 'BIN$%'", "order by t.trigger_name"));
+  EXPECT_THAT(SentOf("source"),
+              ElementsAre("select name, type, line, text", "from user_source where type = 'PROCEDURE' ",
+                          "and Name = 'P'", "order by Line"));
+  EXPECT_THAT(SentOf("packages"),
+              ElementsAre("Select t.object_name,", "dbms_metadata.get_ddl('PACKAGE', t.object_name) as DDL",
+                          "from sys.user_objects t", "where object_type = 'PACKAGE' "));
+  EXPECT_THAT(
+      SentOf("triggers"),
+      ElementsAre("select t.trigger_name, t.table_name, t.trigger_type,",
+                  "t.triggering_event, t.base_object_type, t.column_name,",
+                  "t.referencing_names, t.when_clause, t.status,", "t.description, t.trigger_body,",
+                  "DBMS_METADATA.GET_DDL('TRIGGER', t.trigger_name) as DDL", "from sys.user_triggers t",
+                  "where t.trigger_name not like 'BIN$%'", "order by t.trigger_name"));
   // SYS% indexes and those of keys are not read.
-  EXPECT_THAT(SentOf("indexes"),
-              ElementsAre("select i.index_name, i.index_type, i.table_owner, i.table_name,",
-                          "i.table_type, i.uniqueness, i.compression, i.tablespace_name,", "i.logging",
-                          "from sys.user_indexes i", "where i.table_type = 'TABLE' and i.index_name not like 'SYS%' ",
-                          "and not exists (select c.constraint_name from sys.user_constraints c",
-                          "where c.index_name = i.index_name and c.constraint_type in ('P', 'U') )",
-                          "order by i.index_name"));
+  EXPECT_THAT(
+      SentOf("indexes"),
+      ElementsAre("select i.index_name, i.index_type, i.table_owner, i.table_name,",
+                  "i.table_type, i.uniqueness, i.compression, i.tablespace_name,", "i.logging",
+                  "from sys.user_indexes i", "where i.table_type = 'TABLE' and i.index_name not like 'SYS%' ",
+                  "and not exists (select c.constraint_name from sys.user_constraints c",
+                  "where c.index_name = i.index_name and c.constraint_type in ('P', 'U') )",
+                  "order by i.index_name"));
   // A descending column's name stands in its expression.
   EXPECT_THAT(SentOf("index columns"),
               ElementsAre("select c.index_name, c.table_name, c.column_name,",
@@ -136,12 +139,14 @@ TEST_F(OracleDBExtractRecordedTest, QueriesAsSent) {
                           "left join sys.user_ind_expressions e on e.index_name = c.index_name",
                           "  and e.column_position = c.column_position", "where c.index_name = 'T_IX'",
                           "order by c.column_position"));
-  EXPECT_THAT(SentOf("primary keys"),
-              ElementsAre("select c.constraint_name, c.table_name, c.constraint_type", "from sys.user_constraints c",
-                          "where c.constraint_type = 'P' ", "order by c.table_name, c.constraint_name"));
-  EXPECT_THAT(SentOf("key columns"),
-              ElementsAre("select c.column_name, c.position", "from sys.user_cons_columns c",
-                          "where c.constraint_name = 'T_PK'", "and c.table_name = 'T'", "order by c.position"));
+  EXPECT_THAT(
+      SentOf("primary keys"),
+      ElementsAre("select c.constraint_name, c.table_name, c.constraint_type", "from sys.user_constraints c",
+                  "where c.constraint_type = 'P' ", "order by c.table_name, c.constraint_name"));
+  EXPECT_THAT(
+      SentOf("key columns"),
+      ElementsAre("select c.column_name, c.position", "from sys.user_cons_columns c",
+                  "where c.constraint_name = 'T_PK'", "and c.table_name = 'T'", "order by c.position"));
   EXPECT_THAT(SentOf("foreign keys"),
               ElementsAre("select c.constraint_name, c.table_name, c.constraint_type,",
                           "c.delete_rule, c.r_constraint_name, c1.table_name r_table_name",
@@ -152,11 +157,22 @@ TEST_F(OracleDBExtractRecordedTest, QueriesAsSent) {
 
 TEST_F(OracleDBExtractRecordedTest, SequencesAsTheCatalogueGivesThem) {
   catalogue.Rows["sequences"] = {
-      {{"SEQUENCE_NAME", S("A")}, {"MIN_VALUE", S("1")}, {"MAX_VALUE", S("999999999999999999999999999")},
-       {"INCREMENT_BY", S("1")}, {"LAST_NUMBER", S("41")}, {"CYCLE_FLAG", S("N")}, {"ORDER_FLAG", S("N")},
+      {{"SEQUENCE_NAME", S("A")},
+       {"MIN_VALUE", S("1")},
+       {"MAX_VALUE", S("999999999999999999999999999")},
+       {"INCREMENT_BY", S("1")},
+       {"LAST_NUMBER", S("41")},
+       {"CYCLE_FLAG", S("N")},
+       {"ORDER_FLAG", S("N")},
        {"CACHE_SIZE", S("0")}},
-      {{"SEQUENCE_NAME", S("B")}, {"MIN_VALUE", S("5")}, {"MAX_VALUE", S("500")}, {"INCREMENT_BY", S("5")},
-       {"LAST_NUMBER", S("10")}, {"CYCLE_FLAG", S("Y")}, {"ORDER_FLAG", S("Y")}, {"CACHE_SIZE", S("20")}},
+      {{"SEQUENCE_NAME", S("B")},
+       {"MIN_VALUE", S("5")},
+       {"MAX_VALUE", S("500")},
+       {"INCREMENT_BY", S("5")},
+       {"LAST_NUMBER", S("10")},
+       {"CYCLE_FLAG", S("Y")},
+       {"ORDER_FLAG", S("Y")},
+       {"CACHE_SIZE", S("20")}},
       // 12c and later: 28 nines; and the sequence an identity column keeps.
       {{"SEQUENCE_NAME", S("C")}, {"MAX_VALUE", S("9999999999999999999999999999")}, {"CACHE_SIZE", S("20")}},
       {{"SEQUENCE_NAME", S("ISEQ$$_73510")}, {"CACHE_SIZE", S("20")}},
@@ -243,19 +259,23 @@ TEST_F(OracleDBExtractRecordedTest, KeysIndexesAndTriggersAsTheCatalogueGivesThe
   EXPECT_EQ(trigger->Body, "begin\r\n  null;\r\nend;");
   // The catalogue's description of a trigger is its header, no comment.
   EXPECT_EQ(trigger->Description, "");
-  EXPECT_THAT(test::MessageTexts(reader.MsgManager()),
-              ElementsAre(HasSubstr("Trigger on the schema or the database left out"), HasSubstr("T_EXPR_IX")));
+  EXPECT_THAT(
+      test::MessageTexts(reader.MsgManager()),
+      ElementsAre(HasSubstr("Trigger on the schema or the database left out"), HasSubstr("T_EXPR_IX")));
 }
 
 TEST_F(OracleDBExtractRecordedTest, RoutinesPackagesAndTypes) {
   catalogue.Rows["procedures"] = {{{"OBJECT_NAME", S("F")}, {"OBJECT_TYPE", S("FUNCTION")}},
                                   {{"OBJECT_NAME", S("P")}, {"OBJECT_TYPE", S("PROCEDURE")}}};
-  catalogue.Rows["source:F"] = {{{"TEXT", S("FUNCTION f RETURN NUMBER\n")}}, {{"TEXT", S("IS BEGIN RETURN 1; END;\n")}}};
-  catalogue.Rows["source:P"] = {{{"TEXT", S("PROCEDURE p(a NUMBER)\n")}}, {{"TEXT", S("IS BEGIN NULL; END;\n")}}};
+  catalogue.Rows["source:F"] = {{{"TEXT", S("FUNCTION f RETURN NUMBER\n")}},
+                                {{"TEXT", S("IS BEGIN RETURN 1; END;\n")}}};
+  catalogue.Rows["source:P"] = {{{"TEXT", S("PROCEDURE p(a NUMBER)\n")}},
+                                {{"TEXT", S("IS BEGIN NULL; END;\n")}}};
   catalogue.Rows["packages"] = {
       {{"OBJECT_NAME", S("PKG")},
-       {"DDL", S("\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"PKG\" AS\n  n NUMBER;\nEND pkg;\n"
-                 "\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"HR\".\"PKG\" AS\nBEGIN\n  n := 1;\nEND pkg;\n")}},
+       {"DDL",
+        S("\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"PKG\" AS\n  n NUMBER;\nEND pkg;\n"
+          "\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"HR\".\"PKG\" AS\nBEGIN\n  n := 1;\nEND pkg;\n")}},
       {{"OBJECT_NAME", S("SPEC")},
        {"DDL", S("\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"SPEC\" AS\n  k CONSTANT NUMBER := 2;\n"
                  "END spec;\n")}}};
@@ -263,7 +283,8 @@ TEST_F(OracleDBExtractRecordedTest, RoutinesPackagesAndTypes) {
       {{"TYPE_NAME", S("ADDR_T")},
        {"DDL", S("\n  CREATE OR REPLACE EDITIONABLE TYPE \"HR\".\"ADDR_T\" AS OBJECT\n   (\t\"STREET\" "
                  "VARCHAR2(40),\n\t\"CITY\" VARCHAR2(30)\n   )\n")}},
-      {{"TYPE_NAME", S("HIDDEN_T")}, {"DDL", S("CREATE OR REPLACE TYPE \"HR\".\"HIDDEN_T\" AS TABLE OF NUMBER")}}};
+      {{"TYPE_NAME", S("HIDDEN_T")},
+       {"DDL", S("CREATE OR REPLACE TYPE \"HR\".\"HIDDEN_T\" AS TABLE OF NUMBER")}}};
   // An excluded type is left out, like any other excluded object.
   reader.SetExcludeObjsNames({"HIDDEN%"});
   ReadOrFail();
@@ -293,7 +314,8 @@ TEST_F(OracleDBExtractRecordedTest, FailuresEndTheRunWithTheirText) {
   alone.OnErrorMessage = [&](TObject*, const std::string& t) { alone_errors.push_back(t); };
   alone.SetDBStructure(&holder);
   EXPECT_FALSE(alone.ExtractDatabase());
-  EXPECT_THAT(alone_errors, ElementsAre("TOracleDBExtract.ExtractDatabase(): Connection property not assigned."));
+  EXPECT_THAT(alone_errors,
+              ElementsAre("TOracleDBExtract.ExtractDatabase(): Connection property not assigned."));
 
   // A query the server refuses.
   catalogue.Refuse = "from sys.user_views";
@@ -319,7 +341,8 @@ TEST(OracleDBExtractConnectionTest, ARealConnectionFailsAtOnceWithItsError) {
   reader.SetDBStructure(&holder);
   EXPECT_FALSE(reader.ExtractDatabase());
   ASSERT_FALSE(errors.empty());
-  EXPECT_THAT(errors.front(), HasSubstr("TOracleDBExtract.ExtractDatabase(): Cannot connect to database \"orcl\"."));
+  EXPECT_THAT(errors.front(),
+              HasSubstr("TOracleDBExtract.ExtractDatabase(): Cannot connect to database \"orcl\"."));
   EXPECT_EQ(holder.Metadata()->Tbl.Count(), 0);
 }
 
@@ -348,7 +371,8 @@ TEST_F(OracleDBExtractRecordedTest, HRFromItsCatalogueEqualsHRFromItsScripts) {
   catalogue.Install();
   TCmpObjSetType compared = TCmpObjSetType::All();
   compared.Exclude(TCmpObjType::coDescription);
-  test::ExpectOneSchemaEitherWay(reader, scripts, TDatabaseType::dbOracle, test::kNewestServerVersion, compared);
+  test::ExpectOneSchemaEitherWay(reader, scripts, TDatabaseType::dbOracle, test::kNewestServerVersion,
+                                 compared);
   EXPECT_THAT(errors, IsEmpty());
 }
 

@@ -60,8 +60,8 @@ class TOracleRecordedCatalogue {
     static const std::map<std::string, std::vector<std::string>> kColumns = {
         {"types", {"TYPE_NAME", "DDL"}},
         {"sequences",
-         {"SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY", "LAST_NUMBER", "CYCLE_FLAG", "ORDER_FLAG",
-          "CACHE_SIZE"}},
+         {"SEQUENCE_NAME", "MIN_VALUE", "MAX_VALUE", "INCREMENT_BY", "LAST_NUMBER", "CYCLE_FLAG",
+          "ORDER_FLAG", "CACHE_SIZE"}},
         {"tables", {"TABLE_NAME", "TABLESPACE_NAME", "DDL"}},
         {"views", {"VIEW_NAME", "TEXT", "DDL"}},
         {"procedures", {"OBJECT_NAME", "OBJECT_TYPE"}},
@@ -78,7 +78,8 @@ class TOracleRecordedCatalogue {
         {"primary keys", {"CONSTRAINT_NAME", "TABLE_NAME", "CONSTRAINT_TYPE"}},
         {"unique constraints", {"CONSTRAINT_NAME", "TABLE_NAME", "CONSTRAINT_TYPE"}},
         {"foreign keys",
-         {"CONSTRAINT_NAME", "TABLE_NAME", "CONSTRAINT_TYPE", "DELETE_RULE", "R_CONSTRAINT_NAME", "R_TABLE_NAME"}},
+         {"CONSTRAINT_NAME", "TABLE_NAME", "CONSTRAINT_TYPE", "DELETE_RULE", "R_CONSTRAINT_NAME",
+          "R_TABLE_NAME"}},
         {"key columns", {"COLUMN_NAME", "POSITION", "R_COLUMN_NAME"}},
     };
     const auto it = kColumns.find(kind);

@@ -59,7 +59,9 @@ class TOracleParse {
   TTrgData* Trigger(std::string_view name) const { return dynamic_cast<TTrgData*>(model.GetTrigger(name)); }
   TPkgData* Package(std::string_view name) const { return dynamic_cast<TPkgData*>(model.GetPackage(name)); }
   TDmnData* Type(std::string_view name) const { return dynamic_cast<TDmnData*>(model.GetDomain(name)); }
-  TGnrData* Sequence(std::string_view name) const { return dynamic_cast<TGnrData*>(model.GetGenerator(name)); }
+  TGnrData* Sequence(std::string_view name) const {
+    return dynamic_cast<TGnrData*>(model.GetGenerator(name));
+  }
   TIdxData* Index(std::string_view name) const { return dynamic_cast<TIdxData*>(model.GetIndex(name)); }
   TFldData* Column(std::string_view table, std::string_view name) const {
     TTblData* t = Table(table);
@@ -69,11 +71,14 @@ class TOracleParse {
   std::vector<TCtrData*> Constraints(std::string_view table, TConstraintType type) const {
     std::vector<TCtrData*> out;
     for (TDbObj* obj : model.Ctr)
-      if (auto* c = dynamic_cast<TCtrData*>(obj); c != nullptr && c->TblName() == table && c->ctType() == type)
+      if (auto* c = dynamic_cast<TCtrData*>(obj);
+          c != nullptr && c->TblName() == table && c->ctType() == type)
         out.push_back(c);
     return out;
   }
-  TCtrData* Constraint(std::string_view name) const { return dynamic_cast<TCtrData*>(model.GetConstraint(name)); }
+  TCtrData* Constraint(std::string_view name) const {
+    return dynamic_cast<TCtrData*>(model.GetConstraint(name));
+  }
   int Errors() const { return parser.MsgManager().ErrCount(); }
   std::vector<std::string> Messages(TMsgType type) const {
     std::vector<std::string> out;

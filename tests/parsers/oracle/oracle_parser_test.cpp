@@ -51,7 +51,8 @@ TEST(OracleParserScanner, StatementsEndAtTheirTerminatorLines) {
       // Blanks after ";" or "/" end the statement all the same.
       {"CREATE VIEW v AS SELECT 1 x FROM dual;  \nCREATE VIEW w AS SELECT 2 y FROM dual;\n",
        {"CREATE VIEW v AS SELECT 1 x FROM dual", "CREATE VIEW w AS SELECT 2 y FROM dual"}},
-      {"BEGIN\n  NULL;\nEND;\n/  \nCREATE TABLE c (z INT);\n", {"BEGIN\r\n  NULL;\r\nEND;", "CREATE TABLE c (z INT)"}},
+      {"BEGIN\n  NULL;\nEND;\n/  \nCREATE TABLE c (z INT);\n",
+       {"BEGIN\r\n  NULL;\r\nEND;", "CREATE TABLE c (z INT)"}},
       // REM and REMARK lines are comments, at column 1 or after blanks.
       {"REM note\nREMARK another\n  rem indented\nCREATE TABLE d (z INT);\n", {"CREATE TABLE d (z INT)"}},
   };
@@ -107,13 +108,15 @@ TEST(OracleParserStatements, AnonymousBlockIsOneStatementToItsSlashLine) {
   TOracleParse p;
   p.Parse("DECLARE\n  n NUMBER;\nBEGIN\n  n := 1;\n  n := 2;\nEND;\n/\nCOMMIT;\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
-  EXPECT_THAT(Texts(p), ElementsAre("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1;\r\n  n := 2;\r\nEND;", "COMMIT"));
+  EXPECT_THAT(Texts(p),
+              ElementsAre("DECLARE\r\n  n NUMBER;\r\nBEGIN\r\n  n := 1;\r\n  n := 2;\r\nEND;", "COMMIT"));
 }
 
 TEST(OracleParserStatements, SqlPlusCommandsAreReportedWithTheirLineAndChangeNothing) {
   TOracleParse p;
-  p.Parse("SET ECHO OFF\nPROMPT don't stop here ...\nSPOOL out.log\nCOL name FORMAT a20\nSHOW ERRORS\n"
-          "@other_script.sql\nWHENEVER SQLERROR EXIT FAILURE;\nEXIT\n");
+  p.Parse(
+      "SET ECHO OFF\nPROMPT don't stop here ...\nSPOOL out.log\nCOL name FORMAT a20\nSHOW ERRORS\n"
+      "@other_script.sql\nWHENEVER SQLERROR EXIT FAILURE;\nEXIT\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_THAT(Texts(p), ElementsAre("SET ECHO OFF", "PROMPT don't stop here ...", "SPOOL out.log",
                                     "COL name FORMAT a20", "SHOW ERRORS", "@other_script.sql",
@@ -154,6 +157,38 @@ TEST(OracleParserStatements, TheTerminateFlagEndsTheLoopBeforeTheNextStatement) 
   EXPECT_EQ(seen, 1);
   EXPECT_NE(p.Table("A"), nullptr);
   EXPECT_EQ(p.Table("B"), nullptr);
+}
+
+// Broken and hostile scripts end with messages, never a crash or a hang.
+TEST(OracleParserStatements, BrokenScriptsEndWithMessages) {
+  std::string signs;
+  for (int i = 0; i < 50000; ++i) signs += "- ";
+  const std::vector<std::string> scripts = {
+      "CREATE",
+      "CREATE TABLE",
+      "CREATE TABLE t (a NUMBER(",
+      "CREATE TABLE t (a VARCHAR2(10) DEFAULT 'never closed",
+      "CREATE TABLE t (a NUMBER DEFAULT " + signs + "1);",
+      "CREATE INDEX i ON t (" + std::string(20000, '(') + ");",
+      "CREATE OR REPLACE PROCEDURE p IS BEGIN NULL; END;",  // no "/" line: the block runs to the end
+      "ALTER TABLE",
+      "ALTER TABLE t ADD",
+      "COMMENT ON COLUMN IS 'x';",
+      "COMMENT ON INDEX select IS 'x';",
+      "CONNECT",
+      "GRANT",
+      "DROP",
+      "CREATE TYPE t AS OBJECT (",
+      "CREATE TRIGGER t BEFORE",
+      "\"unclosed name",
+      "REM",
+      ")))(((,,,;;;///",
+  };
+  for (const std::string& script : scripts) {
+    TOracleParse p;
+    p.Parse(script);
+    SUCCEED() << script.substr(0, 40);
+  }
 }
 
 // ---- Tables, columns and keys
@@ -200,15 +235,16 @@ TEST(OracleParserTables, DataTypes) {
 
 TEST(OracleParserTables, ColumnsWithDefaultsNullabilityAndInlineConstraintsInAnyOrder) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (\n"
-          "  id NUMBER PRIMARY KEY,\n"
-          "  code VARCHAR2(255 CHAR) CONSTRAINT t_code_u UNIQUE NOT NULL,\n"
-          "  flag NUMBER(1,0) DEFAULT 1 NOT NULL CHECK (flag IN (1,0)),\n"
-          "  note VARCHAR2(20) DEFAULT 'it''s' CONSTRAINT t_note_nn NOT NULL,\n"
-          "  made DATE DEFAULT sysdate,\n"
-          "  minus NUMBER DEFAULT -1,\n"
-          "  guid RAW(16) DEFAULT sys_guid()\n"
-          ");");
+  p.Parse(
+      "CREATE TABLE t (\n"
+      "  id NUMBER PRIMARY KEY,\n"
+      "  code VARCHAR2(255 CHAR) CONSTRAINT t_code_u UNIQUE NOT NULL,\n"
+      "  flag NUMBER(1,0) DEFAULT 1 NOT NULL CHECK (flag IN (1,0)),\n"
+      "  note VARCHAR2(20) DEFAULT 'it''s' CONSTRAINT t_note_nn NOT NULL,\n"
+      "  made DATE DEFAULT sysdate,\n"
+      "  minus NUMBER DEFAULT -1,\n"
+      "  guid RAW(16) DEFAULT sys_guid()\n"
+      ");");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   ASSERT_NE(p.Table("T"), nullptr);
   EXPECT_THAT(ColumnNames(p.Table("T")), ElementsAre("ID", "CODE", "FLAG", "NOTE", "MADE", "MINUS", "GUID"));
@@ -237,12 +273,13 @@ TEST(OracleParserTables, ColumnsWithDefaultsNullabilityAndInlineConstraintsInAny
 
 TEST(OracleParserTables, AnInlineReferenceIsTheColumnsForeignKeyAndTakesTheReferencedType) {
   TOracleParse p;
-  p.Parse("CREATE TABLE dept (id NUMBER(6) PRIMARY KEY);\n"
-          "CREATE TABLE emp (\n"
-          "  id NUMBER,\n"
-          "  dept_id CONSTRAINT emp_dept_fk REFERENCES dept(id),\n"
-          "  boss_dept NUMBER(6) REFERENCES dept ON DELETE SET NULL\n"
-          ");");
+  p.Parse(
+      "CREATE TABLE dept (id NUMBER(6) PRIMARY KEY);\n"
+      "CREATE TABLE emp (\n"
+      "  id NUMBER,\n"
+      "  dept_id CONSTRAINT emp_dept_fk REFERENCES dept(id),\n"
+      "  boss_dept NUMBER(6) REFERENCES dept ON DELETE SET NULL\n"
+      ");");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   const TFldData* dept_id = p.Column("EMP", "DEPT_ID");
   ASSERT_NE(dept_id, nullptr);
@@ -253,16 +290,18 @@ TEST(OracleParserTables, AnInlineReferenceIsTheColumnsForeignKeyAndTakesTheRefer
   EXPECT_EQ(p.Constraint("EMP_DEPT_FK")->Def(),
             "ALTER TABLE EMP ADD CONSTRAINT EMP_DEPT_FK FOREIGN KEY (DEPT_ID) REFERENCES DEPT (ID)");
   const TCtrData* unnamed = fks[0]->ObjName().empty() ? fks[0] : fks[1];
-  EXPECT_EQ(unnamed->Def(), "ALTER TABLE EMP ADD FOREIGN KEY (BOSS_DEPT) REFERENCES DEPT (ID) ON DELETE SET NULL");
+  EXPECT_EQ(unnamed->Def(),
+            "ALTER TABLE EMP ADD FOREIGN KEY (BOSS_DEPT) REFERENCES DEPT (ID) ON DELETE SET NULL");
 }
 
 TEST(OracleParserTables, AForeignKeyWithoutColumnsReferencesThePrimaryElseAUniqueKey) {
   TOracleParse p;
-  p.Parse("CREATE TABLE p (a INT, b INT, CONSTRAINT p_pk PRIMARY KEY (a), CONSTRAINT p_u UNIQUE (b));\n"
-          "CREATE TABLE q (b INT, CONSTRAINT q_u UNIQUE (b));\n"
-          "CREATE TABLE c (x INT, y INT,\n"
-          "  CONSTRAINT c_p FOREIGN KEY (x) REFERENCES p,\n"
-          "  CONSTRAINT c_q FOREIGN KEY (y) REFERENCES q);");
+  p.Parse(
+      "CREATE TABLE p (a INT, b INT, CONSTRAINT p_pk PRIMARY KEY (a), CONSTRAINT p_u UNIQUE (b));\n"
+      "CREATE TABLE q (b INT, CONSTRAINT q_u UNIQUE (b));\n"
+      "CREATE TABLE c (x INT, y INT,\n"
+      "  CONSTRAINT c_p FOREIGN KEY (x) REFERENCES p,\n"
+      "  CONSTRAINT c_q FOREIGN KEY (y) REFERENCES q);");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_THAT(p.Constraint("C_P")->RefFlds.Names(), ElementsAre("A"));
   EXPECT_THAT(p.Constraint("C_Q")->RefFlds.Names(), ElementsAre("B"));
@@ -273,15 +312,17 @@ TEST(OracleParserTables, ReferentialRules) {
     std::string Rules;
     TUDAction OnDelete, OnUpdate;
   };
-  for (const TCase& c : std::vector<TCase>{{"", TUDAction::udaNoAction, TUDAction::udaNoAction},
-                                           {"ON DELETE CASCADE", TUDAction::udaCascade, TUDAction::udaNoAction},
-                                           {"ON DELETE SET NULL", TUDAction::udaNull, TUDAction::udaNoAction},
-                                           {"ON UPDATE SET DEFAULT", TUDAction::udaNoAction, TUDAction::udaDefault},
-                                           {"ON DELETE NO ACTION", TUDAction::udaNoAction, TUDAction::udaNoAction}}) {
+  for (const TCase& c :
+       std::vector<TCase>{{"", TUDAction::udaNoAction, TUDAction::udaNoAction},
+                          {"ON DELETE CASCADE", TUDAction::udaCascade, TUDAction::udaNoAction},
+                          {"ON DELETE SET NULL", TUDAction::udaNull, TUDAction::udaNoAction},
+                          {"ON UPDATE SET DEFAULT", TUDAction::udaNoAction, TUDAction::udaDefault},
+                          {"ON DELETE NO ACTION", TUDAction::udaNoAction, TUDAction::udaNoAction}}) {
     TOracleParse p;
-    p.Parse("CREATE TABLE p (a INT PRIMARY KEY);\nCREATE TABLE c (x INT, CONSTRAINT fk FOREIGN KEY (x) "
-            "REFERENCES p (a) " +
-            c.Rules + ");");
+    p.Parse(
+        "CREATE TABLE p (a INT PRIMARY KEY);\nCREATE TABLE c (x INT, CONSTRAINT fk FOREIGN KEY (x) "
+        "REFERENCES p (a) " +
+        c.Rules + ");");
     EXPECT_EQ(p.Errors(), 0) << c.Rules << ": " << p.FirstError();
     ASSERT_NE(p.Constraint("FK"), nullptr) << c.Rules;
     EXPECT_EQ(p.Constraint("FK")->OnDelete, c.OnDelete) << c.Rules;
@@ -291,10 +332,11 @@ TEST(OracleParserTables, ReferentialRules) {
 
 TEST(OracleParserTables, AKeyStandsForTheUniqueIndexOfItsNameAndColumns) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (id NUMBER, c NUMBER);\n"
-          "CREATE UNIQUE INDEX pk_t ON t (id);\n"
-          "CREATE INDEX t_c_ix ON t (c DESC);\n"
-          "ALTER TABLE t ADD CONSTRAINT pk_t PRIMARY KEY (id);\n");
+  p.Parse(
+      "CREATE TABLE t (id NUMBER, c NUMBER);\n"
+      "CREATE UNIQUE INDEX pk_t ON t (id);\n"
+      "CREATE INDEX t_c_ix ON t (c DESC);\n"
+      "ALTER TABLE t ADD CONSTRAINT pk_t PRIMARY KEY (id);\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_NE(p.Constraint("PK_T"), nullptr);
   EXPECT_EQ(p.Index("PK_T"), nullptr);
@@ -304,9 +346,10 @@ TEST(OracleParserTables, AKeyStandsForTheUniqueIndexOfItsNameAndColumns) {
 
 TEST(OracleParserTables, GlobalTemporaryTableAndStorageClauses) {
   TOracleParse p;
-  p.Parse("CREATE GLOBAL TEMPORARY TABLE g (x INTEGER) ON COMMIT PRESERVE ROWS;\n"
-          "CREATE TABLE s (x INTEGER) PCTFREE 10 INITRANS 2 TABLESPACE users NOLOGGING\n"
-          "  STORAGE (INITIAL 64K);\n");
+  p.Parse(
+      "CREATE GLOBAL TEMPORARY TABLE g (x INTEGER) ON COMMIT PRESERVE ROWS;\n"
+      "CREATE TABLE s (x INTEGER) PCTFREE 10 INITRANS 2 TABLESPACE users NOLOGGING\n"
+      "  STORAGE (INITIAL 64K);\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   ASSERT_NE(p.Table("G"), nullptr);
   EXPECT_TRUE(p.Table("G")->GlobalTemporary);
@@ -322,12 +365,13 @@ TEST(OracleParserTables, GlobalTemporaryTableAndStorageClauses) {
 
 TEST(OracleParserTables, IdentityColumnsAsScriptsAndTheServerWriteThem) {
   TOracleParse p;
-  p.Parse("CREATE TABLE a (id INTEGER GENERATED BY DEFAULT ON NULL AS IDENTITY);\n"
-          "CREATE TABLE b (id NUMBER GENERATED ALWAYS AS IDENTITY (START WITH 100 INCREMENT BY 5));\n"
-          // GET_DDL: every option written, bare.
-          "CREATE TABLE c (id NUMBER(*,0) GENERATED BY DEFAULT ON NULL AS IDENTITY MINVALUE 1 "
-          "MAXVALUE 9999999999999999999999999999 INCREMENT BY 1 START WITH 1 CACHE 20 NOORDER  NOCYCLE  "
-          "NOKEEP  NOSCALE  NOT NULL ENABLE);\n");
+  p.Parse(
+      "CREATE TABLE a (id INTEGER GENERATED BY DEFAULT ON NULL AS IDENTITY);\n"
+      "CREATE TABLE b (id NUMBER GENERATED ALWAYS AS IDENTITY (START WITH 100 INCREMENT BY 5));\n"
+      // GET_DDL: every option written, bare.
+      "CREATE TABLE c (id NUMBER(*,0) GENERATED BY DEFAULT ON NULL AS IDENTITY MINVALUE 1 "
+      "MAXVALUE 9999999999999999999999999999 INCREMENT BY 1 START WITH 1 CACHE 20 NOORDER  NOCYCLE  "
+      "NOKEEP  NOSCALE  NOT NULL ENABLE);\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   const TFldData* a = p.Column("A", "ID");
   ASSERT_NE(a, nullptr);
@@ -344,8 +388,9 @@ TEST(OracleParserTables, IdentityColumnsAsScriptsAndTheServerWriteThem) {
 
 TEST(OracleParserObjects, PackageSpecificationAndBodyAreOnePackage) {
   TOracleParse p;
-  p.Parse("CREATE OR REPLACE PACKAGE pkg AS\n  PROCEDURE run;\nEND pkg;\n/\n"
-          "CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE run IS BEGIN NULL; END;\nEND pkg;\n/\n");
+  p.Parse(
+      "CREATE OR REPLACE PACKAGE pkg AS\n  PROCEDURE run;\nEND pkg;\n/\n"
+      "CREATE OR REPLACE PACKAGE BODY pkg AS\n  PROCEDURE run IS BEGIN NULL; END;\nEND pkg;\n/\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_EQ(p.model.Pkg.Count(), 1);
   ASSERT_NE(p.Package("PKG"), nullptr);
@@ -355,8 +400,9 @@ TEST(OracleParserObjects, PackageSpecificationAndBodyAreOnePackage) {
 
 TEST(OracleParserObjects, SequenceOptions) {
   TOracleParse p;
-  p.Parse("CREATE SEQUENCE s START WITH -1 INCREMENT BY 2 MAXVALUE 100 ORDER NOCYCLE;\n"
-          "CREATE SEQUENCE n NOCACHE;\nALTER SEQUENCE n CACHE 50 CYCLE;\n");
+  p.Parse(
+      "CREATE SEQUENCE s START WITH -1 INCREMENT BY 2 MAXVALUE 100 ORDER NOCYCLE;\n"
+      "CREATE SEQUENCE n NOCACHE;\nALTER SEQUENCE n CACHE 50 CYCLE;\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   const TGnrData* s = p.Sequence("S");
   ASSERT_NE(s, nullptr);
@@ -371,9 +417,10 @@ TEST(OracleParserObjects, SequenceOptions) {
 
 TEST(OracleParserObjects, CommentsReachTheirTableOrColumn) {
   TOracleParse p;
-  p.Parse("CREATE TABLE hr.emp (sal NUMBER);\nCREATE TABLE dept (id NUMBER);\n"
-          "COMMENT ON COLUMN hr.emp.sal IS 'salary';\nCOMMENT ON COLUMN dept.id IS 'key';\n"
-          "COMMENT ON TABLE dept IS 'departments';\nCOMMENT ON COLUMN nowhere.x IS 'lost';\n");
+  p.Parse(
+      "CREATE TABLE hr.emp (sal NUMBER);\nCREATE TABLE dept (id NUMBER);\n"
+      "COMMENT ON COLUMN hr.emp.sal IS 'salary';\nCOMMENT ON COLUMN dept.id IS 'key';\n"
+      "COMMENT ON TABLE dept IS 'departments';\nCOMMENT ON COLUMN nowhere.x IS 'lost';\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_EQ(p.Column("HR.EMP", "SAL")->Description, "salary");
   EXPECT_EQ(p.Column("DEPT", "ID")->Description, "key");
@@ -383,10 +430,11 @@ TEST(OracleParserObjects, CommentsReachTheirTableOrColumn) {
 
 TEST(OracleParserObjects, AlterTriggerDisablesTheTriggerMadeEarlier) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (x INT);\n"
-          "CREATE OR REPLACE TRIGGER trg\n  BEFORE INSERT OR UPDATE OF x ON t\n  FOR EACH ROW\n"
-          "  WHEN (new.x > 0)\nBEGIN\n  :new.x := 1;\nEND trg;\n/\n"
-          "ALTER TRIGGER trg DISABLE;\n");
+  p.Parse(
+      "CREATE TABLE t (x INT);\n"
+      "CREATE OR REPLACE TRIGGER trg\n  BEFORE INSERT OR UPDATE OF x ON t\n  FOR EACH ROW\n"
+      "  WHEN (new.x > 0)\nBEGIN\n  :new.x := 1;\nEND trg;\n/\n"
+      "ALTER TRIGGER trg DISABLE;\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   const TTrgData* t = p.Trigger("TRG");
   ASSERT_NE(t, nullptr);
@@ -401,15 +449,16 @@ TEST(OracleParserObjects, AlterTriggerDisablesTheTriggerMadeEarlier) {
 
 TEST(OracleParserObjects, ObjectTypesWithSupertypesAttributesAndMembers) {
   TOracleParse p;
-  p.Parse("CREATE TYPE addr_t AS OBJECT (street VARCHAR2(40), city VARCHAR2(30));\n/\n"
-          "CREATE TYPE shape_t AS OBJECT (name VARCHAR2(20),\n"
-          "  NOT INSTANTIABLE MEMBER FUNCTION area RETURN NUMBER) NOT INSTANTIABLE NOT FINAL;\n/\n"
-          "CREATE TYPE circle_t UNDER shape_t (r NUMBER,\n"
-          "  OVERRIDING MEMBER FUNCTION area RETURN NUMBER);\n/\n"
-          "CREATE TYPE addr_list AS TABLE OF addr_t;\n/\n"
-          "CREATE TYPE nums AS VARRAY(10) OF NUMBER(6);\n/\n"
-          "CREATE TYPE BODY circle_t AS\n  OVERRIDING MEMBER FUNCTION area RETURN NUMBER IS\n"
-          "  BEGIN RETURN 3.14 * r * r; END;\nEND;\n/\n");
+  p.Parse(
+      "CREATE TYPE addr_t AS OBJECT (street VARCHAR2(40), city VARCHAR2(30));\n/\n"
+      "CREATE TYPE shape_t AS OBJECT (name VARCHAR2(20),\n"
+      "  NOT INSTANTIABLE MEMBER FUNCTION area RETURN NUMBER) NOT INSTANTIABLE NOT FINAL;\n/\n"
+      "CREATE TYPE circle_t UNDER shape_t (r NUMBER,\n"
+      "  OVERRIDING MEMBER FUNCTION area RETURN NUMBER);\n/\n"
+      "CREATE TYPE addr_list AS TABLE OF addr_t;\n/\n"
+      "CREATE TYPE nums AS VARRAY(10) OF NUMBER(6);\n/\n"
+      "CREATE TYPE BODY circle_t AS\n  OVERRIDING MEMBER FUNCTION area RETURN NUMBER IS\n"
+      "  BEGIN RETURN 3.14 * r * r; END;\nEND;\n/\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_EQ(p.model.Dmn.Count(), 5);
   EXPECT_EQ(p.Type("ADDR_T")->OracleObjFlds.size(), 2u);
@@ -429,12 +478,13 @@ TEST(OracleParserObjects, ObjectTypesWithSupertypesAttributesAndMembers) {
 
 TEST(OracleParserObjects, WhatTheModelDoesNotHoldIsReadToItsEndWithOneWarning) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (a INT, b VARCHAR2(10));\n"
-          "CREATE MATERIALIZED VIEW mv\n  ENABLE QUERY REWRITE\n  AS SELECT a FROM t;\n"
-          "CREATE PUBLIC SYNONYM s FOR t;\n"
-          "CREATE INDEX t_upper ON t (UPPER(b));\n"
-          "CREATE DATABASE LINK far CONNECT TO u IDENTIFIED BY p USING 'far';\n"
-          "CREATE TABLE u (x INT);\n");
+  p.Parse(
+      "CREATE TABLE t (a INT, b VARCHAR2(10));\n"
+      "CREATE MATERIALIZED VIEW mv\n  ENABLE QUERY REWRITE\n  AS SELECT a FROM t;\n"
+      "CREATE PUBLIC SYNONYM s FOR t;\n"
+      "CREATE INDEX t_upper ON t (UPPER(b));\n"
+      "CREATE DATABASE LINK far CONNECT TO u IDENTIFIED BY p USING 'far';\n"
+      "CREATE TABLE u (x INT);\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_THAT(p.Messages(TMsgType::mt_Wrn),
               ElementsAre(HasSubstr("MATERIALIZED VIEW MV (line 2)"), HasSubstr("PUBLIC SYNONYM (line 5)"),
@@ -448,17 +498,18 @@ TEST(OracleParserObjects, WhatTheModelDoesNotHoldIsReadToItsEndWithOneWarning) {
 
 TEST(OracleParserUpdates, CreateOrReplaceReplacesAndDropRemoves) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (id INT CONSTRAINT t_pk PRIMARY KEY, x INT);\n"
-          "CREATE INDEX t_x ON t (x);\n"
-          "CREATE TABLE c (t_id INT CONSTRAINT c_t_fk REFERENCES t (id));\n"
-          "CREATE OR REPLACE TRIGGER t_trg BEFORE INSERT ON t BEGIN NULL; END;\n/\n"
-          "CREATE OR REPLACE VIEW v AS SELECT 1 a FROM dual;\n"
-          "CREATE OR REPLACE VIEW v AS SELECT 2 a FROM dual;\n"
-          "CREATE OR REPLACE PACKAGE pkg AS END pkg;\n/\n"
-          "CREATE OR REPLACE PACKAGE BODY pkg AS END pkg;\n/\n"
-          "DROP PACKAGE BODY pkg;\n"
-          "DROP TABLE t CASCADE CONSTRAINTS;\n"
-          "CREATE SEQUENCE s;\nDROP SEQUENCE s;\n");
+  p.Parse(
+      "CREATE TABLE t (id INT CONSTRAINT t_pk PRIMARY KEY, x INT);\n"
+      "CREATE INDEX t_x ON t (x);\n"
+      "CREATE TABLE c (t_id INT CONSTRAINT c_t_fk REFERENCES t (id));\n"
+      "CREATE OR REPLACE TRIGGER t_trg BEFORE INSERT ON t BEGIN NULL; END;\n/\n"
+      "CREATE OR REPLACE VIEW v AS SELECT 1 a FROM dual;\n"
+      "CREATE OR REPLACE VIEW v AS SELECT 2 a FROM dual;\n"
+      "CREATE OR REPLACE PACKAGE pkg AS END pkg;\n/\n"
+      "CREATE OR REPLACE PACKAGE BODY pkg AS END pkg;\n/\n"
+      "DROP PACKAGE BODY pkg;\n"
+      "DROP TABLE t CASCADE CONSTRAINTS;\n"
+      "CREATE SEQUENCE s;\nDROP SEQUENCE s;\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_EQ(p.model.Viw.Count(), 1);
   EXPECT_EQ(p.View("V")->Body, "SELECT 2 a FROM dual");
@@ -473,18 +524,19 @@ TEST(OracleParserUpdates, CreateOrReplaceReplacesAndDropRemoves) {
 
 TEST(OracleParserUpdates, AlterTableChangesTheTable) {
   TOracleParse p;
-  p.Parse("CREATE TABLE t (a NUMBER(10,2) DEFAULT 5, b INT, c INT, d INT, e INT, f INT,\n"
-          "  CONSTRAINT t_ck CHECK (a > 0), PRIMARY KEY (b), UNIQUE (c));\n"
-          "ALTER TABLE t ADD g VARCHAR2(10) DEFAULT 'x' NOT NULL;\n"
-          "ALTER TABLE t DROP (d, e);\n"
-          "ALTER TABLE t DROP COLUMN f;\n"
-          "ALTER TABLE t DROP CONSTRAINT t_ck;\n"
-          "ALTER TABLE t DROP PRIMARY KEY;\n"
-          "ALTER TABLE t DROP UNIQUE (c);\n"
-          // As the column alterer writes them: a MODIFY naming no type keeps it.
-          "ALTER TABLE t MODIFY (a CONSTRAINT t_a_nn NOT NULL);\n"
-          "ALTER TABLE t MODIFY(a DEFAULT NULL);\n"
-          "ALTER TABLE t MODIFY(g VARCHAR2(20));\n");
+  p.Parse(
+      "CREATE TABLE t (a NUMBER(10,2) DEFAULT 5, b INT, c INT, d INT, e INT, f INT,\n"
+      "  CONSTRAINT t_ck CHECK (a > 0), PRIMARY KEY (b), UNIQUE (c));\n"
+      "ALTER TABLE t ADD g VARCHAR2(10) DEFAULT 'x' NOT NULL;\n"
+      "ALTER TABLE t DROP (d, e);\n"
+      "ALTER TABLE t DROP COLUMN f;\n"
+      "ALTER TABLE t DROP CONSTRAINT t_ck;\n"
+      "ALTER TABLE t DROP PRIMARY KEY;\n"
+      "ALTER TABLE t DROP UNIQUE (c);\n"
+      // As the column alterer writes them: a MODIFY naming no type keeps it.
+      "ALTER TABLE t MODIFY (a CONSTRAINT t_a_nn NOT NULL);\n"
+      "ALTER TABLE t MODIFY(a DEFAULT NULL);\n"
+      "ALTER TABLE t MODIFY(g VARCHAR2(20));\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   EXPECT_THAT(ColumnNames(p.Table("T")), ElementsAre("A", "B", "C", "G"));
   const TFldData* a = p.Column("T", "A");
@@ -504,8 +556,9 @@ TEST(OracleParserUpdates, AlterTableChangesTheTable) {
 
 TEST(OracleParserUpdates, GrantsAndTheirRevocation) {
   TOracleParse p;
-  p.Parse("GRANT CREATE TABLE TO chinook;\nGRANT SELECT ON t TO scott WITH GRANT OPTION;\n"
-          "REVOKE select on T from SCOTT;\n");
+  p.Parse(
+      "GRANT CREATE TABLE TO chinook;\nGRANT SELECT ON t TO scott WITH GRANT OPTION;\n"
+      "REVOKE select on T from SCOTT;\n");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
   ASSERT_EQ(p.model.Gnt.Count(), 1);
   const auto* grant = dynamic_cast<const TGntData*>(p.model.Gnt.Objects(0));
@@ -525,7 +578,8 @@ TEST(OracleParserCatalogue, TableTextAsTheServerWritesIt) {
       "ENABLE, \r\n\t\"REGION_NAME\" VARCHAR2(25), \r\n\t\"CODE\" NUMBER(*,0) DEFAULT 0 NOT NULL ENABLE, \r\n"
       "\t CONSTRAINT \"REG_ID_PK\" PRIMARY KEY (\"REGION_ID\")\r\n  USING INDEX PCTFREE 10 INITRANS 2 "
       "MAXTRANS 255 COMPUTE STATISTICS \r\n  STORAGE(INITIAL 65536 NEXT 1048576)\r\n  TABLESPACE \"USERS\"  "
-      "ENABLE, \r\n\t CHECK (code >= 0) ENABLE\r\n   ) SEGMENT CREATION IMMEDIATE \r\n  PCTFREE 10 PCTUSED 40 "
+      "ENABLE, \r\n\t CHECK (code >= 0) ENABLE\r\n   ) SEGMENT CREATION IMMEDIATE \r\n  PCTFREE 10 PCTUSED "
+      "40 "
       "INITRANS 1 MAXTRANS 255 \r\n NOCOMPRESS LOGGING\r\n  STORAGE(INITIAL 65536 NEXT 1048576)\r\n  "
       "TABLESPACE \"USERS\"";
   TTblData* regions = static_cast<TTblData*>(p.model.AddObj(std::move(table)));
@@ -545,20 +599,23 @@ TEST(OracleParserCatalogue, EditionableTextsAndPackagesWithOrWithoutBody) {
   TOracleParse p;
   auto trigger = std::make_unique<TTrgData>(&p.model);
   trigger->SetObjName("SECURE_EMPLOYEES");
-  trigger->Text = "CREATE OR REPLACE EDITIONABLE TRIGGER \"HR\".\"SECURE_EMPLOYEES\" \r\n"
-                  "  BEFORE INSERT OR UPDATE OR DELETE ON employees\r\nBEGIN\r\n  secure_dml;\r\n"
-                  "END secure_employees;\r\nALTER TRIGGER \"HR\".\"SECURE_EMPLOYEES\" DISABLE";
+  trigger->Text =
+      "CREATE OR REPLACE EDITIONABLE TRIGGER \"HR\".\"SECURE_EMPLOYEES\" \r\n"
+      "  BEFORE INSERT OR UPDATE OR DELETE ON employees\r\nBEGIN\r\n  secure_dml;\r\n"
+      "END secure_employees;\r\nALTER TRIGGER \"HR\".\"SECURE_EMPLOYEES\" DISABLE";
   auto* trg = static_cast<TTrgData*>(p.model.AddObj(std::move(trigger)));
   auto package = std::make_unique<TPkgData>(&p.model);
   package->SetObjName("PKG");
-  package->Text = "\r\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"PKG\" AS\r\n  PROCEDURE run;\r\n"
-                  "END pkg;\r\n\r\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"HR\".\"PKG\" AS\r\n"
-                  "  PROCEDURE run IS BEGIN NULL; END;\r\nEND pkg;\r\n";
+  package->Text =
+      "\r\n  CREATE OR REPLACE EDITIONABLE PACKAGE \"HR\".\"PKG\" AS\r\n  PROCEDURE run;\r\n"
+      "END pkg;\r\n\r\n  CREATE OR REPLACE EDITIONABLE PACKAGE BODY \"HR\".\"PKG\" AS\r\n"
+      "  PROCEDURE run IS BEGIN NULL; END;\r\nEND pkg;\r\n";
   auto* pkg = static_cast<TPkgData*>(p.model.AddObj(std::move(package)));
   auto spec_only = std::make_unique<TPkgData>(&p.model);
   spec_only->SetObjName("CONSTS");
-  spec_only->Text = "CREATE OR REPLACE NONEDITIONABLE PACKAGE \"HR\".\"CONSTS\" AS\r\n  k CONSTANT NUMBER := 1;\r\n"
-                    "END consts;";
+  spec_only->Text =
+      "CREATE OR REPLACE NONEDITIONABLE PACKAGE \"HR\".\"CONSTS\" AS\r\n  k CONSTANT NUMBER := 1;\r\n"
+      "END consts;";
   auto* consts = static_cast<TPkgData*>(p.model.AddObj(std::move(spec_only)));
   for (TDbObj* obj : {static_cast<TDbObj*>(trg), static_cast<TDbObj*>(pkg), static_cast<TDbObj*>(consts)})
     p.parser.ParseObjText(obj);
