@@ -1,8 +1,10 @@
 // The Oracle scripts of the shared corpus read by TOracleScriptExtract: each
 // reads without error and gives the objects it defines, its warnings named;
-// and the schema pairs converge at model level: the update script between two
-// scripts, read after the target as the rest of the same script, gives the
-// master's model (each side compared with itself writes nothing).
+// each against the empty script converges at model level (the update script
+// between the two, read after the target as the rest of the same script,
+// gives the master's model; each compared with itself writes nothing); and
+// the Camunda pairs' own upgrade scripts are held against the masters. The
+// corpus's pairs go through the program in the corpus run.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -245,74 +247,40 @@ Lines UpdateScript(TCustomExtract& aMaster, TCustomExtract& aTarget, Lines& aErr
   return script;
 }
 
-struct TPairCase {
+// Each corpus script against the empty script, either way round. (The
+// corpus's own pairs go through the program in the corpus run.)
+struct TEmptyCase {
   std::string Name;
-  Lines Master, Target;      // full file names; none: the empty script
-  std::string ExpectedDiff;  // the project's own upgrade script, when it has one
+  Lines Master, Target;  // full file names; none: the empty script
 };
 
-void PrintTo(const TPairCase& c, std::ostream* os) {
+void PrintTo(const TEmptyCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-std::vector<TPairCase> PairCases() {
-  const std::string o = OracleCorpus();
-  std::vector<TPairCase> cases = {
-      {"hr-v19-to-v23",
-       {o + "oracle-sample-schemas/pairs/hr-v19-to-v23/master.sql"},
-       {o + "oracle-sample-schemas/pairs/hr-v19-to-v23/target.sql"},
-       {}},
-      {"co-2019-to-2023",
-       {o + "oracle-sample-schemas/pairs/co-2019-to-2023/master.sql"},
-       {o + "oracle-sample-schemas/pairs/co-2019-to-2023/target.sql"},
-       {}},
-      {"sakila-2021-07-to-2022-03",
-       {o + "sakila/pairs/2021-07-to-2022-03/master.sql"},
-       {o + "sakila/pairs/2021-07-to-2022-03/target.sql"},
-       {}},
-  };
-  std::vector<fs::path> camunda;
-  std::error_code missing;  // no corpus: no Camunda cases
-  for (const auto& entry : fs::directory_iterator(o + "camunda-pairs", missing))
-    if (entry.is_directory()) camunda.push_back(entry.path());
-  std::sort(camunda.begin(), camunda.end());
-  for (const fs::path& dir : camunda)
-    cases.push_back({"camunda-" + dir.filename().string(),
-                     {(dir / "master.sql").string()},
-                     {(dir / "target.sql").string()},
-                     (dir / "expected-diff.sql").string()});
-  // Each script against an empty one, both ways.
+std::vector<TEmptyCase> EmptyCases() {
+  std::vector<TEmptyCase> cases;
   for (const TScriptCase& c : ScriptCases()) {
     Lines files;
-    for (const std::string& f : c.Files) files.push_back(o + f);
-    cases.push_back({c.Name + "-from-empty", files, {}, {}});
-    cases.push_back({c.Name + "-to-empty", {}, files, {}});
+    for (const std::string& f : c.Files) files.push_back(OracleCorpus() + f);
+    cases.push_back({c.Name + "-from-empty", files, {}});
+    cases.push_back({c.Name + "-to-empty", {}, files});
   }
   return cases;
 }
 
-// The Camunda pairs whose own upgrade script leaves the target short of the
-// master: it is the minor-upgrade script alone, without the patch-level
-// scripts of the release, which make the rest of the change. Quillon's
-// update script brings these targets to the master all the same.
-const std::map<std::string, std::string>& UpgradeScriptFallsShort() {
-  static const std::map<std::string, std::string> short_of = {
-      {"camunda-7.10-to-7.11", "index ACT_IDX_HI_IDENT_LNK_TIMESTAMP"},
-      {"camunda-7.11-to-7.12", "index ACT_IDX_HI_JOB_LOG_JOB_CONF"},
-      {"camunda-7.12-to-7.13",
-       "ROOT_PROC_INST_ID_ of three tables varchar(64) instead of NVARCHAR2(64); index "
-       "ACT_IDX_HI_ACT_INST_START_END in place of ACT_IDX_HI_ACT_INST_START"},
-      {"camunda-7.13-to-7.14", "ACT_HI_ACTINST.ASSIGNEE_ widened; three indexes"},
-      {"camunda-7.14-to-7.15", "index ACT_IDX_JOB_HANDLER (on an expression) dropped"},
-  };
-  return short_of;
+template <class T>
+std::string CaseName(const ::testing::TestParamInfo<T>& info) {
+  std::string name;
+  for (char ch : info.param.Name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return name;
 }
 
-class OracleCorpusConvergence : public ::testing::TestWithParam<TPairCase> {};
+class OracleAgainstEmpty : public ::testing::TestWithParam<TEmptyCase> {};
 
-TEST_P(OracleCorpusConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
+TEST_P(OracleAgainstEmpty, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   QLN_REQUIRE_ORACLE_CORPUS();
-  const TPairCase& c = GetParam();
+  const TEmptyCase& c = GetParam();
   test::TScriptFolder dir;
   const std::string empty = dir.Write("empty.sql", "");
   const Lines master_files = c.Master.empty() ? Lines{empty} : c.Master;
@@ -324,13 +292,12 @@ TEST_P(OracleCorpusConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster)
   ASSERT_THAT(errors, IsEmpty());
   const std::string update = dir.Write("update.sql", JoinLines(script, "\n") + "\n");
 
-  // Each side compared with itself writes nothing.
-  for (const Lines* files : {&master_files, &target_files}) {
-    TScriptSide a(*files), b(*files);
-    const test::TCompareOutcome self = test::CompareReaders(a.reader, b.reader, TDatabaseType::dbOracle);
-    EXPECT_THAT(self.Errors, IsEmpty());
-    EXPECT_THAT(self.Changes, IsEmpty()) << "compared with itself: " << files->front();
-  }
+  // The script compared with itself writes nothing.
+  const Lines& script_files = c.Master.empty() ? target_files : master_files;
+  TScriptSide a(script_files), b(script_files);
+  const test::TCompareOutcome self = test::CompareReaders(a.reader, b.reader, TDatabaseType::dbOracle);
+  EXPECT_THAT(self.Errors, IsEmpty());
+  EXPECT_THAT(self.Changes, IsEmpty()) << "compared with itself";
 
   Lines updated_files = target_files;
   updated_files.push_back(update);
@@ -339,30 +306,67 @@ TEST_P(OracleCorpusConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster)
       test::CompareReaders(wanted.reader, updated.reader, TDatabaseType::dbOracle);
   EXPECT_THAT(outcome.Errors, IsEmpty());
   EXPECT_THAT(outcome.Changes, IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
-
-  if (!c.ExpectedDiff.empty()) {
-    // The project's own upgrade script brings the target to the master as well.
-    Lines upgraded_files = target_files;
-    upgraded_files.push_back(c.ExpectedDiff);
-    TScriptSide upgraded(upgraded_files), master_again(master_files);
-    const test::TCompareOutcome theirs =
-        test::CompareReaders(master_again.reader, upgraded.reader, TDatabaseType::dbOracle);
-    EXPECT_THAT(theirs.Errors, IsEmpty());
-    if (const auto known = UpgradeScriptFallsShort().find(c.Name); known != UpgradeScriptFallsShort().end())
-      EXPECT_FALSE(theirs.Changes.empty())
-          << "listed as falling short (" << known->second << "), but it does not: " << c.Name;
-    else
-      EXPECT_THAT(theirs.Changes, IsEmpty()) << "after " << c.ExpectedDiff;
-  }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<TPairCase>& info) {
-  std::string name;
-  for (char ch : info.param.Name) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
+INSTANTIATE_TEST_SUITE_P(Scripts, OracleAgainstEmpty, ::testing::ValuesIn(EmptyCases()),
+                         CaseName<TEmptyCase>);
+
+// The Camunda pairs with the project's own minor-upgrade script: the target
+// followed by it gives the master.
+struct TUpgradeCase {
+  std::string Name;
+  std::string Dir;
+};
+
+void PrintTo(const TUpgradeCase& c, std::ostream* os) {
+  *os << c.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, OracleCorpusConvergence, ::testing::ValuesIn(PairCases()), CaseName);
+std::vector<TUpgradeCase> UpgradeCases() {
+  std::vector<TUpgradeCase> cases;
+  std::error_code missing;  // no corpus: no cases
+  for (const auto& entry : fs::directory_iterator(OracleCorpus() + "camunda-pairs", missing))
+    if (entry.is_directory()) cases.push_back({entry.path().filename().string(), entry.path().string()});
+  std::sort(cases.begin(), cases.end(), [](const auto& a, const auto& b) { return a.Name < b.Name; });
+  return cases;
+}
+
+// The pairs whose upgrade script leaves the target short of the master: it is
+// the minor-upgrade script alone, without the patch-level scripts of the
+// release, which make the rest of the change. Quillon's update script brings
+// these targets to the master all the same (the corpus run's scripts route).
+const std::map<std::string, std::string>& UpgradeScriptFallsShort() {
+  static const std::map<std::string, std::string> short_of = {
+      {"7.10-to-7.11", "index ACT_IDX_HI_IDENT_LNK_TIMESTAMP"},
+      {"7.11-to-7.12", "index ACT_IDX_HI_JOB_LOG_JOB_CONF"},
+      {"7.12-to-7.13",
+       "ROOT_PROC_INST_ID_ of three tables varchar(64) instead of NVARCHAR2(64); index "
+       "ACT_IDX_HI_ACT_INST_START_END in place of ACT_IDX_HI_ACT_INST_START"},
+      {"7.13-to-7.14", "ACT_HI_ACTINST.ASSIGNEE_ widened; three indexes"},
+      {"7.14-to-7.15", "index ACT_IDX_JOB_HANDLER (on an expression) dropped"},
+  };
+  return short_of;
+}
+
+class OracleCamundaUpgrade : public ::testing::TestWithParam<TUpgradeCase> {};
+
+TEST_P(OracleCamundaUpgrade, TheTargetWithTheProjectsUpgradeScriptIsTheMaster) {
+  QLN_REQUIRE_ORACLE_CORPUS();
+  const TUpgradeCase& c = GetParam();
+  TScriptSide upgraded({c.Dir + "/target.sql", c.Dir + "/expected-diff.sql"}),
+      master({c.Dir + "/master.sql"});
+  const test::TCompareOutcome outcome =
+      test::CompareReaders(master.reader, upgraded.reader, TDatabaseType::dbOracle);
+  EXPECT_THAT(outcome.Errors, IsEmpty());
+  if (const auto known = UpgradeScriptFallsShort().find(c.Name); known != UpgradeScriptFallsShort().end())
+    EXPECT_FALSE(outcome.Changes.empty())
+        << "listed as falling short (" << known->second << "), but it does not";
+  else
+    EXPECT_THAT(outcome.Changes, IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Camunda, OracleCamundaUpgrade, ::testing::ValuesIn(UpgradeCases()),
+                         CaseName<TUpgradeCase>);
 
 }  // namespace
 }  // namespace qln
