@@ -343,7 +343,6 @@ void TOracleParser::ParseText() {
     stOwnName.clear();
     stDbObj = dboUnknown;
     stDbOper = odbUnknown;
-    st_line_ = Line;
     line_text_.clear();
     if (TerminateRequested) break;
     const int errors = MsgManager().ErrCount();

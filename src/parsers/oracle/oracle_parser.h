@@ -227,7 +227,6 @@ class TOracleParser : public TCustomSQLParser {
   TDbOperation stDbOper = TDbOperation::odbUnknown;
   std::string stObjName;
   std::string stOwnName;
-  int st_line_ = 0;           // where the statement begins
   bool or_replace_ = false;   // the CREATE being read said OR REPLACE
   bool number_star_ = false;  // the precision just read was "*"
   // The last name ReadObjectName read.
