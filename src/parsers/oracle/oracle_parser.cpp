@@ -280,7 +280,6 @@ std::string TOracleParser::ReadName() {
 void TOracleParser::ReadObjectName() {
   IdentSchName.clear();
   IdentObjName.clear();
-  IdentFldName.clear();
   auto part = [this]() -> std::string {
     if (AtName()) return ReadName();
     if (Sy == kSyStar) {

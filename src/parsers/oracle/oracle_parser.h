@@ -230,7 +230,7 @@ class TOracleParser : public TCustomSQLParser {
   bool or_replace_ = false;   // the CREATE being read said OR REPLACE
   bool number_star_ = false;  // the precision just read was "*"
   // The last name ReadObjectName read.
-  std::string IdentSchName, IdentObjName, IdentFldName;
+  std::string IdentSchName, IdentObjName;
   TDbObj* ParsedObj = nullptr;  // not owned: the object whose catalogue text is read
   std::string line_text_;       // the text of a statement that ended with its line
   // The index a USING INDEX clause names for the key being read.
