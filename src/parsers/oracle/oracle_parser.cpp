@@ -405,8 +405,11 @@ TOracleParser::TStatementEnd TOracleParser::ParseStatement() {
     case kGrant: ParseGrant(); return Terminated;
     case kInsert:
       NextSymbol();
-      if (Check(kInto)) NextSymbol();
-      Report(stInsert, Word(), dboTable, odbInsert);
+      // INSERT ALL / FIRST into several tables names no one table.
+      if (SkipSy(kInto))
+        Report(stInsert, Word(), dboTable, odbInsert);
+      else
+        Report(stInsert, {}, dboUnknown, odbInsert);
       SkipStatement();
       return Terminated;
     case kRevoke: ParseRevoke(); return Terminated;

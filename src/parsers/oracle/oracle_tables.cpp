@@ -1239,9 +1239,10 @@ void TOracleParser::ParseAlterTable() {
         SkipUnheld("ALTER TABLE " + table_name + " RENAME", line, false);
         return;
       }
-    } else if (Sy == kSyIdent) {
-      // Storage and other attributes of the table: not held.
-      SkipUnheld("ALTER TABLE " + table_name + " " + Ident, line, false);
+    } else if (AtName()) {
+      // Storage and other attributes of the table (MOVE, COMPRESS, PCTFREE,
+      // ...): not held.
+      SkipUnheld("ALTER TABLE " + table_name + " " + Word(), line, false);
       return;
     } else {
       ErrMsg(ora_text::kUnknownAlterTable);

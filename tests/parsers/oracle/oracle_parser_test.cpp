@@ -183,6 +183,8 @@ TEST(OracleParserStatements, BrokenScriptsEndWithMessages) {
       "\"unclosed name",
       "REM",
       ")))(((,,,;;;///",
+      "INSERT ALL INTO a VALUES (1) INTO b VALUES (2) SELECT * FROM dual;",
+      "ALTER TABLE t COMPRESS;",
   };
   for (const std::string& script : scripts) {
     TOracleParse p;
