@@ -22,6 +22,7 @@
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
+#include "access/readers/oracle_db_extract.h"
 #include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
@@ -58,6 +59,7 @@ class TqlnDataMod : public TObject {
   TASEScriptExtract ASEScriptExtract;
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TOracleDBExtract OracleDBExtract;
   TPGDBExtract PGDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
