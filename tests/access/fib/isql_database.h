@@ -40,6 +40,17 @@ inline bool RunCommand(const std::string& command, std::string& output) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// A database with a LINGER stays open in the tests' Firebird server for that
+// long after its last detach, and the embedded engine of a test could not open
+// it meanwhile: gfix closes it now (a database without one is closed already).
+inline void CloseInServer(const std::string& aDatabase) {
+  if (testing_live::Env("QLN_TEST_FB_SERVER").empty()) return;
+  std::string ignored;
+  RunCommand("gfix -nolinger -user SYSDBA -password masterkey " +
+                 ShellQuoted(testing_live::FirebirdServed(aDatabase)),
+             ignored);
+}
+
 // Runs a shell command; its output when it fails, else "".
 inline std::string RunCommand(const std::string& command) {
   std::string output;
@@ -62,6 +73,7 @@ inline std::string BuildDatabaseWithIsql(const std::string& aScriptFile, const s
         << body.str() << "\n";
   }
   std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(runnable));
+  CloseInServer(aDatabase);
   std::filesystem::remove(runnable);
   return error;
 }
@@ -94,6 +106,7 @@ inline std::string BuildEmployeeDatabase(const std::string& aDatabase) {
     out << sql;
   }
   std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(script));
+  CloseInServer(aDatabase);
   std::filesystem::remove(script);
   return error;
 }
@@ -105,8 +118,11 @@ inline bool IsqlRunScript(const std::string& database, const std::string& file, 
                           std::string& output) {
   std::ofstream(file, std::ios::binary) << text;
   std::string command = kIsql + " ";
-  if (!database.empty()) command += ShellQuoted(testing_live::FirebirdServed(database)) + " ";
-  return RunCommand(command + "-i '" + file + "'", output);
+  if (database.empty()) return RunCommand(command + "-i '" + file + "'", output);
+  const bool ok = RunCommand(command + ShellQuoted(testing_live::FirebirdServed(database)) + " -i '" + file + "'",
+                             output);
+  CloseInServer(database);
+  return ok;
 }
 
 // isql's metadata extract of a database, as two extracts are compared: without
@@ -131,6 +147,7 @@ inline std::string MetadataExtract(const std::string& path, std::string& error) 
   if (!RunCommand("isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(path)),
                   raw))
     error = "isql-fb -x failed:\n" + raw;
+  CloseInServer(path);
   return ComparableMetadataExtract(path, raw);
 }
 
