@@ -8,7 +8,6 @@
 #include "core/keywords/quoting.h"
 #include "core/model/objs.h"
 #include "core/options/mssql_options.h"
-#include "core/vocabulary/dialect_text.h"
 #include "parsers/mssql/mssql_parser_texts.h"
 #include "parsers/mssql/mssql_symbols.h"
 #include "rtl/hooks.h"
@@ -411,8 +410,8 @@ std::string TMSSQLParser::StatementWords() {
     NextSymbol();
   }
   if (Sy == kSyIdent) {
-    ReadObjectName(dboUnknown);
-    words += " " + JoinSchemaName(IdentUsrName, IdentObjName);
+    ReadObjectName(dboUnknown, false);
+    words += " " + (IdentUsrName.empty() ? std::string() : QuoteIdent(IdentUsrName) + ".") + QuoteIdent(IdentObjName);
   }
   return words;
 }

@@ -222,8 +222,8 @@ TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(p.Messages(mt_Wrn),
             (std::vector<TMSMessage>{
-                {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW DBO.V", 1, mt_Wrn},
-                {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE DBO.P", 3,
+                {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW V", 1, mt_Wrn},
+                {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE P", 3,
                  mt_Wrn},
                 {"Statement not read into the model, skipped to the end of its batch: DROP TABLE DBO.X", 5, mt_Wrn},
                 {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY", 9,

@@ -144,13 +144,14 @@ TEST(TSqlTableTest, KeysAndDefaults) {
   EXPECT_TRUE(fks[0]->NotForReplication);
 }
 
-TEST(TSqlTableTest, ColumnConstraintsBelongToTheirTablesSchema) {
+TEST(TSqlTableTest, ConstraintsBelongToTheirTablesSchema) {
   // Two tables of one name in two schemas: each keeps its own keys and columns.
   TMSParse p(
-      "CREATE TABLE a.t (x int)\nGO\nCREATE TABLE b.t (x int NOT NULL CONSTRAINT pk_b PRIMARY KEY, "
-      "y int CONSTRAINT df_y DEFAULT 1)\nGO\nALTER TABLE b.t WITH CHECK ADD CONSTRAINT ck_y CHECK (y > 0)");
+      "CREATE TABLE a.t (x int, y int)\nGO\nCREATE TABLE b.t (x int, y int CONSTRAINT df_y DEFAULT 1 "
+      "CONSTRAINT uq_y UNIQUE)\nGO\nALTER TABLE b.t ADD CONSTRAINT pk_b PRIMARY KEY (x)\nGO\n"
+      "ALTER TABLE b.t WITH CHECK ADD CONSTRAINT ck_y CHECK (y > 0)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
-  for (const char* key : {"B.PK_B", "B.DF_Y", "B.CK_Y"}) {
+  for (const char* key : {"B.PK_B", "B.DF_Y", "B.UQ_Y", "B.CK_Y"}) {
     SCOPED_TRACE(key);
     TCtrData* c = p.Constraint(key);
     ASSERT_NE(c, nullptr);
@@ -158,7 +159,9 @@ TEST(TSqlTableTest, ColumnConstraintsBelongToTheirTablesSchema) {
     EXPECT_EQ(c->TblName(), "T");
   }
   EXPECT_TRUE(p.Constraint("B.CK_Y")->WithCheck);
+  EXPECT_FALSE(p.Column("B.T", "X")->Nullable);
   EXPECT_TRUE(p.Column("A.T", "X")->Nullable);
+  EXPECT_TRUE(p.Column("B.T", "Y")->Nullable);
 }
 
 TEST(TSqlTableTest, TableOptionsAndFileGroups) {
@@ -326,7 +329,7 @@ TEST(TSqlTypeTest, UserTypesRulesAndBindings) {
       "CREATE TYPE dbo.ut FROM nvarchar(20) NULL\nGO\n"
       "CREATE RULE r1 AS @v > 0 AND @v < 10\nGO\nCREATE DEFAULT d1 AS 0\nGO\n"
       "CREATE TABLE t (c int, u udt, w dbo.ut)\nGO\n"
-      "EXEC sp_bindrule 'r1', 'dbo.t.[c]'\nEXEC sp_bindrule 'r1', 'udt'\nEXEC sp_bindrule N'r1', N't.u'\n"
+      "sp_bindrule 'r1', 'dbo.t.[c]'\nEXEC sp_bindrule 'r1', 'udt'\nEXEC sp_bindrule N'r1', N't.u'\n"
       "EXEC sp_bindrule 'nothing', 'udt'\nEXEC sp_bindrule 'r1', 't.missing'");
   EXPECT_EQ(p.Errors(), (Lines{"Rule not found: NOTHING.", "Table field: T.MISSING not found for rule: R1."}));
   TDmnData* udt = p.Domain("DBO.UDT");
