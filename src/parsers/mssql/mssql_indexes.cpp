@@ -134,8 +134,7 @@ bool TMSSQLParser::ParseIndexTail(TIdxData& aIndex) {
     filtered = true;
     NextSymbol();
     while (Sy != kWith && Sy != kOn && Sy != kSySemicolon && Sy != kSyComma && Sy != kSyRParen &&
-           Sy != kSyTerm && !AtTextEnd() &&
-           !(Sy != kSyIdent && Sy != kSyLParen && IsStatementStart())) {
+           Sy != kSyTerm && !AtTextEnd() && !(Sy != kSyIdent && Sy != kSyLParen && IsStatementStart())) {
       if (Sy == kSyLParen)
         SkipParenthesized();
       else
@@ -151,17 +150,21 @@ bool TMSSQLParser::ParseIndexTail(TIdxData& aIndex) {
   return !filtered;
 }
 
-void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
+void TMSSQLParser::ReadIndexNameAndTable(TIdxData& aIndex) {
   CheckNext(kIndex);
+  ReadObjectName(dboUnknown);
+  aIndex.SetObjName(IdentObjName);
+  CheckNext(kOn);
+  ReadObjectName(dboTable);
+  aIndex.TblName = IdentObjName;
+  aIndex.SetSchema(IdentUsrName);
+}
+
+void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {
   auto index = std::make_unique<TIdxData>(Objs);
   index->Unique = aUnique;
   index->Clustered = aClustered;
-  ReadObjectName(dboUnknown);
-  index->SetObjName(IdentObjName);
-  CheckNext(kOn);
-  ReadObjectName(dboTable);
-  index->TblName = IdentObjName;
-  index->SetSchema(IdentUsrName);
+  ReadIndexNameAndTable(*index);
   const bool kept = ParseIndexTail(*index);
   DoLogNextLine(std::string(tsql_text::kLogIndex) + index->Def());
   stDbObj = dboIndex;
@@ -210,12 +213,8 @@ void TMSSQLParser::ParseInlineIndex(TTblData& aTable, bool aRegister) {
 void TMSSQLParser::ParseColumnstoreIndex() {
   // The model holds row indexes only; the statement is read to its end.
   NextSymbol();
-  CheckNext(kIndex);
   TIdxData index(Objs);
-  ReadObjectName(dboUnknown);
-  index.SetObjName(IdentObjName);
-  CheckNext(kOn);
-  ReadObjectName(dboTable);
+  ReadIndexNameAndTable(index);
   ParseIndexTail(index);
   Warn(std::string(tsql_text::kNotHeld) + std::string(tsql_text::kColumnstoreIndex) + index.ObjName() +
            std::string(tsql_text::kIndexLeftOut),
@@ -229,15 +228,12 @@ void TMSSQLParser::ParseCreateXmlIndex() {
     index->Primary = true;
     NextSymbol();
   }
-  MustBe("XML");
-  NextSymbol();
-  CheckNext(kIndex);
-  ReadObjectName(dboUnknown);
-  index->SetObjName(IdentObjName);
-  CheckNext(kOn);
-  ReadObjectName(dboTable);
-  index->TblName = IdentObjName;
-  index->SetSchema(IdentUsrName);
+  // The word XML may have been read already, to tell the index from a schema collection.
+  if (Sy != kIndex) {
+    MustBe("XML");
+    NextSymbol();
+  }
+  ReadIndexNameAndTable(*index);
   if (Sy == kSyLParen) ReadColumnList(&index->Flds);
   if (IsIdent("INCLUDE")) {
     NextSymbol();

@@ -2,6 +2,7 @@
 // and the dialect's dependency links.
 #include <string>
 
+#include "core/model/bound_default.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/index.h"
@@ -9,7 +10,6 @@
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
 #include "core/model/rule.h"
-#include "core/model/bound_default.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
@@ -52,7 +52,8 @@ std::string TMSSQLParser::ObjectPrefix() const {
   } else if (const auto* ctr = dynamic_cast<const TCtrData*>(ParsedObj);
              ctr != nullptr && ctr->ctType() == TConstraintType::ctCheck) {
     prefix = tsql_text::kPrefixCheck;
-  } else if (const auto* fld = dynamic_cast<const TFldData*>(ParsedObj); fld != nullptr && !fld->Body.empty()) {
+  } else if (const auto* fld = dynamic_cast<const TFldData*>(ParsedObj);
+             fld != nullptr && !fld->Body.empty()) {
     prefix = std::string(tsql_text::kPrefixField) + fld->OwnName + "/";
   }
   return prefix + ParsedObj->ObjName() + ": ";
@@ -91,9 +92,8 @@ void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
   ParsedObj = nullptr;
 }
 
-void TMSSQLParser::ParseQuery(TDbObj& aObj) {
+void TMSSQLParser::ParseQuery(TDbObj& /*aObj*/) {
   // What a query reads is not recorded yet: it is read to its end.
-  (void)aObj;
   while (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
 }
 
@@ -126,7 +126,8 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
       NextSymbol();
       if (auto* rule = dynamic_cast<TRulData*>(aObj); rule != nullptr && Sy == kRule) {
         ParseCreateRule(rule);
-      } else if (auto* bound_default = dynamic_cast<TDefData*>(aObj); bound_default != nullptr && Sy == kDefault) {
+      } else if (auto* bound_default = dynamic_cast<TDefData*>(aObj);
+                 bound_default != nullptr && Sy == kDefault) {
         ParseCreateDefault(bound_default);
       }
     }

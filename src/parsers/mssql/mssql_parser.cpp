@@ -360,8 +360,7 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
   return known;
 }
 
-void TMSSQLParser::ParseProcedureCall(TPrcData* aObj, bool aAfterExec) {
-  (void)aObj;
+void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
   ReadObjectName(dboProcedure);
   const std::string name = AsciiLower(IdentObjName);
   if (name == "sp_addtype") return ParseAddType();
@@ -411,7 +410,8 @@ std::string TMSSQLParser::StatementWords() {
   }
   if (Sy == kSyIdent) {
     ReadObjectName(dboUnknown, false);
-    words += " " + (IdentUsrName.empty() ? std::string() : QuoteIdent(IdentUsrName) + ".") + QuoteIdent(IdentObjName);
+    words += " " + (IdentUsrName.empty() ? std::string() : QuoteIdent(IdentUsrName) + ".") +
+             QuoteIdent(IdentObjName);
   }
   return words;
 }
@@ -425,8 +425,7 @@ void TMSSQLParser::ExpectOnOff(std::string_view aMessage) {
 
 // ---- SET
 
-void TMSSQLParser::ParseSetStatement(TPrcData* aObj) {
-  (void)aObj;
+void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
   NextSymbol();
   switch (Sy) {
     case kTextSize:
@@ -541,8 +540,7 @@ void TMSSQLParser::ParseSetStatement(TPrcData* aObj) {
 
 // ---- CREATE and ALTER
 
-void TMSSQLParser::ParseCreate(TPrcData* aObj) {
-  (void)aObj;
+void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
   NextSymbol();
   switch (Sy) {
     case kRule: ParseCreateRule(nullptr); return;
@@ -570,11 +568,10 @@ void TMSSQLParser::ParseCreate(TPrcData* aObj) {
       if (IsIdent("COLUMNSTORE")) return ParseColumnstoreIndex();
       if (IsIdent("XML")) {
         // CREATE XML INDEX, or an XML schema collection (not read yet).
-        const TScannerState at_xml = SaveScanner();
         NextSymbol();
-        const bool index = Sy == kIndex;
-        RestoreScanner(at_xml);
-        if (index) return ParseCreateXmlIndex();
+        if (Sy == kIndex) return ParseCreateXmlIndex();
+        SkipStatement("CREATE XML " + StatementWords());
+        return;
       }
       break;
     default: break;
@@ -589,8 +586,7 @@ void TMSSQLParser::ParseCreate(TPrcData* aObj) {
   SkipStatement();
 }
 
-void TMSSQLParser::ParseAlter(TPrcData* aObj) {
-  (void)aObj;
+void TMSSQLParser::ParseAlter(TPrcData* /*aObj*/) {
   NextSymbol();
   if (Sy == kTable) return ParseAlterTable();
   if (Sy == kSyIdent || IsKeyword(Sy)) {

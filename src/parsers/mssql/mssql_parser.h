@@ -105,8 +105,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // ---- State
   bool QuotedIdent() const { return quoted_ident_; }
   void SetQuotedIdent(bool value) { quoted_ident_ = value; }
-  bool AnsiNulls = false;      // SET ANSI_NULLS; handed to the child parser
-  bool UnicodeStr = false;     // the last string literal was N'...'
+  bool AnsiNulls = false;       // SET ANSI_NULLS; handed to the child parser
+  bool UnicodeStr = false;      // the last string literal was N'...'
   TDbObj* ParsedObj = nullptr;  // not owned: the object whose stored text is read
   bool ParseBody = true;        // statement bodies are read
   // The parts of the last name ReadObjectName read.
@@ -181,7 +181,8 @@ class TMSSQLParser : public TCustomSQLParser {
   virtual std::string ReadDefaultExpr();
   virtual void ParseNamedConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint, bool aWithNoCheck,
                                     bool aWithCheck, TFldData* aColumn, const TTableRef& aTable);
-  virtual void ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint, const TTableRef& aTable);
+  virtual void ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint,
+                               const TTableRef& aTable);
   virtual void ParseAlterTable();
 
   // ---- Indexes (mssql_indexes.cpp)
@@ -279,6 +280,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // The rest of CREATE INDEX after the table: column list, INCLUDE, WHERE,
   // WITH and the filegroup. False when a WHERE filter was read.
   bool ParseIndexTail(TIdxData& aIndex);
+  // INDEX name ON table.
+  void ReadIndexNameAndTable(TIdxData& aIndex);
   void ParseColumnstoreIndex();
 
   // ---- Messages and links (mssql_links.cpp)
@@ -295,12 +298,12 @@ class TMSSQLParser : public TCustomSQLParser {
   TMSSQLParser* owner_ = nullptr;        // not owned: in a child parser, its owner
   TObject* statement_ = nullptr;         // not owned: the executor's record of the last batch
   bool quoted_ident_ = false;
-  bool ident_bare_ = false;     // the current identifier was written as a plain word
-  bool after_pending_ = false;  // AfterSymbol has not yet run for the current symbol
-  bool bodies_pending_ = false;  // a script was read since the last second pass
+  bool ident_bare_ = false;       // the current identifier was written as a plain word
+  bool after_pending_ = false;    // AfterSymbol has not yet run for the current symbol
+  bool bodies_pending_ = false;   // a script was read since the last second pass
   int st_line_ = 1, st_col_ = 1;  // where the statement being read begins
-  int sy_end_ = 1;       // 1-based index after the current symbol's last character
-  int prev_sy_end_ = 1;  // the same of the symbol before it
+  int sy_end_ = 1;                // 1-based index after the current symbol's last character
+  int prev_sy_end_ = 1;           // the same of the symbol before it
   // The keys and indexes of the CREATE TABLE being read, filed after its table.
   std::vector<std::unique_ptr<TDbObj>>* held_objects_ = nullptr;  // not owned
   // The table whose columns are being read: what their constraints belong to.

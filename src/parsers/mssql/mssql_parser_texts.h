@@ -22,7 +22,8 @@ inline constexpr std::string_view kUnknownAlter = "Unknown/Invalid ALTER-stateme
 inline constexpr std::string_view kUnknownDataType = "Unknown DataType: ";
 inline constexpr std::string_view kUnknownDataLength = "Unknown data-length";
 inline constexpr std::string_view kMustBeLockScheme = "Must be: DATAROWS / DATAPAGES / ALLPAGES";
-inline constexpr std::string_view kUnknownConstraintDecl = "Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).";
+inline constexpr std::string_view kUnknownConstraintDecl =
+    "Unknown constraint declaration (PRIMARY/FOREIGN/UNIQUE).";
 inline constexpr std::string_view kUnknownFkAction = "Unknown action for FK";
 inline constexpr std::string_view kMustBeUpdateDelete = "Must be: UPDATE / DELETE";
 inline constexpr std::string_view kUnknownIndexOption = "Unknown WITH-option for index-keys";
@@ -59,7 +60,8 @@ inline constexpr std::string_view kTypeByName = "Type ";
 inline constexpr std::string_view kOfColumn = " of column ";
 inline constexpr std::string_view kTypeByNameEnd = " read by its name: its precision is not compared";
 // A statement this parser does not read into the model yet; its batch ends it.
-inline constexpr std::string_view kSkippedStatement = "Statement not read into the model, skipped to the end of its batch: ";
+inline constexpr std::string_view kSkippedStatement =
+    "Statement not read into the model, skipped to the end of its batch: ";
 
 // Log lines.
 inline constexpr std::string_view kLogTable = "Table: ";

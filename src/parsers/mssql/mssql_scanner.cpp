@@ -133,9 +133,7 @@ void TMSSQLParser::ScanSymbol() {
         return;
       }
       break;
-    case u'\'':
-      UnicodeStr = false;
-      break;
+    case u'\'': UnicodeStr = false; break;
     case u'*':
       NextCh();
       Sy = SkipBlanksBefore(u'=') ? kStarEqual : kSyStar;
@@ -341,8 +339,7 @@ bool TMSSQLParser::ReadComment() {
   }
   Comment.clear();
   AppendUtf16(Comment, text);
-  if (depth > 0)
-    ErrMsgAt(Unclosed(parser_text::kUnclosedComment, beg_line, beg_col), beg_col, beg_line);
+  if (depth > 0) ErrMsgAt(Unclosed(parser_text::kUnclosedComment, beg_line, beg_col), beg_col, beg_line);
   return true;
 }
 

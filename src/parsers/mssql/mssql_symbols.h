@@ -119,17 +119,17 @@ inline constexpr TSymbol kWhile = 204;
 inline constexpr TSymbol kWith = 205;
 
 // Built by the scanner, not looked up.
-inline constexpr TSymbol kBar = 150;           // |
-inline constexpr TSymbol kCaret = 151;         // ^
-inline constexpr TSymbol kTilde = 152;         // ~
-inline constexpr TSymbol kNotLess = 153;       // !<
-inline constexpr TSymbol kNotGreater = 154;    // !>
-inline constexpr TSymbol kEqualStar = 155;     // =*
-inline constexpr TSymbol kStarEqual = 156;     // *=
-inline constexpr TSymbol kLabel = 208;         // lbl:
-inline constexpr TSymbol kDoubleColon = 209;   // ::
-inline constexpr TSymbol kLBrace = 210;        // {
-inline constexpr TSymbol kRBrace = 211;        // }
+inline constexpr TSymbol kBar = 150;              // |
+inline constexpr TSymbol kCaret = 151;            // ^
+inline constexpr TSymbol kTilde = 152;            // ~
+inline constexpr TSymbol kNotLess = 153;          // !<
+inline constexpr TSymbol kNotGreater = 154;       // !>
+inline constexpr TSymbol kEqualStar = 155;        // =*
+inline constexpr TSymbol kStarEqual = 156;        // *=
+inline constexpr TSymbol kLabel = 208;            // lbl:
+inline constexpr TSymbol kDoubleColon = 209;      // ::
+inline constexpr TSymbol kLBrace = 210;           // {
+inline constexpr TSymbol kRBrace = 211;           // }
 inline constexpr TSymbol kEndConversation = 212;  // END CONVERSATION
 
 }  // namespace qln::tsql_sy

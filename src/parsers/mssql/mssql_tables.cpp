@@ -28,22 +28,43 @@ struct TTypeWord {
 
 // The type words of SQL Server; any letter case.
 constexpr TTypeWord kTypeWords[] = {
-    {"INT", iftInteger},        {"INTEGER", iftInteger},     {"BIGINT", iftBigInt},
-    {"SMALLINT", iftSmallInt},  {"TINYINT", iftTinyInt},     {"BIT", iftBit},
-    {"DECIMAL", iftDecimal},    {"DEC", iftDecimal},         {"NUMERIC", iftNumeric},
-    {"MONEY", iftMoney},        {"SMALLMONEY", iftSmallMoney}, {"FLOAT", iftFloat},
-    {"REAL", iftReal},          {"DATE", iftDate},           {"DATETIME", iftDateTime},
-    {"SMALLDATETIME", iftSmallDateTime}, {"XML", iftXml},    {"CHAR", iftChar},
-    {"CHARACTER", iftChar},     {"VARCHAR", iftVarchar},     {"TEXT", iftText},
-    {"NCHAR", iftNChar},        {"NCHARACTER", iftNChar},    {"NVARCHAR", iftNVarChar},
-    {"NTEXT", iftNText},        {"BINARY", iftBinary},       {"VARBINARY", iftVarBinary},
-    {"IMAGE", iftImage},        {"TIMESTAMP", iftTimeStamp}, {"UNIQUEIDENTIFIER", iftUniqueIdent},
-    {"SYSNAME", iftSysName},    {"SQL_VARIANT", iftSqlVariant},
+    {"INT", iftInteger},
+    {"INTEGER", iftInteger},
+    {"BIGINT", iftBigInt},
+    {"SMALLINT", iftSmallInt},
+    {"TINYINT", iftTinyInt},
+    {"BIT", iftBit},
+    {"DECIMAL", iftDecimal},
+    {"DEC", iftDecimal},
+    {"NUMERIC", iftNumeric},
+    {"MONEY", iftMoney},
+    {"SMALLMONEY", iftSmallMoney},
+    {"FLOAT", iftFloat},
+    {"REAL", iftReal},
+    {"DATE", iftDate},
+    {"DATETIME", iftDateTime},
+    {"SMALLDATETIME", iftSmallDateTime},
+    {"XML", iftXml},
+    {"CHAR", iftChar},
+    {"CHARACTER", iftChar},
+    {"VARCHAR", iftVarchar},
+    {"TEXT", iftText},
+    {"NCHAR", iftNChar},
+    {"NCHARACTER", iftNChar},
+    {"NVARCHAR", iftNVarChar},
+    {"NTEXT", iftNText},
+    {"BINARY", iftBinary},
+    {"VARBINARY", iftVarBinary},
+    {"IMAGE", iftImage},
+    {"TIMESTAMP", iftTimeStamp},
+    {"UNIQUEIDENTIFIER", iftUniqueIdent},
+    {"SYSNAME", iftSysName},
+    {"SQL_VARIANT", iftSqlVariant},
 };
 
 // Types of SQL Server 2008 the model has no type for: a column of one is
 // typed by the name.
-constexpr std::string_view kTypesByName[] = {"TIME",      "DATETIME2", "DATETIMEOFFSET",
+constexpr std::string_view kTypesByName[] = {"TIME",        "DATETIME2", "DATETIMEOFFSET",
                                              "HIERARCHYID", "GEOGRAPHY", "GEOMETRY"};
 
 // NUMERIC and DECIMAL without a precision are what the server stores them as.
@@ -128,7 +149,8 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTable) {
   column_table_ = outer_table;
   // A key read before its columns makes them NOT NULL now.
   for (const auto& obj : held)
-    if (const auto* key = dynamic_cast<const TCtrData*>(obj.get())) MakeKeyColumnsNotNull(*key, TableRefOf(*table));
+    if (const auto* key = dynamic_cast<const TCtrData*>(obj.get()))
+      MakeKeyColumnsNotNull(*key, TableRefOf(*table));
 
   if (IsIdent("LOCK")) {
     NextSymbol();
@@ -185,16 +207,21 @@ void TMSSQLParser::ParseColumnDef(TTblData* aTable, bool aRegister) {
   } else {
     made->OwnName = column_table_.Name;
   }
-  // A column written only as "timestamp" takes its name from its type.
-  const bool named_timestamp = Sy == kSyIdent && SameTextAscii(Ident, "TIMESTAMP");
   made->SetObjName(FoldName(Ident));
-  if (!named_timestamp) NextSymbol();
+  NextSymbol();
   TFldData* column = made.get();
   if (aTable != nullptr) {
     column = aTable->AddFld(std::move(made));
     column->Position = aTable->FldCount() - 1;
   }
-  if (Sy == kAs && !named_timestamp) {
+  // A column written "timestamp" alone takes its name from its type;
+  // "timestamp datetime" is named TIMESTAMP and typed by the word after it.
+  if (SameTextAscii(column->ObjName(), "TIMESTAMP") && Sy != kSyIdent && Sy != kAs) {
+    column->FieldType = iftTimeStamp;
+    ParseColumnOptions(*column, aRegister);
+    return;
+  }
+  if (Sy == kAs) {
     NextSymbol();
     column->Body = ReadSimpleExprText();
     if (IsIdent("PERSISTED")) {
@@ -274,7 +301,7 @@ void TMSSQLParser::ReadXmlSchemaClause(TFldData& aColumn) {
 }
 
 void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowComputed) {
-  TDBFieldType type = ReadTypeWord();
+  const TDBFieldType type = ReadTypeWord();
   if (type == iftUnknown) {
     if (Sy != kSyIdent) {
       ErrMsg(std::string(tsql_text::kUnknownDataType) + SyResWord);
@@ -295,9 +322,6 @@ void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowC
     }
   } else {
     NextSymbol();
-    // "timestamp datetime": the column is named TIMESTAMP, its type follows.
-    if (type == iftTimeStamp && Sy == kSyIdent && SameTextAscii(aColumn.ObjName(), "TIMESTAMP"))
-      return ParseDataType(aColumn, aRegister, aAllowComputed);
     aColumn.FieldType = type;
   }
   if (aAllowComputed && Sy == kAs) {
@@ -466,10 +490,12 @@ void TMSSQLParser::ParseColumnOptions(TFldData& aColumn, bool aRegister) {
 
 // ---- Constraints
 
-void TMSSQLParser::ParseNamedConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint, bool aWithNoCheck,
-                                        bool aWithCheck, TFldData* aColumn, const TTableRef& aTable) {
+void TMSSQLParser::ParseNamedConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint,
+                                        bool aWithNoCheck, bool aWithCheck, TFldData* aColumn,
+                                        const TTableRef& aTable) {
   NextSymbol();
-  std::unique_ptr<TCtrData> constraint = aConstraint != nullptr ? std::move(aConstraint) : NewConstraint(aTable);
+  std::unique_ptr<TCtrData> constraint =
+      aConstraint != nullptr ? std::move(aConstraint) : NewConstraint(aTable);
   constraint->WithCheck = aWithCheck;
   constraint->WithNoCheck = aWithNoCheck;
   constraint->SetTblName(aTable.Name);
@@ -517,7 +543,8 @@ bool TMSSQLParser::ParenthesisFollows() const {
   return false;
 }
 
-void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint, const TTableRef& aTable) {
+void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint,
+                                   const TTableRef& aTable) {
   TCtrData& c = *aConstraint;
   switch (Sy) {
     case kDefault:
@@ -572,9 +599,7 @@ void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aCo
       NextSymbol();
       break;
     }
-    default:
-      ErrMsg(tsql_text::kUnknownConstraintDecl);
-      return;
+    default: ErrMsg(tsql_text::kUnknownConstraintDecl); return;
   }
   if (Sy == kClustered) {
     c.Clustered = true;
@@ -633,7 +658,8 @@ void TMSSQLParser::ParseAlterTable() {
   NextSymbol();
   ReadObjectName(dboTable);
   TTableRef table{nullptr, IdentUsrName, IdentObjName};
-  if (Objs != nullptr) table.Table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(table.Schema, table.Name)));
+  if (Objs != nullptr)
+    table.Table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(table.Schema, table.Name)));
   const TTableRef outer_table = column_table_;
   column_table_ = table;
   switch (Sy) {

@@ -59,7 +59,8 @@ void TMSSQLParser::ParseCreateType() {
   if (Sy == kAs || IsIdent("EXTERNAL")) {
     // A table type or a type of an assembly: the model has no such types.
     const bool table = Sy == kAs;
-    Warn(std::string(tsql_text::kNotHeld) + std::string(table ? tsql_text::kTableType : tsql_text::kAssemblyType) +
+    Warn(std::string(tsql_text::kNotHeld) +
+             std::string(table ? tsql_text::kTableType : tsql_text::kAssemblyType) +
              JoinSchemaName(IdentUsrName, name) + std::string(tsql_text::kTypeLeftOut),
          st_line_, st_col_);
     while (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
@@ -152,8 +153,7 @@ void TMSSQLParser::ParseBindRule() {
   // a single name a user type.
   const std::string name = object.back();
   const std::string table = object.size() >= 2 ? object[object.size() - 2] : std::string();
-  const std::string owner =
-      object.size() >= 3 ? object[object.size() - 3] : FoldName(Traits().DefaultOwner);
+  const std::string owner = object.size() >= 3 ? object[object.size() - 3] : FoldName(Traits().DefaultOwner);
   stObjName = name;
   stDbOper = TDbOperation::odbAlter;
   stDbObj = table.empty() ? dboDomain : dboField;
@@ -166,18 +166,19 @@ void TMSSQLParser::ParseBindRule() {
   if (!table.empty()) {
     auto* column = dynamic_cast<TFldData*>(Objs->GetTableField(JoinSchemaName(owner, table), name));
     if (column == nullptr) {
-      ErrMsg(std::string(tsql_text::kTableField) + table + "." + name + std::string(tsql_text::kNotFoundForRule) +
-             rule + ".");
+      ErrMsg(std::string(tsql_text::kTableField) + table + "." + name +
+             std::string(tsql_text::kNotFoundForRule) + rule + ".");
       return;
     }
     column->RuleName = rule;
-    DoLogNextLine(std::string(tsql_text::kLogBindRule) + rule + std::string(tsql_text::kLogBindTo) + table + "." +
-                  name);
+    DoLogNextLine(std::string(tsql_text::kLogBindRule) + rule + std::string(tsql_text::kLogBindTo) + table +
+                  "." + name);
     return;
   }
   TDbObj* domain = Objs->GetDomain(JoinSchemaName(owner, name));
   if (domain == nullptr || domain->DataTypeField() == nullptr) {
-    ErrMsg(std::string(tsql_text::kUserDataType) + name + std::string(tsql_text::kNotFoundForRule) + rule + ".");
+    ErrMsg(std::string(tsql_text::kUserDataType) + name + std::string(tsql_text::kNotFoundForRule) + rule +
+           ".");
     return;
   }
   domain->DataTypeField()->RuleName = rule;

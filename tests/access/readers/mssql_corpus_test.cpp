@@ -52,7 +52,8 @@ struct TScriptRead {
 
 int LineCount(const std::string& aPath) {
   std::ifstream in(aPath, std::ios::binary);
-  return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n')) +
+  return static_cast<int>(
+             std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n')) +
          1;
 }
 

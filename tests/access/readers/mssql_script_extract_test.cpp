@@ -90,8 +90,8 @@ TEST(MSSQLLoadScriptTest, TheExecutorLoadsOneStatementPerBatch) {
   Lines log;
   exec.OnLogNextLine = [&](TObject*, const std::string& t) { log.push_back(t); };
   exec.OnErrorMessage = [](TObject*, const std::string&) {};
-  exec.LoadScript({"CREATE TABLE t (a int)", "GO", "INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)", "go  ",
-                   "CREATE INDEX i ON t (a)", "GO"});
+  exec.LoadScript({"CREATE TABLE t (a int)", "GO", "INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)",
+                   "go  ", "CREATE INDEX i ON t (a)", "GO"});
   EXPECT_EQ(exec.MsgManager().ErrCount(), 0) << exec.MsgManager().ErrSummary();
   ASSERT_EQ(exec.StatementsCount(), 3);
   EXPECT_EQ(exec.GetStatement(0)->Text, Lines{"CREATE TABLE t (a int)"});
@@ -111,11 +111,15 @@ constexpr const char* kFixture =
     "CREATE TABLE dbo.u (id int NOT NULL PRIMARY KEY, code udt, name ut NULL, stamp timestamp)\nGO\n"
     "CREATE TABLE s2.w (k int NOT NULL CONSTRAINT pk_w PRIMARY KEY NONCLUSTERED, x xml NULL,\n"
     "  m money DEFAULT 0 CONSTRAINT ck_m CHECK (m >= 0))\nGO\n"
-    "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT ((0)),\n"
+    "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT "
+    "((0)),\n"
     "  b int UNIQUE, s AS a * 2 PERSISTED, f FLOAT(10), g FLOAT(30), n NVARCHAR(MAX), v VARBINARY, c CHAR,\n"
-    "  d datetime2(3), r int REFERENCES u(id) ON DELETE SET NULL, CHECK (a > 0), FOREIGN KEY (b) REFERENCES s2.w (k),\n"
-    "  e decimal(10, 2) NOT NULL CONSTRAINT df_e DEFAULT 1.5, gid uniqueidentifier ROWGUIDCOL DEFAULT newid())\nGO\n"
-    "CREATE UNIQUE NONCLUSTERED INDEX i ON dbo.t (a, b DESC) INCLUDE (c) WITH (FILLFACTOR = 80, PAD_INDEX = ON) "
+    "  d datetime2(3), r int REFERENCES u(id) ON DELETE SET NULL, CHECK (a > 0), FOREIGN KEY (b) REFERENCES "
+    "s2.w (k),\n"
+    "  e decimal(10, 2) NOT NULL CONSTRAINT df_e DEFAULT 1.5, gid uniqueidentifier ROWGUIDCOL DEFAULT "
+    "newid())\nGO\n"
+    "CREATE UNIQUE NONCLUSTERED INDEX i ON dbo.t (a, b DESC) INCLUDE (c) WITH (FILLFACTOR = 80, PAD_INDEX = "
+    "ON) "
     "ON [PRIMARY]\nGO\n"
     "CREATE CLUSTERED INDEX ix_code ON dbo.u (code)\nGO\n"
     "CREATE PRIMARY XML INDEX px ON s2.w (x)\nGO\n"
@@ -135,7 +139,8 @@ TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
   again.SetScriptFileName(whole);
   ASSERT_TRUE(again.ExtractDatabase()) << again.MsgManager().ErrSummary() << "\n" << text;
   for (const TMsgData& m : again.MsgManager().Messages())
-    EXPECT_NE(m.Msg.find("DATETIME2"), std::string::npos) << m.Msg << "\n" << text;  // the fixture's one warning
+    EXPECT_NE(m.Msg.find("DATETIME2"), std::string::npos) << m.Msg << "\n"
+                                                          << text;  // the fixture's one warning
   EXPECT_EQ(Model().Tbl.Count(), 3);
   EXPECT_EQ(Model().Idx.Count(), 4);
   EXPECT_EQ(Model().Dmn.Count(), 2);
@@ -146,10 +151,12 @@ TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
   test::ExpectOneSchemaEitherWay(from_fixture, from_whole, TDatabaseType::dbMSSQL);
 
   // The comparison sees a difference the script makes: a column less.
-  const std::string smaller = dir.Write("smaller.sql", ReplaceAll(text, "STAMP TIMESTAMP NULL", "[X] INT NULL"));
+  const std::string smaller =
+      dir.Write("smaller.sql", ReplaceAll(text, "STAMP TIMESTAMP NULL", "[X] INT NULL"));
   TMSSQLScriptExtract from_smaller;
   from_smaller.SetScriptFileName(smaller);
-  const test::TCompareOutcome outcome = test::CompareReaders(from_fixture, from_smaller, TDatabaseType::dbMSSQL);
+  const test::TCompareOutcome outcome =
+      test::CompareReaders(from_fixture, from_smaller, TDatabaseType::dbMSSQL);
   EXPECT_TRUE(outcome.Errors.empty());
   EXPECT_FALSE(outcome.Changes.empty());
 }

@@ -47,8 +47,8 @@ TEST(TSqlLinkTest, TriggersIndexedViewsAndBoundDefaults) {
 // of the family would.
 class TChildRig : public TMSSQLParser {
  public:
-  using TMSSQLParser::TMSSQLParser;
   using TMSSQLParser::ParseInChildParser;
+  using TMSSQLParser::TMSSQLParser;
 };
 
 TEST(TSqlChildParserTest, ReadsIntoTheOwnersModelAndReportsIntoItsList) {

@@ -84,11 +84,14 @@ class TMSParse {
   std::vector<TCtrData*> Constraints(std::string_view table, TConstraintType type) const {
     std::vector<TCtrData*> out;
     for (TDbObj* obj : Model.Ctr)
-      if (auto* c = dynamic_cast<TCtrData*>(obj); c != nullptr && c->TblName() == table && c->ctType() == type)
+      if (auto* c = dynamic_cast<TCtrData*>(obj);
+          c != nullptr && c->TblName() == table && c->ctType() == type)
         out.push_back(c);
     return out;
   }
-  TCtrData* Constraint(std::string_view key) const { return dynamic_cast<TCtrData*>(Model.GetConstraint(key)); }
+  TCtrData* Constraint(std::string_view key) const {
+    return dynamic_cast<TCtrData*>(Model.GetConstraint(key));
+  }
 
   TObjs Model;
   TMSSQLParser Parser{nullptr};

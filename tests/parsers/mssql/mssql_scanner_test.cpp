@@ -54,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         TSqlScanCase{"EndAlone", "END CONVERSATIONS", "K126:END I:CONVERSATIONS"},
         TSqlScanCase{"NestedComment", "/* a /* b */ c */ SELECT 1", "K175:SELECT N:1"},
         TSqlScanCase{"LineComment", "a -- b\r\nc", "I:A I:C"},
-        TSqlScanCase{"OperatorsWithBlanks", "a ! = b !< c ! > d *= e = * f", "I:A 22 I:B K153: I:C K154: I:D K156: I:E K155: I:F"},
+        TSqlScanCase{"OperatorsWithBlanks", "a ! = b !< c ! > d *= e = * f",
+                     "I:A 22 I:B K153: I:C K154: I:D K156: I:E K155: I:F"},
         TSqlScanCase{"OneCharacterOperators", "| ^ ~ { } ||", "K150: K151: K152: K210: K211: 17"},
         TSqlScanCase{"DoubleQuotesAreAStringWhenOff", "\"my col\"", "S:my col"},
         TSqlScanCase{"DoubleQuotesAreANameWhenOn", "\"my col\"", "I:my col", true},
-        TSqlScanCase{"CyrillicAndLatinLetters", "\xD0\x98\xD0\xBC\xD1\x8F \xC3\xA9t\xC3\xA9", "I:\xD0\x98\xD0\xBC\xD1\x8F I:\xC3\xA9T\xC3\xA9"}),
+        TSqlScanCase{"CyrillicAndLatinLetters", "\xD0\x98\xD0\xBC\xD1\x8F \xC3\xA9t\xC3\xA9",
+                     "I:\xD0\x98\xD0\xBC\xD1\x8F I:\xC3\xA9T\xC3\xA9"}),
     [](const ::testing::TestParamInfo<TSqlScanCase>& info) { return std::string(info.param.Name); });
 
 TEST(TSqlScanTest, AUnicodeStringIsMarked) {
@@ -72,8 +74,9 @@ TEST(TSqlScanTest, AUnicodeStringIsMarked) {
 
 TEST(TSqlScanTest, UnclosedBracketAndCommentNameWhereTheyBegin) {
   TMSParse p("CREATE TABLE t (a int)\nGO\nSELECT 1 /* open");
-  EXPECT_EQ(p.Messages(mt_Err), (std::vector<TMSMessage>{
-                                     {"Comment beginning at line 3, column 10 is never closed.", 3, mt_Err}}));
+  EXPECT_EQ(
+      p.Messages(mt_Err),
+      (std::vector<TMSMessage>{{"Comment beginning at line 3, column 10 is never closed.", 3, mt_Err}}));
   EXPECT_NE(p.Table("DBO.T"), nullptr);
   TMSParse q("CREATE TABLE [abc (a int)");
   ASSERT_FALSE(q.Errors().empty());
@@ -95,7 +98,9 @@ TEST(TSqlNameTest, PartsShiftAndTheOwnerIsDboByDefault) {
       {"srv.db.[Own].t", TDbObject::dboTable, {"SRV", "DB", "OWN", "T", ""}},
       {"t.c", TDbObject::dboField, {"", "", "DBO", "T", "C"}},
       {"s.t.c", TDbObject::dboField, {"", "", "S", "T", "C"}},
-      {"<Schema_Name, sysname, dbo>.t", TDbObject::dboTable, {"", "", "<SCHEMA_NAME, SYSNAME, DBO>", "T", ""}},
+      {"<Schema_Name, sysname, dbo>.t",
+       TDbObject::dboTable,
+       {"", "", "<SCHEMA_NAME, SYSNAME, DBO>", "T", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -104,8 +109,8 @@ TEST(TSqlNameTest, PartsShiftAndTheOwnerIsDboByDefault) {
     p.Parser.SetText(c.Text);
     p.Parser.NextSymbol();
     p.Parser.ReadObjectName(c.Kind);
-    EXPECT_EQ((Lines{p.Parser.IdentRplName, p.Parser.IdentDb_Name, p.Parser.IdentUsrName, p.Parser.IdentObjName,
-                     p.Parser.IdentFldName}),
+    EXPECT_EQ((Lines{p.Parser.IdentRplName, p.Parser.IdentDb_Name, p.Parser.IdentUsrName,
+                     p.Parser.IdentObjName, p.Parser.IdentFldName}),
               c.Parts);
     EXPECT_TRUE(p.Errors().empty());
   }
@@ -149,18 +154,23 @@ INSTANTIATE_TEST_SUITE_P(
     TSql, TSqlBatchTest,
     ::testing::Values(
         TBatchCase{"GoAlone", "SET NOCOUNT ON\nGO\nSET NOCOUNT OFF", {"SET NOCOUNT ON", "SET NOCOUNT OFF"}},
-        TBatchCase{"GoWithTrailingBlanks", "SET NOCOUNT ON\ngo  \nSET NOCOUNT OFF",
+        TBatchCase{"GoWithTrailingBlanks",
+                   "SET NOCOUNT ON\ngo  \nSET NOCOUNT OFF",
                    {"SET NOCOUNT ON", "SET NOCOUNT OFF"}},
         TBatchCase{"GoAtTheEnd", "SET NOCOUNT ON\nGO", {"SET NOCOUNT ON"}},
         TBatchCase{"EmptyBatches", "GO\nGO\n/* only a comment */\nGO\nSET NOCOUNT ON\n", {"SET NOCOUNT ON"}},
-        TBatchCase{"GoAfterEnd", "BEGIN\n SELECT 1\nEND GO\nSET NOCOUNT ON",
+        TBatchCase{"GoAfterEnd",
+                   "BEGIN\n SELECT 1\nEND GO\nSET NOCOUNT ON",
                    {"BEGIN\n SELECT 1\nEND", "SET NOCOUNT ON"}},
         TBatchCase{"GotoIsNoBatchEnd", "GOTO lbl\nlbl:\nSET NOCOUNT ON", {"GOTO lbl\nlbl:\nSET NOCOUNT ON"}},
-        TBatchCase{"BracketedGoIsAName", "CREATE TABLE t ([GO] int,\n[go] int)\nGO",
+        TBatchCase{"BracketedGoIsAName",
+                   "CREATE TABLE t ([GO] int,\n[go] int)\nGO",
                    {"CREATE TABLE t ([GO] int,\n[go] int)"}},
-        TBatchCase{"QuotedGoIsAName", "SET QUOTED_IDENTIFIER ON\nGO\nCREATE TABLE t (\n\"GO\" int)",
+        TBatchCase{"QuotedGoIsAName",
+                   "SET QUOTED_IDENTIFIER ON\nGO\nCREATE TABLE t (\n\"GO\" int)",
                    {"SET QUOTED_IDENTIFIER ON", "CREATE TABLE t (\n\"GO\" int)"}},
-        TBatchCase{"SemicolonsSeparateStatementsOfOneBatch", ";CREATE TABLE t (a int);;\nCREATE TABLE u (b int);",
+        TBatchCase{"SemicolonsSeparateStatementsOfOneBatch",
+                   ";CREATE TABLE t (a int);;\nCREATE TABLE u (b int);",
                    {";CREATE TABLE t (a int);;\nCREATE TABLE u (b int);"}}),
     [](const ::testing::TestParamInfo<TBatchCase>& info) { return std::string(info.param.Name); });
 
@@ -185,8 +195,9 @@ TEST(TSqlBatchTest, ABatchIsReportedWithItsLastStatement) {
 
 TEST(TSqlBatchTest, AWordThatBeginsNoStatementRecordsBothMessages) {
   TMSParse p("FROM t\nGO\nCREATE TABLE t (a int)");
-  EXPECT_EQ(p.Messages(mt_Err), (std::vector<TMSMessage>{{"Unknown statement: FROM", 1, mt_Err},
-                                                         {"Missing / unknown: DDL-statement: FROM", 1, mt_Err}}));
+  EXPECT_EQ(p.Messages(mt_Err),
+            (std::vector<TMSMessage>{{"Unknown statement: FROM", 1, mt_Err},
+                                     {"Missing / unknown: DDL-statement: FROM", 1, mt_Err}}));
   EXPECT_EQ(p.Events.size(), 1u);  // only the first error of a run fires the event
   EXPECT_NE(p.Table("DBO.T"), nullptr);
 }
@@ -199,7 +210,8 @@ TEST(TSqlBatchTest, SetStatements) {
       "SET NOCOUNT MAYBE\nGO\nSET TRANSACTION ISOLATION LEVEL CHAOS\nGO\nSET TABLE");
   EXPECT_TRUE(p.Parser.QuotedIdent());
   EXPECT_TRUE(p.Parser.AnsiNulls);
-  EXPECT_EQ(p.Errors(), (Lines{"Must be: ON / OFF", "Unknown transaction isolation level", "Unknown SET-statement."}));
+  EXPECT_EQ(p.Errors(),
+            (Lines{"Must be: ON / OFF", "Unknown transaction isolation level", "Unknown SET-statement."}));
   ASSERT_FALSE(p.Batches.empty());
   EXPECT_EQ(p.Batches[0].Type, TStatType::stSetBlobFile);
   EXPECT_EQ(p.Batches[0].ObjName, "data.lob");
@@ -208,7 +220,8 @@ TEST(TSqlBatchTest, SetStatements) {
 TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
   TMSParse p(
       "USE pubs\nCHECKPOINT\nRECONFIGURE WITH OVERRIDE\nTRUNCATE TABLE db.dbo.t\nDUMP TRAN pubs WITH no_log\n"
-      "COMMIT TRAN t1\nROLLBACK WORK\nSAVE TRAN s1\nOPEN c\nCLOSE GLOBAL c\nDEALLOCATE CURSOR c\nPRINT 'a' + 'b'\n"
+      "COMMIT TRAN t1\nROLLBACK WORK\nSAVE TRAN s1\nOPEN c\nCLOSE GLOBAL c\nDEALLOCATE CURSOR c\nPRINT 'a' + "
+      "'b'\n"
       "lbl:\nGOTO lbl\nREVERT WITH COOKIE = @c\nsp_configure 'show advanced', 1\nSHUTDOWN WITH NOWAIT");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
@@ -220,14 +233,15 @@ TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
       "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addextendedproperty 'MS_Description', 'x'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
-  EXPECT_EQ(p.Messages(mt_Wrn),
-            (std::vector<TMSMessage>{
-                {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW V", 1, mt_Wrn},
-                {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE P", 3,
-                 mt_Wrn},
-                {"Statement not read into the model, skipped to the end of its batch: DROP TABLE DBO.X", 5, mt_Wrn},
-                {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY", 9,
-                 mt_Wrn}}));
+  EXPECT_EQ(
+      p.Messages(mt_Wrn),
+      (std::vector<TMSMessage>{
+          {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW V", 1, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE P", 3,
+           mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: DROP TABLE DBO.X", 5, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY",
+           9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
   EXPECT_EQ(p.Table("DBO.INNER_T"), nullptr);
   EXPECT_NE(p.Table("DBO.T"), nullptr);

@@ -25,9 +25,11 @@ Lines Names(const TKeyColumns& columns) {
 class TSqlCreateTableTest : public ::testing::Test {
  protected:
   TMSParse p{
-      "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT ((0)), "
+      "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT "
+      "((0)), "
       "b int UNIQUE, s AS a * 2 PERSISTED, f FLOAT(10), g FLOAT(30), n NVARCHAR(MAX), v VARBINARY, c CHAR, "
-      "d datetime2(3), r int REFERENCES u(id) ON DELETE SET NULL, CHECK (a > 0), FOREIGN KEY (b) REFERENCES s2.w (k))"};
+      "d datetime2(3), r int REFERENCES u(id) ON DELETE SET NULL, CHECK (a > 0), FOREIGN KEY (b) REFERENCES "
+      "s2.w (k))"};
   TFldData* Col(std::string_view name) const { return p.Column("DBO.T", name); }
 };
 
@@ -55,9 +57,10 @@ TEST_F(TSqlCreateTableTest, ReadsEveryColumnForm) {
   EXPECT_EQ(Col("C")->CharLength, 1);
   EXPECT_EQ(Col("D")->FieldType, iftDomain);
   EXPECT_EQ(Col("D")->DomainName, "DATETIME2");
-  EXPECT_EQ(p.Messages(mt_Wrn), (std::vector<TMSMessage>{
-                                     {"Type DATETIME2 of column T.D read by its name: its precision is not compared",
-                                      1, mt_Wrn}}));
+  EXPECT_EQ(
+      p.Messages(mt_Wrn),
+      (std::vector<TMSMessage>{
+          {"Type DATETIME2 of column T.D read by its name: its precision is not compared", 1, mt_Wrn}}));
 }
 
 TEST_F(TSqlCreateTableTest, ReadsEveryConstraintForm) {
@@ -116,7 +119,8 @@ TEST(TSqlTableTest, TemporaryTablesAndTimestampColumns) {
 TEST(TSqlTableTest, KeysAndDefaults) {
   TMSParse p(
       "CREATE TABLE t (a int, b int, c int DEFAULT ((1))+((2)), d int CONSTRAINT df_d DEFAULT 5,\n"
-      "  CONSTRAINT pk PRIMARY KEY CLUSTERED (a, b DESC), UNIQUE NONCLUSTERED (c), CHECK NOT FOR REPLICATION ((d > 0)),\n"
+      "  CONSTRAINT pk PRIMARY KEY CLUSTERED (a, b DESC), UNIQUE NONCLUSTERED (c), CHECK NOT FOR REPLICATION "
+      "((d > 0)),\n"
       "  FOREIGN KEY (c) REFERENCES u ON UPDATE CASCADE ON DELETE SET DEFAULT NOT FOR REPLICATION)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_FALSE(p.Column("DBO.T", "A")->Nullable);
@@ -199,7 +203,9 @@ TEST(TSqlTableTest, TableOptionsAndFileGroups) {
 TEST(TSqlTableTest, ACollationOfTheServerIsNoCollationOfTheColumn) {
   TMSParse p;
   p.Model.MSSQLServerOptions().Collation = "LATIN1_GENERAL_CI_AS";
-  p.Parse("CREATE TABLE t (a varchar(5) COLLATE Latin1_General_CI_AS, b varchar(5) COLLATE SQL_Latin1_General_CP1_CS_AS)");
+  p.Parse(
+      "CREATE TABLE t (a varchar(5) COLLATE Latin1_General_CI_AS, b varchar(5) COLLATE "
+      "SQL_Latin1_General_CP1_CS_AS)");
   EXPECT_EQ(p.Column("DBO.T", "A")->Collation, "");
   EXPECT_EQ(p.Column("DBO.T", "B")->Collation, "SQL_LATIN1_GENERAL_CP1_CS_AS");
 }
@@ -208,10 +214,9 @@ TEST(TSqlTableTest, ErrorsNameTheirPlaceAndReadingGoesOn) {
   TMSParse p(
       "CREATE TABLE t (a int, b %)\nGO\nCREATE TABLE u (a int REFERENCES t ON INSERT)\nGO\n"
       "CREATE TABLE w (a int, b char(x))\nGO\nCREATE TABLE ok (a int)");
-  EXPECT_EQ(p.Messages(mt_Err),
-            (std::vector<TMSMessage>{{"Unknown DataType: %", 1, mt_Err},
-                                     {"Must be: UPDATE / DELETE", 3, mt_Err},
-                                     {"Unknown data-length", 5, mt_Err}}));
+  EXPECT_EQ(p.Messages(mt_Err), (std::vector<TMSMessage>{{"Unknown DataType: %", 1, mt_Err},
+                                                         {"Must be: UPDATE / DELETE", 3, mt_Err},
+                                                         {"Unknown data-length", 5, mt_Err}}));
   EXPECT_NE(p.Table("DBO.OK"), nullptr);
 }
 
@@ -252,8 +257,9 @@ TEST(TSqlAlterTableTest, ChangesTheModelAsTheServerWould) {
 }
 
 TEST(TSqlAlterTableTest, UnknownFormsAreErrors) {
-  TMSParse p("CREATE TABLE t (a int)\nGO\nALTER TABLE t ADD 5\nGO\nALTER TABLE t WITH NOCHECK ADD b int\nGO\n"
-             "ALTER TABLE t DROP 5\nGO\nALTER TABLE t REBUILD\nGO\nALTER TABLE t WITH FOO ADD CHECK (a > 0)");
+  TMSParse p(
+      "CREATE TABLE t (a int)\nGO\nALTER TABLE t ADD 5\nGO\nALTER TABLE t WITH NOCHECK ADD b int\nGO\n"
+      "ALTER TABLE t DROP 5\nGO\nALTER TABLE t REBUILD\nGO\nALTER TABLE t WITH FOO ADD CHECK (a > 0)");
   EXPECT_EQ(p.Errors(), (Lines{"Unknown ALTER TABLE statement.", "Unknown constraint.",
                                "Unknown ALTER TABLE ... DROP statement", "Unknown ALTER TABLE statement.",
                                "Must be: CHECK / NOCHECK."}));
@@ -264,7 +270,8 @@ TEST(TSqlAlterTableTest, UnknownFormsAreErrors) {
 
 TEST(TSqlIndexTest, CreateIndexWithItsOptions) {
   TMSParse p(
-      "CREATE UNIQUE NONCLUSTERED INDEX i ON s.t (a, b DESC) INCLUDE (c) WITH (FILLFACTOR = 80, PAD_INDEX = ON) "
+      "CREATE UNIQUE NONCLUSTERED INDEX i ON s.t (a, b DESC) INCLUDE (c) WITH (FILLFACTOR = 80, PAD_INDEX = "
+      "ON) "
       "ON [PRIMARY]\nGO\nCREATE CLUSTERED INDEX j ON t (a) WITH FILLFACTOR = 70, IGNORE_DUP_KEY\nGO\n"
       "CREATE INDEX k ON t (a) WITH (DATA_COMPRESSION = PAGE)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
@@ -310,7 +317,8 @@ TEST(TSqlIndexTest, XmlIndexes) {
 TEST(TSqlIndexTest, IndexesTheModelCannotHoldAreLeftOutWithAWarning) {
   TMSParse p(
       "CREATE INDEX f ON t (a) WHERE (a IS NOT NULL) WITH (ONLINE = ON)\nGO\n"
-      "CREATE NONCLUSTERED COLUMNSTORE INDEX cs ON t (a, b)\nGO\nCREATE CLUSTERED COLUMNSTORE INDEX ccs ON t\nGO\n"
+      "CREATE NONCLUSTERED COLUMNSTORE INDEX cs ON t (a, b)\nGO\nCREATE CLUSTERED COLUMNSTORE INDEX ccs ON "
+      "t\nGO\n"
       "CREATE TABLE w (a int, INDEX wf (a) WHERE a > 0)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(p.Model.Idx.Count(), 0);
@@ -331,7 +339,8 @@ TEST(TSqlTypeTest, UserTypesRulesAndBindings) {
       "CREATE TABLE t (c int, u udt, w dbo.ut)\nGO\n"
       "sp_bindrule 'r1', 'dbo.t.[c]'\nEXEC sp_bindrule 'r1', 'udt'\nEXEC sp_bindrule N'r1', N't.u'\n"
       "EXEC sp_bindrule 'nothing', 'udt'\nEXEC sp_bindrule 'r1', 't.missing'");
-  EXPECT_EQ(p.Errors(), (Lines{"Rule not found: NOTHING.", "Table field: T.MISSING not found for rule: R1."}));
+  EXPECT_EQ(p.Errors(),
+            (Lines{"Rule not found: NOTHING.", "Table field: T.MISSING not found for rule: R1."}));
   TDmnData* udt = p.Domain("DBO.UDT");
   ASSERT_NE(udt, nullptr);
   EXPECT_EQ(udt->SysDataType, "VARCHAR(10)");
