@@ -89,7 +89,6 @@ std::unique_ptr<TCtrData> TMSSQLParser::NewConstraint(const TTableRef& aTable) {
   auto constraint = std::make_unique<TCtrData>(Objs);
   constraint->SetTblName(aTable.Name);
   constraint->SetSchema(aTable.Schema);
-  constraint->OwnUser = aTable.Schema;
   return constraint;
 }
 
