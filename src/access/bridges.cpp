@@ -10,6 +10,7 @@
 #include "core/script/plain_sql_exec.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
+#include "parsers/mssql/mssql_parser.h"
 #include "parsers/mysql/mysql_parser.h"
 #include "parsers/oracle/oracle_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
@@ -109,6 +110,22 @@ TScriptLoadParser MySQLScriptParser() {
   return parser;
 }
 
+// The T-SQL parser, for TMSSQLExec.LoadScript (its GO batches) and
+// TMSSQLScriptExtract. A reader's run starts with QUOTED_IDENTIFIER off.
+TScriptLoadParser MSSQLScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TMSSQLParser>(nullptr);
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TMSSQLParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs&) {
+    static_cast<TMSSQLParser&>(aParser).StartRun();
+  };
+  return parser;
+}
+
 // The Oracle parser, for TOracleSQLExec.LoadScript, TOracleScriptExtract and
 // the Oracle catalogue reader. A script's CONNECT names the user (and its
 // password) the executor connects as.
@@ -149,6 +166,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbInterBase, IBScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbMySQL) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbMySQL, MySQLScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbMSSQL) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbMSSQL, MSSQLScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbOracle) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
 }

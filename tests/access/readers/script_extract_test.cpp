@@ -246,7 +246,6 @@ TEST(DialectScriptExtractTest, EachDialectWithoutAParserSaysSoAndReadsNothing) {
     std::string Class, Dialect;
   };
   const Case cases[] = {
-      {[] { return std::make_unique<TMSSQLScriptExtract>(); }, dbMSSQL, "TMSSQLScriptExtract", "MS SQL"},
       {[] { return std::make_unique<TASAScriptExtract>(); }, dbSybaseASA, "TASAScriptExtract",
        "SQL Anywhere"},
       {[] { return std::make_unique<TASEScriptExtract>(); }, dbSybaseASE, "TASEScriptExtract", "Sybase ASE"},

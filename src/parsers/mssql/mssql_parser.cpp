@@ -1,0 +1,724 @@
+// The T-SQL parser's construction, batch loop, statement dispatch, SET and the
+// one-line statements.
+#include "parsers/mssql/mssql_parser.h"
+
+#include <string>
+
+#include "core/keywords/mssql_keywords.h"
+#include "core/keywords/quoting.h"
+#include "core/model/objs.h"
+#include "core/options/mssql_options.h"
+#include "parsers/mssql/mssql_parser_texts.h"
+#include "parsers/mssql/mssql_symbols.h"
+#include "rtl/hooks.h"
+#include "rtl/text.h"
+
+namespace qln {
+
+namespace {
+
+using namespace tsql_sy;
+using enum TDbObject;
+
+constexpr TTSqlTraits kMSSQLTraits{
+    .Dialect = TDatabaseType::dbMSSQL,
+    .ResWords = MSSQLResWords,
+    .WideLetters = true,
+    .TempNameBeforeAnyChar = true,
+    .DefaultOwner = "dbo",
+    .SecondPass = true,
+    .ChildWithModel = false,
+};
+
+// A word of the keyword table; the scanner's own symbols (operators, labels)
+// are numbered among them.
+bool IsKeyword(TSymbol sy) {
+  return sy >= kSyFirstKeyword && !(sy >= kBar && sy <= kStarEqual) && sy < kLabel;
+}
+
+}  // namespace
+
+// ---- Construction
+
+TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor) : TMSSQLParser(aExtractor, kMSSQLTraits) {}
+
+TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTraits)
+    : TCustomSQLParser(aExtractor, aTraits.ResWords), traits_(aTraits) {
+  SetDatabaseType(traits_.Dialect);
+  SetTerm("\r\nGO");
+  for (unsigned char c : {'#', '$', '@', '_'}) IdentCharSet[c] = true;
+  if (traits_.WideLetters)
+    for (int c = 192; c <= 255; ++c) IdentCharSet[static_cast<std::size_t>(c)] = c != 215 && c != 247;
+  const bool with_child = traits_.ChildWithModel ? Objs != nullptr : aExtractor != nullptr;
+  if (with_child) {
+    // The child reads statements held in strings (dynamic SQL) into the same
+    // model; it never has a child of its own.
+    child_ = std::unique_ptr<TMSSQLParser>(new TMSSQLParser(nullptr, traits_));
+    child_->SetExtractor(aExtractor);
+    child_->owner_ = this;
+    child_->Objs = Objs;
+  }
+}
+
+TMSSQLParser::~TMSSQLParser() {
+  child_.reset();
+}
+
+std::string TMSSQLParser::QuoteIdent(std::string_view aIdent) {
+  return MSSQLQuoteIdent(aIdent);
+}
+
+bool TMSSQLParser::CaseSensitiveNames() const {
+  return Objs != nullptr && Objs->MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers;
+}
+
+bool TMSSQLParser::IgnoreFileGroup() const {
+  return Objs != nullptr && Objs->MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup;
+}
+
+std::string TMSSQLParser::ServerCollation() const {
+  return Objs != nullptr ? Objs->MSSQLServerOptions().Collation : std::string();
+}
+
+// ---- Entry points
+
+void TMSSQLParser::StartRun() {
+  quoted_ident_ = false;
+  bodies_pending_ = false;
+}
+
+bool TMSSQLParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
+  quoted_ident_ = false;
+  return TCustomSQLParser::ParseFile(aFileName, aObjs);
+}
+
+void TMSSQLParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
+  quoted_ident_ = false;
+  TCustomSQLParser::ParseScript(aScript, aObjs);
+  // A reader runs the second pass and the links once, after its last file.
+  if (Extractor() == nullptr) Link_Depend();
+}
+
+void TMSSQLParser::ParseText() {
+  bodies_pending_ = true;
+  NextSymbol();
+  while (!AtTextEnd() && !TerminateRequested) {
+    StBegPos = SyBegPos;
+    if (Sy == kSyTerm || Sy == kSyEOF) {  // an empty batch, or a character reported as invalid
+      NextSymbol();
+      continue;
+    }
+    ParseBatch();
+    TObject* st = nullptr;
+    AddStatement(stType, stObjName, stDbObj, stDbOper, stOwnName, st);
+    statement_ = st;
+  }
+}
+
+void TMSSQLParser::ParseBatch() {
+  ResetStatementFields();
+  while (Sy != kSyTerm && !AtTextEnd()) {
+    if (Sy == kSySemicolon || Sy == kSyEOF) {  // an empty statement, or an invalid character (reported)
+      NextSymbol();
+      continue;
+    }
+    const int start = ix;
+    ParseStatement(nullptr);
+    while (Sy == kSySemicolon) NextSymbol();
+    // A statement that read nothing would be read again for ever.
+    if (ix == start) NextSymbol();
+  }
+}
+
+void TMSSQLParser::ResetStatementFields() {
+  stType = TStatType::stStatement;
+  stObjName.clear();
+  stDbObj = dboUnknown;
+  stDbOper = TDbOperation::odbUnknown;
+  stOwnName.clear();
+}
+
+bool TMSSQLParser::AtTextEnd() const {
+  return Sy == kSyEOF && AtEnd();
+}
+
+void TMSSQLParser::ParseInChildParser(const std::string& aText) {
+  if (child_ == nullptr) return;
+  TMSSQLParser& child = *child_;
+  child.OnErrorMessage = OnErrorMessage;
+  child.OnLogNextLine = OnLogNextLine;
+  child.OnDebugMessage = OnDebugMessage;
+  child.UpdateProgress = false;
+  child.SetExtractor(Extractor());
+  child.Objs = Objs;
+  child.SetScriptFileName(ScriptFileName());
+  child.SetText(aText);
+  child.quoted_ident_ = quoted_ident_;
+  child.AnsiNulls = AnsiNulls;
+  child.NextSymbol();
+  child.ParseStatement(nullptr);
+  child.SetText({});
+}
+
+// ---- Statements
+
+bool TMSSQLParser::IsStatementStart() const {
+  switch (Sy) {
+    case kSyIdent:
+    case kSyLParen:
+    case kSet:
+    case kInsert:
+    case kDelete:
+    case kUpdate:
+    case kReconfigure:
+    case kCreate:
+    case kAlter:
+    case kDrop:
+    case kSetUser:
+    case kExec:
+    case kTruncate:
+    case kShutdown:
+    case kUpdateText:
+    case kReadText:
+    case kGrant:
+    case kRevoke:
+    case kDeny:
+    case kSelect:
+    case kWith:
+    case kBegin:
+    case kIf:
+    case kWhile:
+    case kReturn:
+    case kRaiserror:
+    case kWaitFor:
+    case kFetch:
+    case kDeclare:
+    case kDbcc:
+    case kBackup:
+    case kRestore:
+    case kEndConversation:
+    case kUse:
+    case kOpen:
+    case kDeallocate:
+    case kDump:
+    case kCheckpoint:
+    case kBreak:
+    case kContinue:
+    case kPrint:
+    case kCommit:
+    case kRollback:
+    case kGoto:
+    case kSave:
+    case kClose:
+    case kLabel: return true;
+    default: return false;
+  }
+}
+
+bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
+  if (Sy == kSyTerm || AtTextEnd()) return true;
+  bool known = true;
+  if (!IsStatementStart()) {
+    ErrMsg(std::string(tsql_text::kUnknownStatement) + SyResWord);
+    known = false;
+  }
+  ResetStatementFields();
+  st_line_ = SyLine;
+  st_col_ = SyCol;
+  switch (Sy) {
+    case kSyIdent:
+      if (IsIdent("SEND") || IsIdent("RECEIVE") || IsIdent("DISABLE")) {
+        SkipStatement();
+      } else if (IsIdent("REVERT")) {
+        NextSymbol();
+        if (Sy == kWith) {
+          NextSymbol();
+          MustBe("COOKIE");
+          NextSymbol();
+          CheckNext(kSyEqual);
+          SkipSimpleExpr();
+        }
+      } else {
+        ParseProcedureCall(aObj, false);
+      }
+      break;
+    case kSet: ParseSetStatement(aObj); break;
+    case kCreate: ParseCreate(aObj); break;
+    case kAlter: ParseAlter(aObj); break;
+    case kExec: ParseExec(aObj); break;
+    case kDrop:
+    case kGrant:
+    case kRevoke:
+    case kDeny: SkipStatement(StatementWords()); break;
+    case kSyLParen:
+    case kInsert:
+    case kDelete:
+    case kUpdate:
+    case kSetUser:
+    case kUpdateText:
+    case kReadText:
+    case kSelect:
+    case kWith:
+    case kBegin:
+    case kIf:
+    case kWhile:
+    case kReturn:
+    case kRaiserror:
+    case kWaitFor:
+    case kFetch:
+    case kDeclare:
+    case kDbcc:
+    case kBackup:
+    case kRestore:
+    case kEndConversation: SkipStatement(); break;
+    case kReconfigure:
+      NextSymbol();
+      if (Sy == kWith) {
+        NextSymbol();
+        MustBe("OVERRIDE");
+        NextSymbol();
+      }
+      break;
+    case kTruncate: {
+      NextSymbol();
+      CheckNext(kTable);
+      std::string database, owner, name;
+      ReadThreePartName(database, owner, name);
+      break;
+    }
+    case kShutdown:
+      NextSymbol();
+      if (Sy == kWith) {
+        NextSymbol();
+        MustBe("NOWAIT");
+        NextSymbol();
+      }
+      break;
+    case kUse:
+      NextSymbol();
+      ReadObjectName(dboDatabase, false);
+      break;
+    case kOpen:
+    case kClose:
+      NextSymbol();
+      if (IsIdent("GLOBAL")) NextSymbol();
+      CheckNext(kSyIdent);
+      break;
+    case kDeallocate:
+      NextSymbol();
+      if (Sy == kCursor) NextSymbol();
+      CheckNext(kSyIdent);
+      break;
+    case kDump: {
+      NextSymbol();
+      CheckNext(kTran);
+      std::string database, owner, name;
+      ReadThreePartName(database, owner, name);
+      if (Sy == kWith) {
+        NextSymbol();
+        CheckNext(kSyIdent);
+      }
+      break;
+    }
+    case kCheckpoint:
+    case kBreak:
+    case kContinue:
+    case kLabel: NextSymbol(); break;
+    case kPrint:
+      NextSymbol();
+      SkipSimpleExpr();
+      while (Sy == kSyComma) {
+        NextSymbol();
+        SkipSimpleExpr();
+      }
+      break;
+    case kCommit:
+    case kRollback:
+      NextSymbol();
+      if (IsIdent("WORK")) {
+        NextSymbol();
+      } else if (Sy == kTran) {
+        NextSymbol();
+        if (Sy == kSyIdent) NextSymbol();
+      }
+      break;
+    case kGoto:
+      NextSymbol();
+      CheckNext(kSyIdent);
+      break;
+    case kSave:
+      NextSymbol();
+      CheckNext(kTran);
+      CheckNext(kSyIdent);
+      break;
+    default:
+      ErrMsg(std::string(tsql_text::kUnknownDDL) + SyResWord);
+      NextSymbol();
+      known = false;
+      break;
+  }
+  return known;
+}
+
+void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
+  ReadObjectName(dboProcedure);
+  const std::string name = AsciiLower(IdentObjName);
+  if (name == "sp_addtype") return ParseAddType();
+  if (name == "sp_bindrule") return ParseBindRule();
+  if (!aAfterExec && name == "sp_addextendedproc") {
+    CheckNext(kSyString);
+    CheckNext(kSyComma);
+    CheckNext(kSyString);
+    // The procedure must be alone in its batch.
+    if (!AtTextEnd()) Check(kSyTerm);
+    return;
+  }
+  if (!aAfterExec && name == "sp_configure") {
+    if (Sy == kSyIdent || Sy == kSyString)
+      NextSymbol();
+    else
+      ErrMsg(tsql_text::kMustBeIdentOrString);
+    if (Sy == kSyComma) {
+      NextSymbol();
+      CheckNext(kSyInteger);
+    }
+    return;
+  }
+  // System procedures change the database's schema, settings and rights.
+  SkipStatement(name.starts_with("sp_") ? "EXEC " + IdentObjName : std::string());
+}
+
+void TMSSQLParser::ParseExec(TPrcData* aObj) {
+  NextSymbol();
+  if (Sy == kSyIdent)
+    ParseProcedureCall(aObj, true);
+  else
+    SkipStatement();
+}
+
+void TMSSQLParser::SkipStatement(std::string_view aWhat) {
+  if (!aWhat.empty()) Warn(std::string(tsql_text::kSkippedStatement) + std::string(aWhat), st_line_, st_col_);
+  while (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
+}
+
+std::string TMSSQLParser::StatementWords() {
+  std::string words = Sy == kSyIdent ? Ident : SyResWord;
+  NextSymbol();
+  for (int i = 0; i < 3 && IsKeyword(Sy); ++i) {
+    words += " " + SyResWord;
+    NextSymbol();
+  }
+  if (Sy == kSyIdent) {
+    ReadObjectName(dboUnknown, false);
+    words += " " + (IdentUsrName.empty() ? std::string() : QuoteIdent(IdentUsrName) + ".") +
+             QuoteIdent(IdentObjName);
+  }
+  return words;
+}
+
+void TMSSQLParser::ExpectOnOff(std::string_view aMessage) {
+  if (Sy == kOn || Sy == kOff)
+    NextSymbol();
+  else
+    ErrMsg(aMessage);
+}
+
+// ---- SET
+
+void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
+  NextSymbol();
+  switch (Sy) {
+    case kTextSize:
+      NextSymbol();
+      CheckNext(kSyInteger);
+      return;
+    case kIdentityInsert: {
+      NextSymbol();
+      std::string database, owner, name;
+      ReadThreePartName(database, owner, name);
+      ExpectOnOff(tsql_text::kMustBeOnOffDot);
+      return;
+    }
+    case kTran:
+      NextSymbol();
+      MustBe("ISOLATION");
+      NextSymbol();
+      MustBe("LEVEL");
+      NextSymbol();
+      if (Sy == kRead) {
+        NextSymbol();
+        if (IsIdent("UNCOMMITTED") || IsIdent("COMMITTED"))
+          NextSymbol();
+        else
+          ErrMsg(tsql_text::kUnknownIsolationLevel);
+      } else if (IsIdent("REPEATABLE")) {
+        NextSymbol();
+        CheckNext(kRead);
+      } else if (IsIdent("SERIALIZABLE") || IsIdent("SNAPSHOT")) {
+        NextSymbol();
+      } else {
+        ErrMsg(tsql_text::kUnknownIsolationLevel);
+      }
+      return;
+    case kRowCount:
+      NextSymbol();
+      SkipSimpleExpr();
+      return;
+    case kStatistics:
+      // SET STATISTICS IO / TIME / PROFILE / XML ON: a session setting.
+      NextSymbol();
+      if (Sy == kSyIdent) NextSymbol();
+      ExpectOnOff(tsql_text::kMustBeOnOff);
+      return;
+    case kSyIdent: break;
+    default:
+      ErrMsg(tsql_text::kUnknownSet);
+      NextSymbol();
+      return;
+  }
+  if (IsIdent("QUOTED_IDENTIFIER")) {
+    NextSymbol();
+    if (Sy == kOn || Sy == kOff) {
+      // In force from the symbol after it on.
+      quoted_ident_ = Sy == kOn;
+      NextSymbol();
+    } else {
+      ErrMsg(tsql_text::kMustBeOnOff);
+    }
+    return;
+  }
+  if (IsIdent("ANSI_NULLS")) {
+    NextSymbol();
+    if (Sy == kOn || Sy == kOff) AnsiNulls = Sy == kOn;
+    ExpectOnOff(tsql_text::kMustBeOnOff);
+    return;
+  }
+  for (std::string_view option : {"NOCOUNT", "IMPLICIT_TRANSACTIONS", "ARITHABORT", "NUMERIC_ROUNDABORT",
+                                  "CONCAT_NULL_YIELDS_NULL", "ANSI_WARNINGS", "NOEXEC"}) {
+    if (!IsIdent(option)) continue;
+    NextSymbol();
+    ExpectOnOff(tsql_text::kMustBeOnOff);
+    return;
+  }
+  if (IsIdent("DATEFORMAT")) {
+    NextSymbol();
+    CheckNext(kSyIdent);
+    return;
+  }
+  if (IsIdent("ANSI_PADDING")) {
+    NextSymbol();
+    NextSymbol();
+    return;
+  }
+  if (IsIdent("BLOBFILE")) {
+    NextSymbol();
+    if (Check(kSyString)) {
+      stType = TStatType::stSetBlobFile;
+      stObjName = StrVal;
+    }
+    NextSymbol();
+    return;
+  }
+  // A variable (@v = value, @v += value) or another session option and its value.
+  NextSymbol();
+  if (Sy == kSyPlus || Sy == kSyMinus || Sy == kSyStar || Sy == kSySlash || Sy == kSyPercent ||
+      Sy == kSyAmpersand || Sy == kBar || Sy == kCaret) {
+    NextSymbol();
+    if (Sy != kSyEqual) {
+      // The sign of a value: SET LOCK_TIMEOUT -1.
+      if (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
+      return;
+    }
+  }
+  if (Sy == kSyEqual) {
+    NextSymbol();
+    SkipSimpleExpr();
+    return;
+  }
+  if (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
+}
+
+// ---- CREATE and ALTER
+
+void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
+  NextSymbol();
+  switch (Sy) {
+    case kRule: ParseCreateRule(nullptr); return;
+    case kDefault: ParseCreateDefault(nullptr); return;
+    case kTable: ParseCreateTable(nullptr); return;
+    case kPrimary: ParseCreateXmlIndex(); return;
+    case kIndex: ParseCreateIndex(false, false); return;
+    case kUnique: {
+      NextSymbol();
+      const bool clustered = Sy == kClustered;
+      if (Sy == kClustered || Sy == kNonclustered) NextSymbol();
+      ParseCreateIndex(true, clustered);
+      return;
+    }
+    case kClustered:
+    case kNonclustered: {
+      const bool clustered = Sy == kClustered;
+      NextSymbol();
+      if (IsIdent("COLUMNSTORE")) return ParseColumnstoreIndex();
+      ParseCreateIndex(false, clustered);
+      return;
+    }
+    case kSyIdent:
+      if (IsIdent("TYPE")) return ParseCreateType();
+      if (IsIdent("COLUMNSTORE")) return ParseColumnstoreIndex();
+      if (IsIdent("XML")) {
+        // CREATE XML INDEX, or an XML schema collection (not read yet).
+        NextSymbol();
+        if (Sy == kIndex) return ParseCreateXmlIndex();
+        SkipStatement("CREATE XML " + StatementWords());
+        return;
+      }
+      break;
+    default: break;
+  }
+  if (Sy == kSyIdent || IsKeyword(Sy)) {
+    // Views, routines, triggers, databases, schemas, logins, users and the
+    // server's other objects are not read into the model yet.
+    SkipStatement("CREATE " + StatementWords());
+    return;
+  }
+  ErrMsg(std::string(tsql_text::kUnknownCreate) + SyResWord);
+  SkipStatement();
+}
+
+void TMSSQLParser::ParseAlter(TPrcData* /*aObj*/) {
+  NextSymbol();
+  if (Sy == kTable) return ParseAlterTable();
+  if (Sy == kSyIdent || IsKeyword(Sy)) {
+    SkipStatement("ALTER " + StatementWords());
+    return;
+  }
+  ErrMsg(tsql_text::kUnknownAlter);
+  SkipStatement();
+}
+
+// ---- Expressions read as text
+
+void TMSSQLParser::SkipParenthesized() {
+  int depth = 0;
+  do {
+    if (Sy == kSyLParen) {
+      ++depth;
+    } else if (Sy == kSyRParen) {
+      --depth;
+    }
+    NextSymbol();
+  } while (depth > 0 && Sy != kSyTerm && !AtTextEnd());
+}
+
+void TMSSQLParser::SkipCase() {
+  int depth = 0;
+  do {
+    if (Sy == kCase) {
+      ++depth;
+    } else if (Sy == kEnd) {
+      --depth;
+    }
+    NextSymbol();
+  } while (depth > 0 && Sy != kSyTerm && !AtTextEnd());
+}
+
+void TMSSQLParser::SkipTerm() {
+  while (Sy == kSyMinus || Sy == kSyPlus || Sy == kTilde) NextSymbol();
+  switch (Sy) {
+    case kSyInteger:
+    case kSyFloat:
+    case kSyString:
+    case kNull: NextSymbol(); break;
+    case kCurrentTimestamp:
+    case kCurrentUser:
+    case kSessionUser:
+    case kSystemUser:
+    case kUser:
+    case kCurrentDate:
+    case kCurrentTime:
+      NextSymbol();
+      if (Sy == kSyLParen) SkipParenthesized();
+      break;
+    case kSyLParen: SkipParenthesized(); break;
+    case kCase: SkipCase(); break;
+    case kLBrace:
+      // An ODBC escape: {fn ...}, {ts '...'}.
+      while (Sy != kRBrace && Sy != kSyTerm && !AtTextEnd()) NextSymbol();
+      if (Sy == kRBrace) NextSymbol();
+      break;
+    case kSyIdent:
+    case kConvert:
+    case kCoalesce:
+    case kNullIf:
+    case kLeft:
+    case kRight:
+    case kIdentity:
+      // A name, a call, a method of a value (x.value(...)) or of a type
+      // (geography::Point(...)).
+      NextSymbol();
+      for (;;) {
+        if (Sy == kSyDot || Sy == kDoubleColon) {
+          NextSymbol();
+          if (Sy == kSyIdent || IsKeyword(Sy)) NextSymbol();
+        } else if (Sy == kSyLParen) {
+          SkipParenthesized();
+        } else {
+          break;
+        }
+      }
+      break;
+    default: break;
+  }
+  if (Sy == kCollate) {
+    NextSymbol();
+    NextSymbol();
+  }
+}
+
+void TMSSQLParser::SkipSimpleExpr() {
+  SkipTerm();
+  for (;;) {
+    switch (Sy) {
+      case kSyPlus:
+      case kSyMinus:
+      case kSyStar:
+      case kSySlash:
+      case kSyPercent:
+      case kSyConcat:
+      case kSyAmpersand:
+      case kBar:
+      case kCaret:
+        NextSymbol();
+        SkipTerm();
+        continue;
+      default: return;
+    }
+  }
+}
+
+std::string TMSSQLParser::ReadSimpleExprText() {
+  const int begin = SyBegPos;
+  SkipSimpleExpr();
+  return TextFrom(begin);
+}
+
+std::string TMSSQLParser::ReadTextToStatementEnd() {
+  const int begin = SyBegPos;
+  int depth = 0;
+  while (Sy != kSyTerm && !AtTextEnd() && !(depth == 0 && Sy == kSySemicolon)) {
+    if (Sy == kSyLParen) {
+      ++depth;
+    } else if (Sy == kSyRParen && depth > 0) {
+      --depth;
+    }
+    NextSymbol();
+  }
+  return TextFrom(begin);
+}
+
+std::string TMSSQLParser::TextFrom(int aBegPos) const {
+  return Trim(GetText(aBegPos, prev_sy_end_ - aBegPos));
+}
+
+}  // namespace qln

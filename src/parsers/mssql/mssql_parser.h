@@ -1,0 +1,313 @@
+// The T-SQL script parser: reads SQL Server scripts (GO batches) and the texts
+// a SQL Server catalogue stores into the schema model, and splits a script
+// into the batches an executor runs.
+//
+// What it adds to the SQL parser base:
+//   - the T-SQL scanner: the batch word GO, bracketed names ([a b], "]]"
+//     standing for "]"), "#temp" and "##temp" names, N'...' strings, 0x...
+//     binary literals, $10 money literals, labels, nested block comments, the
+//     two-word END CONVERSATION, and "double-quoted" names under SET
+//     QUOTED_IDENTIFIER ON;
+//   - multi-part names (server.database.owner.object[.column]) with the
+//     owner "dbo" where none is written, upper-cased as the model stores them
+//     unless the model's compare option CaseSensitiveIdentifiers is set;
+//   - the batch loop: one statement reported per GO batch, with the type,
+//     kind, operation and names of its last statement;
+//   - tables with their columns, data types, identity and computed columns,
+//     defaults, keys, checks and filegroups; indexes and XML indexes; ALTER
+//     TABLE; user types (CREATE TYPE ... FROM, sp_addtype), rules, bound
+//     defaults and sp_bindrule; SET and the one-line statements.
+//
+// Views, routines, triggers, permissions, queries and procedural statements
+// are not read into the model yet: such a statement is skipped to the end of
+// its batch (a schema statement among them with a warning naming it).
+//
+// One family: Sybase ASE's parser is this parser made with ASE's traits
+// (TTSqlTraits: its keyword table, name characters, no default owner, no
+// second pass) and overriding the virtual grammar operations where ASE's
+// grammar differs (its column defaults, constraint and index options, ...).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/keywords/res_word.h"
+#include "core/model/field_types.h"
+#include "core/model/model_fwd.h"
+#include "parsers/sql/custom_sql_parser.h"
+
+namespace qln {
+
+class TCtrData;
+class TIndexOptions;
+class TKeyColumns;
+enum class TUDAction : std::uint8_t;
+
+// What tells the members of the T-SQL family apart as data.
+struct TTSqlTraits {
+  TDatabaseType Dialect;
+  std::span<const TResWordSymb> ResWords;
+  // The letters 192-255 and U+0410-U+044F belong to names.
+  bool WideLetters;
+  // "#" starts a temporary table's name before any name character; false:
+  // only before a letter.
+  bool TempNameBeforeAnyChar;
+  // The owner of a name written without one; empty: none.
+  std::string_view DefaultOwner;
+  // Views are read again once all input of a run is known, so that each
+  // records what it reads wherever the script defines it.
+  bool SecondPass;
+  // The child parser (statements in string literals) is made whenever the
+  // parser has a model; false: only when it has a reader.
+  bool ChildWithModel;
+};
+
+class TMSSQLParser : public TCustomSQLParser {
+ public:
+  explicit TMSSQLParser(TCustomExtract* aExtractor);
+  ~TMSSQLParser() override;
+
+  std::string_view ClassName() const override { return "TMSSQLParser"; }
+
+  // ---- Entry points
+  // Each text starts with QUOTED_IDENTIFIER off, as a new connection of the
+  // server's own tools does.
+  bool ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
+  // The script, then (unless a reader runs it, which does so once after its
+  // last file) the second pass over views and the dependency links.
+  void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
+  // The batch loop: one statement reported per GO batch.
+  void ParseText() override;
+  // The second pass over views, once per run when a script was read since
+  // the last one; the structural links; each table column on its user type,
+  // rule and bound default; each trigger on its table; each index on the
+  // view it indexes.
+  void Link_Depend() override;
+  // A view's body read again as a query, recording what it uses.
+  void ParseObjBody(TDbObj* aObj) override;
+  // Reads one object of a SQL Server catalogue: an index's or constraint's
+  // column list given as one text ("[a] ASC, [b] DESC"), a default
+  // constraint's stored body ("((0))" becomes "(0)"), a rule's or bound
+  // default's CREATE text (Text) into that object.
+  void ParseObjText(TDbObj* aObj);
+  // Begins a reader's run: QUOTED_IDENTIFIER off, nothing of an earlier run
+  // left for the second pass.
+  void StartRun();
+  std::string QuoteIdent(std::string_view aIdent) override;
+  // In a child parser the owner's list; while a stored object text is read,
+  // the message names the object.
+  void ErrMsg(std::string_view msg) override;
+
+  // ---- State
+  bool QuotedIdent() const { return quoted_ident_; }
+  void SetQuotedIdent(bool value) { quoted_ident_ = value; }
+  bool AnsiNulls = false;       // SET ANSI_NULLS; handed to the child parser
+  bool UnicodeStr = false;      // the last string literal was N'...'
+  TDbObj* ParsedObj = nullptr;  // not owned: the object whose stored text is read
+  bool ParseBody = true;        // statement bodies are read
+  // The parts of the last name ReadObjectName read.
+  std::string IdentRplName, IdentDb_Name, IdentUsrName, IdentObjName, IdentFldName;
+  // What the batch being read is reported as: the values of its last statement.
+  TStatType stType = TStatType::stStatement;
+  std::string stObjName;
+  TDbObject stDbObj = TDbObject::dboUnknown;
+  TDbOperation stDbOper = TDbOperation::odbUnknown;
+  std::string stOwnName;
+  TObject* Statement() const { return statement_; }  // not owned: the last batch's record
+
+  // ---- Scanner
+  void NextSymbol() override;
+  void ScanSymbol() override;
+  // Labels, the bare word GO, "double-quoted" names, END CONVERSATION.
+  void AfterSymbol() override;
+  // "--" to the end of the line; "/* */", which nest.
+  bool ReadComment() override;
+  void ReadIdent() override;
+  int SyLine = 1;  // line where the current symbol begins
+  int SyCol = 1;   // its column
+
+  // ---- Names
+  // server.database.owner.object, and for aKind dboIndex or dboField a
+  // trailing column (t.c names column c of table t) into the Ident* fields.
+  void ReadObjectName(TDbObject aKind, bool aDefaultOwner = true);
+  // One to three parts ("*" last), no default owner.
+  void ReadThreePartName(std::string& aDatabase, std::string& aOwner, std::string& aName);
+  // The last of one to three parts; aBracketed: written in brackets or quotes.
+  void ReadColumnName(std::string& aName, bool& aBracketed);
+  void ReadFieldName(TFldData& aColumn);
+  // Comma-separated column names, in parentheses when "(" comes first, each
+  // with ASC (IndexSortType 1) or DESC (2); into aList when given.
+  void ReadColumnList(TKeyColumns* aList);
+  // The name as the model stores it: upper-cased (ASCII letters) unless the
+  // model keeps the case of names.
+  std::string FoldName(std::string_view aName) const;
+
+  // ---- Statements
+  // One statement; aObj is the routine, trigger or view whose body is read
+  // (nil at script level). False when the statement was unknown.
+  bool ParseStatement(TPrcData* aObj);
+  bool IsStatementStart() const;
+
+ protected:
+  // A member of the family with its own traits.
+  TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTraits);
+  const TTSqlTraits& Traits() const { return traits_; }
+
+  // ---- The model's options the family reads from its own dialect's record
+  virtual bool CaseSensitiveNames() const;
+  virtual bool IgnoreFileGroup() const;
+  virtual std::string ServerCollation() const;
+
+  // The table a constraint or column is read for: the model's (or the new)
+  // table when there is one, and its schema and name as written.
+  struct TTableRef {
+    TTblData* Table = nullptr;  // not owned
+    std::string Schema;
+    std::string Name;
+  };
+
+  // ---- Tables (mssql_tables.cpp); aRegister: the constraints read are
+  // filed (false for local temporary and scratch tables)
+  virtual void ParseCreateTable(TTblData* aTable);
+  virtual void ParseColumnDef(TTblData* aTable, bool aRegister);
+  virtual void ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowComputed);
+  virtual void ParseColumnOptions(TFldData& aColumn, bool aRegister);
+  virtual TDBFieldType ReadTypeWord();
+  // A simple expression as written, doubled outer parentheses removed.
+  virtual std::string ReadDefaultExpr();
+  virtual void ParseNamedConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint, bool aWithNoCheck,
+                                    bool aWithCheck, TFldData* aColumn, const TTableRef& aTable);
+  virtual void ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aConstraint,
+                               const TTableRef& aTable);
+  virtual void ParseAlterTable();
+
+  // ---- Indexes (mssql_indexes.cpp)
+  virtual void ParseIndexOptions(TIndexOptions& aOptions);
+  virtual void ParseCreateIndex(bool aUnique, bool aClustered);
+  virtual void ParseCreateXmlIndex();
+  virtual void ReadFileGroup(std::string& aFileGroup);
+
+  // ---- User types, rules and defaults (mssql_types.cpp)
+  virtual void ParseCreateType();
+  virtual void ParseAddType();
+  virtual void ParseBindRule();
+  virtual void ParseCreateRule(TRulData* aRule);
+  virtual void ParseCreateDefault(TDefData* aDefault);
+
+  // ---- Dispatch (mssql_parser.cpp)
+  virtual void ParseCreate(TPrcData* aObj);
+  virtual void ParseAlter(TPrcData* aObj);
+  virtual void ParseExec(TPrcData* aObj);
+  virtual void ParseSetStatement(TPrcData* aObj);
+
+  // A query, recording what it uses for aObj (a view's body in the second
+  // pass); read to its end until the query grammar is built.
+  virtual void ParseQuery(TDbObj& aObj);
+
+  // Hands a statement held in a string to the child parser, which files
+  // what it reads in this parser's model and reports its errors here.
+  void ParseInChildParser(const std::string& aText);
+
+ private:
+  // ---- Scanner helpers (mssql_scanner.cpp)
+  bool AtBatchWord();
+  bool IsNameStart(char16_t c) const;
+  bool IsNameChar(char16_t c) const;
+  void ScanWord();
+  void ScanBracketedName();
+  void ScanHexLiteral();
+  void ScanBang();
+  bool SkipBlanksBefore(char16_t c);
+
+  // ---- Statement helpers (mssql_parser.cpp)
+  void ParseBatch();
+  void ResetStatementFields();
+  // A procedure called without EXEC, or after it.
+  void ParseProcedureCall(TPrcData* aObj, bool aAfterExec);
+  void ParseOneLineStatement();
+  // Skips to the end of the batch; with aWhat a warning names the statement.
+  void SkipStatement(std::string_view aWhat = {});
+  // From the current word on: it, the keywords after it and the name that
+  // follows them (DROP TABLE DBO.T), for a warning.
+  std::string StatementWords();
+  void ExpectOnOff(std::string_view aMessage);
+  // The text is read to its end (a character reported as invalid stops the
+  // scanner too, but not at the end).
+  bool AtTextEnd() const;
+
+  // ---- Expressions read as text, until the expression grammar reads them
+  void SkipSimpleExpr();
+  void SkipTerm();
+  void SkipParenthesized();
+  void SkipCase();
+  std::string ReadSimpleExprText();
+  // To the next ";" outside parentheses, or the end of the batch.
+  std::string ReadTextToStatementEnd();
+  // The source from a symbol's start to the end of the last symbol read,
+  // trimmed: comments after that symbol are not part of it.
+  std::string TextFrom(int aBegPos) const;
+
+  // ---- Tables (mssql_tables.cpp)
+  void ParseTableElements(TTblData& aTable, bool aRegister);
+  void ParseInlineIndex(TTblData& aTable, bool aRegister);
+  TTableRef TableRefOf(TTblData& aTable) const;
+  std::unique_ptr<TCtrData> NewConstraint(const TTableRef& aTable);
+  // Files a constraint or index: held back while CREATE TABLE reads its
+  // table (filed after the table, and not at all when the table is
+  // refused), else at once.
+  void FileObject(std::unique_ptr<TDbObj> aObj);
+  // Whether "(" is the next character after blanks (before the scanner reads it).
+  bool ParenthesisFollows() const;
+  void MakeKeyColumnsNotNull(const TCtrData& aKey, const TTableRef& aTable);
+  TUDAction ReadFkAction();
+  TFldData* FindTableColumn(const TTableRef& aTable, std::string_view aColumn) const;
+  void ParseAlterTableAdd(const TTableRef& aTable, bool aWithCheck, bool aWithNoCheck);
+  void ParseAlterColumn(const TTableRef& aTable);
+  void ParseAlterTableDrop(const TTableRef& aTable);
+  void DropColumn(const TTableRef& aTable, std::string_view aColumn);
+  void DropConstraint(const TTableRef& aTable, std::string_view aName);
+  // A SQL Server type of 2008 the model has no type for: read by its name.
+  bool ReadTypeByName(TFldData& aColumn);
+  void ReadCharLength(TFldData& aColumn, bool aDefaultOne);
+  void ReadXmlSchemaClause(TFldData& aColumn);
+  void ReadIdentity(TFldData& aColumn);
+
+  // ---- Indexes (mssql_indexes.cpp)
+  // The rest of CREATE INDEX after the table: column list, INCLUDE, WHERE,
+  // WITH and the filegroup. False when a WHERE filter was read.
+  bool ParseIndexTail(TIdxData& aIndex);
+  // INDEX name ON table.
+  void ReadIndexNameAndTable(TIdxData& aIndex);
+  void ParseColumnstoreIndex();
+
+  // ---- Messages and links (mssql_links.cpp)
+  TMsgManager& Messages();
+  void Warn(std::string_view aText, int aLine, int aCol);
+  void WarnHere(std::string_view aText) { Warn(aText, SyLine, SyCol); }
+  std::string ObjectPrefix() const;
+  void ReparseBodies();
+  void SplitObjTextList(TKeyColumns& aList);
+  void LinkColumnBindings();
+
+  TTSqlTraits traits_;
+  std::unique_ptr<TMSSQLParser> child_;  // owned: reads statements held in strings
+  TMSSQLParser* owner_ = nullptr;        // not owned: in a child parser, its owner
+  TObject* statement_ = nullptr;         // not owned: the executor's record of the last batch
+  bool quoted_ident_ = false;
+  bool ident_bare_ = false;       // the current identifier was written as a plain word
+  bool after_pending_ = false;    // AfterSymbol has not yet run for the current symbol
+  bool bodies_pending_ = false;   // a script was read since the last second pass
+  int st_line_ = 1, st_col_ = 1;  // where the statement being read begins
+  int sy_end_ = 1;                // 1-based index after the current symbol's last character
+  int prev_sy_end_ = 1;           // the same of the symbol before it
+  // The keys and indexes of the CREATE TABLE being read, filed after its table.
+  std::vector<std::unique_ptr<TDbObj>>* held_objects_ = nullptr;  // not owned
+  // The table whose columns are being read: what their constraints belong to.
+  TTableRef column_table_;
+};
+
+}  // namespace qln

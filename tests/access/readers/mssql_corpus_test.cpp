@@ -1,0 +1,133 @@
+// The T-SQL parser on the real MS SQL scripts of the shared corpus: the
+// schema pairs and the Northwind and pubs install scripts read without an
+// error, every message names a line of its file, and the install scripts
+// give the tables, user types, indexes and keys they create.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "access/live_env.h"
+#include "core/model/constraint.h"
+#include "core/model/field.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "parsers/mssql/mssql_parser.h"
+
+namespace qln {
+namespace {
+
+using enum TConstraintType;
+
+// One script read as a reader reads it: the whole file, then the links.
+struct TScriptRead {
+  explicit TScriptRead(const std::string& aPath) {
+    model.SetDatabaseType(TDatabaseType::dbMSSQL);
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.SetScriptFileName(aPath);
+    parser.StartRun();
+    read = parser.ParseFile(aPath, &model);
+    parser.Link_Depend();
+  }
+  int Constraints(TConstraintType type) const {
+    int n = 0;
+    for (TDbObj* obj : model.Ctr) n += static_cast<TCtrData*>(obj)->ctType() == type ? 1 : 0;
+    return n;
+  }
+  int IdentityColumns() const {
+    int n = 0;
+    for (TDbObj* obj : model.Tbl)
+      for (const auto& f : static_cast<TTblData*>(obj)->Flds) n += f->Identity ? 1 : 0;
+    return n;
+  }
+
+  TObjs model;
+  TMSSQLParser parser{nullptr};
+  bool read = false;
+};
+
+int LineCount(const std::string& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  return static_cast<int>(
+             std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n')) +
+         1;
+}
+
+// Every message belongs to its file and names one of its lines; no error.
+void ExpectReadWithoutError(const TScriptRead& r, const std::string& aPath) {
+  ASSERT_TRUE(r.read);
+  const int lines = LineCount(aPath);
+  for (const TMsgData& m : r.parser.MsgManager().Messages()) {
+    EXPECT_NE(m.MsgType, TMsgType::mt_Err) << m.PosY << ": " << m.Msg;
+    EXPECT_EQ(m.FileName, aPath) << m.Msg;
+    EXPECT_GE(m.PosY, 1) << m.Msg;
+    EXPECT_LE(m.PosY, lines) << m.Msg;
+  }
+}
+
+std::vector<std::string> PairScripts() {
+  std::vector<std::string> out;
+  const std::filesystem::path dir = std::filesystem::path(testing_live::CorpusDir()) / "mssql-pairs";
+  if (!std::filesystem::exists(dir)) return out;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.is_regular_file() && entry.path().extension() == ".sql")
+      out.push_back(std::filesystem::relative(entry.path(), dir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class MSSQLCorpusPairTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MSSQLCorpusPairTest, ReadsWithoutError) {
+  const std::string path = testing_live::CorpusDir() + "/mssql-pairs/" + GetParam();
+  TScriptRead r(path);
+  ExpectReadWithoutError(r, path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, MSSQLCorpusPairTest, ::testing::ValuesIn(PairScripts()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = 'X';
+                           return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MSSQLCorpusPairTest);
+
+std::string InstallScript(const char* aName) {
+  return testing_live::CorpusDir() + "/mssql-scripts/northwind-pubs/" + aName;
+}
+
+TEST(MSSQLInstallScriptTest, Pubs) {
+  const std::string path = InstallScript("instpubs.sql");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
+  TScriptRead r(path);
+  ExpectReadWithoutError(r, path);
+  EXPECT_EQ(r.model.Tbl.Count(), 11);
+  EXPECT_EQ(r.model.Dmn.Count(), 3);
+  EXPECT_EQ(r.model.Idx.Count(), 7);
+  EXPECT_EQ(r.Constraints(ctPKey), 9);
+  EXPECT_EQ(r.Constraints(ctFKey), 10);
+  EXPECT_EQ(r.Constraints(ctCheck), 6);
+  EXPECT_EQ(r.Constraints(ctDefault), 9);
+}
+
+TEST(MSSQLInstallScriptTest, Northwind) {
+  const std::string path = InstallScript("instnwnd.sql");
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
+  TScriptRead r(path);
+  ExpectReadWithoutError(r, path);
+  EXPECT_EQ(r.model.Tbl.Count(), 13);
+  EXPECT_EQ(r.IdentityColumns(), 6);
+  EXPECT_EQ(r.model.Idx.Count(), 26);
+  EXPECT_EQ(r.Constraints(ctPKey), 13);
+  EXPECT_EQ(r.Constraints(ctFKey), 13);
+  EXPECT_EQ(r.Constraints(ctCheck), 8);
+  EXPECT_EQ(r.Constraints(ctDefault), 9);
+}
+
+}  // namespace
+}  // namespace qln

@@ -1,0 +1,165 @@
+// The T-SQL parser as the access layer's start-up registers it: the script
+// reader reads MS SQL scripts with it, the executor loads them batch by
+// batch, and a model written as a whole-database script reads back as itself.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/bridges.h"
+#include "access/exec/dialect_sql_exec.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/model_compare.h"
+#include "access/readers/script_folder.h"
+#include "core/extract/db_structure.h"
+#include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/field.h"
+#include "core/model/index.h"
+#include "core/model/objs.h"
+#include "core/model/table.h"
+#include "core/script/statement.h"
+#include "parsers/framework/custom_parser.h"
+#include "parsers/mssql/mssql_parser.h"
+#include "rtl/text.h"
+
+namespace qln {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class MSSQLScriptExtractTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterStandardBridges();
+    reader.Name = "MSReader";
+    reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+    reader.SetDBStructure(&holder);
+  }
+  TObjs& Model() { return *holder.Metadata(); }
+
+  test::TScriptFolder dir;
+  TDBStructure holder;
+  TMSSQLScriptExtract reader;
+  Lines errors;
+};
+
+TEST_F(MSSQLScriptExtractTest, ReadsScriptFilesWithTheTSqlParser) {
+  ASSERT_NE(reader.Parser(), nullptr);
+  EXPECT_EQ(reader.Parser()->ClassName(), "TMSSQLParser");
+  // A column typed by a user type of a later file is linked to it once all
+  // files are read, and once only.
+  const std::string a = dir.Write("a.sql", "SET QUOTED_IDENTIFIER ON\nGO\nCREATE TABLE \"T\" (c udt)\nGO\n");
+  const std::string b = dir.Write("b.sql", "CREATE TABLE u (x int)\nGO\nEXEC sp_addtype udt, 'int'\n");
+  reader.SetScriptFileNames({a, b});
+  ASSERT_TRUE(reader.ExtractDatabase()) << reader.MsgManager().ErrSummary();
+  EXPECT_TRUE(errors.empty());
+  const TTblData* t = dynamic_cast<const TTblData*>(Model().GetTable("DBO.T"));
+  ASSERT_NE(t, nullptr);
+  // Each file starts with QUOTED_IDENTIFIER off, as a new connection does.
+  const auto* parser = dynamic_cast<const TMSSQLParser*>(reader.Parser());
+  ASSERT_NE(parser, nullptr);
+  EXPECT_FALSE(parser->QuotedIdent());
+  const TDbObj* udt = Model().GetDomain("DBO.UDT");
+  ASSERT_NE(udt, nullptr);
+  int links = 0;
+  for (const auto& link : t->FindFld("C")->UseOf()) links += link->Obj == udt ? 1 : 0;
+  EXPECT_EQ(links, 1);
+}
+
+TEST_F(MSSQLScriptExtractTest, MessagesNameTheirFileAndLine) {
+  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE VIEW v AS SELECT 1\n");
+  const std::string b = dir.Write("b.sql", "CREATE TABLE u (a int, b %)\n");
+  reader.SetScriptFileNames({a, b});
+  EXPECT_FALSE(reader.ExtractDatabase());
+  const TMsgManager& msgs = reader.MsgManager();
+  ASSERT_EQ(msgs.Count(), 2u);
+  EXPECT_EQ(msgs.Messages(0).MsgType, TMsgType::mt_Wrn);
+  EXPECT_EQ(msgs.Messages(0).FileName, a);
+  EXPECT_EQ(msgs.Messages(0).PosY, 4);
+  EXPECT_EQ(msgs.Messages(1).MsgType, TMsgType::mt_Err);
+  EXPECT_EQ(msgs.Messages(1).FileName, b);
+  EXPECT_EQ(msgs.Messages(1).PosY, 1);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST(MSSQLLoadScriptTest, TheExecutorLoadsOneStatementPerBatch) {
+  RegisterStandardBridges();
+  TMSSQLExec exec;
+  exec.Name = "Exec";
+  Lines log;
+  exec.OnLogNextLine = [&](TObject*, const std::string& t) { log.push_back(t); };
+  exec.OnErrorMessage = [](TObject*, const std::string&) {};
+  exec.LoadScript({"CREATE TABLE t (a int)", "GO", "INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)",
+                   "go  ", "CREATE INDEX i ON t (a)", "GO"});
+  EXPECT_EQ(exec.MsgManager().ErrCount(), 0) << exec.MsgManager().ErrSummary();
+  ASSERT_EQ(exec.StatementsCount(), 3);
+  EXPECT_EQ(exec.GetStatement(0)->Text, Lines{"CREATE TABLE t (a int)"});
+  EXPECT_EQ(exec.GetStatement(1)->Text, (Lines{"INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (2)"}));
+  EXPECT_EQ(exec.GetStatement(2)->ObjType, TDbObject::dboIndex);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "Script loaded: 3 statements");
+}
+
+// ---- A model read back from its whole-database script
+
+constexpr const char* kFixture =
+    "EXEC sp_addtype udt, 'varchar(10)', 'NOT NULL'\nGO\n"
+    "CREATE TYPE dbo.ut FROM nvarchar(20) NULL\nGO\n"
+    "CREATE RULE r1 AS @v > 0\nGO\n"
+    "CREATE DEFAULT d1 AS 0\nGO\n"
+    "CREATE TABLE dbo.u (id int NOT NULL PRIMARY KEY, code udt, name ut NULL, stamp timestamp)\nGO\n"
+    "CREATE TABLE s2.w (k int NOT NULL CONSTRAINT pk_w PRIMARY KEY NONCLUSTERED, x xml NULL,\n"
+    "  m money DEFAULT 0 CONSTRAINT ck_m CHECK (m >= 0))\nGO\n"
+    "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT "
+    "((0)),\n"
+    "  b int UNIQUE, s AS a * 2 PERSISTED, f FLOAT(10), g FLOAT(30), n NVARCHAR(MAX), v VARBINARY, c CHAR,\n"
+    "  d datetime2(3), r int REFERENCES u(id) ON DELETE SET NULL, CHECK (a > 0), FOREIGN KEY (b) REFERENCES "
+    "s2.w (k),\n"
+    "  e decimal(10, 2) NOT NULL CONSTRAINT df_e DEFAULT 1.5, gid uniqueidentifier ROWGUIDCOL DEFAULT "
+    "newid())\nGO\n"
+    "CREATE UNIQUE NONCLUSTERED INDEX i ON dbo.t (a, b DESC) INCLUDE (c) WITH (FILLFACTOR = 80, PAD_INDEX = "
+    "ON) "
+    "ON [PRIMARY]\nGO\n"
+    "CREATE CLUSTERED INDEX ix_code ON dbo.u (code)\nGO\n"
+    "CREATE PRIMARY XML INDEX px ON s2.w (x)\nGO\n"
+    "CREATE XML INDEX sx ON s2.w (x) USING XML INDEX px FOR PATH\nGO\n"
+    "EXEC sp_bindrule 'r1', 'udt'\nGO\n";
+
+TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
+  const std::string fixture = dir.Write("fixture.sql", kFixture);
+  reader.SetScriptFileName(fixture);
+  ASSERT_TRUE(reader.ExtractDatabase()) << reader.MsgManager().ErrSummary();
+  Model().ExtractMetadata();
+  const std::string text = JoinLines(Model().MetaData, "\r\n");
+  const std::string whole = dir.Write("whole.sql", text);
+
+  TMSSQLScriptExtract again;
+  again.SetDBStructure(&holder);
+  again.SetScriptFileName(whole);
+  ASSERT_TRUE(again.ExtractDatabase()) << again.MsgManager().ErrSummary() << "\n" << text;
+  for (const TMsgData& m : again.MsgManager().Messages())
+    EXPECT_NE(m.Msg.find("DATETIME2"), std::string::npos) << m.Msg << "\n"
+                                                          << text;  // the fixture's one warning
+  EXPECT_EQ(Model().Tbl.Count(), 3);
+  EXPECT_EQ(Model().Idx.Count(), 4);
+  EXPECT_EQ(Model().Dmn.Count(), 2);
+
+  TMSSQLScriptExtract from_fixture, from_whole;
+  from_fixture.SetScriptFileName(fixture);
+  from_whole.SetScriptFileName(whole);
+  test::ExpectOneSchemaEitherWay(from_fixture, from_whole, TDatabaseType::dbMSSQL);
+
+  // The comparison sees a difference the script makes: a column less.
+  const std::string smaller =
+      dir.Write("smaller.sql", ReplaceAll(text, "STAMP TIMESTAMP NULL", "[X] INT NULL"));
+  TMSSQLScriptExtract from_smaller;
+  from_smaller.SetScriptFileName(smaller);
+  const test::TCompareOutcome outcome =
+      test::CompareReaders(from_fixture, from_smaller, TDatabaseType::dbMSSQL);
+  EXPECT_TRUE(outcome.Errors.empty());
+  EXPECT_FALSE(outcome.Changes.empty());
+}
+
+}  // namespace
+}  // namespace qln
