@@ -20,6 +20,9 @@ class OdbcSession final : public SqlSession {
   void Rollback() override;
   bool InTransaction() const override;
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
+  // A forward-only statement of its own, fetched a row at a time; the close of
+  // the session ends it.
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) override;
   void Close() override;
 
  private:
