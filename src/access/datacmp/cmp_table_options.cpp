@@ -49,6 +49,10 @@ void CloseQuery(TQLNQuery& q) {
 
 }  // namespace
 
+std::string ParamReference(std::string_view aFieldName) {
+  return ":" + (IsPlainIdentifier(aFieldName) ? std::string(aFieldName) : DoubleQuoted(aFieldName));
+}
+
 bool HasFieldName(const TFieldNames& aList, std::string_view aName) {
   return std::ranges::any_of(aList, [&](const std::string& n) { return SameTextAscii(n, aName); });
 }
@@ -115,7 +119,7 @@ std::string TCmpTableOptions::FieldValueSQL(const TField& aField, TStatementValu
     result = owner_ ? owner_->BlobValueSQL(aField, values) : "Null";
     if (values && values->Params.size() > params_before) param = result;
   } else if (owner_ && !owner_->ScriptOptions().GenerateScript) {
-    result = param = ":" + (IsPlainIdentifier(aField.FieldName) ? aField.FieldName : DoubleQuoted(aField.FieldName));
+    result = param = ParamReference(aField.FieldName);
     if (values) values->Params.push_back(aField.Value);
   } else {
     TLiteralStyle style;

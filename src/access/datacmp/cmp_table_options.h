@@ -111,6 +111,10 @@ class TCmpTableOptions {
   std::vector<std::pair<std::string, TFieldType>> key_types_;
 };
 
+// A value's parameter in a statement without literals: ":" + the field's name,
+// in double quotes when it is no plain identifier.
+std::string ParamReference(std::string_view aFieldName);
+
 // True when the list holds the name (ASCII letter case ignored).
 bool HasFieldName(const TFieldNames& aList, std::string_view aName);
 

@@ -339,8 +339,15 @@ void TTableDataComparer::ExecuteCompare() {
     }
     if (!msg_mngr_.IsErr() && !script_file_name_.empty() && script_options_.GenerateScript) {
       script_file_.open(script_file_name_, std::ios::binary | std::ios::trunc);
-      if (!script_file_.is_open())
-        DoErrMsg("Cannot create the script file " + script_file_name_ + ": " + std::error_code(errno, std::generic_category()).message());
+      if (!script_file_.is_open()) {
+        DoErrMsg("Cannot create the script file " + script_file_name_ + ": " +
+                 std::error_code(errno, std::generic_category()).message());
+      } else {
+        // The mark the update script's file gets too: a script loader tells
+        // UTF-8 and UTF-16 from Windows-1252 by it.
+        const std::string_view mark = ByteOrderMark(TqlnEncoding::qlnGetEncoding(Encode));
+        script_file_.write(mark.data(), static_cast<std::streamsize>(mark.size()));
+      }
     }
     if (!msg_mngr_.IsErr()) {
       try {
@@ -770,7 +777,7 @@ std::string TTableDataComparer::BlobValueSQL(const TField& aField, TStatementVal
   if (aField.IsNull()) return "Null";
   if (!script_options_.GenerateScript) {
     if (values) values->Params.push_back(aField.Value);
-    return ":" + options_target_.QuoteIdent(aField.FieldName);
+    return ParamReference(aField.FieldName);
   }
   auto not_saved = [&] {
     fBlobFileError = true;
