@@ -127,6 +127,12 @@ std::string TQLNValue::AsString() const {
   return {};
 }
 
+const std::string& TQLNValue::Text() const {
+  static const std::string kNone;
+  using enum TFieldKind;
+  return kind_ == fkString || kind_ == fkBytes || kind_ == fkDateTime ? text_ : kNone;
+}
+
 std::int64_t TQLNValue::AsInteger() const {
   using enum TFieldKind;
   switch (kind_) {

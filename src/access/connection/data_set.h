@@ -98,6 +98,9 @@ class TQLNValue {
   std::int64_t AsInteger() const;
   double AsFloat() const;
   bool AsBoolean() const;  // numbers: not 0; text: "1", "T", "TRUE", "Y", "YES" (any case)
+  // The text of a string, bytes or date-time value without a copy; "" for the
+  // other kinds.
+  const std::string& Text() const;
 
   bool operator==(const TQLNValue&) const = default;
 

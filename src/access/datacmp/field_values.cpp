@@ -213,25 +213,43 @@ int CompareDateTimeText(std::string_view a, std::string_view b) {
   return Sign(pa.Rest.compare(pb.Rest));
 }
 
+namespace {
+
+// The text of a value held as text, else its text form (a number in a text
+// column of a recorded result).
+std::string_view TextOf(const TQLNValue& v, std::string& room) {
+  if (v.Kind() == TFieldKind::fkString || v.Kind() == TFieldKind::fkBytes || v.Kind() == TFieldKind::fkDateTime)
+    return v.Text();
+  room = v.AsString();
+  return room;
+}
+
+}  // namespace
+
 int CompareFamilyValues(TValueFamily family, const TQLNValue& a, const TQLNValue& b, bool trim_text) {
   using enum TValueFamily;
+  std::string room_a, room_b;
   switch (family) {
     case vfInteger: return Order(a.AsInteger(), b.AsInteger());
     case vfDecimal:
-      if (a.Kind() == TFieldKind::fkString && b.Kind() == TFieldKind::fkString)
-        return CompareDecimalText(a.AsString(), b.AsString());
       if (a.Kind() == TFieldKind::fkInteger && b.Kind() == TFieldKind::fkInteger)
         return Order(a.AsInteger(), b.AsInteger());
-      return CompareDecimalText(a.AsString(), b.AsString());
+      return CompareDecimalText(TextOf(a, room_a), TextOf(b, room_b));
     case vfFloat: return FloatOrder(a.AsFloat(), b.AsFloat());
     case vfText: {
-      if (!trim_text) return Sign(a.AsString().compare(b.AsString()));
-      return Sign(Trim(a.AsString()).compare(Trim(b.AsString())));
+      std::string_view ta = TextOf(a, room_a), tb = TextOf(b, room_b);
+      if (trim_text) {
+        room_a = Trim(ta);
+        room_b = Trim(tb);
+        ta = room_a;
+        tb = room_b;
+      }
+      return Sign(ta.compare(tb));
     }
-    case vfDateTime: return CompareDateTimeText(a.AsString(), b.AsString());
+    case vfDateTime: return CompareDateTimeText(TextOf(a, room_a), TextOf(b, room_b));
     case vfBoolean: return Order(a.AsBoolean(), b.AsBoolean());
     case vfBytes:  // as unsigned bytes
-    case vfNone: return Sign(a.AsString().compare(b.AsString()));
+    case vfNone: return Sign(TextOf(a, room_a).compare(TextOf(b, room_b)));
   }
   return 0;
 }

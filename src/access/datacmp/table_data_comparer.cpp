@@ -410,6 +410,8 @@ void TTableDataComparer::MergeRecords() {
   fMRecCnt = fTRecCnt = 1;
   fMRecCur = fTRecCur = 0;
   nulls_first_ = NullsFirst();
+  const TDatabaseType db = DatabaseType();
+  empty_blob_is_null_ = db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox;
   DoProgressMaster();
   DoProgressTarget();
   CloseQuery(fQM.get());
@@ -556,9 +558,7 @@ bool TTableDataComparer::PrepareFields() {
 
 int TTableDataComparer::CompareFieldValues(const TField& FieldM, const TField& FieldT) {
   if (OnCompareFields) return OnCompareFields(this, FieldM, FieldT);
-  const TDatabaseType db = DatabaseType();
-  if (IsBlobFieldType(FieldM.DataType) &&
-      (db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox))
+  if (empty_blob_is_null_ && IsBlobFieldType(FieldM.DataType))
     return CompareBlobFields(FieldM, FieldT);  // an empty BLOB is NULL there
   if (FieldM.IsNull() || FieldT.IsNull()) {
     if (FieldM.IsNull() && FieldT.IsNull()) return 0;
@@ -803,8 +803,7 @@ std::string TTableDataComparer::BlobValueSQL(const TField& aField, TStatementVal
     return not_saved();
   }
   blob_offset_ += bytes.size();
-  const TDatabaseType db = DatabaseType();
-  if (bytes.empty() && (db == dbSybaseASA || db == dbMSSQL || db == dbSybaseASE || db == dbParadox)) return "Null";
+  if (bytes.empty() && empty_blob_is_null_) return "Null";
   return ":h" + Hex8(offset) + "_" + Hex8(bytes.size());
 }
 

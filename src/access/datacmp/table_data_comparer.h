@@ -233,6 +233,7 @@ class TTableDataComparer : public TObject {
   bool fBlobFileError = false;
   bool fBlobFieldExists = false;
   bool nulls_first_ = true;
+  bool empty_blob_is_null_ = false;  // the dialect keeps an empty BLOB as NULL (MS SQL, Sybase, Paradox)
   std::ofstream script_file_;
   std::ofstream blob_file_;
   bool blob_file_made_ = false;

@@ -88,6 +88,15 @@ int InfoInt(const unsigned char* p, unsigned len) {
 
 struct FbPrepared;
 
+// One output column of a statement, as its message holds it.
+struct FbColumn {
+  unsigned type = 0;
+  int scale = 0;
+  unsigned charset = 0;
+  int sub_type = 0;
+  unsigned offset = 0, null_offset = 0, length = 0;
+};
+
 struct FbSession::Impl {
   ThrowStatusWrapper status{Master()->getStatus()};
   IAttachment* att = nullptr;
@@ -214,30 +223,44 @@ struct FbSession::Impl {
   void TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row);
   void AfterStatement(const FbPrepared& p);
 
-  TQLNValue ReadValue(IMessageMetadata* meta, unsigned i, const unsigned char* buf) {
-    const unsigned char* p = buf + meta->getOffset(&status, i);
-    if (Read<short>(buf + meta->getNullOffset(&status, i)) != 0) return TQLNValue::Null();
-    unsigned type = meta->getType(&status, i) & ~1u;
-    int scale = meta->getScale(&status, i);
-    unsigned charset = meta->getCharSet(&status, i);
-    switch (type) {
+  // Where a column's value lies in the message and how to read it, taken once
+  // per statement: a row is then read without asking the metadata again.
+  std::vector<FbColumn> Layout(IMessageMetadata* meta) {
+    std::vector<FbColumn> layout(meta->getCount(&status));
+    for (unsigned i = 0; i < layout.size(); ++i) {
+      FbColumn& c = layout[i];
+      c.type = meta->getType(&status, i) & ~1u;
+      c.scale = meta->getScale(&status, i);
+      c.charset = meta->getCharSet(&status, i);
+      c.sub_type = meta->getSubType(&status, i);
+      c.offset = meta->getOffset(&status, i);
+      c.null_offset = meta->getNullOffset(&status, i);
+      c.length = meta->getLength(&status, i);
+    }
+    return layout;
+  }
+
+  TQLNValue ReadValue(const FbColumn& c, const unsigned char* buf) {
+    const unsigned char* p = buf + c.offset;
+    if (Read<short>(buf + c.null_offset) != 0) return TQLNValue::Null();
+    switch (c.type) {
       case SQL_TEXT: {
-        std::string s(reinterpret_cast<const char*>(p), meta->getLength(&status, i));
-        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+        std::string s(reinterpret_cast<const char*>(p), c.length);
+        return c.charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
       }
       case SQL_VARYING: {
         auto len = Read<unsigned short>(p);
         std::string s(reinterpret_cast<const char*>(p + 2), len);
-        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+        return c.charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
       }
       case SQL_SHORT:
       case SQL_LONG:
       case SQL_INT64: {
-        std::int64_t v = type == SQL_SHORT  ? Read<std::int16_t>(p)
-                         : type == SQL_LONG ? Read<std::int32_t>(p)
-                                            : Read<std::int64_t>(p);
+        std::int64_t v = c.type == SQL_SHORT  ? Read<std::int16_t>(p)
+                         : c.type == SQL_LONG ? Read<std::int32_t>(p)
+                                              : Read<std::int64_t>(p);
         // An exact decimal keeps its digits as text; AsFloat and AsInteger read it.
-        return scale < 0 ? TQLNValue::String(ScaledText(v, scale)) : TQLNValue::Integer(v);
+        return c.scale < 0 ? TQLNValue::String(ScaledText(v, c.scale)) : TQLNValue::Integer(v);
       }
       case SQL_FLOAT: return TQLNValue::Float(Read<float>(p));
       case SQL_DOUBLE:
@@ -251,10 +274,10 @@ struct FbSession::Impl {
       case SQL_BOOLEAN: return TQLNValue::Boolean(*p != 0);
       case SQL_BLOB: {
         std::string data = ReadBlob(Read<ISC_QUAD>(p));
-        if (meta->getSubType(&status, i) == 1) return TQLNValue::String(FromServer(std::move(data)));
+        if (c.sub_type == 1) return TQLNValue::String(FromServer(std::move(data)));
         return TQLNValue::Bytes(std::move(data));
       }
-      default: return TQLNValue::String("<unsupported type " + std::to_string(type) + ">");
+      default: return TQLNValue::String("<unsupported type " + std::to_string(c.type) + ">");
     }
   }
 };
@@ -395,6 +418,7 @@ struct FbPrepared {
   std::vector<unsigned char> in_buf;
   std::vector<unsigned char> out_buf;
   std::vector<TResultSet::Column> columns;
+  std::vector<FbColumn> layout;
 
   FbPrepared() = default;
   FbPrepared(const FbPrepared&) = delete;
@@ -547,6 +571,7 @@ std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql, con
       p->columns.push_back({FromServer(alias ? alias : ""), KindOf(p->out_meta, i), TypeOf(p->out_meta, i)});
     }
     p->out_buf.assign(p->out_meta->getMessageLength(&status), 0);
+    p->layout = Layout(p->out_meta);
   } catch (...) {
     if (builder) builder->release();
     throw;
@@ -557,7 +582,7 @@ std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql, con
 void FbSession::Impl::TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row) {
   const unsigned count = static_cast<unsigned>(p.columns.size());
   row.resize(count);
-  for (unsigned i = 0; i < count; ++i) row[i] = ReadValue(p.out_meta, i, p.out_buf.data());
+  for (unsigned i = 0; i < count; ++i) row[i] = ReadValue(p.layout[i], p.out_buf.data());
 }
 
 void FbSession::Impl::AfterStatement(const FbPrepared& p) {

@@ -127,6 +127,27 @@ TEST_F(FirebirdCaseTest, KeysOfOtherNamesPairTheirRows) {
   }
 }
 
+// An immediate UPDATE or DELETE by its key must change exactly one row: one
+// that changes several or none is undone and reported. The statements are
+// rewritten here, before they run, to match several rows and none.
+TEST_F(FirebirdCaseTest, AnImmediateStatementChangingOtherThanOneRowIsUndone) {
+  Table("M", {{1, "new"}, {2, "b"}});
+  Table("T", {{1, "old"}, {2, "b"}, {3, "c"}});
+  cmp_->SetTableNameMaster("M");
+  cmp_->SetTableNameTarget("T");
+  Keys("ID", "ID");
+  cmp_->SetUpdateImmediately(true);
+  cmp_->BeforeOpen = [](TQLNQuery& q) {
+    q.SetSQLText(StartsWithText(q.SQLText(), "UPDATE") ? "update T set NAME = 'x' where ID > 0"
+                                                      : "delete from T where ID = -1");
+  };
+  EXPECT_EQ(Compare(), "Equal: 1, Inserted: 0, Updated: 0, Deleted: 0, All: 1.");
+  ASSERT_EQ(cmp_errors_.size(), 2u) << Errors();
+  EXPECT_THAT(cmp_errors_[0], HasSubstr("The statement on table T, key ID = 1 changed 3 rows instead of one; it was undone."));
+  EXPECT_THAT(cmp_errors_[1], HasSubstr("key ID = 3 changed 0 rows instead of one"));
+  EXPECT_EQ(fb_->Rows("select NAME from T order by ID"), (std::vector<std::string>{"old", "b", "c"}));
+}
+
 TEST_F(FirebirdCaseTest, AnUpdateNotAllowedStillAdvances) {
   Table("M", {{1, "new"}, {2, "b"}, {4, "d"}});
   Table("T", {{1, "old"}, {3, "c"}, {4, "d"}});
