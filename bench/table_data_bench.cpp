@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env.h"
 #include "child_process.h"
 #include "rtl/text.h"
 
@@ -40,28 +41,12 @@ using namespace qln::bench;
 using qln::ShellQuoted;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name, const std::string& fallback = {}) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : fallback;
-}
-
 const fs::path& WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = Env("QLN_BENCH_DIR", "/tmp/qln-bench-data");
-    fs::create_directories(d);
-    return d;
-  }();
+  static const fs::path dir = BenchWorkDir("/tmp/qln-bench-data");
   return dir;
 }
 
-std::vector<int> Sizes() {
-  std::vector<int> sizes;
-  std::stringstream in(Env("QLN_BENCH_DATA_ROWS", "100000,1000000"));
-  for (std::string item; std::getline(in, item, ',');)
-    if (int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
-  std::sort(sizes.begin(), sizes.end());
-  return sizes;
-}
+std::vector<int> Sizes() { return SizeList("QLN_BENCH_DATA_ROWS", "100000,1000000"); }
 
 enum class TServer { Firebird, PostgreSQL, MariaDB };
 const char* ServerName(TServer s) {
@@ -88,13 +73,6 @@ std::string Table(bool master, int n) {
 }
 
 // ---- PostgreSQL
-
-std::string ConninfoValue(const std::string& conninfo, const std::string& key) {
-  std::stringstream in(conninfo);
-  for (std::string item; in >> item;)
-    if (item.starts_with(key + "=")) return item.substr(key.size() + 1);
-  return {};
-}
 
 struct TServerAddress {
   std::string Host, Port, User;

@@ -1,6 +1,7 @@
 #include "access/datacmp/cmp_table_options.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "access/connection/connection.h"
 #include "access/connection/sql_text.h"
@@ -156,6 +157,108 @@ void TCmpTableOptions::OpenLines(TQLNQuery& aQuery, const std::vector<std::strin
   aQuery.Open();
 }
 
+namespace {
+
+// How a catalogue gives a table's columns: a statement that finds the table
+// (a row naming it, with its id), then the columns' statement for that id.
+struct TCatalogueLookup {
+  std::vector<std::string> Exists;
+  std::string FoundField;  // empty in the row: no such table
+  std::string IdField;     // what identifies the table to the columns' statement
+  std::function<std::vector<std::string>(const std::string& id)> Columns;
+  std::string ColumnField;
+  bool TrimNames = false;
+};
+
+// The two statements of the dialects that have them; `table` is the name as a
+// literal, `pg_version` PostgreSQL's server_version_num.
+std::optional<TCatalogueLookup> CatalogueLookup(TDatabaseType db, const std::string& table, bool computed_out,
+                                                int pg_version) {
+  switch (db) {
+    case dbInterBase: {
+      std::vector<std::string> columns = {"Select rf.rdb$field_position, rf.rdb$field_name", "from rdb$relation_fields rf",
+                                          "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
+                                          "where rf.rdb$relation_name = " + table};
+      if (computed_out) columns.push_back("and f.rdb$computed_blr is Null");
+      columns.push_back("order by rf.rdb$field_position, rf.rdb$field_name");
+      return TCatalogueLookup{{"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + table},
+                              "RDB$RELATION_NAME", {}, [columns](const std::string&) { return columns; },
+                              "RDB$FIELD_NAME", true};
+    }
+    case dbSybaseASA:
+      return TCatalogueLookup{{"Select table_name, table_id", "from SYS.SYSTABLE", "where table_name = " + table},
+                              "TABLE_NAME", "TABLE_ID",
+                              [](const std::string& id) {
+                                return std::vector<std::string>{"Select c.column_id, c.column_name", "from SYS.SYSCOLUMN c",
+                                                                "where c.table_id = " + id,
+                                                                "order by c.column_id, c.column_name"};
+                              },
+                              "COLUMN_NAME", true};
+    case dbMSSQL:
+      return TCatalogueLookup{
+          {"Select o.id, o.name,", "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsQuotedIdentOn") + ") QI,",
+           "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsAnsiNullsOn") + ") AN", "from sysobjects o",
+           "where o.xtype = " + SQLQuotedLiteral("U "),
+           "and isnull(objectproperty(o.id, " + SQLQuotedLiteral("ISMSShipped") + "), 1) <> 1", "and o.name = " + table},
+          "NAME", "ID",
+          [](const std::string& id) {
+            return std::vector<std::string>{"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id,
+                                            "order by c.colorder"};
+          },
+          "COLUMN_NAME"};
+    case dbSybaseASE:
+      return TCatalogueLookup{{"Select o.id, o.name", "from sysobjects o", "where o.type = " + SQLQuotedLiteral("U "),
+                               "and o.name = " + table},
+                              "NAME", "ID",
+                              [](const std::string& id) {
+                                return std::vector<std::string>{"select c.name COLUMN_NAME", "from syscolumns c",
+                                                                "where c.id = " + id, "order by c.colid"};
+                              },
+                              "COLUMN_NAME"};
+    case dbOracle:
+      return TCatalogueLookup{
+          {"Select t.table_name as name, t.tablespace_name", "from user_tables t", "where t.table_name = " + table},
+          "NAME", {},
+          [table](const std::string&) {
+            return std::vector<std::string>{"select c.column_name, c.data_type, c.data_length,",
+                                            "c.data_precision, c.data_scale, c.column_id,",
+                                            "c.character_set_name, c.char_col_decl_length,", "c.char_length, c.Nullable",
+                                            "from user_tab_columns c", "where c.table_name = " + table,
+                                            "order by c.column_id"};
+          },
+          "COLUMN_NAME"};
+    case dbPostgreSQL:
+      // The catalogue columns of the server at hand: reltriggers went in 8.4, adsrc in 12.
+      return TCatalogueLookup{
+          {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+           "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
+           pg_version >= 80400 ? "        c.relhastriggers AS hastriggers, c.oid"
+                               : "        c.reltriggers > 0 AS hastriggers, c.oid",
+           "   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+           "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace", "  WHERE c.relkind = 'r'",
+           "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')",
+           "  and c.relname not like 'pg_%'", "  and c.relname = " + table},
+          "TABLENAME", "OID",
+          [pg_version](const std::string& oid) {
+            return std::vector<std::string>{
+                "select a.attname AS column_name, a.atttypid, a.atttypmod,",
+                "pg_catalog.format_type(a.atttypid, null) as data_type,",
+                "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
+                "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
+                "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
+                pg_version >= 120000 ? "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as adsrc, a.attnotnull as is_notnull"
+                                     : "ad.adsrc, a.attnotnull as is_notnull",
+                "from pg_attribute a", "join pg_type t on t.oid = a.atttypid",
+                "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
+                "where a.attrelid = " + oid + " and a.attnum >= 1", "and not a.attisdropped", "order by a.attnum"};
+          },
+          "COLUMN_NAME"};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
 bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
   if (!aQuery || !connection_) return true;
   TQLNQuery& q = *aQuery;
@@ -180,171 +283,67 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
                        std::string(text::kDatabaseLine) + DatabaseName());
     result = false;
   };
-  // Reads a column of every row into fFlds, trimmed.
-  auto read_names = [&](std::string_view column, bool trim) {
-    for (; !q.Eof(); q.Next()) fFlds.push_back(trim ? Trim(FieldText(q, column)) : FieldText(q, column));
-    CloseQuery(q);
-  };
   try {
-    switch (db) {
-      case dbInterBase: {
-        if (TableName.empty()) break;
-        OpenLines(q, {"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + table_literal});
-        const std::string found = AsciiUpper(Trim(FirstRowText(q, "RDB$RELATION_NAME")));
-        CloseQuery(q);
-        if (found != AsciiUpper(TableName)) {
-          missing();
-          break;
-        }
-        std::vector<std::string> lines = {"Select rf.rdb$field_position, rf.rdb$field_name",
-                                          "from rdb$relation_fields rf",
-                                          "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
-                                          "where rf.rdb$relation_name = " + table_literal};
-        if (owner_ && owner_->IgnoreComputedFields) lines.push_back("and f.rdb$computed_blr is Null");
-        lines.push_back("order by rf.rdb$field_position, rf.rdb$field_name");
-        OpenLines(q, lines);
-        read_names("RDB$FIELD_NAME", true);
-        break;
-      }
-      case dbSybaseASA: {
-        OpenLines(q, {"Select table_name, table_id", "from SYS.SYSTABLE", "where table_name = " + table_literal});
-        const std::string found = FirstRowText(q, "TABLE_NAME");
-        const std::string id = FirstRowText(q, "TABLE_ID");
-        CloseQuery(q);
-        if (found.empty()) {
-          missing();
-          break;
-        }
-        OpenLines(q, {"Select c.column_id, c.column_name", "from SYS.SYSCOLUMN c", "where c.table_id = " + id,
-                      "order by c.column_id, c.column_name"});
-        read_names("COLUMN_NAME", true);
-        break;
-      }
-      case dbMySQL: {
-        OpenLines(q, {"SHOW TABLES"});
-        bool exists = false;
+    int pg_version = 0;
+    if (db == dbPostgreSQL) {
+      OpenLines(q, {"select setting as version from pg_catalog.pg_settings where name = 'server_version_num'"});
+      pg_version = q.Eof() ? 0 : static_cast<int>(q.Fields()[0].AsInteger());
+      CloseQuery(q);
+    }
+    if (db == dbInterBase && TableName.empty()) {
+      // Nothing to look for.
+    } else if (const std::optional<TCatalogueLookup> lookup =
+                   CatalogueLookup(db, table_literal, owner_ && owner_->IgnoreComputedFields, pg_version)) {
+      // The first row is read without a test for the end: no row reads as no name.
+      OpenLines(q, lookup->Exists);
+      std::string found = FirstRowText(q, lookup->FoundField);
+      const std::string id = lookup->IdField.empty() ? std::string() : FirstRowText(q, lookup->IdField);
+      CloseQuery(q);
+      // Firebird pads its names: the table exists when the name is the one asked for.
+      if (db == dbInterBase && AsciiUpper(Trim(found)) != AsciiUpper(TableName)) found.clear();
+      if (found.empty()) {
+        missing();
+      } else {
+        OpenLines(q, lookup->Columns(id));
         for (; !q.Eof(); q.Next())
-          if (q.Fields().Count() > 0 && AsciiUpper(q.Fields()[0].AsString()) == AsciiUpper(TableName)) exists = true;
+          fFlds.push_back(lookup->TrimNames ? Trim(FieldText(q, lookup->ColumnField)) : FieldText(q, lookup->ColumnField));
         CloseQuery(q);
-        if (!exists) {
-          missing();
-          break;
-        }
+      }
+    } else if (db == dbMySQL) {
+      OpenLines(q, {"SHOW TABLES"});
+      bool exists = false;
+      for (; !q.Eof(); q.Next())
+        if (q.Fields().Count() > 0 && AsciiUpper(q.Fields()[0].AsString()) == AsciiUpper(TableName)) exists = true;
+      CloseQuery(q);
+      if (!exists) {
+        missing();
+      } else {
         // The name quoted, as the server needs it; no rows: only the columns count.
         OpenLines(q, {"Select * from " + MySQLQuoteIdent(TableName) + " limit 0"});
         for (int i = 0; i < q.Fields().Count(); ++i) fFlds.push_back(q.Fields()[i].FieldName);
         CloseQuery(q);
-        break;
       }
-      case dbMSSQL: {
-        OpenLines(q, {"Select o.id, o.name,", "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsQuotedIdentOn") + ") QI,",
-                      "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsAnsiNullsOn") + ") AN", "from sysobjects o",
-                      "where o.xtype = " + SQLQuotedLiteral("U "),
-                      "and isnull(objectproperty(o.id, " + SQLQuotedLiteral("ISMSShipped") + "), 1) <> 1",
-                      "and o.name = " + table_literal});
-        const std::string found = FirstRowText(q, "NAME");
-        const std::string id = FirstRowText(q, "ID");
-        CloseQuery(q);
-        if (found.empty()) {
-          missing();
-          break;
-        }
-        OpenLines(q, {"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id, "order by c.colorder"});
-        read_names("COLUMN_NAME", false);
-        break;
+    } else if (db == dbPervasiveSQL) {
+      OpenLines(q, {"call psp_columns (null, " + table_literal + ", null)"});
+      for (; !q.Eof(); q.Next()) fFlds.push_back(FieldText(q, "COLUMN_NAME"));
+      CloseQuery(q);
+    } else if (db == dbMSAccess || db == dbCustomOLEDB) {
+      // Their columns come from the provider's schema rowsets, which only the
+      // schema reader of these sources reads; that reader is not built in.
+      if (owner_)
+        owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) + std::string(text::kNoDiscoveryEnd));
+      result = false;
+    } else if (db == dbParadox || db == dbDBASE) {
+      const bool keys_empty = kFlds.empty();
+      OpenLines(q, {"Select * from " + TableName});
+      for (int i = 0; i < q.Fields().Count(); ++i) {
+        const TField& f = q.Fields()[i];
+        fFlds.push_back(AsciiUpper(f.FieldName));
+        if (keys_empty && !IsBlobFieldType(f.DataType)) kFlds.push_back(AsciiUpper(f.FieldName));
       }
-      case dbSybaseASE: {
-        OpenLines(q, {"Select o.id, o.name", "from sysobjects o", "where o.type = " + SQLQuotedLiteral("U "),
-                      "and o.name = " + table_literal});
-        const std::string found = FirstRowText(q, "NAME");
-        const std::string id = FirstRowText(q, "ID");
-        CloseQuery(q);
-        if (found.empty()) {
-          missing();
-          break;
-        }
-        OpenLines(q, {"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id, "order by c.colid"});
-        read_names("COLUMN_NAME", false);
-        break;
-      }
-      case dbOracle: {
-        OpenLines(q, {"Select t.table_name as name, t.tablespace_name", "from user_tables t",
-                      "where t.table_name = " + table_literal});
-        const std::string found = FirstRowText(q, "NAME");
-        CloseQuery(q);
-        if (found.empty()) {
-          missing();
-          break;
-        }
-        OpenLines(q, {"select c.column_name, c.data_type, c.data_length,", "c.data_precision, c.data_scale, c.column_id,",
-                      "c.character_set_name, c.char_col_decl_length,", "c.char_length, c.Nullable",
-                      "from user_tab_columns c", "where c.table_name = " + table_literal, "order by c.column_id"});
-        read_names("COLUMN_NAME", false);
-        break;
-      }
-      case dbPostgreSQL: {
-        // The catalogue columns of the server at hand: reltriggers went in 8.4,
-        // adsrc in 12.
-        OpenLines(q, {"select setting as version from pg_catalog.pg_settings where name = 'server_version_num'"});
-        const int version = q.Eof() ? 0 : static_cast<int>(q.Fields()[0].AsInteger());
-        CloseQuery(q);
-        OpenLines(q, {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
-                      "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
-                      version >= 80400 ? "        c.relhastriggers AS hastriggers, c.oid"
-                                       : "        c.reltriggers > 0 AS hastriggers, c.oid",
-                      "   FROM pg_catalog.pg_class c",
-                      "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
-                      "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace",
-                      "  WHERE c.relkind = 'r'",
-                      "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')",
-                      "  and c.relname not like 'pg_%'", "  and c.relname = " + table_literal});
-        const std::string found = FirstRowText(q, "TABLENAME");
-        const std::string oid = FirstRowText(q, "OID");
-        CloseQuery(q);
-        if (found.empty()) {
-          missing();
-          break;
-        }
-        OpenLines(q, {"select a.attname AS column_name, a.atttypid, a.atttypmod,",
-                      "pg_catalog.format_type(a.atttypid, null) as data_type,",
-                      "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
-                      "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
-                      "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
-                      version >= 120000 ? "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as adsrc, a.attnotnull as is_notnull"
-                                        : "ad.adsrc, a.attnotnull as is_notnull",
-                      "from pg_attribute a", "join pg_type t on t.oid = a.atttypid",
-                      "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
-                      "where a.attrelid = " + oid + " and a.attnum >= 1", "and not a.attisdropped",
-                      "order by a.attnum"});
-        read_names("COLUMN_NAME", false);
-        break;
-      }
-      case dbPervasiveSQL:
-        OpenLines(q, {"call psp_columns (null, " + table_literal + ", null)"});
-        read_names("COLUMN_NAME", false);
-        break;
-      case dbMSAccess:
-      case dbCustomOLEDB:
-        // Their columns come from the provider's schema rowsets, which only the
-        // schema reader of these sources reads; that reader is not built in.
-        if (owner_)
-          owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) + std::string(text::kNoDiscoveryEnd));
-        result = false;
-        break;
-      case dbParadox:
-      case dbDBASE: {
-        const bool keys_empty = kFlds.empty();
-        OpenLines(q, {"Select * from " + TableName});
-        for (int i = 0; i < q.Fields().Count(); ++i) {
-          const TField& f = q.Fields()[i];
-          fFlds.push_back(AsciiUpper(f.FieldName));
-          if (keys_empty && !IsBlobFieldType(f.DataType)) kFlds.push_back(AsciiUpper(f.FieldName));
-        }
-        CloseQuery(q);
-        break;
-      }
-      default: break;  // DB2: nothing is discovered
+      CloseQuery(q);
     }
+    // DB2: nothing is discovered.
   } catch (const std::exception& e) {
     if (owner_) owner_->DoErrMsg(e.what());
     CloseQuery(q);
