@@ -46,7 +46,9 @@ const fs::path& WorkDir() {
   return dir;
 }
 
-std::vector<int> Sizes() { return SizeList("QLN_BENCH_DATA_ROWS", "100000,1000000"); }
+std::vector<int> Sizes() {
+  return SizeList("QLN_BENCH_DATA_ROWS", "100000,1000000");
+}
 
 enum class TServer { Firebird, PostgreSQL, MariaDB };
 const char* ServerName(TServer s) {
@@ -85,21 +87,26 @@ bool PgAddress(TServerAddress& a) {
 }
 
 std::string Psql(const TServerAddress& a, const std::string& database) {
-  return "psql -X -q -v ON_ERROR_STOP=1 -h " + ShellQuoted(a.Host) + " -p " + a.Port + " -U " + ShellQuoted(a.User) +
-         " -d " + database;
+  return "psql -X -q -v ON_ERROR_STOP=1 -h " + ShellQuoted(a.Host) + " -p " + a.Port + " -U " +
+         ShellQuoted(a.User) + " -d " + database;
 }
 
 std::string PgTableSQL(bool master, int n) {
   const std::string t = Table(master, n);
   const std::string skip = master ? "2" : "1";
-  const std::string txt = master ? "'name ' || g"
-                                 : "case when g % 100 = 0 and (g / 100) % 3 = 0 then 'changed ' || g else 'name ' || g end";
+  const std::string txt =
+      master ? "'name ' || g"
+             : "case when g % 100 = 0 and (g / 100) % 3 = 0 then 'changed ' || g else 'name ' || g end";
   return "drop table if exists " + t + "; create table " + t +
-         " (id integer primary key, txt varchar(100), d date, ts timestamp, num numeric(18,4), dbl double precision, "
-         "flt real, flag boolean); insert into " + t + " select g, " + txt +
-         ", date '2020-01-01' + g % 1000, timestamp '2024-01-01 00:00:00.1234' + g * interval '1 second', g * 1.2345, "
-         "g / 7.0::float8, (g / 3.0)::real, g % 2 = 0 from generate_series(1, " + std::to_string(n) +
-         ") g where not (g % 100 = 0 and (g / 100) % 3 = " + skip + "); analyze " + t + ";";
+         " (id integer primary key, txt varchar(100), d date, ts timestamp, num numeric(18,4), dbl double "
+         "precision, "
+         "flt real, flag boolean); insert into " +
+         t + " select g, " + txt +
+         ", date '2020-01-01' + g % 1000, timestamp '2024-01-01 00:00:00.1234' + g * interval '1 second', g "
+         "* 1.2345, "
+         "g / 7.0::float8, (g / 3.0)::real, g % 2 = 0 from generate_series(1, " +
+         std::to_string(n) + ") g where not (g % 100 = 0 and (g / 100) % 3 = " + skip + "); analyze " + t +
+         ";";
 }
 
 // ---- MariaDB
@@ -120,11 +127,14 @@ std::string MyTableSQL(bool master, int n) {
                                  : "if(seq % 100 = 0 and (seq div 100) % 3 = 0, concat('changed ', seq), "
                                    "concat('name ', seq))";
   return "drop table if exists " + t + "; create table " + t +
-         " (id int primary key, txt varchar(100), d date, ts datetime(4), num decimal(18,4), dbl double, flt float, "
-         "flag boolean) default charset=utf8mb4; insert into " + t + " select seq, " + txt +
-         ", date '2020-01-01' + interval (seq % 1000) day, timestamp '2024-01-01 00:00:00.1234' + interval seq second, "
-         "seq * 1.2345, seq / 7e0, seq / 3e0, seq % 2 = 0 from seq_1_to_" + std::to_string(n) +
-         " where not (seq % 100 = 0 and (seq div 100) % 3 = " + skip + ");";
+         " (id int primary key, txt varchar(100), d date, ts datetime(4), num decimal(18,4), dbl double, flt "
+         "float, "
+         "flag boolean) default charset=utf8mb4; insert into " +
+         t + " select seq, " + txt +
+         ", date '2020-01-01' + interval (seq % 1000) day, timestamp '2024-01-01 00:00:00.1234' + interval "
+         "seq second, "
+         "seq * 1.2345, seq / 7e0, seq / 3e0, seq % 2 = 0 from seq_1_to_" +
+         std::to_string(n) + " where not (seq % 100 = 0 and (seq div 100) % 3 = " + skip + ");";
 }
 
 // ---- Firebird: master and target in files of their own, so that both
@@ -137,15 +147,17 @@ std::string FirebirdFile(bool master, int n) {
 std::string FbTableSQL(bool master, int n) {
   const std::string t = master ? "M" : "T";
   const std::string skip = master ? "2" : "1";
-  const std::string txt = master ? "'name ' || :g"
-                                 : "iif(mod(:g, 100) = 0 and mod(:g / 100, 3) = 0, 'changed ' || :g, 'name ' || :g)";
+  const std::string txt =
+      master ? "'name ' || :g"
+             : "iif(mod(:g, 100) = 0 and mod(:g / 100, 3) = 0, 'changed ' || :g, 'name ' || :g)";
   return "create table " + t +
          " (ID integer not null primary key, TXT varchar(100) character set UTF8, D date, TS timestamp, "
          "NUM numeric(18,4), DBL double precision, FLT float, FLAG boolean);\ncommit;\n"
-         "set term ^;\nexecute block as declare g integer = 1; begin while (g <= " + std::to_string(n) +
-         ") do begin if (not (mod(g, 100) = 0 and mod(g / 100, 3) = " + skip + ")) then insert into " + t +
-         " values (:g, " + txt +
-         ", dateadd(mod(:g, 1000) day to date '2020-01-01'), dateadd(:g second to timestamp '2024-01-01 00:00:00.1234'), "
+         "set term ^;\nexecute block as declare g integer = 1; begin while (g <= " +
+         std::to_string(n) + ") do begin if (not (mod(g, 100) = 0 and mod(g / 100, 3) = " + skip +
+         ")) then insert into " + t + " values (:g, " + txt +
+         ", dateadd(mod(:g, 1000) day to date '2020-01-01'), dateadd(:g second to timestamp '2024-01-01 "
+         "00:00:00.1234'), "
          ":g * 1.2345, :g / 7e0, :g / 3e0, mod(:g, 2) = 0); g = g + 1; end end^\nset term ;^\ncommit;\n";
 }
 
@@ -170,8 +182,8 @@ std::string EnsureTables(TServer server, int n) {
   if (server == TServer::PostgreSQL) {
     if (!PgAddress(a)) return "no PostgreSQL server (source scripts/db-services start)";
     RunShell(Psql(a, "postgres") + " -c " + ShellQuoted(std::string("create database ") + kDatabase), log);
-    const std::string count_sql = "select (select count(*) from " + Table(true, n) + "), (select count(*) from " +
-                                  Table(false, n) + ")";
+    const std::string count_sql = "select (select count(*) from " + Table(true, n) +
+                                  "), (select count(*) from " + Table(false, n) + ")";
     if (read_counts(Psql(a, kDatabase) + " -At -F ' ' -c " + ShellQuoted(count_sql)) != expected) {
       for (bool master : {true, false}) {
         const TChildRun run = RunShell(Psql(a, kDatabase) + " -c " + ShellQuoted(PgTableSQL(master, n)), log);
@@ -180,12 +192,14 @@ std::string EnsureTables(TServer server, int n) {
     }
   } else if (server == TServer::MariaDB) {
     if (!MyAddress(a)) return "no MariaDB server (source scripts/db-services start)";
-    RunShell(Mariadb(a) + " -e " + ShellQuoted(std::string("create database if not exists ") + kDatabase), log);
-    const std::string count_sql = "select (select count(*) from " + Table(true, n) + "), (select count(*) from " +
-                                  Table(false, n) + ")";
+    RunShell(Mariadb(a) + " -e " + ShellQuoted(std::string("create database if not exists ") + kDatabase),
+             log);
+    const std::string count_sql = "select (select count(*) from " + Table(true, n) +
+                                  "), (select count(*) from " + Table(false, n) + ")";
     if (read_counts(Mariadb(a) + " -N -B " + kDatabase + " -e " + ShellQuoted(count_sql)) != expected) {
       for (bool master : {true, false}) {
-        const TChildRun run = RunShell(Mariadb(a) + " " + kDatabase + " -e " + ShellQuoted(MyTableSQL(master, n)), log);
+        const TChildRun run =
+            RunShell(Mariadb(a) + " " + kDatabase + " -e " + ShellQuoted(MyTableSQL(master, n)), log);
         if (run.ExitStatus != 0) return "generating the MariaDB table failed: " + run.Failure;
       }
     }
@@ -197,7 +211,8 @@ std::string EnsureTables(TServer server, int n) {
       fs::remove(file);
       const std::string script = file + ".sql";
       // Asynchronous writes, as a DBA loading a database sets them.
-      std::ofstream(script) << "create database '" << file << "' default character set UTF8;\n" << FbTableSQL(master, n);
+      std::ofstream(script) << "create database '" << file << "' default character set UTF8;\n"
+                            << FbTableSQL(master, n);
       TChildRun run = RunChild({"isql-fb", "-q", "-user", "SYSDBA", "-bail", "-i", script}, log);
       if (run.ExitStatus != 0) return "generating the Firebird table failed: " + run.Failure;
       std::ofstream(stamp) << "ready\n";
@@ -214,13 +229,13 @@ TChildRun RunQuillon(TServer server, int n) {
   const std::string log = (WorkDir() / (std::string("quillon-") + ServerName(server) + ".log")).string();
   TServerAddress a;
   if (server == TServer::Firebird)
-    return RunChild({QLN_TABLE_DATA_COMPARE_PROGRAM, "firebird", FirebirdFile(true, n), FirebirdFile(false, n), "M", "T",
-                     script},
+    return RunChild({QLN_TABLE_DATA_COMPARE_PROGRAM, "firebird", FirebirdFile(true, n),
+                     FirebirdFile(false, n), "M", "T", script},
                     log);
   if (server == TServer::PostgreSQL) PgAddress(a);
   if (server == TServer::MariaDB) MyAddress(a);
-  return RunChild({QLN_TABLE_DATA_COMPARE_PROGRAM, server == TServer::PostgreSQL ? "postgresql" : "mysql", a.Host,
-                   a.Port, a.User, kDatabase, Table(true, n), Table(false, n), script},
+  return RunChild({QLN_TABLE_DATA_COMPARE_PROGRAM, server == TServer::PostgreSQL ? "postgresql" : "mysql",
+                   a.Host, a.Port, a.User, kDatabase, Table(true, n), Table(false, n), script},
                   log);
 }
 
@@ -246,7 +261,8 @@ TChildRun RunPeer(TServer server, int n) {
     }
     const std::string select = (WorkDir() / (master ? "select-m.sql" : "select-t.sql")).string();
     std::ofstream(select) << "select * from " << (master ? "M" : "T") << " order by ID;\n";
-    return "isql-fb -q -user SYSDBA " + ShellQuoted(FirebirdFile(master, n)) + " -i " + ShellQuoted(select) + out;
+    return "isql-fb -q -user SYSDBA " + ShellQuoted(FirebirdFile(master, n)) + " -i " + ShellQuoted(select) +
+           out;
   };
   const std::string command = export_command(true) + " & m=$!; " + export_command(false) +
                               " & t=$!; wait $m || exit 1; wait $t || exit 1; diff " + ShellQuoted(m) + " " +
@@ -318,16 +334,18 @@ void Compare(benchmark::State& state, TServer server, int n) {
 void Register() {
   for (TServer server : {TServer::Firebird, TServer::PostgreSQL, TServer::MariaDB})
     for (int n : Sizes())
-      benchmark::RegisterBenchmark((std::string("TableData/") + ServerName(server) + "/" + std::to_string(n)).c_str(),
-                                   [server, n](benchmark::State& s) { Compare(s, server, n); })
+      benchmark::RegisterBenchmark(
+          (std::string("TableData/") + ServerName(server) + "/" + std::to_string(n)).c_str(),
+          [server, n](benchmark::State& s) { Compare(s, server, n); })
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond)
           ->Iterations(1);
 }
 
 void PrintSummary() {
-  std::printf("\nTable-data comparison, whole process, best of three by turns (peer: both tables exported ordered by"
-              " key at once, then diff):\n");
+  std::printf(
+      "\nTable-data comparison, whole process, best of three by turns (peer: both tables exported ordered by"
+      " key at once, then diff):\n");
   std::printf("%-11s %9s %10s %8s %8s %8s %12s %11s %9s\n", "server", "rows", "quillon s", "CPU s", "peer s",
               "peer CPU", "quillon/peer", "quillon MB", "peer MB");
   for (TServer server : {TServer::Firebird, TServer::PostgreSQL, TServer::MariaDB}) {

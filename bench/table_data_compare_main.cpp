@@ -22,7 +22,8 @@ using namespace qln;
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: table_data_compare firebird <master file> <target file> <master table> <target table> <script>\n"
+               "usage: table_data_compare firebird <master file> <target file> <master table> <target table> "
+               "<script>\n"
                "       table_data_compare postgresql|mysql <host> <port> <user> <database> <master table> "
                "<target table> <script>\n");
   return 2;
@@ -78,7 +79,9 @@ int main(int argc, char** argv) {
     return Usage();
   }
   TTableDataComparer comparer;
-  comparer.OnErrorMessage = [](TObject*, const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
+  comparer.OnErrorMessage = [](TObject*, const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+  };
   comparer.OnLogNextLine = [](TObject*, const std::string& text) { std::printf("%s\n", text.c_str()); };
   comparer.SetQLNConnectionMaster(master.get());
   comparer.SetQLNConnectionTarget(target ? target.get() : master.get());

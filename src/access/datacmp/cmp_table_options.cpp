@@ -130,8 +130,8 @@ std::string TCmpTableOptions::FieldValueSQL(const TField& aField, TStatementValu
     if (!ValueLiteral(aField.Value, aField.DataType, style, result)) {
       result.clear();
       if (values && values->LeftOut.empty())
-        values->LeftOut = std::string(text::kNoLiteralBegin) + aField.FieldName + std::string(text::kNoLiteralType) +
-                          std::string(ToString(aField.DataType));
+        values->LeftOut = std::string(text::kNoLiteralBegin) + aField.FieldName +
+                          std::string(text::kNoLiteralType) + std::string(ToString(aField.DataType));
     }
   }
   if (owner_ && owner_->OnGetDataValue && &owner_->TableOptionsMaster() == this) {
@@ -176,69 +176,89 @@ std::optional<TCatalogueLookup> CatalogueLookup(TDatabaseType db, const std::str
                                                 int pg_version) {
   switch (db) {
     case dbInterBase: {
-      std::vector<std::string> columns = {"Select rf.rdb$field_position, rf.rdb$field_name", "from rdb$relation_fields rf",
+      std::vector<std::string> columns = {"Select rf.rdb$field_position, rf.rdb$field_name",
+                                          "from rdb$relation_fields rf",
                                           "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source",
                                           "where rf.rdb$relation_name = " + table};
       if (computed_out) columns.push_back("and f.rdb$computed_blr is Null");
       columns.push_back("order by rf.rdb$field_position, rf.rdb$field_name");
-      return TCatalogueLookup{{"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + table},
-                              "RDB$RELATION_NAME", {}, [columns](const std::string&) { return columns; },
-                              "RDB$FIELD_NAME", true};
+      return TCatalogueLookup{
+          {"Select rdb$relation_name", "from rdb$relations", "where rdb$relation_name = " + table},
+          "RDB$RELATION_NAME",
+          {},
+          [columns](const std::string&) { return columns; },
+          "RDB$FIELD_NAME",
+          true};
     }
     case dbSybaseASA:
-      return TCatalogueLookup{{"Select table_name, table_id", "from SYS.SYSTABLE", "where table_name = " + table},
-                              "TABLE_NAME", "TABLE_ID",
-                              [](const std::string& id) {
-                                return std::vector<std::string>{"Select c.column_id, c.column_name", "from SYS.SYSCOLUMN c",
-                                                                "where c.table_id = " + id,
-                                                                "order by c.column_id, c.column_name"};
-                              },
-                              "COLUMN_NAME", true};
+      return TCatalogueLookup{
+          {"Select table_name, table_id", "from SYS.SYSTABLE", "where table_name = " + table},
+          "TABLE_NAME",
+          "TABLE_ID",
+          [](const std::string& id) {
+            return std::vector<std::string>{"Select c.column_id, c.column_name", "from SYS.SYSCOLUMN c",
+                                            "where c.table_id = " + id,
+                                            "order by c.column_id, c.column_name"};
+          },
+          "COLUMN_NAME",
+          true};
     case dbMSSQL:
       return TCatalogueLookup{
-          {"Select o.id, o.name,", "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsQuotedIdentOn") + ") QI,",
+          {"Select o.id, o.name,",
+           "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsQuotedIdentOn") + ") QI,",
            "objectproperty(o.id, " + SQLQuotedLiteral("ExecIsAnsiNullsOn") + ") AN", "from sysobjects o",
            "where o.xtype = " + SQLQuotedLiteral("U "),
-           "and isnull(objectproperty(o.id, " + SQLQuotedLiteral("ISMSShipped") + "), 1) <> 1", "and o.name = " + table},
-          "NAME", "ID",
+           "and isnull(objectproperty(o.id, " + SQLQuotedLiteral("ISMSShipped") + "), 1) <> 1",
+           "and o.name = " + table},
+          "NAME",
+          "ID",
           [](const std::string& id) {
-            return std::vector<std::string>{"select c.name COLUMN_NAME", "from syscolumns c", "where c.id = " + id,
-                                            "order by c.colorder"};
+            return std::vector<std::string>{"select c.name COLUMN_NAME", "from syscolumns c",
+                                            "where c.id = " + id, "order by c.colorder"};
           },
           "COLUMN_NAME"};
     case dbSybaseASE:
-      return TCatalogueLookup{{"Select o.id, o.name", "from sysobjects o", "where o.type = " + SQLQuotedLiteral("U "),
-                               "and o.name = " + table},
-                              "NAME", "ID",
+      return TCatalogueLookup{{"Select o.id, o.name", "from sysobjects o",
+                               "where o.type = " + SQLQuotedLiteral("U "), "and o.name = " + table},
+                              "NAME",
+                              "ID",
                               [](const std::string& id) {
-                                return std::vector<std::string>{"select c.name COLUMN_NAME", "from syscolumns c",
-                                                                "where c.id = " + id, "order by c.colid"};
+                                return std::vector<std::string>{"select c.name COLUMN_NAME",
+                                                                "from syscolumns c", "where c.id = " + id,
+                                                                "order by c.colid"};
                               },
                               "COLUMN_NAME"};
     case dbOracle:
-      return TCatalogueLookup{
-          {"Select t.table_name as name, t.tablespace_name", "from user_tables t", "where t.table_name = " + table},
-          "NAME", {},
-          [table](const std::string&) {
-            return std::vector<std::string>{"select c.column_name, c.data_type, c.data_length,",
-                                            "c.data_precision, c.data_scale, c.column_id,",
-                                            "c.character_set_name, c.char_col_decl_length,", "c.char_length, c.Nullable",
-                                            "from user_tab_columns c", "where c.table_name = " + table,
-                                            "order by c.column_id"};
-          },
-          "COLUMN_NAME"};
+      return TCatalogueLookup{{"Select t.table_name as name, t.tablespace_name", "from user_tables t",
+                               "where t.table_name = " + table},
+                              "NAME",
+                              {},
+                              [table](const std::string&) {
+                                return std::vector<std::string>{
+                                    "select c.column_name, c.data_type, c.data_length,",
+                                    "c.data_precision, c.data_scale, c.column_id,",
+                                    "c.character_set_name, c.char_col_decl_length,",
+                                    "c.char_length, c.Nullable",
+                                    "from user_tab_columns c",
+                                    "where c.table_name = " + table,
+                                    "order by c.column_id"};
+                              },
+                              "COLUMN_NAME"};
     case dbPostgreSQL:
       // The catalogue columns of the server at hand: reltriggers went in 8.4, adsrc in 12.
       return TCatalogueLookup{
-          {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS tableowner,",
+          {" SELECT n.nspname AS schemaname, c.relname AS tablename, pg_get_userbyid(c.relowner) AS "
+           "tableowner,",
            "        t.spcname AS \"tablespace\", c.relhasindex AS hasindexes, c.relhasrules AS hasrules,",
            pg_version >= 80400 ? "        c.relhastriggers AS hastriggers, c.oid"
                                : "        c.reltriggers > 0 AS hastriggers, c.oid",
-           "   FROM pg_catalog.pg_class c", "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
+           "   FROM pg_catalog.pg_class c",
+           "   LEFT JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace",
            "   LEFT JOIN pg_catalog.pg_tablespace t ON t.oid = c.reltablespace", "  WHERE c.relkind = 'r'",
            "  AND n.nspname not in ('information_schema', 'pg_catalog', 'pg_toast', 'pg_temp_1')",
            "  and c.relname not like 'pg_%'", "  and c.relname = " + table},
-          "TABLENAME", "OID",
+          "TABLENAME",
+          "OID",
           [pg_version](const std::string& oid) {
             return std::vector<std::string>{
                 "select a.attname AS column_name, a.atttypid, a.atttypmod,",
@@ -246,11 +266,15 @@ std::optional<TCatalogueLookup> CatalogueLookup(TDatabaseType db, const std::str
                 "information_schema._pg_char_max_length(a.atttypid, a.atttypmod) as char_length,",
                 "information_schema._pg_numeric_precision(a.atttypid, a.atttypmod) as prec,",
                 "information_schema._pg_numeric_scale(a.atttypid, a.atttypmod) as scale,",
-                pg_version >= 120000 ? "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as adsrc, a.attnotnull as is_notnull"
-                                     : "ad.adsrc, a.attnotnull as is_notnull",
-                "from pg_attribute a", "join pg_type t on t.oid = a.atttypid",
+                pg_version >= 120000
+                    ? "pg_catalog.pg_get_expr(ad.adbin, ad.adrelid) as adsrc, a.attnotnull as is_notnull"
+                    : "ad.adsrc, a.attnotnull as is_notnull",
+                "from pg_attribute a",
+                "join pg_type t on t.oid = a.atttypid",
                 "left join pg_attrdef ad on ad.adrelid = a.attrelid and ad.adnum = a.attnum",
-                "where a.attrelid = " + oid + " and a.attnum >= 1", "and not a.attisdropped", "order by a.attnum"};
+                "where a.attrelid = " + oid + " and a.attnum >= 1",
+                "and not a.attisdropped",
+                "order by a.attnum"};
           },
           "COLUMN_NAME"};
     default: return std::nullopt;
@@ -268,7 +292,7 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
   switch (db) {
     case dbInterBase:
       if (!IBNeedQuote(TableName, owner_ ? owner_->IBserverOptions.SQLServerVersion
-                                          : connection_->IBServerOptions().SQLServerVersion))
+                                         : connection_->IBServerOptions().SQLServerVersion))
         TableName = AsciiUpper(TableName);
       break;
     case dbMySQL: break;
@@ -286,7 +310,8 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
   try {
     int pg_version = 0;
     if (db == dbPostgreSQL) {
-      OpenLines(q, {"select setting as version from pg_catalog.pg_settings where name = 'server_version_num'"});
+      OpenLines(q,
+                {"select setting as version from pg_catalog.pg_settings where name = 'server_version_num'"});
       pg_version = q.Eof() ? 0 : static_cast<int>(q.Fields()[0].AsInteger());
       CloseQuery(q);
     }
@@ -306,14 +331,16 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       } else {
         OpenLines(q, lookup->Columns(id));
         for (; !q.Eof(); q.Next())
-          fFlds.push_back(lookup->TrimNames ? Trim(FieldText(q, lookup->ColumnField)) : FieldText(q, lookup->ColumnField));
+          fFlds.push_back(lookup->TrimNames ? Trim(FieldText(q, lookup->ColumnField))
+                                            : FieldText(q, lookup->ColumnField));
         CloseQuery(q);
       }
     } else if (db == dbMySQL) {
       OpenLines(q, {"SHOW TABLES"});
       bool exists = false;
       for (; !q.Eof(); q.Next())
-        if (q.Fields().Count() > 0 && AsciiUpper(q.Fields()[0].AsString()) == AsciiUpper(TableName)) exists = true;
+        if (q.Fields().Count() > 0 && AsciiUpper(q.Fields()[0].AsString()) == AsciiUpper(TableName))
+          exists = true;
       CloseQuery(q);
       if (!exists) {
         missing();
@@ -331,7 +358,8 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       // Their columns come from the provider's schema rowsets, which only the
       // schema reader of these sources reads; that reader is not built in.
       if (owner_)
-        owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) + std::string(text::kNoDiscoveryEnd));
+        owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) +
+                         std::string(text::kNoDiscoveryEnd));
       result = false;
     } else if (db == dbParadox || db == dbDBASE) {
       const bool keys_empty = kFlds.empty();
@@ -356,7 +384,8 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       q.Open();
       for (int i = 0; i < q.Fields().Count(); ++i)
         if (IsBlobFieldType(q.Fields()[i].DataType))
-          std::erase_if(fFlds, [&](const std::string& n) { return SameTextAscii(n, q.Fields()[i].FieldName); });
+          std::erase_if(fFlds,
+                        [&](const std::string& n) { return SameTextAscii(n, q.Fields()[i].FieldName); });
       q.Close();
     } catch (const std::exception& e) {
       owner_->DoErrMsg(std::string(e.what()) + "\r\n" + q.SQLText());
@@ -375,9 +404,12 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
 
 bool TCmpTableOptions::ResolveFieldLists(TQLNQuery* aQuery) {
   fFlds.clear();
-  if (dFlds.empty()) dFlds = !DataFields.empty() ? DataFields : owner_ ? owner_->CustomDataFields : TFieldNames{};
-  if (kFlds.empty()) kFlds = !KeyFields.empty() ? KeyFields : owner_ ? owner_->CustomKeyFields : TFieldNames{};
-  if (eFlds.empty()) eFlds = !ExcludeFields.empty() ? ExcludeFields : owner_ ? owner_->ExcludeDataFields : TFieldNames{};
+  if (dFlds.empty())
+    dFlds = !DataFields.empty() ? DataFields : owner_ ? owner_->CustomDataFields : TFieldNames{};
+  if (kFlds.empty())
+    kFlds = !KeyFields.empty() ? KeyFields : owner_ ? owner_->CustomKeyFields : TFieldNames{};
+  if (eFlds.empty())
+    eFlds = !ExcludeFields.empty() ? ExcludeFields : owner_ ? owner_->ExcludeDataFields : TFieldNames{};
   TrimList(dFlds);
   TrimList(kFlds);
   TrimList(eFlds);
@@ -402,12 +434,14 @@ bool TCmpTableOptions::ResolveFieldLists(TQLNQuery* aQuery) {
   if (!aQuery) return result;
   if (dFlds.empty()) {
     if (owner_)
-      owner_->DoErrMsg(std::string(text::kNoDataFields) + TableName + std::string(text::kDatabase) + DatabaseName());
+      owner_->DoErrMsg(std::string(text::kNoDataFields) + TableName + std::string(text::kDatabase) +
+                       DatabaseName());
     result = false;
   }
   if (kFlds.empty()) {
     if (owner_)
-      owner_->DoErrMsg(std::string(text::kNoKeyFields) + TableName + std::string(text::kDatabase) + DatabaseName());
+      owner_->DoErrMsg(std::string(text::kNoKeyFields) + TableName + std::string(text::kDatabase) +
+                       DatabaseName());
     result = false;
   }
   return result;
@@ -432,7 +466,8 @@ std::string TCmpTableOptions::OrderTerm(const std::string& aName) const {
     if (db == dbPostgreSQL && text_key) term = column + " COLLATE \"C\"";
     // text, json and the types the session reads as their text: ordered by it.
     if (db == dbPostgreSQL && (long_text || *type == ftUnknown)) term = column + "::text COLLATE \"C\"";
-    if (db == dbMySQL && (text_key || long_text)) term = "CONVERT(" + column + " USING utf8mb4) COLLATE utf8mb4_bin";
+    if (db == dbMySQL && (text_key || long_text))
+      term = "CONVERT(" + column + " USING utf8mb4) COLLATE utf8mb4_bin";
   }
   const std::optional<bool> nulls_first = owner_ ? owner_->ExplicitNullsFirst(*this) : std::nullopt;
   if (!nulls_first) return term;
@@ -443,16 +478,18 @@ std::string TCmpTableOptions::OrderTerm(const std::string& aName) const {
     case dbDB2: return term + (*nulls_first ? " NULLS FIRST" : " NULLS LAST");
     case dbMySQL: return column + (*nulls_first ? " IS NOT NULL, " : " IS NULL, ") + term;
     default:
-      return "CASE WHEN " + column + (*nulls_first ? " IS NULL THEN 0 ELSE 1 END, " : " IS NULL THEN 1 ELSE 0 END, ") +
-             term;
+      return "CASE WHEN " + column +
+             (*nulls_first ? " IS NULL THEN 0 ELSE 1 END, " : " IS NULL THEN 1 ELSE 0 END, ") + term;
   }
 }
 
 std::string TCmpTableOptions::OrderedSelectSQL() const {
   const TFieldNames& order_fields = owner_ && owner_->KeyFieldCount() == 0 ? dFlds : kFlds;
   std::string order;
-  for (const std::string& name : order_fields) order += (order.empty() ? " Order by " : ", ") + OrderTerm(name);
-  if (!dFlds.empty()) return "select " + JoinFieldNames(dFlds) + "\r\nfrom " + QuoteIdent(TableName) + "\r\n" + order;
+  for (const std::string& name : order_fields)
+    order += (order.empty() ? " Order by " : ", ") + OrderTerm(name);
+  if (!dFlds.empty())
+    return "select " + JoinFieldNames(dFlds) + "\r\nfrom " + QuoteIdent(TableName) + "\r\n" + order;
   return "select *\r\n from " + QuoteIdent(TableName) + "\r\n" + order;
 }
 

@@ -106,7 +106,7 @@ class TCmpTableOptions {
   std::optional<TFieldType> KeyType(std::string_view aName) const;
   std::string DatabaseName() const;
 
-  TTableDataComparer* owner_ = nullptr;          // not owned: the comparer
+  TTableDataComparer* owner_ = nullptr;         // not owned: the comparer
   TQLNCustomConnection* connection_ = nullptr;  // not owned: the side's connection
   std::vector<std::pair<std::string, TFieldType>> key_types_;
 };

@@ -7,14 +7,19 @@
 namespace qln::datacmp_text {
 
 // ---- Preconditions
-inline constexpr std::string_view kMasterNotAssigned = "TTableDataComparer: Master connection not assigned...";
-inline constexpr std::string_view kTargetNotAssigned = "TTableDataComparer: Target connection not assigned...";
+inline constexpr std::string_view kMasterNotAssigned =
+    "TTableDataComparer: Master connection not assigned...";
+inline constexpr std::string_view kTargetNotAssigned =
+    "TTableDataComparer: Target connection not assigned...";
 inline constexpr std::string_view kImmediateWithoutTarget =
-    "TTableDataComparer: UpdateImmediately needs a target connection: there is no database to run the statements on.";
-inline constexpr std::string_view kDataFieldsCount = "The number of data fields in Master and Target do not match.";
+    "TTableDataComparer: UpdateImmediately needs a target connection: there is no database to run the "
+    "statements on.";
+inline constexpr std::string_view kDataFieldsCount =
+    "The number of data fields in Master and Target do not match.";
 inline constexpr std::string_view kDataFieldsFix =
     "Please correct: TableOptionsMaster.DataFields, TableOptionsTarget.DataFields properties.";
-inline constexpr std::string_view kKeyFieldsCount = "The number of key fields in Master and Target do not match.";
+inline constexpr std::string_view kKeyFieldsCount =
+    "The number of key fields in Master and Target do not match.";
 inline constexpr std::string_view kKeyFieldsFix =
     "Please correct: TableOptionsMaster.KeyFields, TableOptionsTarget.KeyFields properties.";
 inline constexpr std::string_view kExcludeFieldsCount =
@@ -56,7 +61,8 @@ inline constexpr std::string_view kOrderRepeated = " repeat the key ";
 inline constexpr std::string_view kOrderBack = " come out of key order: ";
 inline constexpr std::string_view kOrderAfter = " after ";
 inline constexpr std::string_view kOrderEnd =
-    ". The comparison stopped and its statements were withdrawn: its select must give each key once, in ascending "
+    ". The comparison stopped and its statements were withdrawn: its select must give each key once, in "
+    "ascending "
     "order.";
 inline constexpr std::string_view kEqual = "Equal: ";
 inline constexpr std::string_view kInserted = "Inserted: ";
@@ -80,6 +86,7 @@ inline constexpr std::string_view kParamsMismatch = "The statement's parameters 
 inline constexpr std::string_view kNoBlobFileName = "BlobFileName is not specified. Cann't save BLOBs.";
 inline constexpr std::string_view kBlobFileTooLarge =
     "The BLOB file passes 4 GiB, more than a data script's BLOB references can address: ";
-inline constexpr std::string_view kRowsLeftOutBegin = "Rows left out because their BLOB values could not be saved: ";
+inline constexpr std::string_view kRowsLeftOutBegin =
+    "Rows left out because their BLOB values could not be saved: ";
 
 }  // namespace qln::datacmp_text

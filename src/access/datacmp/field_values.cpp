@@ -182,7 +182,8 @@ bool NormalizeDecimal(std::string_view text, std::string& normal) {
 int CompareDecimalText(std::string_view a, std::string_view b) {
   if (a == b) return 0;
   std::string na, nb;
-  if (!NormalizeDecimal(a, na) || !NormalizeDecimal(b, nb)) return FloatOrder(ParseFloatText(a), ParseFloatText(b));
+  if (!NormalizeDecimal(a, na) || !NormalizeDecimal(b, nb))
+    return FloatOrder(ParseFloatText(a), ParseFloatText(b));
   if (na == nb) return 0;
   const bool neg_a = na.front() == '-', neg_b = nb.front() == '-';
   if (neg_a != neg_b) return neg_a ? -1 : 1;
@@ -198,7 +199,8 @@ int CompareDecimalText(std::string_view a, std::string_view b) {
     const std::size_t width = std::max(fa.size(), fb.size());
     fa.resize(width, '0');
     fb.resize(width, '0');
-    magnitude = Sign(std::string(ma.substr(0, wa)).append(fa).compare(std::string(mb.substr(0, wb)).append(fb)));
+    magnitude =
+        Sign(std::string(ma.substr(0, wa)).append(fa).compare(std::string(mb.substr(0, wb)).append(fb)));
   }
   return neg_a ? -magnitude : magnitude;
 }
@@ -218,7 +220,8 @@ namespace {
 // The text of a value held as text, else its text form (a number in a text
 // column of a recorded result).
 std::string_view TextOf(const TQLNValue& v, std::string& room) {
-  if (v.Kind() == TFieldKind::fkString || v.Kind() == TFieldKind::fkBytes || v.Kind() == TFieldKind::fkDateTime)
+  if (v.Kind() == TFieldKind::fkString || v.Kind() == TFieldKind::fkBytes ||
+      v.Kind() == TFieldKind::fkDateTime)
     return v.Text();
   room = v.AsString();
   return room;

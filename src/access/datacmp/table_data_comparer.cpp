@@ -108,7 +108,8 @@ void TTableDataComparer::ForgetConnection(TQLNCustomConnection* aConnection) {
 
 void TTableDataComparer::SetQLNConnectionMaster(TQLNCustomConnection* value) {
   if (value == connection_master_) return;
-  if (connection_master_ && connection_master_ != connection_target_) connection_master_->RemoveFreeNotification(this);
+  if (connection_master_ && connection_master_ != connection_target_)
+    connection_master_->RemoveFreeNotification(this);
   connection_master_ = value;
   options_master_.SetConnection(value);
   if (value) value->AddFreeNotification(this, [this, value] { ForgetConnection(value); });
@@ -116,7 +117,8 @@ void TTableDataComparer::SetQLNConnectionMaster(TQLNCustomConnection* value) {
 
 void TTableDataComparer::SetQLNConnectionTarget(TQLNCustomConnection* value) {
   if (value == connection_target_) return;
-  if (connection_target_ && connection_target_ != connection_master_) connection_target_->RemoveFreeNotification(this);
+  if (connection_target_ && connection_target_ != connection_master_)
+    connection_target_->RemoveFreeNotification(this);
   connection_target_ = value;
   options_target_.SetConnection(value);
   if (value) value->AddFreeNotification(this, [this, value] { ForgetConnection(value); });
@@ -262,7 +264,9 @@ bool TTableDataComparer::CompareData() {
     DoLogNextLine(std::string(what) + c.ConnectionOptions().DatabaseName);
     std::string reason;
     TErrorMessageEvent previous = c.OnErrorMessage;
-    c.OnErrorMessage = [&reason](TObject*, const std::string& t) { reason += reason.empty() ? t : "\r\n" + t; };
+    c.OnErrorMessage = [&reason](TObject*, const std::string& t) {
+      reason += reason.empty() ? t : "\r\n" + t;
+    };
     try {
       c.SetConnected(true);
     } catch (...) {
@@ -271,7 +275,8 @@ bool TTableDataComparer::CompareData() {
     }
     c.OnErrorMessage = previous;
     if (!c.Connected())
-      throw EDatabaseError(reason.empty() ? "Cannot connect to " + c.ConnectionOptions().DatabaseName : reason);
+      throw EDatabaseError(reason.empty() ? "Cannot connect to " + c.ConnectionOptions().DatabaseName
+                                          : reason);
     DoLogNextLine(std::string(text::kConnected));
   };
   try {
@@ -279,7 +284,8 @@ bool TTableDataComparer::CompareData() {
       connect(*connection_target_, text::kConnectingTarget);
       fQT = connection_target_->CreateQuery();
       fQU = connection_target_->CreateQuery();
-      if (!fQT || !fQU) throw EDatabaseError("The target connection makes no query: its access layer is not chosen.");
+      if (!fQT || !fQU)
+        throw EDatabaseError("The target connection makes no query: its access layer is not chosen.");
     }
     connect(*connection_master_, text::kConnectingMaster);
     fQM = connection_master_->CreateQuery();
@@ -295,7 +301,8 @@ bool TTableDataComparer::CompareData() {
 
   free_queries();
   disconnect_own();
-  if (rows_left_out_ > 0) DoLogNextLine(std::string(text::kRowsLeftOutBegin) + std::to_string(rows_left_out_) + ".");
+  if (rows_left_out_ > 0)
+    DoLogNextLine(std::string(text::kRowsLeftOutBegin) + std::to_string(rows_left_out_) + ".");
   if (errors_ > 0) DoLogNextLine(std::string(text::kErrors) + std::to_string(errors_));
   return true;
 }
@@ -395,8 +402,8 @@ void TTableDataComparer::ReadKeyTypes() {
     if (!q || !side->Connection() || side->kFlds.empty()) continue;
     const TDatabaseType db = side->Connection()->DatabaseType();
     if (db != dbPostgreSQL && db != dbMySQL) continue;
-    q->SetSQLText("select " + side->JoinFieldNames(side->kFlds) + "\r\nfrom " + side->QuoteIdent(side->TableName) +
-                  "\r\nwhere 1 = 0");
+    q->SetSQLText("select " + side->JoinFieldNames(side->kFlds) + "\r\nfrom " +
+                  side->QuoteIdent(side->TableName) + "\r\nwhere 1 = 0");
     q->Open();
     std::vector<std::pair<std::string, TFieldType>> types;
     for (std::size_t i = 0; i < side->kFlds.size() && static_cast<int>(i) < q->Fields().Count(); ++i)
@@ -493,8 +500,9 @@ void TTableDataComparer::MergeRecords() {
   for (TQLNCustomConnection* c : {connection_master_, connection_target_})
     if (c && c->Connected() && c->InTransaction()) c->Commit();
   DoLogNextLine(std::string(text::kEqual) + std::to_string(rec_equal_) + ", " + std::string(text::kInserted) +
-                std::to_string(rec_inserted_) + ", " + std::string(text::kUpdated) + std::to_string(rec_updated_) +
-                ", " + std::string(text::kDeleted) + std::to_string(rec_deleted_) + ", " + std::string(text::kAll) +
+                std::to_string(rec_inserted_) + ", " + std::string(text::kUpdated) +
+                std::to_string(rec_updated_) + ", " + std::string(text::kDeleted) +
+                std::to_string(rec_deleted_) + ", " + std::string(text::kAll) +
                 std::to_string(rec_equal_ + rec_inserted_ + rec_updated_ + rec_deleted_) + ".");
 }
 
@@ -519,7 +527,8 @@ bool TTableDataComparer::PrepareFields() {
   }
   if (!fQT) {
     // No target side: a key order only for the check of the master's rows.
-    for (const std::string& name : options_master_.kFlds.empty() ? options_master_.dFlds : options_master_.kFlds)
+    for (const std::string& name :
+         options_master_.kFlds.empty() ? options_master_.dFlds : options_master_.kFlds)
       key_master_.push_back(position(*fQM, name));
     return true;
   }
@@ -547,7 +556,8 @@ bool TTableDataComparer::PrepareFields() {
     if (family_m == family_t) continue;
     DoErrMsg(std::string(text::kFamiliesBegin) + options_master_.TableName + "." + fm.FieldName + " (" +
              std::string(FamilyName(family_m)) + ")" + std::string(text::kFamiliesMiddle) +
-             options_target_.TableName + "." + ft.FieldName + " (" + std::string(FamilyName(family_t)) + ").");
+             options_target_.TableName + "." + ft.FieldName + " (" + std::string(FamilyName(family_t)) +
+             ").");
     ok = false;
     break;
   }
@@ -641,11 +651,11 @@ bool TTableDataComparer::Advance(bool aMaster) {
   for (const TField& f : last) before += (before.empty() ? "" : ", ") + f.FieldName + " = " + ShownValue(f);
   const std::string side(aMaster ? text::kOrderMaster : text::kOrderTarget);
   const std::string& table = aMaster ? options_master_.TableName : options_target_.TableName;
-  const std::string message = std::string(text::kOrderBegin) + side + std::string(text::kOrderTable) + table +
-                              (r == 0 ? std::string(text::kOrderRepeated) + KeyText(aMaster)
-                                      : std::string(text::kOrderBack) + KeyText(aMaster) +
-                                            std::string(text::kOrderAfter) + before) +
-                              std::string(text::kOrderEnd);
+  const std::string message =
+      std::string(text::kOrderBegin) + side + std::string(text::kOrderTable) + table +
+      (r == 0 ? std::string(text::kOrderRepeated) + KeyText(aMaster)
+              : std::string(text::kOrderBack) + KeyText(aMaster) + std::string(text::kOrderAfter) + before) +
+      std::string(text::kOrderEnd);
   Withdraw();
   DoErrMsg(message);
   return false;
@@ -681,7 +691,7 @@ void TTableDataComparer::Withdraw() {
 // ---- Statements
 
 bool TTableDataComparer::CheckWritable(const TStatementValues& values, const std::string& aTable,
-                                      const std::string& aKey) {
+                                       const std::string& aKey) {
   if (values.BlobNotSaved) {
     ++rows_left_out_;  // the side file's failure was reported once
     return false;
@@ -697,12 +707,12 @@ void TTableDataComparer::WriteInsert() {
   const std::string columns = options_target_.JoinFieldNames(options_target_.dFlds);
   if (columns.empty()) return;
   TStatementValues values;
-  const std::string sql = "INSERT INTO " + options_target_.QuoteIdent(options_target_.TableName) + " (" + columns +
-                          ")\r\nVALUES(" + options_master_.RecordValuesSQL(*fQM, &values) + ")";
+  const std::string sql = "INSERT INTO " + options_target_.QuoteIdent(options_target_.TableName) + " (" +
+                          columns + ")\r\nVALUES(" + options_master_.RecordValuesSQL(*fQM, &values) + ")";
   const std::string key = KeyText(true);
   if (!CheckWritable(values, options_target_.TableName, key)) return;
-  if (DoAddResultSQL(sql, stInsert, options_target_.TableName, TDbObject::dboTable, TDbOperation::odbInsert, &values,
-                     key))
+  if (DoAddResultSQL(sql, stInsert, options_target_.TableName, TDbObject::dboTable, TDbOperation::odbInsert,
+                     &values, key))
     ++rec_inserted_;
 }
 
@@ -716,14 +726,16 @@ void TTableDataComparer::WriteUpdate() {
     if (CompareFieldValues(fm, ft) == 0) continue;
     // AddSetItem
     if (!set_list.empty()) set_list += ",";
-    set_list += "\r\n" + options_target_.QuoteIdent(ft.FieldName) + "=" + options_master_.FieldValueSQL(fm, &values);
+    set_list +=
+        "\r\n" + options_target_.QuoteIdent(ft.FieldName) + "=" + options_master_.FieldValueSQL(fm, &values);
   }
   if (set_list.empty()) return;
   const std::string sql = "UPDATE " + options_target_.QuoteIdent(table_name_target_) + " SET " + set_list +
                           "\r\nWHERE " + WhereSQL(values);
   const std::string key = KeyText(false);
   if (!CheckWritable(values, table_name_target_, key)) return;
-  if (DoAddResultSQL(sql, stUpdate, table_name_target_, TDbObject::dboTable, TDbOperation::odbUpdate, &values, key))
+  if (DoAddResultSQL(sql, stUpdate, table_name_target_, TDbObject::dboTable, TDbOperation::odbUpdate, &values,
+                     key))
     ++rec_updated_;
 }
 
@@ -734,7 +746,8 @@ void TTableDataComparer::WriteDelete() {
       "DELETE FROM " + options_target_.QuoteIdent(table_name_target_) + " WHERE " + WhereSQL(values);
   const std::string key = KeyText(false);
   if (!CheckWritable(values, table_name_target_, key)) return;
-  if (DoAddResultSQL(sql, stDelete, table_name_target_, TDbObject::dboTable, TDbOperation::odbDelete, &values, key))
+  if (DoAddResultSQL(sql, stDelete, table_name_target_, TDbObject::dboTable, TDbOperation::odbDelete, &values,
+                     key))
     ++rec_deleted_;
 }
 
@@ -829,15 +842,16 @@ void TTableDataComparer::WriteScriptHeader() {
   }
   if (fBlobFieldExists && !BlobFileName.empty()) {
     const fs::path blob(BlobFileName);
-    const bool same_folder = blob.parent_path().string() == fs::path(script_file_name_).parent_path().string();
-    header("SET BLOBFILE " + SQLQuotedLiteral(same_folder ? blob.filename().string() : BlobFileName), stSetBlobFile,
-           BlobFileName);
+    const bool same_folder =
+        blob.parent_path().string() == fs::path(script_file_name_).parent_path().string();
+    header("SET BLOBFILE " + SQLQuotedLiteral(same_folder ? blob.filename().string() : BlobFileName),
+           stSetBlobFile, BlobFileName);
   }
 }
 
-bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType, const std::string& aObjName,
-                                        TDbObject aObjType, TDbOperation opType, const TStatementValues* values,
-                                        const std::string& aKey) {
+bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStatType,
+                                        const std::string& aObjName, TDbObject aObjType, TDbOperation opType,
+                                        const TStatementValues* values, const std::string& aKey) {
   bool accept = true;
   if (OnAddResultSQL) OnAddResultSQL(this, accept, aSQL, aStatType, aObjName, aObjType, opType);
   if (!accept) return true;
@@ -849,8 +863,8 @@ bool TTableDataComparer::DoAddResultSQL(const std::string& aSQL, TStatType aStat
     const std::string line = aSQL + ";\r\n";
     bytes = TqlnEncoding::qlnGetBytes(line, Encode);
     if (DecodeText(bytes, TqlnEncoding::qlnGetEncoding(Encode)) != line) {
-      DoErrMsg(std::string(text::kEncodingBegin) + aObjName + (aKey.empty() ? "" : std::string(text::kKey) + aKey) +
-               std::string(text::kStatementLeftOut));
+      DoErrMsg(std::string(text::kEncodingBegin) + aObjName +
+               (aKey.empty() ? "" : std::string(text::kKey) + aKey) + std::string(text::kStatementLeftOut));
       return false;
     }
   }
@@ -910,8 +924,8 @@ bool TTableDataComparer::ExecuteImmediately(const std::string& aSQL, TStatType a
   if (aStatType != stInsert && changed >= 0 && changed != 1) {
     if (under_savepoint && run(savepoint.RollbackTo)) run(savepoint.Release);
     DoErrMsg(std::string(text::kRowsChangedBegin) + table + std::string(text::kKey) + aKey +
-             std::string(text::kRowsChangedMiddle) + std::to_string(changed) + std::string(text::kRowsChangedEnd) +
-             "\r\n" + aSQL);
+             std::string(text::kRowsChangedMiddle) + std::to_string(changed) +
+             std::string(text::kRowsChangedEnd) + "\r\n" + aSQL);
     return false;
   }
   if (under_savepoint) run(savepoint.Release);

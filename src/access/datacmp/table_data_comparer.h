@@ -226,7 +226,7 @@ class TTableDataComparer : public TObject {
   int rec_inserted_ = 0, rec_updated_ = 0, rec_deleted_ = 0, rec_equal_ = 0, errors_ = 0;
 
   // ---- Run state
-  std::unique_ptr<TQLNQuery> fQM, fQT, fQU;  // owned: master, target and execution queries
+  std::unique_ptr<TQLNQuery> fQM, fQT, fQU;     // owned: master, target and execution queries
   std::unique_ptr<TQLNQuery> savepoint_query_;  // owned: the immediate statements' savepoints
   int fMRecCnt = 1, fTRecCnt = 1, fMRecCur = 0, fTRecCur = 0;
   bool fUpdateRecord = false;

@@ -94,7 +94,8 @@ TDateTimeFields SplitDateTime(std::string_view iso) {
     f.Second = Digits(rest, colon + 4, 2);
     const std::size_t dot = rest.find('.', colon);
     if (dot != std::string_view::npos)
-      for (std::size_t i = dot + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i) f.Fraction += rest[i];
+      for (std::size_t i = dot + 1; i < rest.size() && rest[i] >= '0' && rest[i] <= '9'; ++i)
+        f.Fraction += rest[i];
   }
   return f;
 }
@@ -122,7 +123,8 @@ std::string FloatValueSQL(double value, const TScriptOptions& options, bool sing
   if (!options.FloatFormat.empty()) return FormatFloatPattern(value, options.FloatFormat);
   // Whole values in range of the 64-bit integer write as one; a larger
   // negative one would overflow the conversion and takes the scientific form.
-  if (std::isfinite(value) && value == std::trunc(value) && value < 2147483647.0 && value >= -9223372036854775808.0)
+  if (std::isfinite(value) && value == std::trunc(value) && value < 2147483647.0 &&
+      value >= -9223372036854775808.0)
     return std::to_string(static_cast<std::int64_t>(value));
   if (options.LocalSQL) return FormatFloatPattern(value, "0.###########");
   char buf[64];
@@ -145,7 +147,8 @@ std::string FormatFloatPattern(double value, std::string_view pattern) {
     const char c = pattern[i];
     if (c == '\'' || c == '"') {
       const std::size_t close = pattern.find(c, i + 1);
-      const std::string_view quoted = pattern.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
+      const std::string_view quoted =
+          pattern.substr(i + 1, close == std::string_view::npos ? close : close - i - 1);
       (seen_digit ? suffix : prefix) += quoted;
       i = close == std::string_view::npos ? pattern.size() : close;
     } else if (c == '0' || c == '#') {
@@ -161,7 +164,8 @@ std::string FormatFloatPattern(double value, std::string_view pattern) {
       (seen_digit ? suffix : prefix) += c;
     }
   }
-  if (!std::isfinite(value)) return prefix + (std::isnan(value) ? "NaN" : value < 0 ? "-INF" : "INF") + suffix;
+  if (!std::isfinite(value))
+    return prefix + (std::isnan(value) ? "NaN" : value < 0 ? "-INF" : "INF") + suffix;
   const int decimals = has_point ? frac_zeros + frac_hashes : 0;
   char buf[400];
   const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, decimals);
@@ -171,7 +175,8 @@ std::string FormatFloatPattern(double value, std::string_view pattern) {
   while (static_cast<int>(fraction.size()) > frac_zeros && !fraction.empty() && fraction.back() == '0')
     fraction.pop_back();
   if (whole == "0" && int_zeros == 0) whole.clear();
-  if (static_cast<int>(whole.size()) < int_zeros) whole.insert(0, static_cast<std::size_t>(int_zeros) - whole.size(), '0');
+  if (static_cast<int>(whole.size()) < int_zeros)
+    whole.insert(0, static_cast<std::size_t>(int_zeros) - whole.size(), '0');
   std::string number = whole;
   if (!fraction.empty()) number += "." + fraction;
   if (number.empty()) number = "0";
@@ -196,7 +201,8 @@ std::string FormatDateTimePattern(std::string_view iso, std::string_view pattern
       i = close == std::string_view::npos ? pattern.size() : close + 1;
       continue;
     }
-    const std::size_t n = (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's' || c == 'z') ? run_of(i) : 1;
+    const std::size_t n =
+        (c == 'y' || c == 'm' || c == 'd' || c == 'h' || c == 'n' || c == 's' || c == 'z') ? run_of(i) : 1;
     switch (c) {
       case 'y': out += n <= 2 ? Padded(f.Year % 100, 2) : Padded(f.Year, 4); break;
       case 'm':
@@ -324,7 +330,8 @@ bool ValueLiteral(const TQLNValue& value, TFieldType type, const TLiteralStyle& 
                                    : type == ftTime ? options.TimeFormat
                                                     : options.DateTimeFormat;
       // ISO text, the fraction of a second kept: every server reads it.
-      text = SQLQuotedLiteral(pattern.empty() ? value.AsString() : FormatDateTimePattern(value.AsString(), pattern));
+      text = SQLQuotedLiteral(pattern.empty() ? value.AsString()
+                                              : FormatDateTimePattern(value.AsString(), pattern));
       return true;
     }
     case ftBytes:

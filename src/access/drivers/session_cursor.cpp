@@ -20,7 +20,8 @@ void SessionCursor::Abandon() {
 
 void SessionCursor::CheckOpen() const {
   if (abandoned_)
-    throw EDatabaseError("The forward-only read is closed: its transaction or session ended before it was read to the end");
+    throw EDatabaseError(
+        "The forward-only read is closed: its transaction or session ended before it was read to the end");
 }
 
 void SessionCursorList::AbandonAll() {

@@ -12,8 +12,8 @@
 
 #include "access/datacmp/data_compare_live.h"
 #include "core/script/plain_sql_exec.h"
-#include "rtl/encoding.h"
 #include "core/script/statement.h"
+#include "rtl/encoding.h"
 
 namespace qln {
 namespace {
@@ -36,8 +36,8 @@ class FirebirdCaseTest : public test::TDataCompareLiveTest {
 
   // Tables M and T of ID, NAME and a BLOB, with rows (id, name) and a BLOB
   // of the name's bytes where `blobs` says.
-  void Table(const std::string& name, const std::vector<std::pair<int, std::string>>& rows, bool blobs = false,
-             const std::string& id_type = "integer") {
+  void Table(const std::string& name, const std::vector<std::pair<int, std::string>>& rows,
+             bool blobs = false, const std::string& id_type = "integer") {
     Run("create table " + name + " (ID " + id_type + ", NAME varchar(20), DATA blob sub_type binary)");
     for (const auto& [id, text] : rows)
       Insert(name, {{"ID", TQLNValue::Integer(id)},
@@ -99,9 +99,11 @@ TEST_F(FirebirdCaseTest, KeysOfOtherNamesPairTheirRows) {
     SCOPED_TRACE(immediate ? "immediate" : "script");
     Run("recreate table M (ID integer, NAME varchar(20))");
     Run("recreate table T (CODE integer, NAME varchar(20))");
-    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{{1, "one"}, {2, "two"}, {4, "four"}})
+    for (const auto& [id, name] :
+         std::vector<std::pair<int, std::string>>{{1, "one"}, {2, "two"}, {4, "four"}})
       Insert("M", {{"ID", TQLNValue::Integer(id)}, {"NAME", TQLNValue::String(name)}});
-    for (const auto& [id, name] : std::vector<std::pair<int, std::string>>{{1, "one"}, {2, "TWO"}, {3, "three"}})
+    for (const auto& [id, name] :
+         std::vector<std::pair<int, std::string>>{{1, "one"}, {2, "TWO"}, {3, "three"}})
       Insert("T", {{"CODE", TQLNValue::Integer(id)}, {"NAME", TQLNValue::String(name)}});
     cmp_->SetTableNameMaster("M");
     cmp_->SetTableNameTarget("T");
@@ -110,14 +112,16 @@ TEST_F(FirebirdCaseTest, KeysOfOtherNamesPairTheirRows) {
     Keys("ID", "CODE");
     cmp_->SetUpdateImmediately(immediate);
     std::vector<std::pair<int, int>> progress;
-    cmp_->OnProgressUpdateTarget = [&progress](TObject*, int value, int max) { progress.emplace_back(value, max); };
+    cmp_->OnProgressUpdateTarget = [&progress](TObject*, int value, int max) {
+      progress.emplace_back(value, max);
+    };
     EXPECT_EQ(Compare(), "Equal: 1, Inserted: 1, Updated: 1, Deleted: 1, All: 4.");
     EXPECT_TRUE(cmp_errors_.empty()) << Errors();
     EXPECT_EQ(progress.back(), std::make_pair(3, 3));  // rows counted first, then read
     if (!immediate) {
       EXPECT_THAT(Statements(), ::testing::IsSupersetOf({"INSERT INTO T (CODE, NAME)\r\nVALUES(4, 'four')",
-                                                        "UPDATE T SET \r\nNAME='two'\r\nWHERE CODE = 2",
-                                                        "DELETE FROM T WHERE CODE = 3"}));
+                                                         "UPDATE T SET \r\nNAME='two'\r\nWHERE CODE = 2",
+                                                         "DELETE FROM T WHERE CODE = 3"}));
     } else {
       EXPECT_TRUE(Statements().empty());
       cmp_->SetUpdateImmediately(false);
@@ -139,11 +143,13 @@ TEST_F(FirebirdCaseTest, AnImmediateStatementChangingOtherThanOneRowIsUndone) {
   cmp_->SetUpdateImmediately(true);
   cmp_->BeforeOpen = [](TQLNQuery& q) {
     q.SetSQLText(StartsWithText(q.SQLText(), "UPDATE") ? "update T set NAME = 'x' where ID > 0"
-                                                      : "delete from T where ID = -1");
+                                                       : "delete from T where ID = -1");
   };
   EXPECT_EQ(Compare(), "Equal: 1, Inserted: 0, Updated: 0, Deleted: 0, All: 1.");
   ASSERT_EQ(cmp_errors_.size(), 2u) << Errors();
-  EXPECT_THAT(cmp_errors_[0], HasSubstr("The statement on table T, key ID = 1 changed 3 rows instead of one; it was undone."));
+  EXPECT_THAT(
+      cmp_errors_[0],
+      HasSubstr("The statement on table T, key ID = 1 changed 3 rows instead of one; it was undone."));
   EXPECT_THAT(cmp_errors_[1], HasSubstr("key ID = 3 changed 0 rows instead of one"));
   EXPECT_EQ(fb_->Rows("select NAME from T order by ID"), (std::vector<std::string>{"old", "b", "c"}));
 }
@@ -177,7 +183,8 @@ TEST_F(FirebirdCaseTest, KeysOutOfOrderStopTheRunAndWithdrawItsStatements) {
   Compare();
   ASSERT_EQ(cmp_errors_.size(), 1u) << Errors();
   EXPECT_EQ(cmp_errors_[0],
-            "Error: The rows of the master table M come out of key order: ID = 2 after ID = 3. The comparison stopped "
+            "Error: The rows of the master table M come out of key order: ID = 2 after ID = 3. The "
+            "comparison stopped "
             "and its statements were withdrawn: its select must give each key once, in ascending order.");
   EXPECT_TRUE(Statements().empty());
   EXPECT_EQ(ScriptText(), "");
@@ -205,7 +212,9 @@ TEST_F(FirebirdCaseTest, KeyTypesCompareWithinTheirFamily) {
   cmp_->SetTableNameTarget("S");
   EXPECT_EQ(Compare(), "<none>");
   ASSERT_EQ(cmp_errors_.size(), 1u) << Errors();
-  EXPECT_EQ(cmp_errors_[0], "Error: Fields of different types cannot be compared: master M.ID (integer), target S.ID (text).");
+  EXPECT_EQ(
+      cmp_errors_[0],
+      "Error: Fields of different types cannot be compared: master M.ID (integer), target S.ID (text).");
   EXPECT_TRUE(Statements().empty());
 }
 
@@ -216,9 +225,11 @@ TEST_F(FirebirdCaseTest, BlobsGoToTheSideFile) {
   cmp_->SetTableNameTarget("T");
   Keys("ID", "ID");
   EXPECT_EQ(Compare(), "Equal: 0, Inserted: 2, Updated: 0, Deleted: 0, All: 2.");
-  EXPECT_THAT(Statements(), ::testing::IsSupersetOf({"SET BLOBFILE 'data.LOB'",
-                                                    "INSERT INTO T (ID, NAME, DATA)\r\nVALUES(1, '', :h00000000_00000000)",
-                                                    "INSERT INTO T (ID, NAME, DATA)\r\nVALUES(2, 'bytes', :h00000000_00000005)"}));
+  EXPECT_THAT(
+      Statements(),
+      ::testing::IsSupersetOf({"SET BLOBFILE 'data.LOB'",
+                               "INSERT INTO T (ID, NAME, DATA)\r\nVALUES(1, '', :h00000000_00000000)",
+                               "INSERT INTO T (ID, NAME, DATA)\r\nVALUES(2, 'bytes', :h00000000_00000005)"}));
   EXPECT_EQ(*ReadFileBytes(BlobFile()), "bytes");
 
   // A side file that cannot be made: the rows whose BLOBs it should hold are
@@ -229,7 +240,8 @@ TEST_F(FirebirdCaseTest, BlobsGoToTheSideFile) {
   EXPECT_EQ(Compare(), "Equal: 0, Inserted: 1, Updated: 0, Deleted: 0, All: 1.");
   ASSERT_EQ(cmp_errors_.size(), 1u) << Errors();
   EXPECT_THAT(cmp_errors_[0], HasSubstr("Cannot create the BLOB file"));
-  EXPECT_THAT(cmp_log_, ::testing::Contains("Rows left out because their BLOB values could not be saved: 1."));
+  EXPECT_THAT(cmp_log_,
+              ::testing::Contains("Rows left out because their BLOB values could not be saved: 1."));
   EXPECT_THAT(Statements().back(), HasSubstr("VALUES(3, 'no blob', Null)"));
 }
 
@@ -243,7 +255,8 @@ TEST_F(FirebirdCaseTest, ACharacterTheScriptsEncodingCannotHoldIsAnError) {
   Compare();
   ASSERT_EQ(cmp_errors_.size(), 1u) << Errors();
   EXPECT_EQ(cmp_errors_[0],
-            "Error: The script's encoding cannot hold a character of table T, key ID = 2: the statement is left out.");
+            "Error: The script's encoding cannot hold a character of table T, key ID = 2: the statement is "
+            "left out.");
   const std::string script = ScriptText();
   EXPECT_THAT(script, HasSubstr("VALUES(1, 'caf\xE9'"));  // é in Windows-1252
   EXPECT_THAT(script, ::testing::Not(HasSubstr("VALUES(2,")));
@@ -253,7 +266,8 @@ TEST_F(FirebirdCaseTest, ACharacterTheScriptsEncodingCannotHoldIsAnError) {
 
 // Equal tables keyed by text under a linguistic collation, whose order is not
 // the code-point order the merge compares in.
-class CollationTest : public test::TDataCompareLiveTest, public ::testing::WithParamInterface<TDatabaseType> {};
+class CollationTest : public test::TDataCompareLiveTest,
+                      public ::testing::WithParamInterface<TDatabaseType> {};
 
 TEST_P(CollationTest, LinguisticCollation) {
   Open(GetParam());
@@ -275,7 +289,8 @@ TEST_P(CollationTest, LinguisticCollation) {
 
 INSTANTIATE_TEST_SUITE_P(Live, CollationTest, ::testing::Values(dbPostgreSQL, dbMySQL),
                          [](const ::testing::TestParamInfo<TDatabaseType>& info) {
-                           return info.param == dbPostgreSQL ? std::string("PostgreSQL") : std::string("MariaDB");
+                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
+                                                             : std::string("MariaDB");
                          });
 
 }  // namespace

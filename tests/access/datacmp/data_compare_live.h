@@ -91,7 +91,8 @@ class TDataCompareLiveTest : public TLiveServerTest {
     }
     auto q = conn_->CreateQuery();
     q->SetSQLText("insert into " + Name(table) + " (" + columns + ") values (" + marks + ")");
-    for (int i = 0; i < q->Params().Count(); ++i) q->Params()[i].Value = row[static_cast<std::size_t>(i)].second;
+    for (int i = 0; i < q->Params().Count(); ++i)
+      q->Params()[i].Value = row[static_cast<std::size_t>(i)].second;
     q->ExecSQL();
     if (conn_->InTransaction()) conn_->Commit();
   }
@@ -156,7 +157,8 @@ class TDataCompareLiveTest : public TLiveServerTest {
       conn_->SetConnected(false);
       const std::string script = (folder_ / "dump.sql").string();
       std::ofstream(script) << "SET LIST ON;\n" << select << ";\n";
-      RunCommand("isql-fb -q -user SYSDBA -ch UTF8 " + ShellQuoted(fb_->Path) + " -i " + ShellQuoted(script), output);
+      RunCommand("isql-fb -q -user SYSDBA -ch UTF8 " + ShellQuoted(fb_->Path) + " -i " + ShellQuoted(script),
+                 output);
       conn_->SetConnected(true);
     } else if (dialect_ == TDatabaseType::dbPostgreSQL) {
       const std::string pg = testing_live::Env("QLN_TEST_PG");

@@ -27,7 +27,8 @@ const std::string kText = "it's \\ a\ttab \xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0
 
 std::string Blob(std::size_t size, int seed) {
   std::string b(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) b[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 256);
+  for (std::size_t i = 0; i < size; ++i)
+    b[i] = static_cast<char>((i * 7 + static_cast<std::size_t>(seed)) % 256);
   return b;
 }
 
@@ -62,26 +63,29 @@ class FixtureTest : public test::TDataCompareLiveTest, public ::testing::WithPar
     switch (dialect_) {
       case dbInterBase:
         return "ID integer, TXT varchar(100) character set UTF8, MEMO blob sub_type text character set UTF8, "
-               "BIN blob sub_type binary, D date, TS timestamp, NUM numeric(18,4), DBL double precision, FLT float, "
+               "BIN blob sub_type binary, D date, TS timestamp, NUM numeric(18,4), DBL double precision, FLT "
+               "float, "
                "FLAG boolean";
       case dbPostgreSQL:
         return "id integer, txt varchar(100), memo text, bin bytea, d date, ts timestamp, num numeric(18,4), "
                "dbl double precision, flt real, flag boolean";
       default:
-        return "id int, txt varchar(100), memo text, bin longblob, d date, ts datetime(4), num decimal(18,4), "
+        return "id int, txt varchar(100), memo text, bin longblob, d date, ts datetime(4), num "
+               "decimal(18,4), "
                "dbl double, flt float, flag boolean";
     }
   }
 
   void CreateTable(const std::string& name, const std::string& check = {}) {
-    Run("create table " + Name(name) + " (" + Columns() + (check.empty() ? "" : ", check (" + check + ")") + ")" +
-        (dialect_ == dbMySQL ? " default charset=utf8mb4" : ""));
+    Run("create table " + Name(name) + " (" + Columns() + (check.empty() ? "" : ", check (" + check + ")") +
+        ")" + (dialect_ == dbMySQL ? " default charset=utf8mb4" : ""));
   }
 
   // Master M and target T: 1, 2 and 8 equal; 3 changed in TXT; 4 NULL to a
   // value in NUM; 5 a value to NULL in D; 6 on the master only; 7 on the target only.
   void FillPair(const std::string& master, const std::string& target) {
-    const TRow nulls = {{"ID", TQLNValue::Integer(2)}, {"BIN", TQLNValue::Bytes("")}};  // an empty BLOB, the rest NULL
+    const TRow nulls = {{"ID", TQLNValue::Integer(2)},
+                        {"BIN", TQLNValue::Bytes("")}};  // an empty BLOB, the rest NULL
     const TRow small = With(With(FullRow(8), "DBL", TQLNValue::Float(1e-300)), "BIN", TQLNValue::Null());
     for (const std::string& table : {master, target}) {
       Insert(table, FullRow(1));
@@ -99,8 +103,9 @@ class FixtureTest : public test::TDataCompareLiveTest, public ::testing::WithPar
   }
 
   std::string Dump(const std::string& table) {
-    const std::string blob = dialect_ == dbInterBase ? "HASH(BIN), OCTET_LENGTH(BIN), cast(MEMO as varchar(200))"
-                                                     : "md5(bin), length(bin), memo";
+    const std::string blob = dialect_ == dbInterBase
+                                 ? "HASH(BIN), OCTET_LENGTH(BIN), cast(MEMO as varchar(200))"
+                                 : "md5(bin), length(bin), memo";
     return NativeDump(table, Name("ID, TXT, ") + blob + Name(", D, TS, NUM, DBL, FLT, FLAG"), Name("ID"));
   }
 
@@ -120,7 +125,8 @@ TEST_P(FixtureTest, ScriptMakesTablesEqual) {
   CreateTable("T");
   FillPair("M", "T");
   UseTables("M", "T");
-  for (TCmpTableOptions* side : {&cmp_->TableOptionsMaster(), &cmp_->TableOptionsTarget()}) side->KeyFields = {"ID"};
+  for (TCmpTableOptions* side : {&cmp_->TableOptionsMaster(), &cmp_->TableOptionsTarget()})
+    side->KeyFields = {"ID"};
   std::unique_ptr<TSQLExec> list = Executor();
   cmp_->SetSQLExec(list.get());
   EXPECT_EQ(Compare(), "Equal: 3, Inserted: 1, Updated: 3, Deleted: 1, All: 8.");
@@ -167,7 +173,8 @@ TEST_P(FixtureTest, ImmediateUpdate) {
   CreateTable("T", Name("ID") + " <> 6");
   FillPair("M", "T");
   UseTables("M", "T");
-  for (TCmpTableOptions* side : {&cmp_->TableOptionsMaster(), &cmp_->TableOptionsTarget()}) side->KeyFields = {"ID"};
+  for (TCmpTableOptions* side : {&cmp_->TableOptionsMaster(), &cmp_->TableOptionsTarget()})
+    side->KeyFields = {"ID"};
   cmp_->SetUpdateImmediately(true);
   EXPECT_EQ(Compare(), "Equal: 3, Inserted: 0, Updated: 3, Deleted: 1, All: 7.");
   ASSERT_EQ(cmp_errors_.size(), 1u) << Errors();
@@ -187,7 +194,8 @@ std::string DialectName(const ::testing::TestParamInfo<TDatabaseType>& info) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Live, FixtureTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL), DialectName);
+INSTANTIATE_TEST_SUITE_P(Live, FixtureTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL),
+                         DialectName);
 
 }  // namespace
 }  // namespace qln

@@ -22,9 +22,9 @@ namespace {
 
 using enum TDatabaseType;
 using enum TFieldType;
+using test::Recorder;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-using test::Recorder;
 
 std::unique_ptr<TQLNConnection> RecordedConnection(TDatabaseType db, const std::string& name) {
   auto c = std::make_unique<TQLNConnection>();
@@ -92,9 +92,12 @@ TEST_F(RecordedComparerTest, FindsTheColumnsInEachDialectsCatalogue) {
        {"Select o.id, o.name\r\nfrom sysobjects o\r\nwhere o.type = 'U '\r\nand o.name = 'CUSTOMER'",
         "select c.name COLUMN_NAME\r\nfrom syscolumns c\r\nwhere c.id = 42\r\norder by c.colid"}},
       {dbOracle,
-       {"Select t.table_name as name, t.tablespace_name\r\nfrom user_tables t\r\nwhere t.table_name = 'CUSTOMER'",
-        "select c.column_name, c.data_type, c.data_length,\r\nc.data_precision, c.data_scale, c.column_id,\r\n"
-        "c.character_set_name, c.char_col_decl_length,\r\nc.char_length, c.Nullable\r\nfrom user_tab_columns c\r\n"
+       {"Select t.table_name as name, t.tablespace_name\r\nfrom user_tables t\r\nwhere t.table_name = "
+        "'CUSTOMER'",
+        "select c.column_name, c.data_type, c.data_length,\r\nc.data_precision, c.data_scale, "
+        "c.column_id,\r\n"
+        "c.character_set_name, c.char_col_decl_length,\r\nc.char_length, c.Nullable\r\nfrom user_tab_columns "
+        "c\r\n"
         "where c.table_name = 'CUSTOMER'\r\norder by c.column_id"}},
       {dbSybaseASA,
        {"Select table_name, table_id\r\nfrom SYS.SYSTABLE\r\nwhere table_name = 'CUSTOMER'",
@@ -109,11 +112,15 @@ TEST_F(RecordedComparerTest, FindsTheColumnsInEachDialectsCatalogue) {
     Recorder().answer = [](const std::string& sql, TResultSet& rs) {
       if (sql.find("COLUMN_NAME") != std::string::npos || sql.find("column_name") != std::string::npos ||
           sql.find("psp_columns") != std::string::npos)
-        return test::FillResult(rs, {"COLUMN_NAME"}, {{{"COLUMN_NAME", test::S("ID")}}, {{"COLUMN_NAME", test::S("NAME")}}});
+        return test::FillResult(rs, {"COLUMN_NAME"},
+                                {{{"COLUMN_NAME", test::S("ID")}}, {{"COLUMN_NAME", test::S("NAME")}}});
       if (StartsWithText(sql, "select ID, NAME"))
-        return Rows(rs, {{"ID", ftInteger}, {"NAME", ftString}}, {{TQLNValue::Integer(1), TQLNValue::String("a")}});
+        return Rows(rs, {{"ID", ftInteger}, {"NAME", ftString}},
+                    {{TQLNValue::Integer(1), TQLNValue::String("a")}});
       test::FillResult(rs, {"NAME", "ID", "TABLE_NAME", "TABLE_ID"},
-                       {{{"NAME", test::S("CUSTOMER")}, {"ID", test::I(42)}, {"TABLE_NAME", test::S("CUSTOMER")},
+                       {{{"NAME", test::S("CUSTOMER")},
+                         {"ID", test::I(42)},
+                         {"TABLE_NAME", test::S("CUSTOMER")},
                          {"TABLE_ID", test::I(42)}}});
     };
     Connect(c.Db, c.Db);
@@ -178,7 +185,8 @@ TEST_F(RecordedComparerTest, OrdersTheCustomerExampleAndPlacesNullAsTheTargetDoe
     side->dFlds = {"ID", "NAME"};
     side->kFlds = {"ID"};
   }
-  EXPECT_EQ(SplitLines(m.OrderedSelectSQL()), (std::vector<std::string>{"select ID, NAME", "from CUSTOMER", " Order by ID"}));
+  EXPECT_EQ(SplitLines(m.OrderedSelectSQL()),
+            (std::vector<std::string>{"select ID, NAME", "from CUSTOMER", " Order by ID"}));
   // A Firebird master sorts NULL first, its PostgreSQL target last: the
   // master's select asks for the target's order.
   target_ = RecordedConnection(dbPostgreSQL, "T");
@@ -220,7 +228,8 @@ TEST_F(RecordedComparerTest, WritesEachValueInTheTargetsDialect) {
       {dbPostgreSQL, TQLNValue::Boolean(true), ftBoolean, "TRUE"},
       {dbInterBase, TQLNValue::Boolean(true), ftBoolean, "TRUE"},
       {dbMSSQL, TQLNValue::Boolean(true), ftBoolean, "-1"},
-      {dbInterBase, TQLNValue::DateTime("2024-12-31 23:59:00.1234"), ftDateTime, "'2024-12-31 23:59:00.1234'"},
+      {dbInterBase, TQLNValue::DateTime("2024-12-31 23:59:00.1234"), ftDateTime,
+       "'2024-12-31 23:59:00.1234'"},
       {dbMySQL, TQLNValue::DateTime("2024-12-31"), ftDate, "'2024-12-31'"},
       {dbOracle, TQLNValue::DateTime("2024-12-31"), ftDate, "'2024-12-31'"},
       {dbInterBase, TQLNValue::Integer(7), ftInteger, "7"},
@@ -271,11 +280,11 @@ TEST_F(RecordedComparerTest, WritesTheStatementsOfRecordedRows) {
   }
   ASSERT_TRUE(cmp_.CompareData());
   EXPECT_TRUE(errors_.empty()) << errors_.front();
-  EXPECT_THAT(Statements(), ::testing::ElementsAre("USE TargetDB",
-                                                   "SET BLOBFILE 'data.LOB'",
-                                                   "INSERT INTO CUSTOMER_T (ID, NAME, DATA)\r\nVALUES(1, 'new', Null)",
-                                                   "UPDATE CUSTOMER_T SET \r\nNAME='same'\r\nWHERE ID = 2",
-                                                   "DELETE FROM CUSTOMER_T WHERE ID = 3"));
+  EXPECT_THAT(Statements(),
+              ::testing::ElementsAre("USE TargetDB", "SET BLOBFILE 'data.LOB'",
+                                     "INSERT INTO CUSTOMER_T (ID, NAME, DATA)\r\nVALUES(1, 'new', Null)",
+                                     "UPDATE CUSTOMER_T SET \r\nNAME='same'\r\nWHERE ID = 2",
+                                     "DELETE FROM CUSTOMER_T WHERE ID = 3"));
   EXPECT_THAT(log_, Contains("Equal: 0, Inserted: 1, Updated: 1, Deleted: 1, All: 3."));
   // The master's values pass the event; the WHERE's target values never do.
   EXPECT_EQ(seen, (std::vector<std::string>{"ID=1", "NAME='new'", "DATA=Null", "NAME='same'"}));

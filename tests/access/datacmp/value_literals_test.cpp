@@ -54,7 +54,8 @@ void CheckFloats() {
     EXPECT_EQ(ReadBack(text), c.Value);
   }
   // Reduced forms and the shortest ones read back for values of every size.
-  for (double v : {0.1, 1.0 / 3.0, 2.0 / 3.0, 1e22, 9007199254740993.0, 4.9e-324, 1.7976931348623157e308, -123.456})
+  for (double v :
+       {0.1, 1.0 / 3.0, 2.0 / 3.0, 1e22, 9007199254740993.0, 4.9e-324, 1.7976931348623157e308, -123.456})
     EXPECT_EQ(ReadBack(FloatValueSQL(v, defaults)), v) << v;
   // A single is written as the shortest decimal of the single itself.
   EXPECT_EQ(FloatValueSQL(static_cast<double>(0.1f), defaults, true), " 1E-1");
@@ -82,7 +83,8 @@ void CheckLiterals() {
   };
   const TQLNValue date = TQLNValue::DateTime("2024-12-31");
   const TQLNValue stamp = TQLNValue::DateTime("2024-12-31 23:59:00.1234");
-  for (TDatabaseType db : {dbInterBase, dbMySQL, dbPostgreSQL, dbMSSQL, dbOracle, dbSybaseASA, dbSybaseASE, dbDB2}) {
+  for (TDatabaseType db :
+       {dbInterBase, dbMySQL, dbPostgreSQL, dbMSSQL, dbOracle, dbSybaseASA, dbSybaseASE, dbDB2}) {
     SCOPED_TRACE(ToString(db));
     EXPECT_EQ(literal(date, ftDate, db), "'2024-12-31'");
     EXPECT_EQ(literal(stamp, ftDateTime, db), "'2024-12-31 23:59:00.1234'");
@@ -97,7 +99,8 @@ void CheckLiterals() {
   EXPECT_EQ(literal(TQLNValue::Boolean(false), ftBoolean, dbInterBase), "FALSE");
   EXPECT_EQ(literal(TQLNValue::Boolean(true), ftBoolean, dbMSSQL), "-1");
   EXPECT_EQ(literal(TQLNValue::Bytes(std::string("\x01\xAB", 2)), ftVarBytes, dbInterBase), "x'01AB'");
-  EXPECT_EQ(literal(TQLNValue::Bytes(std::string("\x01\xAB", 2)), ftBytes, dbPostgreSQL), "decode('01ab', 'hex')");
+  EXPECT_EQ(literal(TQLNValue::Bytes(std::string("\x01\xAB", 2)), ftBytes, dbPostgreSQL),
+            "decode('01ab', 'hex')");
   EXPECT_EQ(literal(TQLNValue::Bytes(std::string("\x01\xAB", 2)), ftBytes, dbMySQL), "X'01AB'");
   EXPECT_EQ(literal(TQLNValue::Bytes(""), ftBytes, dbMSSQL), "0x");
   EXPECT_EQ(literal(TQLNValue::Float(NAN), ftFloat, dbPostgreSQL), "'NaN'");
@@ -153,8 +156,10 @@ TEST(FieldValuesTest, ValuesOfAFamilyCompareByWhatTheyAre) {
       {vfText, TQLNValue::String("B"), TQLNValue::String("a"), -1},  // code points, not a collation
       {vfText, TQLNValue::String("z"), TQLNValue::String("\xC3\xA9"), -1},
       {vfDateTime, TQLNValue::DateTime("2024-12-31"), TQLNValue::DateTime("2024-12-31 00:00:00"), 0},
-      {vfDateTime, TQLNValue::DateTime("2024-12-31 23:59:00.1234"), TQLNValue::DateTime("2024-12-31 23:59:00.123400"), 0},
-      {vfDateTime, TQLNValue::DateTime("2024-12-31 23:59:00.9"), TQLNValue::DateTime("2024-12-31 23:59:00.10"), 1},
+      {vfDateTime, TQLNValue::DateTime("2024-12-31 23:59:00.1234"),
+       TQLNValue::DateTime("2024-12-31 23:59:00.123400"), 0},
+      {vfDateTime, TQLNValue::DateTime("2024-12-31 23:59:00.9"),
+       TQLNValue::DateTime("2024-12-31 23:59:00.10"), 1},
       {vfDateTime, TQLNValue::DateTime("09:00:00"), TQLNValue::DateTime("10:00:00"), -1},
       {vfBoolean, TQLNValue::Boolean(false), TQLNValue::Boolean(true), -1},
       {vfBytes, TQLNValue::Bytes("\x7F"), TQLNValue::Bytes("\x80"), -1},  // as unsigned bytes

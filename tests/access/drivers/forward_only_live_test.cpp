@@ -65,7 +65,8 @@ class ForwardOnlyTest : public test::TLiveServerTest, public ::testing::WithPara
           ") do begin insert into " + name + " values (:i, 'row ' || :i); i = i + 1; end end");
       conn_->Commit();
     } else if (db_ == dbPostgreSQL) {
-      Run("insert into " + name + " select g, 'row ' || g from generate_series(1, " + std::to_string(kRows) + ") g");
+      Run("insert into " + name + " select g, 'row ' || g from generate_series(1, " + std::to_string(kRows) +
+          ") g");
     } else {
       Run("insert into " + name + " select seq, concat('row ', seq) from seq_1_to_" + std::to_string(kRows));
     }
@@ -226,7 +227,8 @@ TEST_P(FieldTypeTest, EachColumnGetsItsType) {
     q->Open();
     ASSERT_EQ(q->Fields().Count(), static_cast<int>(mine.size()));
     for (std::size_t i = 0; i < mine.size(); ++i)
-      EXPECT_EQ(ToString(q->Fields()[static_cast<int>(i)].DataType), ToString(mine[i]->Type)) << mine[i]->Column;
+      EXPECT_EQ(ToString(q->Fields()[static_cast<int>(i)].DataType), ToString(mine[i]->Type))
+          << mine[i]->Column;
   }
 }
 
@@ -254,9 +256,10 @@ TEST_F(OdbcForwardOnlyTest, ReadsAStatementOfItsOwnWhileOthersRun) {
   const std::string pg = testing_live::Env("QLN_TEST_PG");
   std::unique_ptr<OdbcSession> session;
   try {
-    session = OdbcSession::Connect("Driver={PostgreSQL Unicode};Server=" + testing_live::ConninfoValue(pg, "host") +
-                                   ";Port=" + testing_live::ConninfoValue(pg, "port") + ";Database=" + db_name_ +
-                                   ";Uid=" + testing_live::ConninfoValue(pg, "user") + ";");
+    session =
+        OdbcSession::Connect("Driver={PostgreSQL Unicode};Server=" + testing_live::ConninfoValue(pg, "host") +
+                             ";Port=" + testing_live::ConninfoValue(pg, "port") + ";Database=" + db_name_ +
+                             ";Uid=" + testing_live::ConninfoValue(pg, "user") + ";");
   } catch (const EDatabaseError& e) {
     GTEST_SKIP() << "no PostgreSQL ODBC driver: " << e.what();
   }
