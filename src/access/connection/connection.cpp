@@ -386,7 +386,8 @@ void TQLNDatabase::Execute(const std::string&, const std::vector<TQLNValue>&, TR
   throw EDatabaseError(std::string(ClassName()) + ": Database not connected");
 }
 
-std::unique_ptr<TRowCursor> TQLNDatabase::OpenCursor(const std::string& aSQL, const std::vector<TQLNValue>& aParams) {
+std::unique_ptr<TRowCursor> TQLNDatabase::OpenCursor(const std::string& aSQL,
+                                                     const std::vector<TQLNValue>& aParams) {
   TResultSet rs;
   Execute(aSQL, aParams, rs);
   return std::make_unique<TBufferedRowCursor>(std::move(rs));
@@ -504,7 +505,8 @@ void TQLNQuery::Close() {
 
 void TQLNQuery::First() {
   if (cursor_) {
-    if (rows_read_ > 1) throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go back");
+    if (rows_read_ > 1)
+      throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go back");
     return;
   }
   row_ = 0;
@@ -512,7 +514,8 @@ void TQLNQuery::First() {
 }
 
 void TQLNQuery::Last() {
-  if (cursor_) throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go to its last row");
+  if (cursor_)
+    throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go to its last row");
   row_ = rows_.empty() ? 0 : rows_.size() - 1;
   LoadRow();
 }

@@ -150,7 +150,8 @@ class TQLNDatabase : public TObject {
   // Opens a statement for a forward-only read: its rows come as they are
   // fetched, not all at once. Here the statement runs whole and its rows are
   // handed out from memory; the bridges' sessions read from a server cursor.
-  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL, const std::vector<TQLNValue>& aParams);
+  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
+                                                 const std::vector<TQLNValue>& aParams);
 };
 
 // A query: SQL lines, parameters, and the rows of the last Open. Rows are fetched
@@ -212,7 +213,7 @@ class TQLNQuery : public TObject {
  private:
   void ScanParams();
   void LoadRow();
-  void FetchRow();  // the cursor's next row into the fields
+  void FetchRow();                    // the cursor's next row into the fields
   friend class TQLNCustomConnection;  // forgets connection_ when the connection goes
 
   TQLNCustomConnection* connection_ = nullptr;  // not owned

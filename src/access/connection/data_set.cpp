@@ -11,10 +11,10 @@ namespace qln {
 namespace {
 
 constexpr std::string_view kFieldTypeNames[kFieldTypeCount] = {
-    "ftUnknown", "ftString",   "ftSmallint", "ftInteger",   "ftWord",       "ftBoolean", "ftFloat",
-    "ftCurrency", "ftBCD",     "ftDate",     "ftTime",      "ftDateTime",   "ftBytes",   "ftVarBytes",
-    "ftAutoInc", "ftBlob",     "ftMemo",     "ftGraphic",   "ftFmtMemo",    "ftFixedChar", "ftWideString",
-    "ftLargeint", "ftGuid",    "ftTimeStamp", "ftFMTBcd",   "ftOraClob",    "ftSingle",  "ftWideMemo"};
+    "ftUnknown",  "ftString", "ftSmallint",  "ftInteger", "ftWord",     "ftBoolean",   "ftFloat",
+    "ftCurrency", "ftBCD",    "ftDate",      "ftTime",    "ftDateTime", "ftBytes",     "ftVarBytes",
+    "ftAutoInc",  "ftBlob",   "ftMemo",      "ftGraphic", "ftFmtMemo",  "ftFixedChar", "ftWideString",
+    "ftLargeint", "ftGuid",   "ftTimeStamp", "ftFMTBcd",  "ftOraClob",  "ftSingle",    "ftWideMemo"};
 
 }  // namespace
 
@@ -138,7 +138,8 @@ std::int64_t TQLNValue::AsInteger() const {
   switch (kind_) {
     case fkInteger:
     case fkBoolean: return int_;
-    case fkFloat: return std::isfinite(float_) && std::fabs(float_) < 9.2e18 ? static_cast<std::int64_t>(float_) : 0;
+    case fkFloat:
+      return std::isfinite(float_) && std::fabs(float_) < 9.2e18 ? static_cast<std::int64_t>(float_) : 0;
     case fkString: {
       std::string t = Trim(text_);
       std::int64_t v = 0;

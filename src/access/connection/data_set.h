@@ -34,35 +34,36 @@ enum class TFieldKind : std::uint8_t {
 // TFieldKind says how a value is held; this says what the column is.
 enum class TFieldType : std::uint8_t {
   ftUnknown = 0,
-  ftString = 1,      // variable-length text
-  ftSmallint = 2,    // 16-bit integer
-  ftInteger = 3,     // 32-bit integer
-  ftWord = 4,        // unsigned small integer
+  ftString = 1,    // variable-length text
+  ftSmallint = 2,  // 16-bit integer
+  ftInteger = 3,   // 32-bit integer
+  ftWord = 4,      // unsigned small integer
   ftBoolean = 5,
-  ftFloat = 6,       // double precision
+  ftFloat = 6,  // double precision
   ftCurrency = 7,
-  ftBCD = 8,         // exact decimal of few digits
+  ftBCD = 8,  // exact decimal of few digits
   ftDate = 9,
   ftTime = 10,
   ftDateTime = 11,
-  ftBytes = 12,      // fixed-length binary
-  ftVarBytes = 13,   // variable-length binary
+  ftBytes = 12,     // fixed-length binary
+  ftVarBytes = 13,  // variable-length binary
   ftAutoInc = 14,
-  ftBlob = 15,       // binary BLOB
-  ftMemo = 16,       // text BLOB
+  ftBlob = 15,  // binary BLOB
+  ftMemo = 16,  // text BLOB
   ftGraphic = 17,
   ftFmtMemo = 18,
   ftFixedChar = 19,  // fixed-length text (CHAR)
   ftWideString = 20,
-  ftLargeint = 21,   // 64-bit integer
+  ftLargeint = 21,  // 64-bit integer
   ftGuid = 22,
   ftTimeStamp = 23,
-  ftFMTBcd = 24,     // exact decimal of any precision
+  ftFMTBcd = 24,  // exact decimal of any precision
   ftOraClob = 25,
-  ftSingle = 26,     // single precision
+  ftSingle = 26,  // single precision
   ftWideMemo = 27,
 };
 inline constexpr unsigned kFieldTypeCount = 28;
+static_assert(static_cast<unsigned>(TFieldType::ftWideMemo) + 1 == kFieldTypeCount);
 std::string_view ToString(TFieldType v);
 
 // The type a column of only a known kind is taken for (a result a bridge filled

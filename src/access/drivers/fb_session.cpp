@@ -470,7 +470,8 @@ class FbCursor final : public SessionCursor {
   IResultSet* rs_ = nullptr;  // owned
 };
 
-std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql, const std::vector<TQLNValue>& params) {
+std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql,
+                                                     const std::vector<TQLNValue>& params) {
   auto p = std::make_unique<FbPrepared>();
   IMetadataBuilder* builder = nullptr;
   try {
@@ -513,9 +514,11 @@ std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql, con
             if (type == SQL_BLOB) {
               builder->setType(&status, i, SQL_BLOB + 1);
             } else {
-              if (texts[i].size() > 32765) throw EDatabaseError("Parameter value too long for a non-BLOB parameter");
+              if (texts[i].size() > 32765)
+                throw EDatabaseError("Parameter value too long for a non-BLOB parameter");
               builder->setType(&status, i, SQL_VARYING + 1);
-              builder->setLength(&status, i, static_cast<unsigned>(std::max<std::size_t>(1, texts[i].size())));
+              builder->setLength(&status, i,
+                                 static_cast<unsigned>(std::max<std::size_t>(1, texts[i].size())));
               builder->setScale(&status, i, 0);
               if (v.Kind() == fkBytes)
                 builder->setCharSet(&status, i, 1);
@@ -633,7 +636,8 @@ void FbSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   }
 }
 
-std::unique_ptr<TRowCursor> FbSession::OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) {
+std::unique_ptr<TRowCursor> FbSession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
   auto& st = impl_->status;
   try {
     std::unique_ptr<FbPrepared> p = impl_->Prepare(sql, params);

@@ -91,7 +91,7 @@ struct MySession::Impl {
   std::string iconv_name;  // the session's character set when it is not UTF-8
   MyConnectParams params;  // as connected: a forward-only read opens a session of its own with them
   std::string client_charset;  // the character set the server expects from this client now
-  SessionCursorList cursors;  // forward-only reads on sessions of their own
+  SessionCursorList cursors;   // forward-only reads on sessions of their own
 
   ~Impl() {
     cursors.AbandonAll();
@@ -362,7 +362,8 @@ class MyCursor final : public SessionCursor {
   MYSQL_RES* res_ = nullptr;            // owned
 };
 
-std::unique_ptr<TRowCursor> MySession::OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) {
+std::unique_ptr<TRowCursor> MySession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
   if (!impl_->my) throw EDatabaseError("MySQL session closed");
   MyConnectParams own = impl_->params;
   own.CharSet = impl_->client_charset;  // as SET NAMES left it

@@ -32,7 +32,8 @@ class MySession final : public SqlSession {
   // A streamed read (mysql_use_result) on a session of its own, made with this
   // session's parameters and character set; it reads what was committed when
   // it began and lives until it is freed or this session closes.
-  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
 
   struct Impl;  // the client library's objects; opaque outside the session's file

@@ -127,13 +127,13 @@ struct BoundParams {
           break;
         case fkInteger:
           ints[i] = v.AsInteger();
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i], 0,
-                                      &inds[i]));
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i],
+                                      0, &inds[i]));
           break;
         case fkFloat:
           floats[i] = v.AsFloat();
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i], 0,
-                                      &inds[i]));
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i],
+                                      0, &inds[i]));
           break;
         case fkBoolean:
           bits[i] = v.AsBoolean() ? 1 : 0;
@@ -148,7 +148,8 @@ struct BoundParams {
           SQLSMALLINT sql_type = bytes ? (size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
                                        : (size > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
           stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type,
-                                      size, 0, texts[i].data(), static_cast<SQLLEN>(texts[i].size()), &inds[i]));
+                                      size, 0, texts[i].data(), static_cast<SQLLEN>(texts[i].size()),
+                                      &inds[i]));
         }
       }
     }
@@ -189,8 +190,9 @@ void TakeRow(const StmtHandle& stmt, const std::vector<SQLSMALLINT>& types, std:
         break;
       }
       std::size_t room = binary ? sizeof buf : sizeof buf - 1;
-      std::size_t got =
-          (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room) ? room : static_cast<std::size_t>(ind);
+      std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room)
+                            ? room
+                            : static_cast<std::size_t>(ind);
       data.append(buf, got);
       if (g == SQL_SUCCESS) break;
     }
@@ -228,7 +230,8 @@ class OdbcCursor final : public SessionCursor {
   ~OdbcCursor() override { Abandon(); }
 
   void Start(SQLHDBC dbc, const std::string& sql, const std::vector<TQLNValue>& params) {
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_.h))) throw EDatabaseError(Diagnostics(SQL_HANDLE_DBC, dbc));
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_.h)))
+      throw EDatabaseError(Diagnostics(SQL_HANDLE_DBC, dbc));
     SQLSetStmtAttr(stmt_.h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
     stmt_.Check(SQLPrepare(stmt_.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
     params_.Bind(stmt_, params);
@@ -364,10 +367,12 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
   }
   // Further results are dropped; one that failed (a procedure that raised after
   // its first result) fails the statement instead of passing for success.
-  for (SQLRETURN more = SQLMoreResults(stmt.h); more != SQL_NO_DATA; more = SQLMoreResults(stmt.h)) stmt.Check(more);
+  for (SQLRETURN more = SQLMoreResults(stmt.h); more != SQL_NO_DATA; more = SQLMoreResults(stmt.h))
+    stmt.Check(more);
 }
 
-std::unique_ptr<TRowCursor> OdbcSession::OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) {
+std::unique_ptr<TRowCursor> OdbcSession::OpenCursor(const std::string& sql,
+                                                    const std::vector<TQLNValue>& params) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   auto cursor = std::make_unique<OdbcCursor>(impl_->cursors);
   cursor->Start(impl_->dbc, sql, params);

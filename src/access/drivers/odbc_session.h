@@ -22,7 +22,8 @@ class OdbcSession final : public SqlSession {
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
   // A forward-only statement of its own, fetched a row at a time; the close of
   // the session ends it.
-  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
 
  private:

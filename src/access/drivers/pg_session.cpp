@@ -188,7 +188,8 @@ struct PgSession::Impl {
 // session between its fetches.
 class PgCursor final : public SessionCursor {
  public:
-  PgCursor(PgSession::Impl& impl, std::string name) : SessionCursor(impl.cursors), impl_(impl), name_(std::move(name)) {}
+  PgCursor(PgSession::Impl& impl, std::string name)
+      : SessionCursor(impl.cursors), impl_(impl), name_(std::move(name)) {}
   ~PgCursor() override {
     Abandon();
     if (batch_) PQclear(batch_);
@@ -227,7 +228,8 @@ class PgCursor final : public SessionCursor {
   void Release() override {
     // Only an open transaction still holds the cursor; an aborted one refuses
     // every statement and its end drops the cursor anyway.
-    if (impl_.conn && PQtransactionStatus(impl_.conn) == PQTRANS_INTRANS) PQclear(PQexec(impl_.conn, ("CLOSE " + name_).c_str()));
+    if (impl_.conn && PQtransactionStatus(impl_.conn) == PQTRANS_INTRANS)
+      PQclear(PQexec(impl_.conn, ("CLOSE " + name_).c_str()));
   }
 
   PgSession::Impl& impl_;  // not owned: the session's state, which abandons this before it goes
@@ -347,7 +349,8 @@ void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   impl_->NoteTransactionState();
 }
 
-std::unique_ptr<TRowCursor> PgSession::OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) {
+std::unique_ptr<TRowCursor> PgSession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
   if (!impl_->conn) throw EDatabaseError("PostgreSQL session closed");
   // A cursor lives in a transaction: one is begun when none is open, and the
   // session's owner ends it as any other (InTransaction tells it so).

@@ -31,7 +31,8 @@ class PgSession final : public SqlSession {
   // A cursor declared in the session's transaction (begun when none is open, so
   // InTransaction is true after it) and fetched in batches; the end of the
   // transaction ends it.
-  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
 
   struct Impl;  // libpq's objects; opaque outside the session's file

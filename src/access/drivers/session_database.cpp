@@ -62,7 +62,7 @@ void TSessionDatabase::Execute(const std::string& aSQL, const std::vector<TQLNVa
 }
 
 std::unique_ptr<TRowCursor> TSessionDatabase::OpenCursor(const std::string& aSQL,
-                                                          const std::vector<TQLNValue>& aParams) {
+                                                         const std::vector<TQLNValue>& aParams) {
   if (!session_) throw EDatabaseError(std::string(ClassName()) + ": Database not connected");
   return session_->OpenCursor(aSQL, aParams);
 }

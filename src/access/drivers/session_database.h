@@ -26,7 +26,8 @@ class TSessionDatabase : public TQLNDatabase {
   void ReConnect(const std::string& aCharSet) override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
   TPlaceholderStyle PlaceholderStyle() const override;
-  std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL, const std::vector<TQLNValue>& aParams) override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
+                                         const std::vector<TQLNValue>& aParams) override;
 
  protected:
   // A new session for the owning connection's settings, or null after reporting

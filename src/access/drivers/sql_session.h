@@ -26,7 +26,8 @@ class SqlSession {
   virtual TPlaceholderStyle PlaceholderStyle() const { return TPlaceholderStyle::psQuestion; }
   // Opens a statement for a forward-only read; see each session for where its
   // rows are held and what ends the read. Here: run whole, rows from memory.
-  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql, const std::vector<TQLNValue>& params) {
+  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                                 const std::vector<TQLNValue>& params) {
     TResultSet rs;
     Execute(sql, params, rs);
     return std::make_unique<TBufferedRowCursor>(std::move(rs));

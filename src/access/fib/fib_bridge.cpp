@@ -199,7 +199,7 @@ void TQLNFIBDatabase::Execute(const std::string& aSQL, const std::vector<TQLNVal
 }
 
 std::unique_ptr<TRowCursor> TQLNFIBDatabase::OpenCursor(const std::string& aSQL,
-                                                         const std::vector<TQLNValue>& aParams) {
+                                                        const std::vector<TQLNValue>& aParams) {
   if (!session_) throw EDatabaseError("TQLNFIBDatabase: Database not connected");
   return session_->OpenCursor(aSQL, aParams);
 }
