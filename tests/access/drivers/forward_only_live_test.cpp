@@ -152,6 +152,12 @@ TEST_P(ForwardOnlyTest, RefusedStatementRaises) {
   FillTable("a");
   auto q = OpenForwardOnly("select count(*) from a");
   EXPECT_EQ(q->Fields()[0].AsInteger(), kRows);
+  // An UPDATE reports the rows it matched, also those it left as they were
+  // (MariaDB counts only changed rows unless asked).
+  auto same = conn_->CreateQuery();
+  same->SetSQLText("update a set txt = txt where id <= 2");
+  same->ExecSQL();
+  EXPECT_EQ(same->RowsAffected(), 2);
 }
 
 // Each session's one table of column types, over the types a table holds.
