@@ -59,4 +59,18 @@ const std::array<std::string_view, kASEDBOptionCount> kASEDBOptionNames = {
     "asedboTruncLogOnChkpt",
     "asedboUniqueAutoIdentityIndex",
 };
+int NewestServerVersionItem(TDatabaseType aDialect) {
+  switch (aDialect) {
+    case TDatabaseType::dbInterBase: return static_cast<int>(TIBSQLServerVersionType::st_Firebird_30);
+    case TDatabaseType::dbMSSQL: return kMSSQLServerVersionTypeCount - 1;
+    case TDatabaseType::dbMySQL: return kMySQLServerVersionTypeCount - 1;
+    case TDatabaseType::dbSybaseASA: return kASAServerVersionTypeCount - 1;
+    case TDatabaseType::dbSybaseASE: return kASEServerVersionTypeCount - 1;
+    case TDatabaseType::dbOracle: return kOracleServerVersionTypeCount - 1;
+    case TDatabaseType::dbPostgreSQL: return kPGSQLServerVersionTypeCount - 1;
+    case TDatabaseType::dbDB2: return kDB2ServerVersionTypeCount - 1;
+    default: return -1;
+  }
+}
+
 }  // namespace qln

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/vocabulary/types.h"
 #include "rtl/enum_set.h"
 
 namespace qln {
@@ -115,6 +116,13 @@ inline std::string_view ToString(TDB2ServerVersionType v) {
   auto i = static_cast<unsigned>(v);
   return i < kDB2ServerVersionTypeCount ? kDB2ServerVersionTypeNames[i] : std::string_view{};
 }
+
+// The item, in its dialect's version list, of the newest server that list
+// knows: what a fresh setting and a script side without a stated version
+// take. For InterBase/Firebird that is Firebird 3.0: InterBase 7.5 stands
+// after it in the list only because stored settings keep the list's order.
+// -1 for a dialect without a version list.
+int NewestServerVersionItem(TDatabaseType aDialect);
 
 enum class TASEDBOption : std::uint8_t {
   asedboAbortTranOnLogFull = 0,

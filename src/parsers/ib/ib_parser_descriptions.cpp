@@ -6,6 +6,7 @@
 
 #include "core/model/db_object.h"
 #include "core/model/objs.h"
+#include "core/model/role.h"
 #include "core/script/statement.h"
 #include "parsers/ib/ib_parser.h"
 #include "parsers/ib/ib_parser_texts.h"
@@ -116,7 +117,9 @@ void TIbParser::ParseCommentOn() {
     // A packaged routine (package.routine) is no object of the model, nor is
     // a PSQL function (Firebird 3), which the external function list lacks.
     name = parts.empty() ? std::string() : parts.back();
-    if (parts.size() == 1 && Objs != nullptr) described = Objs->List(simple->List)->Find(name);
+    // A role's key carries its kind ("Role: R"), so roles are looked up by name.
+    if (parts.size() == 1 && Objs != nullptr)
+      described = kind == dboRole ? static_cast<TDbObj*>(Objs->GetRole(name)) : Objs->List(simple->List)->Find(name);
   } else if (IsWord("COLUMN")) {
     kind = dboField;
     NextSymbol();

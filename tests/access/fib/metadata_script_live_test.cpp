@@ -16,7 +16,7 @@
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
-#include "access/readers/ib_model_compare.h"
+#include "access/readers/model_compare.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/column_setups.h"
 #include "core/model/constraint.h"

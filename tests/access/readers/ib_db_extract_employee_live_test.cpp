@@ -18,7 +18,7 @@
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
-#include "access/readers/ib_model_compare.h"
+#include "access/readers/model_compare.h"
 #include "access/readers/reader_test_parser.h"
 #include "access/readers/reader_test_support.h"
 #include "core/extract/db_structure.h"

@@ -14,6 +14,7 @@
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/procedure.h"
+#include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
@@ -524,6 +525,8 @@ TEST(IbParserTest, DescriptionsReachTheObjectsTheyName) {
       "CREATE TABLE T (A INTEGER);\n"
       "CREATE VIEW V AS SELECT A FROM T;\n"
       "CREATE DOMAIN D AS INTEGER;\n"
+      "CREATE ROLE R;\n"
+      "COMMENT ON ROLE R IS 'readers';\n"
       "COMMENT ON COLUMN T.A IS 'column';\n"
       "COMMENT ON DOMAIN D IS 'domain';\n"
       "COMMENT ON DOMAIN D IS NULL;\n"
@@ -539,11 +542,13 @@ TEST(IbParserTest, DescriptionsReachTheObjectsTheyName) {
   EXPECT_EQ(table->Description, "table");
   EXPECT_EQ(table->Flds[0]->Description, "column again");
   EXPECT_EQ(rig.Model.Dmn.Find("D")->Description, "");
+  ASSERT_NE(rig.Model.GetRole("R"), nullptr);
+  EXPECT_EQ(rig.Model.GetRole("R")->Description, "readers");
   EXPECT_EQ(rig.Model.DBDescription, "the database");
-  EXPECT_EQ(rig.Reports[3], "stDescription odbDescription dboField A / T");
-  EXPECT_EQ(rig.Reports[8], "stDescription odbDescription dboTable T");
-  EXPECT_EQ(rig.Statements[8]->Description, "table");
-  EXPECT_EQ(rig.Reports[9], "stDescription odbDescription dboField A / T");
+  EXPECT_EQ(rig.Reports[5], "stDescription odbDescription dboField A / T");
+  EXPECT_EQ(rig.Reports[10], "stDescription odbDescription dboTable T");
+  EXPECT_EQ(rig.Statements[10]->Description, "table");
+  EXPECT_EQ(rig.Reports[11], "stDescription odbDescription dboField A / T");
 }
 
 TEST(IbParserTest, DataStatementsAreSkippedToTheirTerminatorAndReported) {
