@@ -337,14 +337,20 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       }
     } else if (db == dbMySQL) {
       OpenLines(q, {"SHOW TABLES"});
-      bool exists = false;
-      for (; !q.Eof(); q.Next())
-        if (q.Fields().Count() > 0 && AsciiUpper(q.Fields()[0].AsString()) == AsciiUpper(TableName))
-          exists = true;
+      // The table is found whatever the letter case of its name; the server
+      // may tell names by their case (its files' names on Linux), so the run
+      // goes on with the catalogue's spelling, the one written when both exist.
+      std::string found;
+      for (; !q.Eof(); q.Next()) {
+        if (q.Fields().Count() == 0) continue;
+        const std::string name = q.Fields()[0].AsString();
+        if (name == TableName || (found.empty() && AsciiUpper(name) == AsciiUpper(TableName))) found = name;
+      }
       CloseQuery(q);
-      if (!exists) {
+      if (found.empty()) {
         missing();
       } else {
+        TableName = found;
         // The name quoted, as the server needs it; no rows: only the columns count.
         OpenLines(q, {"Select * from " + MySQLQuoteIdent(TableName) + " limit 0"});
         for (int i = 0; i < q.Fields().Count(); ++i) fFlds.push_back(q.Fields()[i].FieldName);
@@ -426,6 +432,9 @@ bool TCmpTableOptions::ResolveFieldLists(TQLNQuery* aQuery) {
     RemoveNames(kFlds, eFlds);
   }
   if (connection_ && connection_->DatabaseType() == dbPostgreSQL) {
+    // The table's name folded as its columns' are, whether or not discovery
+    // ran: a name given in upper case would otherwise be quoted as written.
+    TableName = AsciiLower(TableName);
     for (std::string& n : dFlds)
       if (n.empty() || n.front() != '"') n = AsciiLower(n);
     for (std::string& n : kFlds)

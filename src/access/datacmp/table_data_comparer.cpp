@@ -429,8 +429,10 @@ void TTableDataComparer::MergeRecords() {
     if (OnGetCountSQL) {
       OnGetCountSQL(this, count_master, count_target);
     } else {
-      count_master = "Select count(*) from " + options_master_.QuoteIdent(table_name_master_);
-      count_target = "Select count(*) from " + options_target_.QuoteIdent(table_name_target_);
+      // The names as discovery found them in the catalogue (PostgreSQL folds
+      // them to lower case): the names as given may name no table there.
+      count_master = "Select count(*) from " + options_master_.QuoteIdent(options_master_.TableName);
+      count_target = "Select count(*) from " + options_target_.QuoteIdent(options_target_.TableName);
     }
     const std::pair<TQLNQuery*, int*> counted[] = {{fQM.get(), &fMRecCnt}, {fQT.get(), &fTRecCnt}};
     for (const auto& [q, count] : counted) {
@@ -730,24 +732,23 @@ void TTableDataComparer::WriteUpdate() {
         "\r\n" + options_target_.QuoteIdent(ft.FieldName) + "=" + options_master_.FieldValueSQL(fm, &values);
   }
   if (set_list.empty()) return;
-  const std::string sql = "UPDATE " + options_target_.QuoteIdent(table_name_target_) + " SET " + set_list +
-                          "\r\nWHERE " + WhereSQL(values);
+  const std::string& table = options_target_.TableName;
+  const std::string sql =
+      "UPDATE " + options_target_.QuoteIdent(table) + " SET " + set_list + "\r\nWHERE " + WhereSQL(values);
   const std::string key = KeyText(false);
-  if (!CheckWritable(values, table_name_target_, key)) return;
-  if (DoAddResultSQL(sql, stUpdate, table_name_target_, TDbObject::dboTable, TDbOperation::odbUpdate, &values,
-                     key))
+  if (!CheckWritable(values, table, key)) return;
+  if (DoAddResultSQL(sql, stUpdate, table, TDbObject::dboTable, TDbOperation::odbUpdate, &values, key))
     ++rec_updated_;
 }
 
 void TTableDataComparer::WriteDelete() {
   if (!AllowedOperations.Contains(TDataCompareOperation::dcopDelete)) return;
   TStatementValues values;
-  const std::string sql =
-      "DELETE FROM " + options_target_.QuoteIdent(table_name_target_) + " WHERE " + WhereSQL(values);
+  const std::string& table = options_target_.TableName;
+  const std::string sql = "DELETE FROM " + options_target_.QuoteIdent(table) + " WHERE " + WhereSQL(values);
   const std::string key = KeyText(false);
-  if (!CheckWritable(values, table_name_target_, key)) return;
-  if (DoAddResultSQL(sql, stDelete, table_name_target_, TDbObject::dboTable, TDbOperation::odbDelete, &values,
-                     key))
+  if (!CheckWritable(values, table, key)) return;
+  if (DoAddResultSQL(sql, stDelete, table, TDbObject::dboTable, TDbOperation::odbDelete, &values, key))
     ++rec_deleted_;
 }
 

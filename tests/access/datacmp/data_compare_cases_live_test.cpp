@@ -264,6 +264,47 @@ TEST_F(FirebirdCaseTest, ACharacterTheScriptsEncodingCannotHoldIsAnError) {
   EXPECT_THAT(script, ::testing::Not(HasSubstr("?")));
 }
 
+// Tables named in another letter case than the catalogue's: PostgreSQL keeps
+// unquoted names in lower case, MariaDB on Linux tells names by their case.
+// Discovery finds the tables, and every statement of the run (count, select,
+// INSERT, UPDATE, DELETE) names them as the catalogue does.
+class NamesTest : public test::TDataCompareLiveTest, public ::testing::WithParamInterface<TDatabaseType> {};
+
+TEST_P(NamesTest, NamesGivenInUpperCaseReachTheTables) {
+  Open(GetParam());
+  Run("create table m (id integer, name varchar(20))");
+  Run("create table t (id integer, name varchar(20))");
+  Run("insert into m values (1, 'a'), (2, 'new'), (4, 'd')");
+  Run("insert into t values (1, 'a'), (2, 'old'), (3, 'c')");
+  cmp_->SetTableNameMaster("M");
+  cmp_->SetTableNameTarget("T");
+  cmp_->TableOptionsMaster().KeyFields = {"ID"};
+  cmp_->TableOptionsTarget().KeyFields = {"ID"};
+  int counted = 0;
+  cmp_->OnProgressUpdateTarget = [&counted](TObject*, int, int max) { counted = max; };
+  std::unique_ptr<TSQLExec> list = Executor();
+  cmp_->SetSQLExec(list.get());
+  EXPECT_EQ(Compare(), "Equal: 1, Inserted: 1, Updated: 1, Deleted: 1, All: 4.");
+  EXPECT_TRUE(cmp_errors_.empty()) << Errors();
+  EXPECT_EQ(counted, 3);
+  const std::string errors = RunScript(list.get());
+  EXPECT_TRUE(errors.empty()) << errors;
+  EXPECT_EQ(Compare(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
+  if (dialect_ != dbPostgreSQL) return;
+  // Every list configured: nothing is discovered, and the name is folded as
+  // the columns' names are.
+  cmp_->TableOptionsMaster().DataFields = {"ID", "NAME"};
+  cmp_->TableOptionsTarget().DataFields = {"ID", "NAME"};
+  EXPECT_EQ(Compare(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
+  EXPECT_TRUE(cmp_errors_.empty()) << Errors();
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, NamesTest, ::testing::Values(dbPostgreSQL, dbMySQL),
+                         [](const ::testing::TestParamInfo<TDatabaseType>& info) {
+                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
+                                                             : std::string("MariaDB");
+                         });
+
 // Equal tables keyed by text under a linguistic collation, whose order is not
 // the code-point order the merge compares in.
 class CollationTest : public test::TDataCompareLiveTest,
@@ -274,9 +315,9 @@ TEST_P(CollationTest, LinguisticCollation) {
   const std::string column = dialect_ == dbPostgreSQL ? "k varchar(10) collate \"und-x-icu\", v integer"
                                                       : "k varchar(10), v integer";
   const std::string suffix = dialect_ == dbMySQL ? " default charset=utf8mb4 collate utf8mb4_general_ci" : "";
-  for (const std::string table : {"m", "t"}) {
+  for (const std::string& table : {std::string("m"), std::string("t")}) {
     Run("create table " + table + " (" + column + ")" + suffix);
-    for (const std::string& key : {"a", "B", "\xC3\xA9", "z"})
+    for (const char* key : {"a", "B", "\xC3\xA9", "z"})
       Insert(table, {{"K", TQLNValue::String(key)}, {"V", TQLNValue::Integer(1)}});
   }
   cmp_->SetTableNameMaster("m");
