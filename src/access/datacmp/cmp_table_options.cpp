@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "access/ado/ado_bridge.h"
 #include "access/connection/connection.h"
 #include "access/connection/sql_text.h"
 #include "access/datacmp/datacmp_texts.h"
@@ -46,6 +47,17 @@ std::string FirstRowText(TQLNQuery& q, std::string_view name) {
 void CloseQuery(TQLNQuery& q) {
   q.Close();
   q.SQL().clear();
+}
+
+// Where a catalogue's names hold a table asked for in any letter case: the
+// name itself, else the first that differs only in case; none when absent.
+std::optional<std::size_t> CatalogueName(const std::vector<std::string>& names, std::string_view name) {
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return i;
+    if (!found && SameTextAscii(names[i], name)) found = i;
+  }
+  return found;
 }
 
 }  // namespace
@@ -337,20 +349,17 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       }
     } else if (db == dbMySQL) {
       OpenLines(q, {"SHOW TABLES"});
+      std::vector<std::string> tables;
+      for (; !q.Eof(); q.Next())
+        if (q.Fields().Count() > 0) tables.push_back(q.Fields()[0].AsString());
+      CloseQuery(q);
       // The table is found whatever the letter case of its name; the server
       // may tell names by their case (its files' names on Linux), so the run
-      // goes on with the catalogue's spelling, the one written when both exist.
-      std::string found;
-      for (; !q.Eof(); q.Next()) {
-        if (q.Fields().Count() == 0) continue;
-        const std::string name = q.Fields()[0].AsString();
-        if (name == TableName || (found.empty() && AsciiUpper(name) == AsciiUpper(TableName))) found = name;
-      }
-      CloseQuery(q);
-      if (found.empty()) {
+      // goes on with the catalogue's spelling.
+      if (const std::optional<std::size_t> found = CatalogueName(tables, TableName); !found) {
         missing();
       } else {
-        TableName = found;
+        TableName = tables[*found];
         // The name quoted, as the server needs it; no rows: only the columns count.
         OpenLines(q, {"Select * from " + MySQLQuoteIdent(TableName) + " limit 0"});
         for (int i = 0; i < q.Fields().Count(); ++i) fFlds.push_back(q.Fields()[i].FieldName);
@@ -361,12 +370,30 @@ bool TCmpTableOptions::DiscoverFields(TQLNQuery* aQuery) {
       for (; !q.Eof(); q.Next()) fFlds.push_back(FieldText(q, "COLUMN_NAME"));
       CloseQuery(q);
     } else if (db == dbMSAccess || db == dbCustomOLEDB) {
-      // Their columns come from the provider's schema rowsets, which only the
-      // schema reader of these sources reads; that reader is not built in.
-      if (owner_)
-        owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) +
-                         std::string(text::kNoDiscoveryEnd));
-      result = false;
+      // The columns as ADOX's catalogue lists them, which only the ADO
+      // bridge's database object gives.
+      const auto* connection = dynamic_cast<const TQLNConnection*>(connection_);
+      const auto* ado =
+          connection ? dynamic_cast<const TQLNADODatabase*>(connection->QLNDatabase()) : nullptr;
+      const std::unique_ptr<TAdoxCatalog> catalog = ado ? ado->Catalog() : nullptr;
+      if (!catalog) {
+        if (owner_)
+          owner_->DoErrMsg(std::string(text::kNoDiscovery) + std::string(ToString(db)) +
+                           std::string(text::kNoDiscoveryEnd));
+        result = false;
+      } else {
+        // The name was upper-cased above: found in any letter case, the table
+        // goes on under the catalogue's spelling.
+        const std::vector<TAdoxTable> tables = catalog->Tables();
+        std::vector<std::string> names;
+        for (const TAdoxTable& t : tables) names.push_back(t.Name);
+        if (const std::optional<std::size_t> found = CatalogueName(names, TableName); !found) {
+          missing();
+        } else {
+          TableName = tables[*found].Name;
+          fFlds = catalog->ColumnNames(tables[*found]);
+        }
+      }
     } else if (db == dbParadox || db == dbDBASE) {
       const bool keys_empty = kFlds.empty();
       OpenLines(q, {"Select * from " + TableName});

@@ -43,7 +43,8 @@ inline constexpr std::string_view kTable = "Table: ";
 inline constexpr std::string_view kNotExists = " not exists.";
 inline constexpr std::string_view kDatabaseLine = "Database: ";
 inline constexpr std::string_view kNoDiscovery = "Columns of a table cannot be discovered for the dialect ";
-inline constexpr std::string_view kNoDiscoveryEnd = ": give the data fields and key fields.";
+inline constexpr std::string_view kNoDiscoveryEnd =
+    " outside the ADO layer: give the data fields and key fields.";
 inline constexpr std::string_view kFieldCountBegin = "The master select gives ";
 inline constexpr std::string_view kFieldCountMiddle = " fields, the target select ";
 inline constexpr std::string_view kFieldCountEnd = ": both must give the same fields in the same order.";

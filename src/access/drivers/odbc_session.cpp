@@ -219,6 +219,24 @@ void TakeRow(const StmtHandle& stmt, const std::vector<SQLSMALLINT>& types, std:
   }
 }
 
+// Every row of an executed statement's result; false when it has none.
+bool TakeRows(const StmtHandle& stmt, TResultSet& result) {
+  SQLSMALLINT cols = 0;
+  stmt.Check(SQLNumResultCols(stmt.h, &cols));
+  if (cols == 0) return false;
+  result.HasRows = true;
+  std::vector<SQLSMALLINT> types;
+  DescribeColumns(stmt, cols, result.Columns, types);
+  for (;;) {
+    SQLRETURN rc = SQLFetch(stmt.h);
+    if (rc == SQL_NO_DATA) break;
+    stmt.Check(rc);
+    TakeRow(stmt, types, result.Rows.emplace_back());
+  }
+  result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
+  return true;
+}
+
 }  // namespace
 
 // A forward-only read: a statement of its own whose rows are fetched one at a
@@ -284,6 +302,15 @@ struct OdbcSession::Impl {
   void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) const {
     if (!Ok(rc)) throw EDatabaseError(Diagnostics(type, h));
   }
+  // The connected database's name, for the catalogue functions: a driver
+  // that lists every database's tables for no name (MariaDB's) lists only its
+  // own. Empty when the driver keeps none.
+  std::string CurrentCatalog() const {
+    SQLCHAR name[512] = {};
+    SQLINTEGER len = 0;
+    if (!Ok(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &len))) return {};
+    return reinterpret_cast<char*>(name);
+  }
   void EndTransaction(SQLSMALLINT how) {
     in_tx = false;
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, how);
@@ -347,20 +374,7 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
   BoundParams bound;  // read by the driver at execution
   bound.Bind(stmt, params);
   stmt.Check(SQLExecute(stmt.h));
-  SQLSMALLINT cols = 0;
-  stmt.Check(SQLNumResultCols(stmt.h, &cols));
-  if (cols > 0) {
-    result.HasRows = true;
-    std::vector<SQLSMALLINT> types;
-    DescribeColumns(stmt, cols, result.Columns, types);
-    for (;;) {
-      SQLRETURN rc = SQLFetch(stmt.h);
-      if (rc == SQL_NO_DATA) break;
-      stmt.Check(rc);
-      TakeRow(stmt, types, result.Rows.emplace_back());
-    }
-    result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
-  } else {
+  if (!TakeRows(stmt, result)) {
     SQLLEN n = -1;
     SQLRowCount(stmt.h, &n);
     result.RowsAffected = n;
@@ -377,6 +391,53 @@ std::unique_ptr<TRowCursor> OdbcSession::OpenCursor(const std::string& sql,
   auto cursor = std::make_unique<OdbcCursor>(impl_->cursors);
   cursor->Start(impl_->dbc, sql, params);
   return cursor;
+}
+
+namespace {
+
+SQLCHAR* Arg(std::string& text) {
+  return text.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(text.data());
+}
+SQLSMALLINT ArgLength(const std::string& text) {
+  return static_cast<SQLSMALLINT>(text.size());
+}
+
+// Keeps the rows whose name columns (by position) hold the given names; an
+// empty name keeps every row. The catalogue functions take names as patterns,
+// where '_' and '%' match other names too; how a driver escapes them varies.
+void KeepRowsNamed(TResultSet& result, const std::vector<std::pair<std::size_t, std::string>>& names) {
+  std::erase_if(result.Rows, [&](const std::vector<TQLNValue>& row) {
+    for (const auto& [column, name] : names)
+      if (!name.empty() && column < row.size() && !row[column].IsNull() && row[column].AsString() != name)
+        return true;
+    return false;
+  });
+  result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
+}
+
+}  // namespace
+
+void OdbcSession::Tables(TResultSet& result) {
+  if (!impl_->connected) throw EDatabaseError("ODBC session closed");
+  StmtHandle stmt;
+  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  std::string catalog = impl_->CurrentCatalog();
+  stmt.Check(SQLTables(stmt.h, Arg(catalog), ArgLength(catalog), nullptr, 0, nullptr, 0, nullptr, 0));
+  TakeRows(stmt, result);
+  KeepRowsNamed(result, {{0, catalog}});
+}
+
+void OdbcSession::Columns(const std::string& schema, const std::string& table, TResultSet& result) {
+  if (!impl_->connected) throw EDatabaseError("ODBC session closed");
+  StmtHandle stmt;
+  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  std::string catalog = impl_->CurrentCatalog();
+  std::string schema_arg = schema;
+  std::string table_arg = table;
+  stmt.Check(SQLColumns(stmt.h, Arg(catalog), ArgLength(catalog), Arg(schema_arg), ArgLength(schema_arg),
+                        Arg(table_arg), ArgLength(table_arg), nullptr, 0));
+  TakeRows(stmt, result);
+  KeepRowsNamed(result, {{0, catalog}, {1, schema}, {2, table}});
 }
 
 void OdbcSession::Close() {

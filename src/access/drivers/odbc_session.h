@@ -26,6 +26,14 @@ class OdbcSession final : public SqlSession {
                                          const std::vector<TQLNValue>& params) override;
   void Close() override;
 
+  // The rows of the driver's catalogue functions, their columns in the
+  // standard's order (names differ between ODBC versions). SQLTables: the
+  // connected database's tables, views and the rest, in every schema.
+  void Tables(TResultSet& result);
+  // SQLColumns of one table of the connected database, its columns in their
+  // order (an empty schema: any). Names are matched exactly, not as patterns.
+  void Columns(const std::string& schema, const std::string& table, TResultSet& result);
+
  private:
   struct Impl;
   explicit OdbcSession(std::unique_ptr<Impl> impl);

@@ -33,6 +33,8 @@ class TSessionDatabase : public TQLNDatabase {
   // A new session for the owning connection's settings, or null after reporting
   // why none can be made. Raises EDatabaseError when the client library refuses.
   virtual std::unique_ptr<SqlSession> OpenSession() = 0;
+  // The session while connected; null otherwise.
+  SqlSession* Session() const { return session_.get(); }
 
  private:
   std::unique_ptr<SqlSession> session_;  // owned; null while disconnected

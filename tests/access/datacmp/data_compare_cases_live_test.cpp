@@ -305,6 +305,61 @@ INSTANTIATE_TEST_SUITE_P(Live, NamesTest, ::testing::Values(dbPostgreSQL, dbMySQ
                                                              : std::string("MariaDB");
                          });
 
+// A PostgreSQL or MariaDB database read as an OLE DB source through its ODBC
+// driver: the columns come from the driver's catalogue, as ADOX lists them,
+// and the statements run on the source at once.
+class OleDbSourceTest : public test::TDataCompareLiveTest,
+                        public ::testing::WithParamInterface<TDatabaseType> {
+ protected:
+  std::unique_ptr<TQLNConnection> OdbcSource() const {
+    auto c = std::make_unique<TQLNConnection>();
+    c->Name = "ODBC";
+    c->SetDatabaseType(dbCustomOLEDB);
+    c->SetConnectionType(TconnectionType::cnADO);
+    const std::string pg = testing_live::Env("QLN_TEST_PG");
+    c->ConnectionOptions().DatabaseName =
+        dialect_ == dbPostgreSQL
+            ? "Driver={PostgreSQL Unicode};Server=" + testing_live::ConninfoValue(pg, "host") +
+                  ";Port=" + testing_live::ConninfoValue(pg, "port") +
+                  ";Uid=" + testing_live::ConninfoValue(pg, "user") + ";Database=" + db_name_ + ";"
+            : "Driver={MariaDB Unicode};Server=" + testing_live::Env("QLN_TEST_MY_HOST") +
+                  ";Port=" + testing_live::Env("QLN_TEST_MY_PORT") +
+                  ";Uid=" + testing_live::Env("QLN_TEST_MY_USER") + ";Database=" + db_name_ + ";";
+    return c;
+  }
+};
+
+TEST_P(OleDbSourceTest, ColumnsComeFromTheDriversCatalogue) {
+  Open(GetParam());
+  Run("create table m_1 (id integer, name varchar(20))");
+  Run("create table mx1 (other integer)");  // the catalogue's pattern m_1 finds it too
+  Run("create table t (id integer, name varchar(20))");
+  Run("insert into m_1 values (1, 'a'), (2, 'new'), (4, 'd')");
+  Run("insert into t values (1, 'a'), (2, 'old'), (3, 'c')");
+  std::unique_ptr<TQLNConnection> source = OdbcSource();
+  cmp_->SetQLNConnectionMaster(source.get());
+  cmp_->SetQLNConnectionTarget(source.get());
+  cmp_->SetTableNameMaster("M_1");
+  cmp_->SetTableNameTarget("T");
+  cmp_->CustomKeyFields = {"ID"};
+  cmp_->SetUpdateImmediately(true);
+  EXPECT_EQ(Compare(), "Equal: 1, Inserted: 1, Updated: 1, Deleted: 1, All: 4.");
+  EXPECT_TRUE(cmp_errors_.empty()) << Errors();
+  EXPECT_THAT(cmp_log_, ::testing::Contains("m_1: id name"));
+  cmp_->SetUpdateImmediately(false);
+  EXPECT_EQ(Compare(), "Equal: 3, Inserted: 0, Updated: 0, Deleted: 0, All: 3.");
+  cmp_->SetTableNameMaster("NONE");
+  EXPECT_EQ(Compare(), "<none>");
+  ASSERT_FALSE(cmp_errors_.empty());
+  EXPECT_THAT(cmp_errors_[0], HasSubstr("Table: NONE not exists."));
+}
+
+INSTANTIATE_TEST_SUITE_P(Live, OleDbSourceTest, ::testing::Values(dbPostgreSQL, dbMySQL),
+                         [](const ::testing::TestParamInfo<TDatabaseType>& info) {
+                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
+                                                             : std::string("MariaDB");
+                         });
+
 // Equal tables keyed by text under a linguistic collation, whose order is not
 // the code-point order the merge compares in.
 class CollationTest : public test::TDataCompareLiveTest,

@@ -145,13 +145,15 @@ TEST_F(RecordedComparerTest, DB2DiscoversNothingAndSaysSo) {
   EXPECT_TRUE(Recorder().statements.empty());
 }
 
-TEST_F(RecordedComparerTest, AccessAndOleDbColumnsAreNotDiscoveredAndSaySo) {
+// Their columns come from the ADO layer's catalogue, which a connection of
+// another layer has not.
+TEST_F(RecordedComparerTest, AccessAndOleDbColumnsOutsideTheADOLayerAreNotDiscovered) {
   Connect(dbMSAccess, dbMSAccess);
   cmp_.SetTableNameMaster("Customer");
   cmp_.SetTableNameTarget("Customer");
   ASSERT_TRUE(cmp_.CompareData());
   ASSERT_FALSE(errors_.empty());
-  EXPECT_THAT(errors_[0], HasSubstr("cannot be discovered for the dialect dbMSAccess"));
+  EXPECT_THAT(errors_[0], HasSubstr("cannot be discovered for the dialect dbMSAccess outside the ADO layer"));
 }
 
 TEST_F(RecordedComparerTest, PreconditionsRefuseBeforeAnythingRuns) {

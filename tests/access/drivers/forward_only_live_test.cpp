@@ -140,7 +140,10 @@ TEST_P(ForwardOnlyTest, TransactionOrSessionEndEndsRead) {
   r->Next();
   EXPECT_THROW(r->First(), EDatabaseError);
   conn_->SetConnected(false);
-  EXPECT_THROW(for (int i = 0; i < kRows; ++i) r->Next(), EDatabaseError);
+  auto read_on = [&] {
+    for (int i = 0; i < kRows; ++i) r->Next();
+  };
+  EXPECT_THROW(read_on(), EDatabaseError);
   // Freed after its session: nothing of the session is touched.
   r.reset();
   q.reset();
@@ -148,7 +151,9 @@ TEST_P(ForwardOnlyTest, TransactionOrSessionEndEndsRead) {
 
 TEST_P(ForwardOnlyTest, RefusedStatementRaises) {
   EXPECT_THROW(OpenForwardOnly("select nothing from no_such_table"), EDatabaseError);
-  if (db_ == dbPostgreSQL) EXPECT_FALSE(conn_->InTransaction());  // the transaction begun for it went too
+  if (db_ == dbPostgreSQL) {
+    EXPECT_FALSE(conn_->InTransaction());  // the transaction begun for it went too
+  }
   FillTable("a");
   auto q = OpenForwardOnly("select count(*) from a");
   EXPECT_EQ(q->Fields()[0].AsInteger(), kRows);
