@@ -156,6 +156,30 @@ TEST_F(RecordedComparerTest, AccessAndOleDbColumnsOutsideTheADOLayerAreNotDiscov
   EXPECT_THAT(errors_[0], HasSubstr("cannot be discovered for the dialect dbMSAccess outside the ADO layer"));
 }
 
+// Paradox and dBASE tables need a layer this system has not: choosing it
+// says so, and a comparison over a connection without it says why it stops.
+TEST_F(RecordedComparerTest, ParadoxAndDBaseHaveNoDriverAndSaySo) {
+  for (TDatabaseType db : {dbParadox, dbDBASE}) {
+    SCOPED_TRACE(std::string(ToString(db)));
+    auto local = std::make_unique<TQLNConnection>();
+    local->Name = "Local";
+    local->SetDatabaseType(db);
+    try {
+      local->SetConnectionType(DefaultConnectionType(db));
+      ADD_FAILURE() << "a layer was chosen";
+    } catch (const EConnectionError& e) {
+      EXPECT_THAT(e.what(), HasSubstr("Not supported connection select."));
+    }
+    cmp_.SetQLNConnectionMaster(local.get());
+    cmp_.SetQLNConnectionTarget(local.get());
+    cmp_.SetTableNameMaster("CUSTOMER");
+    cmp_.SetTableNameTarget("CUSTOMER");
+    EXPECT_FALSE(cmp_.CompareData());
+    ASSERT_FALSE(errors_.empty());
+    EXPECT_EQ(errors_.back(), "Error: TQLNConnection(Local): Connection type not selected.");
+  }
+}
+
 TEST_F(RecordedComparerTest, PreconditionsRefuseBeforeAnythingRuns) {
   EXPECT_FALSE(cmp_.CompareData());
   EXPECT_EQ(errors_.back(), "Error: TTableDataComparer: Master connection not assigned...");
