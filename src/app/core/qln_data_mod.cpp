@@ -89,7 +89,8 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
 
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
-      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"}};
+      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
+      {&OracleDBExtract, "OracleDBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -158,12 +159,13 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract, dbDB2
+  // ASADBExtract, dbMSSQL MSSQLDBExtract, dbDB2
   // DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
   // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
+    case dbOracle: return &OracleDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
     default: return nullptr;
   }
@@ -391,7 +393,7 @@ void TqlnDataMod::MSSQLScriptExtractLoadScript(TObject* Sender, const std::strin
     ReportToAsker(Sender, std::string(kCannotRead) + FileName);
     return;
   }
-  aScript = SplitLines(DecodeFileBytes(*bytes, TextEncoding::Windows1252));
+  aScript = SplitLines(DecodeScriptFileBytes(*bytes));
   for (std::string& line : aScript)
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.erase(nul);
   Loaded = true;

@@ -824,6 +824,32 @@ std::vector<TCase> MySQLCases() {
   return cases;
 }
 
+// The Oracle pairs: the sample schemas' and Sakila's history, and the Camunda
+// engine's releases. No Oracle server runs here: they are read at model level.
+std::vector<TCase> OracleCases() {
+  std::vector<TCase> cases;
+  const fs::path root = CorpusRoot() / "oracle-scripts";
+  std::vector<fs::path> dirs;
+  for (const fs::path& group :
+       {root / "oracle-sample-schemas" / "pairs", root / "sakila" / "pairs", root / "camunda-pairs"}) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(group, ec))
+      if (entry.is_directory()) dirs.push_back(entry.path());
+  }
+  std::sort(dirs.begin(), dirs.end());
+  for (const fs::path& dir : dirs) {
+    TCase c;
+    c.Dialect = "oracle";
+    // oracle-sample-schemas/pairs/hr-v19-to-v23 is oracle-sample-schemas/hr-v19-to-v23
+    fs::path group = dir.parent_path();
+    if (group.filename() == "pairs") group = group.parent_path();
+    c.Name = group.filename().string() + "/" + dir.filename().string();
+    c.Dir = dir;
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
 int Workers() {
   for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
     if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
@@ -1010,6 +1036,15 @@ TEST_F(CorpusRun, MySQLPairsConverge) {
   Prepare(cases, rig, "mysql");
   RunAll(cases, rig);
   Judge(cases, "mysql");
+}
+
+TEST_F(CorpusRun, OraclePairsConverge) {
+  std::vector<TCase> cases = OracleCases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Oracle pair in the corpus";
+  TScriptOnlyRig rig(TDatabaseType::dbOracle, "no Oracle server here");
+  Prepare(cases, rig, "oracle");
+  RunAll(cases, rig);
+  Judge(cases, "oracle");
 }
 
 }  // namespace
