@@ -22,6 +22,11 @@ using enum TDatabaseType;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
+// The name of a case run on one of the two servers.
+std::string ServerName(const ::testing::TestParamInfo<TDatabaseType>& info) {
+  return info.param == dbPostgreSQL ? "PostgreSQL" : "MariaDB";
+}
+
 class FirebirdCaseTest : public test::TDataCompareLiveTest {
  protected:
   void SetUp() override {
@@ -299,11 +304,7 @@ TEST_P(NamesTest, NamesGivenInUpperCaseReachTheTables) {
   EXPECT_TRUE(cmp_errors_.empty()) << Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Live, NamesTest, ::testing::Values(dbPostgreSQL, dbMySQL),
-                         [](const ::testing::TestParamInfo<TDatabaseType>& info) {
-                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
-                                                             : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Live, NamesTest, ::testing::Values(dbPostgreSQL, dbMySQL), ServerName);
 
 // A PostgreSQL or MariaDB database read as an OLE DB source through its ODBC
 // driver: the columns come from the driver's catalogue, as ADOX lists them,
@@ -354,11 +355,7 @@ TEST_P(OleDbSourceTest, ColumnsComeFromTheDriversCatalogue) {
   EXPECT_THAT(cmp_errors_[0], HasSubstr("Table: NONE not exists."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Live, OleDbSourceTest, ::testing::Values(dbPostgreSQL, dbMySQL),
-                         [](const ::testing::TestParamInfo<TDatabaseType>& info) {
-                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
-                                                             : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Live, OleDbSourceTest, ::testing::Values(dbPostgreSQL, dbMySQL), ServerName);
 
 // Equal tables keyed by text under a linguistic collation, whose order is not
 // the code-point order the merge compares in.
@@ -383,11 +380,7 @@ TEST_P(CollationTest, LinguisticCollation) {
   EXPECT_TRUE(cmp_errors_.empty()) << Errors();
 }
 
-INSTANTIATE_TEST_SUITE_P(Live, CollationTest, ::testing::Values(dbPostgreSQL, dbMySQL),
-                         [](const ::testing::TestParamInfo<TDatabaseType>& info) {
-                           return info.param == dbPostgreSQL ? std::string("PostgreSQL")
-                                                             : std::string("MariaDB");
-                         });
+INSTANTIATE_TEST_SUITE_P(Live, CollationTest, ::testing::Values(dbPostgreSQL, dbMySQL), ServerName);
 
 }  // namespace
 }  // namespace qln
