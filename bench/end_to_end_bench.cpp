@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_env.h"
 #include "child_process.h"
 #include "rtl/text.h"
 #include "schema_generator.h"
@@ -47,27 +48,9 @@ using namespace qln::bench;
 using qln::ShellQuoted;
 namespace fs = std::filesystem;
 
-std::string Env(const char* name, const std::string& fallback = {}) {
-  const char* v = std::getenv(name);
-  return v != nullptr && *v != '\0' ? v : fallback;
-}
-
 const fs::path& WorkDir() {
-  static const fs::path dir = [] {
-    fs::path d = Env("QLN_BENCH_DIR", "/tmp/qln-bench-e2e");
-    fs::create_directories(d);
-    return d;
-  }();
+  static const fs::path dir = BenchWorkDir("/tmp/qln-bench-e2e");
   return dir;
-}
-
-std::vector<int> SizeList(const char* variable, const std::string& fallback) {
-  std::vector<int> sizes;
-  std::stringstream in(Env(variable, fallback));
-  for (std::string item; std::getline(in, item, ',');)
-    if (int n = std::atoi(item.c_str()); n > 0) sizes.push_back(n);
-  std::sort(sizes.begin(), sizes.end());
-  return sizes;
 }
 
 std::vector<int> Sizes() { return SizeList("QLN_BENCH_TABLES", "200,2000,20000"); }
@@ -235,14 +218,6 @@ void FirebirdCatalogue(benchmark::State& state, int tables, bool peer) {
     if (peer) return RunChild({"isql-fb", "-x", "-user", "SYSDBA", db}, log);
     return RunChild({QLN_CATALOGUE_READ_PROGRAM, "firebird", db}, log);
   });
-}
-
-// One value of a libpq connection string ("host=/tmp/x port=5 user=u").
-std::string ConninfoValue(const std::string& conninfo, const std::string& key) {
-  std::stringstream in(conninfo);
-  for (std::string item; in >> item;)
-    if (item.starts_with(key + "=")) return item.substr(key.size() + 1);
-  return {};
 }
 
 // The PostgreSQL database of the master script, loaded by psql into a fresh

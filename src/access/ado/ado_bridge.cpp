@@ -49,6 +49,11 @@ void TQLNADODatabase::SetConnected(bool value) {
   TSessionDatabase::SetConnected(value);
 }
 
+std::unique_ptr<TAdoxCatalog> TQLNADODatabase::Catalog() const {
+  auto* odbc = dynamic_cast<OdbcSession*>(Session());
+  return odbc ? MakeOdbcAdoxCatalog(*odbc) : nullptr;
+}
+
 std::unique_ptr<SqlSession> TQLNADODatabase::OpenSession() {
   if (!Connection) throw EDatabaseError("TQLNADODatabase: no connection");
   const auto& co = Connection->ConnectionOptions();

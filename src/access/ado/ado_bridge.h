@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "access/ado/adox_catalog.h"
 #include "access/connection/connection.h"
 #include "access/drivers/session_database.h"
 
@@ -23,6 +24,9 @@ class TQLNADODatabase : public TSessionDatabase {
  public:
   std::string_view ClassName() const override { return "TQLNADODatabase"; }
   void SetConnected(bool value) override;
+  // The catalogue of the connected source, as ADOX would give it; null while
+  // disconnected.
+  std::unique_ptr<TAdoxCatalog> Catalog() const;
 
  protected:
   std::unique_ptr<SqlSession> OpenSession() override;

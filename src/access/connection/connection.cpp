@@ -386,6 +386,13 @@ void TQLNDatabase::Execute(const std::string&, const std::vector<TQLNValue>&, TR
   throw EDatabaseError(std::string(ClassName()) + ": Database not connected");
 }
 
+std::unique_ptr<TRowCursor> TQLNDatabase::OpenCursor(const std::string& aSQL,
+                                                     const std::vector<TQLNValue>& aParams) {
+  TResultSet rs;
+  Execute(aSQL, aParams, rs);
+  return std::make_unique<TBufferedRowCursor>(std::move(rs));
+}
+
 // ---- TQLNQuery ---------------------------------------------------------------
 
 TQLNQuery::~TQLNQuery() {
@@ -438,15 +445,35 @@ void TQLNQuery::Run(bool want_rows) {
     sql = ScanSQLParams(text, database_->PlaceholderStyle(), &names);
     values = params_.Resolved();
   }
+  if (want_rows && uni_directional_) {
+    cursor_ = database_->OpenCursor(sql, values);
+    for (const auto& c : cursor_->Columns()) fields_.Add(c.Name, c.Kind, c.Type);
+    cursor_at_end_ = false;
+    rows_read_ = 0;
+    active_ = true;
+    FetchRow();
+    return;
+  }
   TResultSet rs;
   database_->Execute(sql, values, rs);
   rows_affected_ = rs.RowsAffected;
   if (!want_rows) return;
-  for (auto& c : rs.Columns) fields_.Add(c.Name, c.Kind);
+  for (auto& c : rs.Columns) fields_.Add(c.Name, c.Kind, c.Type);
   rows_ = std::move(rs.Rows);
   row_ = 0;
   active_ = true;
   LoadRow();
+}
+
+void TQLNQuery::FetchRow() {
+  if (!cursor_ || cursor_at_end_) return;
+  if (!cursor_->Fetch(cursor_row_)) {
+    cursor_at_end_ = true;
+    return;
+  }
+  ++rows_read_;
+  for (int i = 0; i < fields_.Count() && static_cast<std::size_t>(i) < cursor_row_.size(); ++i)
+    fields_[i].Value = std::move(cursor_row_[static_cast<std::size_t>(i)]);
 }
 
 void TQLNQuery::LoadRow() {
@@ -468,20 +495,36 @@ void TQLNQuery::Close() {
   active_ = false;
   rows_.clear();
   row_ = 0;
+  // The cursor goes first: its fields' values may still be read by no one.
+  cursor_.reset();
+  cursor_row_.clear();
+  cursor_at_end_ = false;
+  rows_read_ = 0;
   fields_.Clear();
 }
 
 void TQLNQuery::First() {
+  if (cursor_) {
+    if (rows_read_ > 1)
+      throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go back");
+    return;
+  }
   row_ = 0;
   LoadRow();
 }
 
 void TQLNQuery::Last() {
+  if (cursor_)
+    throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go to its last row");
   row_ = rows_.empty() ? 0 : rows_.size() - 1;
   LoadRow();
 }
 
 void TQLNQuery::Next() {
+  if (cursor_) {
+    FetchRow();
+    return;
+  }
   if (row_ < rows_.size()) ++row_;
   LoadRow();
 }

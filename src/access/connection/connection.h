@@ -147,10 +147,17 @@ class TQLNDatabase : public TObject {
   // with their values by position. Raises EDatabaseError.
   virtual void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult);
   virtual TPlaceholderStyle PlaceholderStyle() const { return TPlaceholderStyle::psQuestion; }
+  // Opens a statement for a forward-only read: its rows come as they are
+  // fetched, not all at once. Here the statement runs whole and its rows are
+  // handed out from memory; the bridges' sessions read from a server cursor.
+  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
+                                                 const std::vector<TQLNValue>& aParams);
 };
 
 // A query: SQL lines, parameters, and the rows of the last Open. Rows are fetched
-// whole on Open, so First, Last and Next only move over them.
+// whole on Open, so First, Last and Next only move over them; a forward-only
+// query (UniDirectional) reads them from a cursor of the session as Next asks,
+// holding only the current row, and cannot move back.
 class TQLNQuery : public TObject {
  public:
   TQLNQuery() = default;
@@ -176,13 +183,22 @@ class TQLNQuery : public TObject {
   TParams& Params();
   TParam& ParamByName(std::string_view aName) { return Params().ParamByName(aName); }
 
+  // Forward-only reading, set before Open: only Next moves; a table of any
+  // size is read holding one batch of rows. Several such reads may stay open at
+  // once on one connection while other statements run on it.
+  bool UniDirectional() const { return uni_directional_; }
+  void SetUniDirectional(bool value) { uni_directional_ = value; }
+
   bool Active() const { return active_; }
-  bool Eof() const { return !active_ || row_ >= rows_.size(); }
+  bool Eof() const { return !active_ || (cursor_ ? cursor_at_end_ : row_ >= rows_.size()); }
   TFields& Fields() { return fields_; }
   TField& FieldByName(std::string_view aName) { return fields_.FieldByName(aName); }
   std::int64_t RowsAffected() const { return rows_affected_; }
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  // The rows of the result; for a forward-only query the rows read so far.
+  int RecordCount() const { return cursor_ ? rows_read_ : static_cast<int>(rows_.size()); }
 
+  // On a forward-only query First is allowed only before the first Next, and
+  // Last never: both raise EDatabaseError.
   void First();
   void Last();
   void Next();
@@ -197,6 +213,7 @@ class TQLNQuery : public TObject {
  private:
   void ScanParams();
   void LoadRow();
+  void FetchRow();                    // the cursor's next row into the fields
   friend class TQLNCustomConnection;  // forgets connection_ when the connection goes
 
   TQLNCustomConnection* connection_ = nullptr;  // not owned
@@ -209,6 +226,11 @@ class TQLNQuery : public TObject {
   TFields fields_;
   std::vector<std::vector<TQLNValue>> rows_;
   std::size_t row_ = 0;
+  bool uni_directional_ = false;
+  std::unique_ptr<TRowCursor> cursor_;  // owned: the open forward-only read
+  std::vector<TQLNValue> cursor_row_;
+  bool cursor_at_end_ = false;
+  int rows_read_ = 0;
   bool active_ = false;
   std::int64_t rows_affected_ = -1;
 };

@@ -1,11 +1,71 @@
 #include "access/connection/data_set.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 #include "rtl/text.h"
 
 namespace qln {
+
+namespace {
+
+constexpr std::string_view kFieldTypeNames[kFieldTypeCount] = {
+    "ftUnknown",  "ftString", "ftSmallint",  "ftInteger", "ftWord",     "ftBoolean",   "ftFloat",
+    "ftCurrency", "ftBCD",    "ftDate",      "ftTime",    "ftDateTime", "ftBytes",     "ftVarBytes",
+    "ftAutoInc",  "ftBlob",   "ftMemo",      "ftGraphic", "ftFmtMemo",  "ftFixedChar", "ftWideString",
+    "ftLargeint", "ftGuid",   "ftTimeStamp", "ftFMTBcd",  "ftOraClob",  "ftSingle",    "ftWideMemo"};
+
+}  // namespace
+
+std::string_view ToString(TFieldType v) {
+  auto i = static_cast<unsigned>(v);
+  return i < kFieldTypeCount ? kFieldTypeNames[i] : std::string_view{};
+}
+
+TFieldType FieldTypeOfKind(TFieldKind kind) {
+  using enum TFieldKind;
+  switch (kind) {
+    case fkInteger: return TFieldType::ftLargeint;
+    case fkFloat: return TFieldType::ftFloat;
+    case fkBoolean: return TFieldType::ftBoolean;
+    case fkString: return TFieldType::ftString;
+    case fkBytes: return TFieldType::ftBlob;
+    case fkDateTime: return TFieldType::ftDateTime;
+    case fkNull: return TFieldType::ftUnknown;
+  }
+  return TFieldType::ftUnknown;
+}
+
+bool IsBlobFieldType(TFieldType type) {
+  using enum TFieldType;
+  switch (type) {
+    case ftBlob:
+    case ftMemo:
+    case ftGraphic:
+    case ftFmtMemo:
+    case ftOraClob:
+    case ftWideMemo: return true;
+    default: return false;
+  }
+}
+
+double ParseFloatText(std::string_view text, bool* ok) {
+  std::string_view t = text;
+  while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  double v = 0;
+  auto res = std::from_chars(t.data(), t.data() + t.size(), v);
+  bool read = res.ptr != t.data() && (res.ec == std::errc() || res.ec == std::errc::result_out_of_range);
+  if (ok) *ok = read && res.ec == std::errc();
+  return read ? v : 0.0;
+}
+
+bool TBufferedRowCursor::Fetch(std::vector<TQLNValue>& row) {
+  if (next_ >= rows_.Rows.size()) return false;
+  row = std::move(rows_.Rows[next_++]);
+  return true;
+}
 
 TQLNValue TQLNValue::Integer(std::int64_t v) {
   TQLNValue r;
@@ -67,21 +127,27 @@ std::string TQLNValue::AsString() const {
   return {};
 }
 
+const std::string& TQLNValue::Text() const {
+  static const std::string kNone;
+  using enum TFieldKind;
+  return kind_ == fkString || kind_ == fkBytes || kind_ == fkDateTime ? text_ : kNone;
+}
+
 std::int64_t TQLNValue::AsInteger() const {
   using enum TFieldKind;
   switch (kind_) {
     case fkInteger:
     case fkBoolean: return int_;
-    case fkFloat: return static_cast<std::int64_t>(float_);
+    case fkFloat:
+      return std::isfinite(float_) && std::fabs(float_) < 9.2e18 ? static_cast<std::int64_t>(float_) : 0;
     case fkString: {
       std::string t = Trim(text_);
       std::int64_t v = 0;
       auto res = std::from_chars(t.data(), t.data() + t.size(), v);
       if (res.ec == std::errc() && res.ptr == t.data() + t.size()) return v;
       // "12.0" from a NUMERIC column reads as its integer part.
-      char* end = nullptr;
-      double d = std::strtod(t.c_str(), &end);
-      return (end && end != t.c_str()) ? static_cast<std::int64_t>(d) : 0;
+      double d = ParseFloatText(t);
+      return std::isfinite(d) && std::fabs(d) < 9.2e18 ? static_cast<std::int64_t>(d) : 0;
     }
     default: return 0;
   }
@@ -93,12 +159,7 @@ double TQLNValue::AsFloat() const {
     case fkInteger:
     case fkBoolean: return static_cast<double>(int_);
     case fkFloat: return float_;
-    case fkString: {
-      std::string t = Trim(text_);
-      char* end = nullptr;
-      double d = std::strtod(t.c_str(), &end);
-      return (end && end != t.c_str()) ? d : 0.0;
-    }
+    case fkString: return ParseFloatText(text_);
     default: return 0.0;
   }
 }

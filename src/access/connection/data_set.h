@@ -28,6 +28,56 @@ enum class TFieldKind : std::uint8_t {
   fkDateTime = 6,  // held as ISO text "YYYY-MM-DD HH:MM:SS[.ffff]", or a part of it
 };
 
+// The column's type as the data comparer branches on it, set by each session
+// from the server's own description by one fixed table (Firebird type and
+// sub-type, libpq type oid, MYSQL_FIELD type and character set, ODBC SQL type).
+// TFieldKind says how a value is held; this says what the column is.
+enum class TFieldType : std::uint8_t {
+  ftUnknown = 0,
+  ftString = 1,    // variable-length text
+  ftSmallint = 2,  // 16-bit integer
+  ftInteger = 3,   // 32-bit integer
+  ftWord = 4,      // unsigned small integer
+  ftBoolean = 5,
+  ftFloat = 6,  // double precision
+  ftCurrency = 7,
+  ftBCD = 8,  // exact decimal of few digits
+  ftDate = 9,
+  ftTime = 10,
+  ftDateTime = 11,
+  ftBytes = 12,     // fixed-length binary
+  ftVarBytes = 13,  // variable-length binary
+  ftAutoInc = 14,
+  ftBlob = 15,  // binary BLOB
+  ftMemo = 16,  // text BLOB
+  ftGraphic = 17,
+  ftFmtMemo = 18,
+  ftFixedChar = 19,  // fixed-length text (CHAR)
+  ftWideString = 20,
+  ftLargeint = 21,  // 64-bit integer
+  ftGuid = 22,
+  ftTimeStamp = 23,
+  ftFMTBcd = 24,  // exact decimal of any precision
+  ftOraClob = 25,
+  ftSingle = 26,  // single precision
+  ftWideMemo = 27,
+};
+inline constexpr unsigned kFieldTypeCount = 28;
+static_assert(static_cast<unsigned>(TFieldType::ftWideMemo) + 1 == kFieldTypeCount);
+std::string_view ToString(TFieldType v);
+
+// The type a column of only a known kind is taken for (a result a bridge filled
+// without describing its columns' types).
+TFieldType FieldTypeOfKind(TFieldKind kind);
+// BLOB types: their values go to a data script's side file.
+bool IsBlobFieldType(TFieldType type);
+
+// A number written with "." as the decimal separator, read the same whatever
+// the process's locale says (strtod would read "0.5" as 0 under a comma
+// locale). Blanks and a "+" before it are skipped; "inf" and "nan" are read.
+// 0 when the text holds no number; *ok tells whether it did, in range.
+double ParseFloatText(std::string_view text, bool* ok = nullptr);
+
 // One value of a field or a parameter.
 class TQLNValue {
  public:
@@ -49,6 +99,9 @@ class TQLNValue {
   std::int64_t AsInteger() const;
   double AsFloat() const;
   bool AsBoolean() const;  // numbers: not 0; text: "1", "T", "TRUE", "Y", "YES" (any case)
+  // The text of a string, bytes or date-time value without a copy; "" for the
+  // other kinds.
+  const std::string& Text() const;
 
   bool operator==(const TQLNValue&) const = default;
 
@@ -61,10 +114,14 @@ class TQLNValue {
 
 class TField {
  public:
-  TField(std::string name, TFieldKind data_kind) : FieldName(std::move(name)), DataKind(data_kind) {}
+  TField(std::string name, TFieldKind data_kind, TFieldType data_type = TFieldType::ftUnknown)
+      : FieldName(std::move(name)),
+        DataKind(data_kind),
+        DataType(data_type == TFieldType::ftUnknown ? FieldTypeOfKind(data_kind) : data_type) {}
 
   std::string FieldName;
   TFieldKind DataKind;  // the column's kind as the server described it
+  TFieldType DataType;  // the column's type as the server described it
   TQLNValue Value;      // the value of the current row
 
   bool IsNull() const { return Value.IsNull(); }
@@ -87,7 +144,9 @@ class TFields {
   TField& FieldByName(std::string_view name);
 
   void Clear() { fields_.clear(); }
-  TField& Add(std::string name, TFieldKind kind) { return fields_.emplace_back(std::move(name), kind); }
+  TField& Add(std::string name, TFieldKind kind, TFieldType type = TFieldType::ftUnknown) {
+    return fields_.emplace_back(std::move(name), kind, type);
+  }
 
  private:
   std::vector<TField> fields_;
@@ -140,11 +199,37 @@ struct TResultSet {
   struct Column {
     std::string Name;
     TFieldKind Kind = TFieldKind::fkString;
+    TFieldType Type = TFieldType::ftUnknown;  // unknown: taken from Kind
   };
   std::vector<Column> Columns;
   std::vector<std::vector<TQLNValue>> Rows;
   bool HasRows = false;  // the statement returned a result set (possibly empty)
   std::int64_t RowsAffected = -1;
+};
+
+// The rows of an open statement handed over one at a time, for reads that must
+// not hold a whole table: a session's cursor fetched in batches. A cursor ends
+// with the transaction or session it reads in; a fetch after that raises.
+class TRowCursor {
+ public:
+  virtual ~TRowCursor() = default;
+  virtual const std::vector<TResultSet::Column>& Columns() const = 0;
+  // The next row into `row` (resized to the columns); false at the end.
+  // Raises EDatabaseError.
+  virtual bool Fetch(std::vector<TQLNValue>& row) = 0;
+};
+
+// A cursor over rows already fetched whole: what a database object without a
+// cursor of its own gives.
+class TBufferedRowCursor final : public TRowCursor {
+ public:
+  explicit TBufferedRowCursor(TResultSet rows) : rows_(std::move(rows)) {}
+  const std::vector<TResultSet::Column>& Columns() const override { return rows_.Columns; }
+  bool Fetch(std::vector<TQLNValue>& row) override;
+
+ private:
+  TResultSet rows_;
+  std::size_t next_ = 0;
 };
 
 }  // namespace qln

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "access/drivers/session_cursor.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
 
@@ -85,14 +86,27 @@ int InfoInt(const unsigned char* p, unsigned len) {
 
 }  // namespace
 
+struct FbPrepared;
+
+// One output column of a statement, as its message holds it.
+struct FbColumn {
+  unsigned type = 0;
+  int scale = 0;
+  unsigned charset = 0;
+  int sub_type = 0;
+  unsigned offset = 0, null_offset = 0, length = 0;
+};
+
 struct FbSession::Impl {
   ThrowStatusWrapper status{Master()->getStatus()};
   IAttachment* att = nullptr;
   ITransaction* tra = nullptr;
   int dialect = 3;
   std::string iconv_name;  // the connection's character set when it is not UTF-8
+  SessionCursorList cursors;  // forward-only reads in the open transaction
 
   ~Impl() {
+    cursors.AbandonAll();  // before the transaction and attachment they read in
     if (tra) tra->release();
     if (att) att->release();
     status.dispose();
@@ -180,30 +194,73 @@ struct FbSession::Impl {
     }
   }
 
-  TQLNValue ReadValue(IMessageMetadata* meta, unsigned i, const unsigned char* buf) {
-    const unsigned char* p = buf + meta->getOffset(&status, i);
-    if (Read<short>(buf + meta->getNullOffset(&status, i)) != 0) return TQLNValue::Null();
+  // The column's type by the one table of this session: server type, sub-type,
+  // scale and character set (OCTETS text is binary).
+  TFieldType TypeOf(IMessageMetadata* meta, unsigned i) {
+    using enum TFieldType;
     unsigned type = meta->getType(&status, i) & ~1u;
     int scale = meta->getScale(&status, i);
-    unsigned charset = meta->getCharSet(&status, i);
+    bool octets = meta->getCharSet(&status, i) == 1;
     switch (type) {
+      case SQL_TEXT: return octets ? ftBytes : ftFixedChar;
+      case SQL_VARYING: return octets ? ftVarBytes : ftString;
+      case SQL_SHORT: return scale < 0 ? ftBCD : ftSmallint;
+      case SQL_LONG: return scale < 0 ? ftBCD : ftInteger;
+      case SQL_INT64: return scale < 0 ? ftBCD : ftLargeint;
+      case SQL_FLOAT: return ftSingle;
+      case SQL_DOUBLE:
+      case SQL_D_FLOAT: return ftFloat;
+      case SQL_TYPE_DATE: return ftDate;
+      case SQL_TYPE_TIME: return ftTime;
+      case SQL_TIMESTAMP: return ftDateTime;
+      case SQL_BOOLEAN: return ftBoolean;
+      case SQL_BLOB: return meta->getSubType(&status, i) == 1 ? ftMemo : ftBlob;
+      default: return ftUnknown;
+    }
+  }
+
+  std::unique_ptr<FbPrepared> Prepare(const std::string& sql, const std::vector<TQLNValue>& params);
+  void TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row);
+  void AfterStatement(const FbPrepared& p);
+
+  // Where a column's value lies in the message and how to read it, taken once
+  // per statement: a row is then read without asking the metadata again.
+  std::vector<FbColumn> Layout(IMessageMetadata* meta) {
+    std::vector<FbColumn> layout(meta->getCount(&status));
+    for (unsigned i = 0; i < layout.size(); ++i) {
+      FbColumn& c = layout[i];
+      c.type = meta->getType(&status, i) & ~1u;
+      c.scale = meta->getScale(&status, i);
+      c.charset = meta->getCharSet(&status, i);
+      c.sub_type = meta->getSubType(&status, i);
+      c.offset = meta->getOffset(&status, i);
+      c.null_offset = meta->getNullOffset(&status, i);
+      c.length = meta->getLength(&status, i);
+    }
+    return layout;
+  }
+
+  TQLNValue ReadValue(const FbColumn& c, const unsigned char* buf) {
+    const unsigned char* p = buf + c.offset;
+    if (Read<short>(buf + c.null_offset) != 0) return TQLNValue::Null();
+    switch (c.type) {
       case SQL_TEXT: {
-        std::string s(reinterpret_cast<const char*>(p), meta->getLength(&status, i));
-        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+        std::string s(reinterpret_cast<const char*>(p), c.length);
+        return c.charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
       }
       case SQL_VARYING: {
         auto len = Read<unsigned short>(p);
         std::string s(reinterpret_cast<const char*>(p + 2), len);
-        return charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
+        return c.charset == 1 ? TQLNValue::Bytes(std::move(s)) : TQLNValue::String(FromServer(std::move(s)));
       }
       case SQL_SHORT:
       case SQL_LONG:
       case SQL_INT64: {
-        std::int64_t v = type == SQL_SHORT  ? Read<std::int16_t>(p)
-                         : type == SQL_LONG ? Read<std::int32_t>(p)
-                                            : Read<std::int64_t>(p);
+        std::int64_t v = c.type == SQL_SHORT  ? Read<std::int16_t>(p)
+                         : c.type == SQL_LONG ? Read<std::int32_t>(p)
+                                              : Read<std::int64_t>(p);
         // An exact decimal keeps its digits as text; AsFloat and AsInteger read it.
-        return scale < 0 ? TQLNValue::String(ScaledText(v, scale)) : TQLNValue::Integer(v);
+        return c.scale < 0 ? TQLNValue::String(ScaledText(v, c.scale)) : TQLNValue::Integer(v);
       }
       case SQL_FLOAT: return TQLNValue::Float(Read<float>(p));
       case SQL_DOUBLE:
@@ -217,10 +274,10 @@ struct FbSession::Impl {
       case SQL_BOOLEAN: return TQLNValue::Boolean(*p != 0);
       case SQL_BLOB: {
         std::string data = ReadBlob(Read<ISC_QUAD>(p));
-        if (meta->getSubType(&status, i) == 1) return TQLNValue::String(FromServer(std::move(data)));
+        if (c.sub_type == 1) return TQLNValue::String(FromServer(std::move(data)));
         return TQLNValue::Bytes(std::move(data));
       }
-      default: return TQLNValue::String("<unsupported type " + std::to_string(type) + ">");
+      default: return TQLNValue::String("<unsupported type " + std::to_string(c.type) + ">");
     }
   }
 };
@@ -329,6 +386,7 @@ void FbSession::StartTransaction() {
 
 void FbSession::Commit() {
   if (!impl_->tra) return;
+  impl_->cursors.AbandonAll();  // a transaction's cursors end with it
   try {
     impl_->tra->commit(&impl_->status);
     impl_->tra = nullptr;
@@ -339,6 +397,7 @@ void FbSession::Commit() {
 
 void FbSession::Rollback() {
   if (!impl_->tra) return;
+  impl_->cursors.AbandonAll();
   try {
     impl_->tra->rollback(&impl_->status);
     impl_->tra = nullptr;
@@ -351,158 +410,252 @@ bool FbSession::InTransaction() const {
   return impl_->tra != nullptr;
 }
 
-void FbSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
-  auto& st = impl_->status;
+// A statement prepared with its input bound: what Execute and OpenCursor share.
+struct FbPrepared {
   IStatement* stmt = nullptr;
   IMessageMetadata* in_meta = nullptr;
   IMessageMetadata* out_meta = nullptr;
-  IMetadataBuilder* builder = nullptr;
-  IResultSet* cursor = nullptr;
-  auto cleanup = [&] {
-    if (cursor) cursor->release();
-    if (builder) builder->release();
+  std::vector<unsigned char> in_buf;
+  std::vector<unsigned char> out_buf;
+  std::vector<TResultSet::Column> columns;
+  std::vector<FbColumn> layout;
+
+  FbPrepared() = default;
+  FbPrepared(const FbPrepared&) = delete;
+  FbPrepared& operator=(const FbPrepared&) = delete;
+  ~FbPrepared() {
     if (in_meta) in_meta->release();
     if (out_meta) out_meta->release();
     if (stmt) stmt->release();
-  };
+  }
+  unsigned char* Input() { return in_buf.empty() ? nullptr : in_buf.data(); }
+};
+
+// A forward-only read over the statement's server cursor: one row fetched at a
+// time (the client library fetches them from a server in batches). It reads in
+// the session's transaction and ends with it.
+class FbCursor final : public SessionCursor {
+ public:
+  FbCursor(FbSession::Impl& impl, std::unique_ptr<FbPrepared> prepared, IResultSet* rs)
+      : SessionCursor(impl.cursors), impl_(impl), prepared_(std::move(prepared)), rs_(rs) {
+    columns_ = prepared_->columns;
+  }
+  ~FbCursor() override { Abandon(); }
+
+  bool Fetch(std::vector<TQLNValue>& row) override {
+    CheckOpen();
+    try {
+      if (rs_->fetchNext(&impl_.status, prepared_->out_buf.data()) != IStatus::RESULT_OK) return false;
+      impl_.TakeRow(*prepared_, row);
+      return true;
+    } catch (const FbException& e) {
+      Raise(e);
+    }
+  }
+
+ private:
+  void Release() override {
+    if (!rs_) return;
+    try {
+      rs_->close(&impl_.status);  // releases the interface on success
+    } catch (const FbException&) {
+      rs_->release();  // the transaction ended first: the handle only goes
+    }
+    rs_ = nullptr;
+    prepared_.reset();
+  }
+
+  FbSession::Impl& impl_;  // not owned: the session's state, which abandons this before it goes
+  std::unique_ptr<FbPrepared> prepared_;
+  IResultSet* rs_ = nullptr;  // owned
+};
+
+std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql,
+                                                     const std::vector<TQLNValue>& params) {
+  auto p = std::make_unique<FbPrepared>();
+  IMetadataBuilder* builder = nullptr;
   try {
-    impl_->EnsureTransaction();
-    std::string text = impl_->ToServer(sql);
-    stmt = impl_->att->prepare(&st, impl_->tra, static_cast<unsigned>(text.size()), text.c_str(),
-                               static_cast<unsigned>(impl_->dialect), IStatement::PREPARE_PREFETCH_METADATA);
+    EnsureTransaction();
+    std::string text = ToServer(sql);
+    p->stmt = att->prepare(&status, tra, static_cast<unsigned>(text.size()), text.c_str(),
+                           static_cast<unsigned>(dialect), IStatement::PREPARE_PREFETCH_METADATA);
     // Input: each parameter is described by the value it is given, and the server
     // converts to the column's type; BLOB parameters get a BLOB written first.
-    in_meta = stmt->getInputMetadata(&st);
-    unsigned in_count = in_meta->getCount(&st);
+    p->in_meta = p->stmt->getInputMetadata(&status);
+    unsigned in_count = p->in_meta->getCount(&status);
     if (in_count != params.size())
       throw EDatabaseError("Statement has " + std::to_string(in_count) + " parameters, " +
                            std::to_string(params.size()) + " values given");
-    std::vector<unsigned char> in_buf;
     std::vector<std::string> texts(in_count);
     if (in_count > 0) {
-      builder = in_meta->getBuilder(&st);
+      builder = p->in_meta->getBuilder(&status);
       for (unsigned i = 0; i < in_count; ++i) {
         const TQLNValue& v = params[i];
-        unsigned type = in_meta->getType(&st, i) & ~1u;
+        unsigned type = p->in_meta->getType(&status, i) & ~1u;
         using enum TFieldKind;
         switch (v.Kind()) {
           case fkNull: break;
           case fkInteger:
-            builder->setType(&st, i, SQL_INT64 + 1);
-            builder->setScale(&st, i, 0);
-            builder->setLength(&st, i, sizeof(std::int64_t));
+            builder->setType(&status, i, SQL_INT64 + 1);
+            builder->setScale(&status, i, 0);
+            builder->setLength(&status, i, sizeof(std::int64_t));
             break;
           case fkFloat:
-            builder->setType(&st, i, SQL_DOUBLE + 1);
-            builder->setScale(&st, i, 0);
-            builder->setLength(&st, i, sizeof(double));
+            builder->setType(&status, i, SQL_DOUBLE + 1);
+            builder->setScale(&status, i, 0);
+            builder->setLength(&status, i, sizeof(double));
             break;
           case fkBoolean:
-            builder->setType(&st, i, SQL_BOOLEAN + 1);
-            builder->setLength(&st, i, 1);
+            builder->setType(&status, i, SQL_BOOLEAN + 1);
+            builder->setLength(&status, i, 1);
             break;
           default:
-            texts[i] = v.Kind() == fkBytes ? v.AsString() : impl_->ToServer(v.AsString());
+            texts[i] = v.Kind() == fkBytes ? v.AsString() : ToServer(v.AsString());
             if (type == SQL_BLOB) {
-              builder->setType(&st, i, SQL_BLOB + 1);
+              builder->setType(&status, i, SQL_BLOB + 1);
             } else {
               if (texts[i].size() > 32765)
                 throw EDatabaseError("Parameter value too long for a non-BLOB parameter");
-              builder->setType(&st, i, SQL_VARYING + 1);
-              builder->setLength(&st, i, static_cast<unsigned>(std::max<std::size_t>(1, texts[i].size())));
-              builder->setScale(&st, i, 0);
+              builder->setType(&status, i, SQL_VARYING + 1);
+              builder->setLength(&status, i,
+                                 static_cast<unsigned>(std::max<std::size_t>(1, texts[i].size())));
+              builder->setScale(&status, i, 0);
               if (v.Kind() == fkBytes)
-                builder->setCharSet(&st, i, 1);
+                builder->setCharSet(&status, i, 1);
               else if (type != SQL_TEXT && type != SQL_VARYING)
-                builder->setCharSet(&st, i, 0);
+                builder->setCharSet(&status, i, 0);
             }
         }
       }
-      in_meta->release();
-      in_meta = builder->getMetadata(&st);
-      in_buf.assign(in_meta->getMessageLength(&st), 0);
+      p->in_meta->release();
+      p->in_meta = nullptr;
+      p->in_meta = builder->getMetadata(&status);
+      builder->release();
+      builder = nullptr;
+      p->in_buf.assign(p->in_meta->getMessageLength(&status), 0);
       for (unsigned i = 0; i < in_count; ++i) {
         const TQLNValue& v = params[i];
-        unsigned char* p = in_buf.data() + in_meta->getOffset(&st, i);
+        unsigned char* at = p->in_buf.data() + p->in_meta->getOffset(&status, i);
         short null_flag = v.IsNull() ? -1 : 0;
-        std::memcpy(in_buf.data() + in_meta->getNullOffset(&st, i), &null_flag, sizeof null_flag);
+        std::memcpy(p->in_buf.data() + p->in_meta->getNullOffset(&status, i), &null_flag, sizeof null_flag);
         if (v.IsNull()) continue;
-        unsigned type = in_meta->getType(&st, i) & ~1u;
+        unsigned type = p->in_meta->getType(&status, i) & ~1u;
         switch (type) {
           case SQL_INT64: {
             std::int64_t x = v.AsInteger();
-            std::memcpy(p, &x, sizeof x);
+            std::memcpy(at, &x, sizeof x);
             break;
           }
           case SQL_DOUBLE: {
             double x = v.AsFloat();
-            std::memcpy(p, &x, sizeof x);
+            std::memcpy(at, &x, sizeof x);
             break;
           }
-          case SQL_BOOLEAN: *p = v.AsBoolean() ? 1 : 0; break;
+          case SQL_BOOLEAN: *at = v.AsBoolean() ? 1 : 0; break;
           case SQL_BLOB: {
-            ISC_QUAD id = impl_->WriteBlob(texts[i]);
-            std::memcpy(p, &id, sizeof id);
+            ISC_QUAD id = WriteBlob(texts[i]);
+            std::memcpy(at, &id, sizeof id);
             break;
           }
           case SQL_VARYING: {
             auto len = static_cast<unsigned short>(texts[i].size());
-            std::memcpy(p, &len, sizeof len);
-            std::memcpy(p + 2, texts[i].data(), texts[i].size());
+            std::memcpy(at, &len, sizeof len);
+            std::memcpy(at + 2, texts[i].data(), texts[i].size());
             break;
           }
           default: break;
         }
       }
     }
-    out_meta = stmt->getOutputMetadata(&st);
-    unsigned out_count = out_meta->getCount(&st);
+    p->out_meta = p->stmt->getOutputMetadata(&status);
+    unsigned out_count = p->out_meta->getCount(&status);
     for (unsigned i = 0; i < out_count; ++i) {
-      const char* alias = out_meta->getAlias(&st, i);
-      result.Columns.push_back({impl_->FromServer(alias ? alias : ""), impl_->KindOf(out_meta, i)});
+      const char* alias = p->out_meta->getAlias(&status, i);
+      p->columns.push_back({FromServer(alias ? alias : ""), KindOf(p->out_meta, i), TypeOf(p->out_meta, i)});
     }
-    std::vector<unsigned char> out_buf(out_meta->getMessageLength(&st));
+    p->out_buf.assign(p->out_meta->getMessageLength(&status), 0);
+    p->layout = Layout(p->out_meta);
+  } catch (...) {
+    if (builder) builder->release();
+    throw;
+  }
+  return p;
+}
+
+void FbSession::Impl::TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row) {
+  const unsigned count = static_cast<unsigned>(p.columns.size());
+  row.resize(count);
+  for (unsigned i = 0; i < count; ++i) row[i] = ReadValue(p.layout[i], p.out_buf.data());
+}
+
+void FbSession::Impl::AfterStatement(const FbPrepared& p) {
+  // A COMMIT or ROLLBACK statement ends the transaction the session holds.
+  unsigned type = p.stmt->getType(&status);
+  if (type == isc_info_sql_stmt_commit || type == isc_info_sql_stmt_rollback) {
+    // The server ended it; the handle is released without a second commit.
+    cursors.AbandonAll();
+    tra->release();
+    tra = nullptr;
+  }
+}
+
+void FbSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
+  auto& st = impl_->status;
+  IResultSet* cursor = nullptr;
+  try {
+    std::unique_ptr<FbPrepared> p = impl_->Prepare(sql, params);
+    result.Columns = p->columns;
     auto take_row = [&] {
       std::vector<TQLNValue> row;
-      row.reserve(out_count);
-      for (unsigned i = 0; i < out_count; ++i) row.push_back(impl_->ReadValue(out_meta, i, out_buf.data()));
+      impl_->TakeRow(*p, row);
       result.Rows.push_back(std::move(row));
     };
-    if (stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
+    if (p->stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR) {
       result.HasRows = true;
-      cursor =
-          stmt->openCursor(&st, impl_->tra, in_meta, in_buf.empty() ? nullptr : in_buf.data(), out_meta, 0);
-      while (cursor->fetchNext(&st, out_buf.data()) == IStatus::RESULT_OK) take_row();
+      cursor = p->stmt->openCursor(&st, impl_->tra, p->in_meta, p->Input(), p->out_meta, 0);
+      while (cursor->fetchNext(&st, p->out_buf.data()) == IStatus::RESULT_OK) take_row();
       cursor->close(&st);
       cursor = nullptr;
     } else {
-      stmt->execute(&st, impl_->tra, in_meta, in_buf.empty() ? nullptr : in_buf.data(),
-                    out_count ? out_meta : nullptr, out_count ? out_buf.data() : nullptr);
-      if (out_count > 0) {  // EXECUTE PROCEDURE and RETURNING give one row
+      const bool has_output = !p->columns.empty();
+      p->stmt->execute(&st, impl_->tra, p->in_meta, p->Input(), has_output ? p->out_meta : nullptr,
+                       has_output ? p->out_buf.data() : nullptr);
+      if (has_output) {  // EXECUTE PROCEDURE and RETURNING give one row
         result.HasRows = true;
         take_row();
       }
     }
-    result.RowsAffected = static_cast<std::int64_t>(stmt->getAffectedRecords(&st));
-    // A COMMIT or ROLLBACK statement ends the transaction the session holds.
-    unsigned type = stmt->getType(&st);
-    if (type == isc_info_sql_stmt_commit || type == isc_info_sql_stmt_rollback) {
-      // The server ended it; the handle is released without a second commit.
-      impl_->tra->release();
-      impl_->tra = nullptr;
-    }
+    result.RowsAffected = static_cast<std::int64_t>(p->stmt->getAffectedRecords(&st));
+    impl_->AfterStatement(*p);
   } catch (const FbException& e) {
-    cleanup();
+    if (cursor) cursor->release();
     Raise(e);
   } catch (...) {
-    cleanup();
+    if (cursor) cursor->release();
     throw;
   }
-  cleanup();
+}
+
+std::unique_ptr<TRowCursor> FbSession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
+  auto& st = impl_->status;
+  try {
+    std::unique_ptr<FbPrepared> p = impl_->Prepare(sql, params);
+    if (!(p->stmt->getFlags(&st) & IStatement::FLAG_HAS_CURSOR)) {
+      // No rows to stream (EXECUTE PROCEDURE, DML): run it as a statement.
+      p.reset();
+      return SqlSession::OpenCursor(sql, params);
+    }
+    IResultSet* rs = p->stmt->openCursor(&st, impl_->tra, p->in_meta, p->Input(), p->out_meta, 0);
+    return std::make_unique<FbCursor>(*impl_, std::move(p), rs);
+  } catch (const FbException& e) {
+    Raise(e);
+  }
 }
 
 void FbSession::Close() {
   if (!impl_->att) return;
+  impl_->cursors.AbandonAll();
   std::string error;
   try {
     if (impl_->tra) {

@@ -54,14 +54,19 @@ class FbSession final : public SqlSession {
   void Rollback() override;
   bool InTransaction() const override;
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
+  // A read over the statement's server cursor in the session's transaction: a
+  // commit, a rollback or the close of the session ends it.
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
   // Detaches after rolling back an open transaction (a reconnect discards it).
   void CloseDiscarding();
 
   FbDatabaseInfo DatabaseInfo();
 
+  struct Impl;  // the client library's objects; opaque outside the session's file
+
  private:
-  struct Impl;
   explicit FbSession(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;  // owned
 };

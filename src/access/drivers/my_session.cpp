@@ -4,7 +4,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
+#include "access/drivers/session_cursor.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
 
@@ -35,15 +37,95 @@ TFieldKind KindOf(const MYSQL_FIELD& f) {
   }
 }
 
+// The column's type by the one table of this session, from the field's type,
+// length and character set (63: binary).
+TFieldType TypeOf(const MYSQL_FIELD& f) {
+  using enum TFieldType;
+  const bool binary = f.charsetnr == kBinaryCharset;
+  switch (f.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_SHORT:
+    case MYSQL_TYPE_YEAR: return ftSmallint;
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24: return ftInteger;
+    case MYSQL_TYPE_LONGLONG: return ftLargeint;
+    case MYSQL_TYPE_FLOAT: return ftSingle;
+    case MYSQL_TYPE_DOUBLE: return ftFloat;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return ftFMTBcd;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE: return ftDate;
+    case MYSQL_TYPE_TIME: return ftTime;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return ftDateTime;
+    case MYSQL_TYPE_BIT: return ftVarBytes;
+    case MYSQL_TYPE_STRING: return binary ? ftBytes : ftFixedChar;
+    case MYSQL_TYPE_VARCHAR:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_ENUM:
+    case MYSQL_TYPE_SET: return binary ? ftVarBytes : ftString;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_JSON: return binary ? ftBlob : ftMemo;
+    case MYSQL_TYPE_GEOMETRY: return ftBlob;
+    default: return ftUnknown;
+  }
+}
+
+// The columns of a stored or a streamed result.
+void DescribeColumns(MYSQL_RES* res, std::vector<TResultSet::Column>& columns,
+                     const std::function<std::string(std::string)>& from_server) {
+  unsigned cols = mysql_num_fields(res);
+  MYSQL_FIELD* fields = mysql_fetch_fields(res);
+  for (unsigned c = 0; c < cols; ++c)
+    columns.push_back({from_server(fields[c].name), KindOf(fields[c]), TypeOf(fields[c])});
+}
+
 }  // namespace
 
 struct MySession::Impl {
   MYSQL* my = nullptr;
   bool in_tx = false;
   std::string iconv_name;  // the session's character set when it is not UTF-8
+  MyConnectParams params;  // as connected: a forward-only read opens a session of its own with them
+  std::string client_charset;  // the character set the server expects from this client now
+  SessionCursorList cursors;   // forward-only reads on sessions of their own
 
   ~Impl() {
+    cursors.AbandonAll();
     if (my) mysql_close(my);
+  }
+  // The values of a fetched row, converted by the columns' kinds.
+  void TakeRow(MYSQL_RES* res, MYSQL_ROW row, std::vector<TQLNValue>& values) const {
+    unsigned cols = mysql_num_fields(res);
+    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    unsigned long* lengths = mysql_fetch_lengths(res);
+    values.resize(cols);
+    for (unsigned c = 0; c < cols; ++c) {
+      if (!row[c]) {
+        values[c] = TQLNValue::Null();
+        continue;
+      }
+      std::string s(row[c], lengths[c]);
+      switch (KindOf(fields[c])) {
+        case TFieldKind::fkInteger: {
+          std::int64_t v = 0;
+          std::from_chars(s.data(), s.data() + s.size(), v);
+          values[c] = TQLNValue::Integer(v);
+          break;
+        }
+        case TFieldKind::fkFloat:
+          values[c] = fields[c].type == MYSQL_TYPE_FLOAT || fields[c].type == MYSQL_TYPE_DOUBLE
+                          ? TQLNValue::Float(ParseFloatText(s))
+                          : TQLNValue::String(std::move(s));
+          break;
+        case TFieldKind::fkBytes: values[c] = TQLNValue::Bytes(std::move(s)); break;
+        case TFieldKind::fkDateTime: values[c] = TQLNValue::DateTime(std::move(s)); break;
+        default: values[c] = TQLNValue::String(FromServer(std::move(s)));
+      }
+    }
   }
   [[noreturn]] void Fail() const { throw EDatabaseError(mysql_error(my)); }
   void Query(const std::string& sql) {
@@ -72,7 +154,10 @@ struct MySession::Impl {
     if (mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
     MYSQL_RES* r = mysql_store_result(my);
     if (!r) return;
-    if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) iconv_name = MySQLIconvName(row[0]);
+    if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) {
+      client_charset = row[0];
+      iconv_name = MySQLIconvName(client_charset);
+    }
     mysql_free_result(r);
   }
 
@@ -174,11 +259,15 @@ std::unique_ptr<MySession> MySession::Connect(const MyConnectParams& params) {
   unsigned int timeout = 10;
   mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   auto opt = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
+  // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, as other servers
+  // do, not only those whose values it changed.
   if (!mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
                           opt(params.Database), static_cast<unsigned>(params.Port), nullptr,
-                          CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS))
+                          CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
     impl->Fail();
   impl->iconv_name = MySQLIconvName(charset);
+  impl->params = params;
+  impl->client_charset = charset;
   return std::unique_ptr<MySession>(new MySession(std::move(impl)));
 }
 
@@ -210,39 +299,8 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   MYSQL_RES* res = mysql_store_result(impl_->my);
   if (res) {
     result.HasRows = true;
-    unsigned cols = mysql_num_fields(res);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    for (unsigned c = 0; c < cols; ++c)
-      result.Columns.push_back({impl_->FromServer(fields[c].name), KindOf(fields[c])});
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      unsigned long* lengths = mysql_fetch_lengths(res);
-      std::vector<TQLNValue> values;
-      values.reserve(cols);
-      for (unsigned c = 0; c < cols; ++c) {
-        if (!row[c]) {
-          values.push_back(TQLNValue::Null());
-          continue;
-        }
-        std::string s(row[c], lengths[c]);
-        switch (KindOf(fields[c])) {
-          case TFieldKind::fkInteger: {
-            std::int64_t v = 0;
-            std::from_chars(s.data(), s.data() + s.size(), v);
-            values.push_back(TQLNValue::Integer(v));
-            break;
-          }
-          case TFieldKind::fkFloat:
-            values.push_back(fields[c].type == MYSQL_TYPE_FLOAT || fields[c].type == MYSQL_TYPE_DOUBLE
-                                 ? TQLNValue::Float(std::strtod(s.c_str(), nullptr))
-                                 : TQLNValue::String(std::move(s)));
-            break;
-          case TFieldKind::fkBytes: values.push_back(TQLNValue::Bytes(std::move(s))); break;
-          case TFieldKind::fkDateTime: values.push_back(TQLNValue::DateTime(std::move(s))); break;
-          default: values.push_back(TQLNValue::String(impl_->FromServer(std::move(s))));
-        }
-      }
-      result.Rows.push_back(std::move(values));
-    }
+    DescribeColumns(res, result.Columns, [this](std::string t) { return impl_->FromServer(std::move(t)); });
+    while (MYSQL_ROW row = mysql_fetch_row(res)) impl_->TakeRow(res, row, result.Rows.emplace_back());
     result.RowsAffected = static_cast<std::int64_t>(mysql_num_rows(res));
     mysql_free_result(res);
   } else if (mysql_field_count(impl_->my) != 0) {
@@ -257,8 +315,66 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   if (StartsWithText(head, "COMMIT") || StartsWithText(head, "ROLLBACK")) impl_->in_tx = false;
 }
 
+// A forward-only read on a session of its own: the client library streams a
+// result (mysql_use_result) only while its session runs nothing else, so the
+// read may not hold the session the caller goes on using. It sees what was
+// committed when it began, not what the caller's open transaction changed.
+class MyCursor final : public SessionCursor {
+ public:
+  MyCursor(MySession::Impl& owner, std::unique_ptr<MySession> session)
+      : SessionCursor(owner.cursors), session_(std::move(session)) {}
+  ~MyCursor() override { Abandon(); }
+
+  void Start(const std::string& sql, const std::vector<TQLNValue>& params) {
+    MySession::Impl& own = *session_->impl_;
+    std::string text = own.Bind(own.ToServer(sql), params);
+    if (mysql_real_query(own.my, text.data(), text.size()) != 0) own.Fail();
+    res_ = mysql_use_result(own.my);
+    if (!res_) {
+      if (mysql_field_count(own.my) != 0) own.Fail();
+      return;  // a statement without rows: an empty read
+    }
+    DescribeColumns(res_, columns_, [&own](std::string t) { return own.FromServer(std::move(t)); });
+  }
+
+  bool Fetch(std::vector<TQLNValue>& row) override {
+    CheckOpen();
+    if (!res_) return false;
+    MySession::Impl& own = *session_->impl_;
+    MYSQL_ROW r = mysql_fetch_row(res_);
+    if (!r) {
+      if (mysql_errno(own.my) != 0) own.Fail();
+      return false;
+    }
+    own.TakeRow(res_, r, row);
+    return true;
+  }
+
+ private:
+  void Release() override {
+    // Freeing a streamed result reads what is left of it; the session then goes.
+    if (res_) mysql_free_result(res_);
+    res_ = nullptr;
+    session_.reset();
+  }
+
+  std::unique_ptr<MySession> session_;  // owned: the read's own session
+  MYSQL_RES* res_ = nullptr;            // owned
+};
+
+std::unique_ptr<TRowCursor> MySession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
+  if (!impl_->my) throw EDatabaseError("MySQL session closed");
+  MyConnectParams own = impl_->params;
+  own.CharSet = impl_->client_charset;  // as SET NAMES left it
+  auto cursor = std::make_unique<MyCursor>(*impl_, Connect(own));
+  cursor->Start(sql, params);
+  return cursor;
+}
+
 void MySession::Close() {
   if (!impl_ || !impl_->my) return;
+  impl_->cursors.AbandonAll();
   std::string error;
   if (InTransaction()) {
     impl_->in_tx = false;

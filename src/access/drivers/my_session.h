@@ -29,10 +29,17 @@ class MySession final : public SqlSession {
   bool InTransaction() const override;
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
   TPlaceholderStyle PlaceholderStyle() const override { return TPlaceholderStyle::psQuestionEscaped; }
+  // A streamed read (mysql_use_result) on a session of its own, made with this
+  // session's parameters and character set; it reads what was committed when
+  // it began and lives until it is freed or this session closes.
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
 
+  struct Impl;  // the client library's objects; opaque outside the session's file
+
  private:
-  struct Impl;
+  friend class MyCursor;
   explicit MySession(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;  // owned
 };

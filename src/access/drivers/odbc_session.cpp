@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "access/drivers/session_cursor.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -53,21 +54,262 @@ TFieldKind KindOf(SQLSMALLINT type) {
   }
 }
 
+// The column's type by the one table of this session, from the SQL type
+// SQLDescribeCol reports.
+TFieldType TypeOf(SQLSMALLINT type) {
+  using enum TFieldType;
+  switch (type) {
+    case SQL_TINYINT: return ftWord;
+    case SQL_SMALLINT: return ftSmallint;
+    case SQL_INTEGER: return ftInteger;
+    case SQL_BIGINT: return ftLargeint;
+    case SQL_REAL: return ftSingle;
+    case SQL_FLOAT:
+    case SQL_DOUBLE: return ftFloat;
+    case SQL_NUMERIC:
+    case SQL_DECIMAL: return ftFMTBcd;
+    case SQL_BIT: return ftBoolean;
+    case SQL_CHAR: return ftFixedChar;
+    case SQL_VARCHAR: return ftString;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR: return ftWideString;
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR: return ftMemo;
+    case SQL_BINARY: return ftBytes;
+    case SQL_VARBINARY: return ftVarBytes;
+    case SQL_LONGVARBINARY: return ftBlob;
+    case SQL_TYPE_DATE: return ftDate;
+    case SQL_TYPE_TIME: return ftTime;
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_DATETIME: return ftDateTime;
+    case SQL_GUID: return ftGuid;
+    default: return ftUnknown;
+  }
+}
+
+// A statement handle freed with its object.
+struct StmtHandle {
+  SQLHSTMT h = SQL_NULL_HSTMT;
+  StmtHandle() = default;
+  StmtHandle(const StmtHandle&) = delete;
+  StmtHandle& operator=(const StmtHandle&) = delete;
+  ~StmtHandle() {
+    if (h != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, h);
+  }
+  void Check(SQLRETURN rc) const {
+    if (!Ok(rc) && rc != SQL_NO_DATA) throw EDatabaseError(Diagnostics(SQL_HANDLE_STMT, h));
+  }
+};
+
+// The buffers of a statement's parameters, which the driver reads at execution.
+struct BoundParams {
+  std::vector<std::string> texts;
+  std::vector<std::int64_t> ints;
+  std::vector<double> floats;
+  std::vector<unsigned char> bits;
+  std::vector<SQLLEN> inds;
+
+  void Bind(const StmtHandle& stmt, const std::vector<TQLNValue>& params) {
+    texts.assign(params.size(), {});
+    ints.assign(params.size(), 0);
+    floats.assign(params.size(), 0);
+    bits.assign(params.size(), 0);
+    inds.assign(params.size(), 0);
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const TQLNValue& v = params[i];
+      auto n = static_cast<SQLUSMALLINT>(i + 1);
+      using enum TFieldKind;
+      switch (v.Kind()) {
+        case fkNull:
+          inds[i] = SQL_NULL_DATA;
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                                      &inds[i]));
+          break;
+        case fkInteger:
+          ints[i] = v.AsInteger();
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i],
+                                      0, &inds[i]));
+          break;
+        case fkFloat:
+          floats[i] = v.AsFloat();
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i],
+                                      0, &inds[i]));
+          break;
+        case fkBoolean:
+          bits[i] = v.AsBoolean() ? 1 : 0;
+          stmt.Check(
+              SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0, &inds[i]));
+          break;
+        default: {
+          texts[i] = v.AsString();
+          inds[i] = static_cast<SQLLEN>(texts[i].size());
+          bool bytes = v.Kind() == fkBytes;
+          SQLULEN size = std::max<SQLULEN>(1, texts[i].size());
+          SQLSMALLINT sql_type = bytes ? (size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
+                                       : (size > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
+          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type,
+                                      size, 0, texts[i].data(), static_cast<SQLLEN>(texts[i].size()),
+                                      &inds[i]));
+        }
+      }
+    }
+  }
+};
+
+// The columns of an executed statement and their SQL types.
+void DescribeColumns(const StmtHandle& stmt, SQLSMALLINT cols, std::vector<TResultSet::Column>& columns,
+                     std::vector<SQLSMALLINT>& types) {
+  for (SQLSMALLINT c = 1; c <= cols; ++c) {
+    SQLCHAR name[256] = {};
+    SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    stmt.Check(SQLDescribeCol(stmt.h, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
+    types.push_back(type);
+    columns.push_back({reinterpret_cast<char*>(name), KindOf(type), TypeOf(type)});
+  }
+}
+
+// The values of the row SQLFetch moved to.
+void TakeRow(const StmtHandle& stmt, const std::vector<SQLSMALLINT>& types, std::vector<TQLNValue>& row) {
+  row.resize(types.size());
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    auto c = static_cast<SQLUSMALLINT>(i + 1);
+    TFieldKind kind = KindOf(types[i]);
+    bool binary = kind == TFieldKind::fkBytes;
+    // Long values arrive in pieces; a text piece ends with a NUL that is not data.
+    std::string data;
+    bool is_null = false;
+    char buf[8192];
+    for (;;) {
+      SQLLEN ind = 0;
+      SQLRETURN g = SQLGetData(stmt.h, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
+      if (g == SQL_NO_DATA) break;
+      stmt.Check(g);
+      if (ind == SQL_NULL_DATA) {
+        is_null = true;
+        break;
+      }
+      std::size_t room = binary ? sizeof buf : sizeof buf - 1;
+      std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room)
+                            ? room
+                            : static_cast<std::size_t>(ind);
+      data.append(buf, got);
+      if (g == SQL_SUCCESS) break;
+    }
+    if (is_null) {
+      row[i] = TQLNValue::Null();
+      continue;
+    }
+    switch (kind) {
+      case TFieldKind::fkInteger: {
+        std::int64_t v = 0;
+        std::from_chars(data.data(), data.data() + data.size(), v);
+        row[i] = TQLNValue::Integer(v);
+        break;
+      }
+      case TFieldKind::fkBoolean: row[i] = TQLNValue::Boolean(data == "1"); break;
+      case TFieldKind::fkBytes: row[i] = TQLNValue::Bytes(std::move(data)); break;
+      case TFieldKind::fkDateTime: row[i] = TQLNValue::DateTime(std::move(data)); break;
+      case TFieldKind::fkFloat:
+        row[i] = types[i] == SQL_NUMERIC || types[i] == SQL_DECIMAL ? TQLNValue::String(std::move(data))
+                                                                    : TQLNValue::Float(ParseFloatText(data));
+        break;
+      default: row[i] = TQLNValue::String(std::move(data));
+    }
+  }
+}
+
+// Every row of an executed statement's result; false when it has none.
+bool TakeRows(const StmtHandle& stmt, TResultSet& result) {
+  SQLSMALLINT cols = 0;
+  stmt.Check(SQLNumResultCols(stmt.h, &cols));
+  if (cols == 0) return false;
+  result.HasRows = true;
+  std::vector<SQLSMALLINT> types;
+  DescribeColumns(stmt, cols, result.Columns, types);
+  for (;;) {
+    SQLRETURN rc = SQLFetch(stmt.h);
+    if (rc == SQL_NO_DATA) break;
+    stmt.Check(rc);
+    TakeRow(stmt, types, result.Rows.emplace_back());
+  }
+  result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
+  return true;
+}
+
 }  // namespace
+
+// A forward-only read: a statement of its own whose rows are fetched one at a
+// time. Whether other statements may run on the connection meanwhile is the
+// driver's matter (a TDS server without MARS refuses them).
+class OdbcCursor final : public SessionCursor {
+ public:
+  explicit OdbcCursor(SessionCursorList& list) : SessionCursor(list) {}
+  ~OdbcCursor() override { Abandon(); }
+
+  void Start(SQLHDBC dbc, const std::string& sql, const std::vector<TQLNValue>& params) {
+    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_.h)))
+      throw EDatabaseError(Diagnostics(SQL_HANDLE_DBC, dbc));
+    SQLSetStmtAttr(stmt_.h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    stmt_.Check(SQLPrepare(stmt_.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+    params_.Bind(stmt_, params);
+    stmt_.Check(SQLExecute(stmt_.h));
+    SQLSMALLINT cols = 0;
+    stmt_.Check(SQLNumResultCols(stmt_.h, &cols));
+    DescribeColumns(stmt_, cols, columns_, types_);
+  }
+
+  bool Fetch(std::vector<TQLNValue>& row) override {
+    CheckOpen();
+    if (types_.empty() || at_end_) return false;
+    SQLRETURN rc = SQLFetch(stmt_.h);
+    if (rc == SQL_NO_DATA) {
+      at_end_ = true;
+      return false;
+    }
+    stmt_.Check(rc);
+    TakeRow(stmt_, types_, row);
+    return true;
+  }
+
+ private:
+  void Release() override {
+    if (stmt_.h != SQL_NULL_HSTMT) {
+      SQLFreeHandle(SQL_HANDLE_STMT, stmt_.h);
+      stmt_.h = SQL_NULL_HSTMT;
+    }
+  }
+
+  StmtHandle stmt_;
+  BoundParams params_;
+  std::vector<SQLSMALLINT> types_;
+  bool at_end_ = false;
+};
 
 struct OdbcSession::Impl {
   SQLHENV env = SQL_NULL_HENV;
   SQLHDBC dbc = SQL_NULL_HDBC;
   bool connected = false;
   bool in_tx = false;
+  SessionCursorList cursors;  // forward-only reads of this connection
 
   ~Impl() {
+    cursors.AbandonAll();
     if (connected) SQLDisconnect(dbc);
     if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
     if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
   void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) const {
     if (!Ok(rc)) throw EDatabaseError(Diagnostics(type, h));
+  }
+  // The connected database's name, for the catalogue functions: a driver
+  // that lists every database's tables for no name (MariaDB's) lists only its
+  // own. Empty when the driver keeps none.
+  std::string CurrentCatalog() const {
+    SQLCHAR name[512] = {};
+    SQLINTEGER len = 0;
+    if (!Ok(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &len))) return {};
+    return reinterpret_cast<char*>(name);
   }
   void EndTransaction(SQLSMALLINT how) {
     in_tx = false;
@@ -126,143 +368,81 @@ bool OdbcSession::InTransaction() const {
 
 void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
-  SQLHSTMT stmt = SQL_NULL_HSTMT;
-  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt), SQL_HANDLE_DBC, impl_->dbc);
-  struct StmtGuard {
-    SQLHSTMT h;
-    ~StmtGuard() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
-  } guard{stmt};
-  auto check = [&](SQLRETURN rc) {
-    if (!Ok(rc) && rc != SQL_NO_DATA) throw EDatabaseError(Diagnostics(SQL_HANDLE_STMT, stmt));
-  };
-  check(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
-
-  // Buffers the driver reads at execution; they live until the statement is freed.
-  std::vector<std::string> texts(params.size());
-  std::vector<std::int64_t> ints(params.size());
-  std::vector<double> floats(params.size());
-  std::vector<unsigned char> bits(params.size());
-  std::vector<SQLLEN> inds(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const TQLNValue& v = params[i];
-    auto n = static_cast<SQLUSMALLINT>(i + 1);
-    using enum TFieldKind;
-    switch (v.Kind()) {
-      case fkNull:
-        inds[i] = SQL_NULL_DATA;
-        check(
-            SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &inds[i]));
-        break;
-      case fkInteger:
-        ints[i] = v.AsInteger();
-        inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i], 0,
-                               &inds[i]));
-        break;
-      case fkFloat:
-        floats[i] = v.AsFloat();
-        inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i], 0,
-                               &inds[i]));
-        break;
-      case fkBoolean:
-        bits[i] = v.AsBoolean() ? 1 : 0;
-        inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0, &inds[i]));
-        break;
-      default: {
-        texts[i] = v.AsString();
-        inds[i] = static_cast<SQLLEN>(texts[i].size());
-        bool bytes = v.Kind() == fkBytes;
-        SQLULEN size = std::max<SQLULEN>(1, texts[i].size());
-        SQLSMALLINT sql_type = bytes ? (size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
-                                     : (size > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type, size, 0,
-                               texts[i].data(), static_cast<SQLLEN>(texts[i].size()), &inds[i]));
-      }
-    }
-  }
-  check(SQLExecute(stmt));
-  SQLSMALLINT cols = 0;
-  check(SQLNumResultCols(stmt, &cols));
-  if (cols > 0) {
-    result.HasRows = true;
-    std::vector<SQLSMALLINT> types(static_cast<std::size_t>(cols));
-    for (SQLSMALLINT c = 1; c <= cols; ++c) {
-      SQLCHAR name[256] = {};
-      SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
-      SQLULEN size = 0;
-      check(SQLDescribeCol(stmt, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
-      types[static_cast<std::size_t>(c - 1)] = type;
-      result.Columns.push_back({reinterpret_cast<char*>(name), KindOf(type)});
-    }
-    for (;;) {
-      SQLRETURN rc = SQLFetch(stmt);
-      if (rc == SQL_NO_DATA) break;
-      check(rc);
-      std::vector<TQLNValue> row;
-      for (SQLSMALLINT c = 1; c <= cols; ++c) {
-        TFieldKind kind = KindOf(types[static_cast<std::size_t>(c - 1)]);
-        bool binary = kind == TFieldKind::fkBytes;
-        // Long values arrive in pieces; a text piece ends with a NUL that is not data.
-        std::string data;
-        bool is_null = false;
-        char buf[8192];
-        for (;;) {
-          SQLLEN ind = 0;
-          SQLRETURN g = SQLGetData(stmt, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
-          if (g == SQL_NO_DATA) break;
-          check(g);
-          if (ind == SQL_NULL_DATA) {
-            is_null = true;
-            break;
-          }
-          std::size_t room = binary ? sizeof buf : sizeof buf - 1;
-          std::size_t got = (ind == SQL_NO_TOTAL || static_cast<std::size_t>(ind) > room)
-                                ? room
-                                : static_cast<std::size_t>(ind);
-          data.append(buf, got);
-          if (g == SQL_SUCCESS) break;
-        }
-        if (is_null) {
-          row.push_back(TQLNValue::Null());
-          continue;
-        }
-        switch (kind) {
-          case TFieldKind::fkInteger: {
-            std::int64_t v = 0;
-            std::from_chars(data.data(), data.data() + data.size(), v);
-            row.push_back(TQLNValue::Integer(v));
-            break;
-          }
-          case TFieldKind::fkBoolean: row.push_back(TQLNValue::Boolean(data == "1")); break;
-          case TFieldKind::fkBytes: row.push_back(TQLNValue::Bytes(std::move(data))); break;
-          case TFieldKind::fkDateTime: row.push_back(TQLNValue::DateTime(std::move(data))); break;
-          case TFieldKind::fkFloat: {
-            auto t = types[static_cast<std::size_t>(c - 1)];
-            row.push_back(t == SQL_NUMERIC || t == SQL_DECIMAL
-                              ? TQLNValue::String(std::move(data))
-                              : TQLNValue::Float(std::strtod(data.c_str(), nullptr)));
-            break;
-          }
-          default: row.push_back(TQLNValue::String(std::move(data)));
-        }
-      }
-      result.Rows.push_back(std::move(row));
-    }
-    result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
-  } else {
+  StmtHandle stmt;
+  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  stmt.Check(SQLPrepare(stmt.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+  BoundParams bound;  // read by the driver at execution
+  bound.Bind(stmt, params);
+  stmt.Check(SQLExecute(stmt.h));
+  if (!TakeRows(stmt, result)) {
     SQLLEN n = -1;
-    SQLRowCount(stmt, &n);
+    SQLRowCount(stmt.h, &n);
     result.RowsAffected = n;
   }
   // Further results are dropped; one that failed (a procedure that raised after
   // its first result) fails the statement instead of passing for success.
-  for (SQLRETURN more = SQLMoreResults(stmt); more != SQL_NO_DATA; more = SQLMoreResults(stmt)) check(more);
+  for (SQLRETURN more = SQLMoreResults(stmt.h); more != SQL_NO_DATA; more = SQLMoreResults(stmt.h))
+    stmt.Check(more);
+}
+
+std::unique_ptr<TRowCursor> OdbcSession::OpenCursor(const std::string& sql,
+                                                    const std::vector<TQLNValue>& params) {
+  if (!impl_->connected) throw EDatabaseError("ODBC session closed");
+  auto cursor = std::make_unique<OdbcCursor>(impl_->cursors);
+  cursor->Start(impl_->dbc, sql, params);
+  return cursor;
+}
+
+namespace {
+
+SQLCHAR* Arg(std::string& text) {
+  return text.empty() ? nullptr : reinterpret_cast<SQLCHAR*>(text.data());
+}
+SQLSMALLINT ArgLength(const std::string& text) {
+  return static_cast<SQLSMALLINT>(text.size());
+}
+
+// Keeps the rows whose name columns (by position) hold the given names; an
+// empty name keeps every row. The catalogue functions take names as patterns,
+// where '_' and '%' match other names too; how a driver escapes them varies.
+void KeepRowsNamed(TResultSet& result, const std::vector<std::pair<std::size_t, std::string>>& names) {
+  std::erase_if(result.Rows, [&](const std::vector<TQLNValue>& row) {
+    for (const auto& [column, name] : names)
+      if (!name.empty() && column < row.size() && !row[column].IsNull() && row[column].AsString() != name)
+        return true;
+    return false;
+  });
+  result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
+}
+
+}  // namespace
+
+void OdbcSession::Tables(TResultSet& result) {
+  if (!impl_->connected) throw EDatabaseError("ODBC session closed");
+  StmtHandle stmt;
+  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  std::string catalog = impl_->CurrentCatalog();
+  stmt.Check(SQLTables(stmt.h, Arg(catalog), ArgLength(catalog), nullptr, 0, nullptr, 0, nullptr, 0));
+  TakeRows(stmt, result);
+  KeepRowsNamed(result, {{0, catalog}});
+}
+
+void OdbcSession::Columns(const std::string& schema, const std::string& table, TResultSet& result) {
+  if (!impl_->connected) throw EDatabaseError("ODBC session closed");
+  StmtHandle stmt;
+  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  std::string catalog = impl_->CurrentCatalog();
+  std::string schema_arg = schema;
+  std::string table_arg = table;
+  stmt.Check(SQLColumns(stmt.h, Arg(catalog), ArgLength(catalog), Arg(schema_arg), ArgLength(schema_arg),
+                        Arg(table_arg), ArgLength(table_arg), nullptr, 0));
+  TakeRows(stmt, result);
+  KeepRowsNamed(result, {{0, catalog}, {1, schema}, {2, table}});
 }
 
 void OdbcSession::Close() {
   if (!impl_ || !impl_->connected) return;
+  impl_->cursors.AbandonAll();
   std::string error;
   if (impl_->in_tx) {
     try {

@@ -20,7 +20,19 @@ class OdbcSession final : public SqlSession {
   void Rollback() override;
   bool InTransaction() const override;
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
+  // A forward-only statement of its own, fetched a row at a time; the close of
+  // the session ends it.
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
+
+  // The rows of the driver's catalogue functions, their columns in the
+  // standard's order (names differ between ODBC versions). SQLTables: the
+  // connected database's tables, views and the rest, in every schema.
+  void Tables(TResultSet& result);
+  // SQLColumns of one table of the connected database, its columns in their
+  // order (an empty schema: any). Names are matched exactly, not as patterns.
+  void Columns(const std::string& schema, const std::string& table, TResultSet& result);
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "access/drivers/session_cursor.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -15,6 +16,42 @@ namespace {
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
               kFloat8 = 701, kNumeric = 1700, kDate = 1082, kTime = 1083, kTimestamp = 1114,
               kTimestampTz = 1184;
+// Text oids with a type of their own.
+constexpr Oid kText = 25, kBpchar = 1042, kVarchar = 1043, kName = 19, kUuid = 2950, kJson = 114, kXml = 142,
+              kJsonb = 3802, kTimeTz = 1266;
+
+// The column's type by the one table of this session, from its type oid. text,
+// json and xml have no length limit: they are text BLOBs, as bytea is a binary one.
+TFieldType TypeOf(Oid type) {
+  using enum TFieldType;
+  switch (type) {
+    case kBool: return ftBoolean;
+    case kBytea: return ftBlob;
+    case kInt2: return ftSmallint;
+    case kInt4: return ftInteger;
+    case kInt8:
+    case kOid: return ftLargeint;
+    case kFloat4: return ftSingle;
+    case kFloat8: return ftFloat;
+    case kNumeric: return ftFMTBcd;
+    case kDate: return ftDate;
+    case kTime:
+    case kTimeTz: return ftTime;
+    case kTimestamp:
+    case kTimestampTz: return ftDateTime;
+    case kBpchar: return ftFixedChar;
+    case kVarchar:
+    case kName: return ftString;
+    case kUuid: return ftGuid;
+    case kText:
+    case kJson:
+    case kJsonb:
+    case kXml: return ftMemo;
+    // Every other type (intervals, network addresses, arrays, enums, ...) is
+    // read as its text and written back as a literal the server casts.
+    default: return ftString;
+  }
+}
 
 TFieldKind KindOf(Oid type) {
   switch (type) {
@@ -54,7 +91,7 @@ TQLNValue ValueOf(Oid type, const char* text, int len) {
     case TFieldKind::fkFloat:
       // numeric keeps its exact digits; AsFloat reads them.
       if (type == kNumeric) return TQLNValue::String(std::move(s));
-      return TQLNValue::Float(std::strtod(s.c_str(), nullptr));
+      return TQLNValue::Float(ParseFloatText(s));
     case TFieldKind::fkBytes: {
       // bytea comes as "\x" and two hex digits a byte (bytea_output = hex, the default).
       std::string bytes;
@@ -78,14 +115,127 @@ std::string ErrorText(PGconn* conn, PGresult* res) {
   return TrimRight(t);
 }
 
+void DescribeColumns(PGresult* res, std::vector<TResultSet::Column>& columns) {
+  for (int c = 0; c < PQnfields(res); ++c)
+    columns.push_back({PQfname(res, c), KindOf(PQftype(res, c)), TypeOf(PQftype(res, c))});
+}
+
+void TakeRow(PGresult* res, int r, std::vector<TQLNValue>& row) {
+  const int cols = PQnfields(res);
+  row.resize(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c)
+    row[static_cast<std::size_t>(c)] =
+        PQgetisnull(res, r, c) ? TQLNValue::Null()
+                               : ValueOf(PQftype(res, c), PQgetvalue(res, r, c), PQgetlength(res, r, c));
+}
+
+// Rows a forward-only read asks the server for at a time: few enough that a
+// batch of wide rows stays small, enough that the round trips do not count.
+constexpr int kFetchBatch = 1000;
+
 }  // namespace
 
 struct PgSession::Impl {
   PGconn* conn = nullptr;
   bool in_tx = false;
+  int cursor_serial = 0;
+  SessionCursorList cursors;  // forward-only reads in the open transaction
   ~Impl() {
+    cursors.AbandonAll();
     if (conn) PQfinish(conn);
   }
+
+  // Parameters as libpq takes them: texts, lengths, and binary format for bytes.
+  struct Params {
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths, formats;
+    explicit Params(const std::vector<TQLNValue>& params)
+        : texts(params.size()), values(params.size()), lengths(params.size()), formats(params.size()) {
+      for (std::size_t i = 0; i < params.size(); ++i) {
+        const TQLNValue& v = params[i];
+        if (v.IsNull()) {
+          values[i] = nullptr;
+          continue;
+        }
+        if (v.Kind() == TFieldKind::fkBoolean)
+          texts[i] = v.AsBoolean() ? "true" : "false";
+        else
+          texts[i] = v.AsString();
+        values[i] = texts[i].data();
+        lengths[i] = static_cast<int>(texts[i].size());
+        formats[i] = v.Kind() == TFieldKind::fkBytes ? 1 : 0;  // bytes go in binary form
+      }
+    }
+  };
+  PGresult* Exec(const std::string& sql, const std::vector<TQLNValue>& params) {
+    Params p(params);
+    return PQexecParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, p.values.data(),
+                        p.lengths.data(), p.formats.data(), 0);
+  }
+  // After a statement: one that ended the transaction (a COMMIT or ROLLBACK
+  // written in a script) took the cursors with it.
+  void NoteTransactionState() {
+    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+      in_tx = false;
+      cursors.AbandonAll();
+    }
+  }
+};
+
+// A forward-only read: DECLARE ... CURSOR in the session's transaction, FETCH
+// in batches. It ends with the transaction; other statements may run on the
+// session between its fetches.
+class PgCursor final : public SessionCursor {
+ public:
+  PgCursor(PgSession::Impl& impl, std::string name)
+      : SessionCursor(impl.cursors), impl_(impl), name_(std::move(name)) {}
+  ~PgCursor() override {
+    Abandon();
+    if (batch_) PQclear(batch_);
+  }
+
+  // The first batch; the result describes the columns even when empty.
+  void Start() {
+    FetchBatch();
+    DescribeColumns(batch_, columns_);
+  }
+
+  bool Fetch(std::vector<TQLNValue>& row) override {
+    CheckOpen();
+    if (next_ >= PQntuples(batch_)) {
+      if (PQntuples(batch_) < kFetchBatch) return false;  // the last batch was short: no more rows
+      FetchBatch();
+      if (PQntuples(batch_) == 0) return false;
+    }
+    TakeRow(batch_, next_++, row);
+    return true;
+  }
+
+ private:
+  void FetchBatch() {
+    if (batch_) PQclear(batch_);
+    batch_ = PQexec(impl_.conn, ("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + name_).c_str());
+    next_ = 0;
+    if (!batch_ || PQresultStatus(batch_) != PGRES_TUPLES_OK) {
+      std::string err = ErrorText(impl_.conn, batch_);
+      if (batch_) PQclear(batch_);
+      batch_ = nullptr;
+      impl_.NoteTransactionState();
+      throw EDatabaseError(err);
+    }
+  }
+  void Release() override {
+    // Only an open transaction still holds the cursor; an aborted one refuses
+    // every statement and its end drops the cursor anyway.
+    if (impl_.conn && PQtransactionStatus(impl_.conn) == PQTRANS_INTRANS)
+      PQclear(PQexec(impl_.conn, ("CLOSE " + name_).c_str()));
+  }
+
+  PgSession::Impl& impl_;  // not owned: the session's state, which abandons this before it goes
+  std::string name_;
+  PGresult* batch_ = nullptr;  // owned: the rows fetched last
+  int next_ = 0;
 };
 
 PgSession::PgSession(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -143,6 +293,7 @@ void PgSession::StartTransaction() {
 
 void PgSession::Commit() {
   if (!InTransaction()) return;
+  impl_->cursors.AbandonAll();  // a transaction's cursors end with it
   impl_->in_tx = false;
   CommitWork();
 }
@@ -162,6 +313,7 @@ void PgSession::CommitWork() {
 
 void PgSession::Rollback() {
   if (!InTransaction()) return;
+  impl_->cursors.AbandonAll();
   impl_->in_tx = false;
   Run("ROLLBACK");
 }
@@ -174,40 +326,14 @@ bool PgSession::InTransaction() const {
 
 void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
   if (!impl_->conn) throw EDatabaseError("PostgreSQL session closed");
-  std::vector<std::string> texts(params.size());
-  std::vector<const char*> values(params.size());
-  std::vector<int> lengths(params.size()), formats(params.size());
-  for (std::size_t i = 0; i < params.size(); ++i) {
-    const TQLNValue& v = params[i];
-    if (v.IsNull()) {
-      values[i] = nullptr;
-      continue;
-    }
-    if (v.Kind() == TFieldKind::fkBoolean)
-      texts[i] = v.AsBoolean() ? "true" : "false";
-    else
-      texts[i] = v.AsString();
-    values[i] = texts[i].data();
-    lengths[i] = static_cast<int>(texts[i].size());
-    formats[i] = v.Kind() == TFieldKind::fkBytes ? 1 : 0;  // bytes go in binary form
-  }
-  PGresult* res = PQexecParams(impl_->conn, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                               values.data(), lengths.data(), formats.data(), 0);
+  PGresult* res = impl_->Exec(sql, params);
   auto st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
   if (st == PGRES_TUPLES_OK) {
     result.HasRows = true;
-    int cols = PQnfields(res), rows = PQntuples(res);
-    for (int c = 0; c < cols; ++c) result.Columns.push_back({PQfname(res, c), KindOf(PQftype(res, c))});
-    result.Rows.reserve(static_cast<std::size_t>(rows));
-    for (int r = 0; r < rows; ++r) {
-      std::vector<TQLNValue> row;
-      row.reserve(static_cast<std::size_t>(cols));
-      for (int c = 0; c < cols; ++c)
-        row.push_back(PQgetisnull(res, r, c)
-                          ? TQLNValue::Null()
-                          : ValueOf(PQftype(res, c), PQgetvalue(res, r, c), PQgetlength(res, r, c)));
-      result.Rows.push_back(std::move(row));
-    }
+    DescribeColumns(res, result.Columns);
+    int rows = PQntuples(res);
+    result.Rows.resize(static_cast<std::size_t>(rows));
+    for (int r = 0; r < rows; ++r) TakeRow(res, r, result.Rows[static_cast<std::size_t>(r)]);
     result.RowsAffected = rows;
   } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
     const char* n = PQcmdTuples(res);
@@ -215,15 +341,44 @@ void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   } else {
     std::string err = ErrorText(impl_->conn, res);
     PQclear(res);
+    impl_->NoteTransactionState();
     throw EDatabaseError(err);
   }
   PQclear(res);
   // A COMMIT or ROLLBACK written in the script ends the explicit transaction too.
-  if (PQtransactionStatus(impl_->conn) == PQTRANS_IDLE) impl_->in_tx = false;
+  impl_->NoteTransactionState();
+}
+
+std::unique_ptr<TRowCursor> PgSession::OpenCursor(const std::string& sql,
+                                                  const std::vector<TQLNValue>& params) {
+  if (!impl_->conn) throw EDatabaseError("PostgreSQL session closed");
+  // A cursor lives in a transaction: one is begun when none is open, and the
+  // session's owner ends it as any other (InTransaction tells it so).
+  const bool began = !InTransaction();
+  if (began) StartTransaction();
+  std::string name = "qln_cursor_" + std::to_string(++impl_->cursor_serial);
+  PGresult* res = impl_->Exec("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, params);
+  const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
+  PQclear(res);
+  if (!ok) {
+    // A statement that cannot run leaves no transaction of its own behind.
+    if (began) {
+      try {
+        Rollback();
+      } catch (const EDatabaseError&) {
+      }
+    }
+    throw EDatabaseError(err);
+  }
+  auto cursor = std::make_unique<PgCursor>(*impl_, std::move(name));
+  cursor->Start();
+  return cursor;
 }
 
 void PgSession::Close() {
   if (!impl_ || !impl_->conn) return;
+  impl_->cursors.AbandonAll();
   std::string error;
   if (InTransaction()) {
     try {

@@ -28,10 +28,16 @@ class PgSession final : public SqlSession {
   bool InTransaction() const override;
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
   TPlaceholderStyle PlaceholderStyle() const override { return TPlaceholderStyle::psDollar; }
+  // A cursor declared in the session's transaction (begun when none is open, so
+  // InTransaction is true after it) and fetched in batches; the end of the
+  // transaction ends it.
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                         const std::vector<TQLNValue>& params) override;
   void Close() override;
 
+  struct Impl;  // libpq's objects; opaque outside the session's file
+
  private:
-  struct Impl;
   explicit PgSession(std::unique_ptr<Impl> impl);
   void Run(const char* sql);
   // COMMIT; raises when the server refused it or rolled the transaction back instead.

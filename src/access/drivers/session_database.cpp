@@ -61,6 +61,12 @@ void TSessionDatabase::Execute(const std::string& aSQL, const std::vector<TQLNVa
   session_->Execute(aSQL, aParams, aResult);
 }
 
+std::unique_ptr<TRowCursor> TSessionDatabase::OpenCursor(const std::string& aSQL,
+                                                         const std::vector<TQLNValue>& aParams) {
+  if (!session_) throw EDatabaseError(std::string(ClassName()) + ": Database not connected");
+  return session_->OpenCursor(aSQL, aParams);
+}
+
 TPlaceholderStyle TSessionDatabase::PlaceholderStyle() const {
   return session_ ? session_->PlaceholderStyle() : TPlaceholderStyle::psQuestion;
 }

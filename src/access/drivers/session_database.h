@@ -26,11 +26,15 @@ class TSessionDatabase : public TQLNDatabase {
   void ReConnect(const std::string& aCharSet) override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
   TPlaceholderStyle PlaceholderStyle() const override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
+                                         const std::vector<TQLNValue>& aParams) override;
 
  protected:
   // A new session for the owning connection's settings, or null after reporting
   // why none can be made. Raises EDatabaseError when the client library refuses.
   virtual std::unique_ptr<SqlSession> OpenSession() = 0;
+  // The session while connected; null otherwise.
+  SqlSession* Session() const { return session_.get(); }
 
  private:
   std::unique_ptr<SqlSession> session_;  // owned; null while disconnected

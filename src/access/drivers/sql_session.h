@@ -2,6 +2,7 @@
 // hold one while connected; everything above speaks to it only through this.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ class SqlSession {
   // Runs one statement with positional parameters marked as PlaceholderStyle says.
   virtual void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) = 0;
   virtual TPlaceholderStyle PlaceholderStyle() const { return TPlaceholderStyle::psQuestion; }
+  // Opens a statement for a forward-only read; see each session for where its
+  // rows are held and what ends the read. Here: run whole, rows from memory.
+  virtual std::unique_ptr<TRowCursor> OpenCursor(const std::string& sql,
+                                                 const std::vector<TQLNValue>& params) {
+    TResultSet rs;
+    Execute(sql, params, rs);
+    return std::make_unique<TBufferedRowCursor>(std::move(rs));
+  }
   // Ends the session. An open transaction is committed first: a disconnect never
   // silently loses statements. Raises EDatabaseError when the commit fails (the
   // session is closed all the same).

@@ -198,4 +198,10 @@ void TQLNFIBDatabase::Execute(const std::string& aSQL, const std::vector<TQLNVal
   session_->Execute(aSQL, aParams, aResult);
 }
 
+std::unique_ptr<TRowCursor> TQLNFIBDatabase::OpenCursor(const std::string& aSQL,
+                                                        const std::vector<TQLNValue>& aParams) {
+  if (!session_) throw EDatabaseError("TQLNFIBDatabase: Database not connected");
+  return session_->OpenCursor(aSQL, aParams);
+}
+
 }  // namespace qln

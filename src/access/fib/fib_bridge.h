@@ -37,6 +37,8 @@ class TQLNFIBDatabase : public TQLNDatabase {
   bool InTransaction() const override;
   void ReConnect(const std::string& aCharSet) override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
+  std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
+                                         const std::vector<TQLNValue>& aParams) override;
 
  private:
   void Attach();

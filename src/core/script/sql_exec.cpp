@@ -18,7 +18,18 @@ TCustomSQLExec::TCustomSQLExec() = default;
 TCustomSQLExec::~TCustomSQLExec() {
   // Models keep a plain pointer to the list that receives their statements.
   for (TCustomObjs* model : attached_models_) model->sql_exec_ = nullptr;
+  auto notifications = std::move(free_notifications_);
+  for (auto& n : notifications) n.Forget();
   Clear();
+}
+
+void TCustomSQLExec::AddFreeNotification(const TObject* aClient, std::function<void()> aForget) {
+  RemoveFreeNotification(aClient);
+  free_notifications_.push_back({aClient, std::move(aForget)});
+}
+
+void TCustomSQLExec::RemoveFreeNotification(const TObject* aClient) {
+  std::erase_if(free_notifications_, [aClient](const FreeNotification& n) { return n.Client == aClient; });
 }
 
 bool ChangesDatabase(TStatType aTyp) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -126,6 +127,11 @@ class TCustomSQLExec : public TObject {
   int Errors = 0;
   TqlnEncode Encode = TqlnEncode::encDefault;
 
+  // Components that keep a plain pointer to this list (the table-data
+  // comparer) register how to forget it; that runs when the list is freed.
+  void AddFreeNotification(const TObject* aClient, std::function<void()> aForget);
+  void RemoveFreeNotification(const TObject* aClient);
+
   TLogNextLineEvent OnLogNextLine;
   TProgressUpdateEvent OnProgressUpdate;
   TErrorMessageEvent OnErrorMessage;
@@ -143,6 +149,11 @@ class TCustomSQLExec : public TObject {
  private:
   friend class TCustomObjs;                    // attaches and detaches itself
   std::vector<TCustomObjs*> attached_models_;  // not owned: models whose SQLExec is this list
+  struct FreeNotification {
+    const TObject* Client;  // not owned
+    std::function<void()> Forget;
+  };
+  std::vector<FreeNotification> free_notifications_;
   std::string current_schema_;
   std::string script_file_name_;
   std::vector<std::unique_ptr<TStatement>> statements_;  // owned, in script order
