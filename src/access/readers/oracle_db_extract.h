@@ -10,7 +10,7 @@
 // USER_SOURCE) in the object's Text; the Oracle parser reads those texts in
 // the closing step, as it reads a script: columns with their types, defaults
 // and nullability, checks and named NOT NULL constraints, view columns and
-// queries, routine and trigger bodies, package specifications and bodies,
+// queries, routine and trigger bodies, package headers and bodies,
 // type definitions. The reader therefore has no type map of its own.
 //
 // Left out: the recycle bin (BIN$ names), the sequences the server keeps for

@@ -430,7 +430,7 @@ void TOracleParser::ParsePackage(TPkgData* aPackage) {
     package->SetObjName(name);
   }
   Report(stStatement, package->ObjName(), dboPackage, odbCreate);
-  // A specification and its body in one script fill one package.
+  // A package header and its body in one script fill one package.
   (body ? package->Body : package->HeaderBody) = Trim(ReadTextUntil(false));
   NextSymbol();
   DoLogNextLine(std::string(ora_text::kLogPackage) + package->ObjName());
@@ -968,7 +968,7 @@ void TOracleParser::ParseDrop() {
     held = Objs->GetPackage(name);
     what = dboPackage;
     if (body) {
-      // The specification stays.
+      // The package header (CREATE PACKAGE without BODY) stays.
       if (auto* package = dynamic_cast<TPkgData*>(held)) package->Body.clear();
       held = nullptr;
     }

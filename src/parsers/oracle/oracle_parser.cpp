@@ -545,7 +545,7 @@ void TOracleParser::ErrMsg(std::string_view msg) {
 
 namespace {
 
-// A package's text as the server writes it: the specification, then, on a
+// A package's text as the server writes it: the header, then, on a
 // line of its own, CREATE OR REPLACE [EDITIONABLE | NONEDITIONABLE] PACKAGE
 // BODY. The index of that line's first character, npos when there is none.
 std::size_t PackageBodyLine(std::string_view text) {

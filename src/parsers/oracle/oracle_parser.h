@@ -61,7 +61,7 @@ class TOracleParser : public TCustomSQLParser {
   void ParseText() override;
   // Reads the definition text the catalogue reader stored in aObj->Text into
   // aObj itself: a table's, view's, trigger's, type's or package's CREATE
-  // statement as the server writes it (a package's specification and body
+  // statement as the server writes it (a package's header and body
   // one after the other), a procedure's or function's source from its
   // PROCEDURE or FUNCTION word. Errors name the object. An empty text is an
   // error: the object would be compared as having nothing.

@@ -262,6 +262,24 @@ class TDialectRig {
   }
 };
 
+// The alias of a database on a server of the run (PostgreSQL, MariaDB).
+TDBInfoData ServerAlias(TDatabaseType aDialect, const std::string& aDatabase, const std::string& aHost,
+                        const std::string& aPort, const std::string& aUser, std::int32_t aServerVersion) {
+  TDBInfoData alias;
+  alias.SetDatabaseType(aDialect);
+  alias.DbPath = aDatabase;
+  alias.HostName = aHost;
+  alias.Port = std::atoi(aPort.c_str());
+  alias.UserName = aUser;
+  alias.ServerVersion = aServerVersion;
+  return alias;
+}
+
+// Both script sides read as scripts of aDialect.
+void ScriptSides(TMainState& aState, TDatabaseType aDialect) {
+  aState.Master.DBTypeItem = aState.Target.DBTypeItem = DatabaseTypeToComboIndex(aDialect);
+}
+
 class TFirebirdRig : public TDialectRig {
  public:
   // Firebird keeps the source of a default, check or computed column as its
@@ -333,7 +351,7 @@ class TFirebirdRig : public TDialectRig {
   }
   void ScriptSettings(TMainState& state) override {
     state.IBServerVersionItem = static_cast<int>(TIBSQLServerVersionType::st_Firebird_30);
-    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbInterBase);
+    ScriptSides(state, TDatabaseType::dbInterBase);
   }
 
  private:
@@ -395,18 +413,10 @@ class TPostgreSQLRig : public TDialectRig {
   std::string Master(TCase& c) override { return Name(c, "master"); }
   std::string Target(TCase& c) override { return Name(c, "target"); }
   TDBInfoData Alias(TCase&, const std::string& database) override {
-    TDBInfoData alias;
-    alias.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    alias.DbPath = database;
-    alias.HostName = host_;
-    alias.Port = std::atoi(port_.c_str());
-    alias.UserName = user_;
-    alias.ServerVersion = static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_9x);
-    return alias;
+    return ServerAlias(TDatabaseType::dbPostgreSQL, database, host_, port_, user_,
+                       static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_9x));
   }
-  void ScriptSettings(TMainState& state) override {
-    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbPostgreSQL);
-  }
+  void ScriptSettings(TMainState& state) override { ScriptSides(state, TDatabaseType::dbPostgreSQL); }
 
   // The roles the scripts hand objects and rights to exist on the server, as
   // they did where the scripts were dumped.
@@ -478,18 +488,10 @@ class TMySQLRig : public TDialectRig {
   std::string Master(TCase& c) override { return Name(c, "master"); }
   std::string Target(TCase& c) override { return Name(c, "target"); }
   TDBInfoData Alias(TCase&, const std::string& database) override {
-    TDBInfoData alias;
-    alias.SetDatabaseType(TDatabaseType::dbMySQL);
-    alias.DbPath = database;
-    alias.HostName = host_;
-    alias.Port = std::atoi(port_.c_str());
-    alias.UserName = user_;
-    alias.ServerVersion = static_cast<std::int32_t>(TMySQLServerVersionType::st_MySQL_5x);
-    return alias;
+    return ServerAlias(TDatabaseType::dbMySQL, database, host_, port_, user_,
+                       static_cast<std::int32_t>(TMySQLServerVersionType::st_MySQL_5x));
   }
-  void ScriptSettings(TMainState& state) override {
-    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbMySQL);
-  }
+  void ScriptSettings(TMainState& state) override { ScriptSides(state, TDatabaseType::dbMySQL); }
 
  private:
   std::string Args() const { return "-h " + host_ + " -P " + port_ + " -u " + user_; }
@@ -523,7 +525,7 @@ class TScriptOnlyRig : public TDialectRig {
   std::string NoServer() const override { return no_server_; }
   std::string ScriptJoint() const override { return joint_; }
   void ScriptSettings(TMainState& state) override {
-    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(dialect_);
+    ScriptSides(state, dialect_);
   }
   // No database is ever built, copied, read or updated.
   std::string Build(TCase&, const std::string&) override { return no_server_; }

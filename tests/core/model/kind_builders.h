@@ -60,11 +60,11 @@ inline TDefData& AddDefault(TCustomObjs& model, std::string_view name, std::stri
   return FileIn(model, std::move(d));
 }
 
-inline TPkgData& AddPackage(TCustomObjs& model, std::string_view name, std::string_view spec,
+inline TPkgData& AddPackage(TCustomObjs& model, std::string_view name, std::string_view header,
                             std::string_view body = {}) {
   auto p = std::make_unique<TPkgData>(&model);
   p->SetObjName(name);
-  p->HeaderBody = spec;
+  p->HeaderBody = header;
   p->Body = body;
   return FileIn(model, std::move(p));
 }

@@ -388,7 +388,7 @@ TEST(OracleParserTables, IdentityColumnsAsScriptsAndTheServerWriteThem) {
 
 // ---- Other objects
 
-TEST(OracleParserObjects, PackageSpecificationAndBodyAreOnePackage) {
+TEST(OracleParserObjects, PackageHeaderAndBodyAreOnePackage) {
   TOracleParse p;
   p.Parse(
       "CREATE OR REPLACE PACKAGE pkg AS\n  PROCEDURE run;\nEND pkg;\n/\n"
