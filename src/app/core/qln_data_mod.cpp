@@ -89,7 +89,8 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
 
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
-      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"}};
+      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
+      {&DB2DBExtract, "DB2DBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -158,13 +159,14 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract, dbDB2
-  // DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
-  // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
+  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract,
+  // dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract, dbCustomOLEDB
+  // OLEDBExtract (which also takes the alias's AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
+    case dbDB2: return &DB2DBExtract;
     default: return nullptr;
   }
 }
