@@ -102,11 +102,9 @@ inline bool IsqlRunScript(const std::string& database, const std::string& file, 
   return RunCommand(command + "-i '" + file + "'", output);
 }
 
-// isql's metadata extract of a database no process of ours holds open, without
+// isql's metadata extract of a database, as two extracts are compared: without
 // the lines that name the file (CREATE DATABASE and CONNECT).
-inline std::string MetadataExtract(const std::string& path, std::string& error) {
-  std::string raw;
-  if (!RunCommand("isql-fb -x -user SYSDBA '" + path + "'", raw)) error = "isql-fb -x failed:\n" + raw;
+inline std::string ComparableMetadataExtract(const std::string& path, const std::string& raw) {
   std::istringstream lines(raw);
   std::string out;
   for (std::string line; std::getline(lines, line);) {
@@ -118,6 +116,13 @@ inline std::string MetadataExtract(const std::string& path, std::string& error) 
     out += ReplaceAll(line, "CHECK (", "CHECK(") + "\n";
   }
   return out;
+}
+
+// The comparable extract of a database no process of ours holds open.
+inline std::string MetadataExtract(const std::string& path, std::string& error) {
+  std::string raw;
+  if (!RunCommand("isql-fb -x -user SYSDBA '" + path + "'", raw)) error = "isql-fb -x failed:\n" + raw;
+  return ComparableMetadataExtract(path, raw);
 }
 
 }  // namespace qln::test

@@ -16,6 +16,7 @@
 #include "access/exec/dialect_sql_exec.h"
 #include "access/live_env.h"
 #include "access/live_server.h"
+#include "access/mysql_dump.h"
 #include "access/readers/mysql_db_extract.h"
 #include "core/engine/quillon.h"
 #include "core/extract/db_structure.h"
@@ -100,9 +101,7 @@ class TMySQLConvergenceTest : public TLiveServerTest {
     return run;
   }
 
-  // The server's dump of a schema without its comment lines. The server keeps
-  // the header of a routine and the text of a trigger as their author wrote
-  // them, so letter case, back-quotes, blanks and line breaks are folded.
+  // The server's dump of a schema, as two dumps are compared.
   std::string Dump(const std::string& database) {
     const std::string command =
         "mariadb-dump --no-data --routines --triggers --skip-comments " + ClientArgs() + " " + database + " 2>&1";
@@ -112,19 +111,7 @@ class TMySQLConvergenceTest : public TLiveServerTest {
     char buffer[4096];
     while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) raw.append(buffer, n);
     ::pclose(pipe);
-    std::istringstream lines(raw);
-    std::string folded;
-    for (std::string line; std::getline(lines, line);) {
-      if (line.starts_with("--")) continue;
-      for (char c : AsciiLower(line) + "\n") {
-        if (c == '`') continue;
-        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
-        if (blank && (folded.empty() || folded.back() == ' ' || folded.back() == '\n')) continue;
-        folded += blank ? ' ' : c;
-        if (c == ';') folded += '\n';  // one statement a line, for a readable difference
-      }
-    }
-    return folded;
+    return ComparableMySQLDump(raw);
   }
 
   std::string target_db_;

@@ -3,6 +3,7 @@
 //
 //   qln_apply_update_script firebird <database file> <script>
 //   qln_apply_update_script postgresql "<libpq conninfo>" <script>
+//   qln_apply_update_script mysql "host=... port=... user=... dbname=..." <script>
 //
 // Exits 0 when every statement ran; otherwise prints the first failed statement
 // with the server's text (one line) and exits 1; 2 for bad arguments or a
@@ -46,15 +47,16 @@ int Apply(const std::string& dialect, const std::string& database, const std::st
     co.Password = "masterkey";
     exec = std::make_unique<TIBSQLExec>();
     exec->IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-  } else if (dialect == "postgresql") {
-    conn.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    conn.SetConnectionType(DefaultConnectionType(TDatabaseType::dbPostgreSQL));
+  } else if (dialect == "postgresql" || dialect == "mysql") {
+    const TDatabaseType type = dialect == "mysql" ? TDatabaseType::dbMySQL : TDatabaseType::dbPostgreSQL;
+    conn.SetDatabaseType(type);
+    conn.SetConnectionType(DefaultConnectionType(type));
     co.HostName = testing_live::ConninfoValue(database, "host");
     co.Port = std::atoi(testing_live::ConninfoValue(database, "port").c_str());
     co.UserName = testing_live::ConninfoValue(database, "user");
     co.Password = testing_live::ConninfoValue(database, "password");
     co.DatabaseName = testing_live::ConninfoValue(database, "dbname");
-    exec = CreateDialectSQLExec(TDatabaseType::dbPostgreSQL);
+    exec = CreateDialectSQLExec(type);
   } else {
     std::fprintf(stderr, "unknown dialect: %s\n", dialect.c_str());
     return 2;
@@ -85,7 +87,7 @@ int Apply(const std::string& dialect, const std::string& database, const std::st
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::fprintf(stderr, "usage: %s firebird|postgresql <database> <script>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s firebird|postgresql|mysql <database> <script>\n", argv[0]);
     return 2;
   }
   const int status = Apply(argv[1], argv[2], argv[3]);

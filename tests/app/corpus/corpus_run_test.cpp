@@ -1,21 +1,31 @@
 // The corpus run: every schema pair of the shared corpus taken end to end
 // through the quillon program, as a user would. Each side is built into a real
-// database by the server's own client, then three routes are checked apart:
+// database by the server's own client, then the routes are checked apart:
 //   databases: two aliases, "quillon -mdb:M -tdb:T -u -r:out.sql"; the schemas
 //              are then equal and a second run finds nothing to do;
 //   scripts:   "quillon master.sql target.sql out.sql", the script run on a
 //              fresh copy of the target by the project's executor;
 //   replay:    the databases route's saved script run as it stands by the
-//              server's client (isql-fb -i, psql -f) on a fresh copy;
-// and self: each side compared with itself, as database and as script, finds
-// nothing to do. Pairs the corpus marks as meant to be refused must be refused
-// with a message, the target left as it was, and a non-zero exit.
+//              server's client (isql-fb -i, psql -f, mariadb) on a fresh copy;
+//   self:      each side compared with itself, as database and as script,
+//              finds nothing to do;
+//   own:       each side's script compared with the database built from it,
+//              and with the server's dump of that database, either way round,
+//              finds nothing to do.
+// Pairs the corpus marks as meant to be refused must be refused with a
+// message, the target left as it was, and a non-zero exit.
+//
+// Dialects with no server here (MS SQL, Oracle, ...) are checked at model
+// level: their databases, replay and own routes are not runnable; the scripts
+// route compares master.sql with target.sql followed by the saved update
+// script, which must find nothing to do; self compares each script with itself.
 //
 // Schemas are equal when the client's own extract of both is (isql-fb -x apart
-// from the lines naming the file; pg_dump --schema-only). One line per case and
-// route, a summary per dialect; known_failures.tsv lists the pairs that do not
-// converge yet, with the reason: an unlisted failure fails the test, and so
-// does a listed case that passes.
+// from the lines naming the file; pg_dump --schema-only; mariadb-dump
+// --no-data). One line per case and route, a summary per dialect;
+// known_failures.tsv lists the pairs that do not converge yet, with the
+// reason: an unlisted failure fails the test, and so does a listed case that
+// passes.
 //
 // Cases run in parallel (QLN_CORPUS_JOBS workers, default QLN_JOBS, else the
 // machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
@@ -47,6 +57,7 @@
 
 #include "access/fib/isql_database.h"
 #include "access/live_env.h"
+#include "access/mysql_dump.h"
 #include "app/core/alias_store.h"
 #include "app/core/alias_tree.h"
 #include "app/core/app_paths.h"
@@ -62,7 +73,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kNoDifferences = "Comparing: No differences encountered...";
-const char* const kRoutes[] = {"databases", "scripts", "replay", "self"};
+const char* const kRoutes[] = {"databases", "scripts", "replay", "self", "own"};
 
 // OwnStatement: the script holds a statement only the program's executor
 // runs (RECONNECT), which the server's client does not know.
@@ -74,7 +85,7 @@ struct TRouteResult {
 };
 
 struct TCase {
-  std::string Dialect;  // "firebird" or "postgresql"
+  std::string Dialect;  // "firebird", "postgresql", "mysql", ...
   std::string Name;     // as the corpus names it: "Category/Name" or the folder
   fs::path Dir;
   std::string NotRunnable;  // why the case cannot run here; empty when it can
@@ -118,8 +129,8 @@ std::string FirstStatement(const fs::path& script) {
   std::istringstream lines(ReadFile(script));
   for (std::string line; std::getline(lines, line);) {
     const std::string t = Trim(line);
-    if (t.empty() || StartsWithText(t, "SET ") || StartsWithText(t, "CONNECT") || StartsWithText(t, "COMMIT") ||
-        StartsWithText(t, "--") || StartsWithText(t, "/*"))
+    if (t.empty() || StartsWithText(t, "SET ") || StartsWithText(t, "CONNECT") || StartsWithText(t, "RECONNECT") ||
+        StartsWithText(t, "COMMIT") || StartsWithText(t, "USE ") || StartsWithText(t, "--") || StartsWithText(t, "/*"))
       continue;
     return t.substr(0, 300);
   }
@@ -197,6 +208,20 @@ TChild Apply(const TCase& c, const std::string& database, const fs::path& script
                ShellQuoted(script.string()));
 }
 
+// What a client writes on its standard output alone (a dump to save as a
+// script); error set to what it said on its error output when it fails.
+std::string Output(const TCase& c, const std::string& command, std::string& error) {
+  const fs::path out = c.Work / "client.out", err = c.Work / "client.err";
+  const int status = std::system(("timeout -k 10 600 " + command + " > " + ShellQuoted(out.string()) + " 2> " +
+                                  ShellQuoted(err.string()))
+                                     .c_str());
+  std::string text = ReadFile(out);
+  if (status != 0) error = FirstLine(command) + " failed: " + FirstErrorLine(ReadFile(err));
+  fs::remove(out);
+  fs::remove(err);
+  return text;
+}
+
 bool Has(const std::string& text, std::string_view part) {
   return text.find(part) != std::string::npos;
 }
@@ -206,12 +231,18 @@ bool Has(const std::string& text, std::string_view part) {
 class TDialectRig {
  public:
   virtual ~TDialectRig() = default;
+  // Why no database of this dialect can be built here; "" when a server (or
+  // the embedded engine) runs. A dialect without one is checked at model level.
+  virtual std::string NoServer() const { return {}; }
   // Builds the side's database from its script; "" or what the client said.
   virtual std::string Build(TCase& c, const std::string& side) = 0;
   // A fresh copy of the target as built, under a name of its own.
   virtual std::string FreshTarget(TCase& c, const std::string& copy) = 0;
-  // The client's extract of a database's schema; error set when it fails.
-  virtual std::string Extract(TCase& c, const std::string& database, std::string& error) = 0;
+  // The schema script of a database as the server's client saves it; error
+  // set when the client fails.
+  virtual std::string Dump(TCase& c, const std::string& database, std::string& error) = 0;
+  // A dump as two dumps are compared: what says nothing of the schema left out.
+  virtual std::string Comparable(const std::string& database, const std::string& dump) = 0;
   // The client run on a database with a script as it stands; "" or its first complaint.
   virtual std::string Replay(TCase& c, const std::string& database, const fs::path& script) = 0;
   // The database as the apply program names it.
@@ -223,6 +254,14 @@ class TDialectRig {
   virtual TDBInfoData Alias(TCase& c, const std::string& database) = 0;
   // The script sides' dialect item and server version items.
   virtual void ScriptSettings(TMainState& state) = 0;
+  // What stands between a script and the update script written for it when
+  // the two are read as one (a batch end for dialects that need one).
+  virtual std::string ScriptJoint() const { return "\n"; }
+
+  // The client's extract of a database's schema, as compared.
+  std::string Extract(TCase& c, const std::string& database, std::string& error) {
+    return Comparable(database, Dump(c, database, error));
+  }
 };
 
 class TFirebirdRig : public TDialectRig {
@@ -261,8 +300,11 @@ class TFirebirdRig : public TDialectRig {
     fs::copy_file(Path(c, "pristine"), path, fs::copy_options::overwrite_existing);
     return path;
   }
-  std::string Extract(TCase&, const std::string& database, std::string& error) override {
-    return Normalized(test::MetadataExtract(database, error));
+  std::string Dump(TCase& c, const std::string& database, std::string& error) override {
+    return Output(c, "isql-fb -x -user SYSDBA " + ShellQuoted(database), error);
+  }
+  std::string Comparable(const std::string& database, const std::string& dump) override {
+    return Normalized(test::ComparableMetadataExtract(database, dump));
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
     const TChild run = Shell("isql-fb -q -user SYSDBA -password masterkey -bail " + ShellQuoted(database) + " -i " +
@@ -323,12 +365,13 @@ class TPostgreSQLRig : public TDialectRig {
     return {};
   }
   std::string FreshTarget(TCase& c, const std::string& copy) override { return Name(c, copy); }
-  std::string Extract(TCase&, const std::string& database, std::string& error) override {
-    const TChild dump = Shell("pg_dump -h " + host_ + " -p " + port_ + " -U " + user_ + " --schema-only -d " +
-                              database);
-    if (!dump.Ok) error = "pg_dump failed: " + FirstLine(dump.Output);
+  std::string Dump(TCase& c, const std::string& database, std::string& error) override {
+    return Output(c, "pg_dump -h " + host_ + " -p " + port_ + " -U " + user_ + " --schema-only -d " + database,
+                  error);
+  }
+  std::string Comparable(const std::string&, const std::string& dump) override {
     std::string out;
-    std::istringstream lines(dump.Output);
+    std::istringstream lines(dump);
     for (std::string line; std::getline(lines, line);)
       // The dump's own date stamps and the random key of its \restrict guard say nothing of the schema.
       if (!StartsWithText(line, "-- Dumped") && !StartsWithText(line, "\\restrict") &&
@@ -389,6 +432,119 @@ class TPostgreSQLRig : public TDialectRig {
   std::string host_, port_, user_;
 };
 
+class TMySQLRig : public TDialectRig {
+ public:
+  TMySQLRig()
+      : host_(testing_live::Env("QLN_TEST_MY_HOST")),
+        port_(testing_live::Env("QLN_TEST_MY_PORT")),
+        user_(testing_live::Env("QLN_TEST_MY_USER")) {}
+
+  // The server has no template databases: the target's copy is built from
+  // its script as the target is.
+  std::string Build(TCase& c, const std::string& side) override {
+    if (std::string error = Load(c, side, side); !error.empty() || side != "target") return error;
+    return Load(c, "target", "scripts");
+  }
+  // The update script names the target's database in its USE: its replay
+  // runs on the target as built, made again in its place.
+  std::string FreshTarget(TCase& c, const std::string& copy) override {
+    if (copy == "replay" && !Load(c, "target", "target").empty()) return {};
+    return Name(c, copy == "replay" ? "target" : copy);
+  }
+  std::string Dump(TCase& c, const std::string& database, std::string& error) override {
+    return Output(c,
+                  "mariadb-dump --no-data --routines --triggers --events --skip-comments --skip-dump-date " + Args() +
+                      " " + database,
+                  error);
+  }
+  std::string Comparable(const std::string&, const std::string& dump) override {
+    return test::ComparableMySQLDump(dump);
+  }
+  std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
+    const TChild run = Shell(Client() + " " + database + " < " + ShellQuoted(script.string()));
+    return run.Ok ? std::string() : FirstErrorLine(run.Output);
+  }
+  std::string ApplyTarget(TCase&, const std::string& database) override {
+    return "host=" + host_ + " port=" + port_ + " user=" + user_ + " dbname=" + database;
+  }
+  void Drop(TCase& c) override {
+    std::string sql;
+    for (const char* db : {"master", "target", "scripts"}) sql += "drop database if exists " + Name(c, db) + ";";
+    Admin(sql);
+  }
+  std::string Master(TCase& c) override { return Name(c, "master"); }
+  std::string Target(TCase& c) override { return Name(c, "target"); }
+  TDBInfoData Alias(TCase&, const std::string& database) override {
+    TDBInfoData alias;
+    alias.SetDatabaseType(TDatabaseType::dbMySQL);
+    alias.DbPath = database;
+    alias.HostName = host_;
+    alias.Port = std::atoi(port_.c_str());
+    alias.UserName = user_;
+    alias.ServerVersion = static_cast<std::int32_t>(TMySQLServerVersionType::st_MySQL_5x);
+    return alias;
+  }
+  void ScriptSettings(TMainState& state) override {
+    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(TDatabaseType::dbMySQL);
+  }
+
+ private:
+  std::string Args() const { return "-h " + host_ + " -P " + port_ + " -u " + user_; }
+  // The database `copy` made afresh from the side's script; "" or what the client said.
+  std::string Load(TCase& c, const std::string& side, const std::string& copy) {
+    const std::string db = Name(c, copy);
+    if (std::string error = Admin("drop database if exists " + db + "; create database " + db); !error.empty())
+      return error;
+    const TChild run = Shell(Client() + " " + db + " < " + ShellQuoted((c.Dir / (side + ".sql")).string()));
+    return run.Ok ? std::string() : FirstErrorLine(run.Output);
+  }
+  // The server's own client, with the character set the program's
+  // connections use (the server records it with views, routines and triggers).
+  std::string Client() const { return "mariadb --default-character-set=utf8mb4 " + Args(); }
+  std::string Admin(const std::string& sql) const {
+    const TChild run = Shell(Client() + " -e " + ShellQuoted(sql));
+    return run.Ok ? std::string() : FirstErrorLine(run.Output);
+  }
+  static std::string Name(const TCase& c, const std::string& side) {
+    return "qcorpus_" + std::to_string(::getpid()) + "_" + std::to_string(c.Index) + "_" + side;
+  }
+  std::string host_, port_, user_;
+};
+
+// A dialect with no server here: only its scripts are read, at model level.
+class TScriptOnlyRig : public TDialectRig {
+ public:
+  TScriptOnlyRig(TDatabaseType dialect, std::string no_server, std::string joint = "\n")
+      : dialect_(dialect), no_server_(std::move(no_server)), joint_(std::move(joint)) {}
+
+  std::string NoServer() const override { return no_server_; }
+  std::string ScriptJoint() const override { return joint_; }
+  void ScriptSettings(TMainState& state) override {
+    state.Master.DBTypeItem = state.Target.DBTypeItem = DatabaseTypeToComboIndex(dialect_);
+  }
+  // No database is ever built, copied, read or updated.
+  std::string Build(TCase&, const std::string&) override { return no_server_; }
+  std::string FreshTarget(TCase&, const std::string&) override { return {}; }
+  std::string Dump(TCase&, const std::string&, std::string& error) override {
+    error = no_server_;
+    return {};
+  }
+  std::string Comparable(const std::string&, const std::string& dump) override { return dump; }
+  std::string Replay(TCase&, const std::string&, const fs::path&) override { return no_server_; }
+  std::string ApplyTarget(TCase&, const std::string&) override { return {}; }
+  std::string Master(TCase&) override { return {}; }
+  std::string Target(TCase&) override { return {}; }
+  TDBInfoData Alias(TCase&, const std::string&) override {
+    TDBInfoData alias;
+    alias.SetDatabaseType(dialect_);
+    return alias;
+  }
+
+ private:
+  TDatabaseType dialect_;
+  std::string no_server_, joint_;
+};
+
 // ---- One case through every route
 
 class TCaseRun {
@@ -396,6 +552,12 @@ class TCaseRun {
   TCaseRun(TCase& c, TDialectRig& rig) : c_(c), rig_(rig) {}
 
   void Run() {
+    if (const std::string no_server = rig_.NoServer(); !no_server.empty()) {
+      for (const char* route : {"databases", "replay", "own"}) Set(route, TVerdict::NotRunnable, no_server);
+      ScriptsAtModelLevel();
+      SelfScripts();
+      return;
+    }
     for (const char* side : {"master", "target"}) {
       if (const std::string error = rig_.Build(c_, side); !error.empty()) {
         NotRunnable(side + std::string(".sql does not build here: ") + FirstErrorLine(error));
@@ -409,6 +571,8 @@ class TCaseRun {
       NotRunnable(error);
       return;
     }
+    // Before any route changes the target database.
+    Own();
     if (c_.ExpectsRefusal) {
       Refused();
     } else {
@@ -500,18 +664,70 @@ class TCaseRun {
 
   // The master with itself, as database and as script: nothing to do.
   void Self() {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> runs = {
-        {"master database", {"-mdb:M", "-tdb:M", "-r:self.sql"}},
-        {"master script", {(c_.Dir / "master.sql").string(), (c_.Dir / "master.sql").string(), "self.sql"}},
-    };
-    for (const auto& [what, args] : runs) {
-      const TChild run = Quillon(c_, args);
-      if (!Has(run.Output, kNoDifferences))
-        return Set("self", TVerdict::Fail,
-                   "the " + what + " with itself: " +
-                       (run.Ok ? FirstStatement(c_.Work / "self.sql") : FirstErrorLine(run.Output)));
+    const TChild run = Quillon(c_, {"-mdb:M", "-tdb:M", "-r:self.sql"});
+    if (!Has(run.Output, kNoDifferences))
+      return Set("self", TVerdict::Fail,
+                 "the master database with itself: " +
+                     (run.Ok ? FirstStatement(c_.Work / "self.sql") : FirstErrorLine(run.Output)));
+    SelfScripts();
+  }
+
+  // Each script with itself: nothing to do.
+  void SelfScripts() {
+    for (const char* side : {"master", "target"}) {
+      const std::string script = (c_.Dir / (std::string(side) + ".sql")).string();
+      if (const std::string work = NothingToDo({script, script, "self.sql"}, "self.sql"); !work.empty())
+        return Set("self", TVerdict::Fail, "the " + std::string(side) + " script with itself: " + work);
     }
     Set("self", TVerdict::Pass);
+  }
+
+  // Each side's script against the database built from it, and against the
+  // server's dump of that database, either way round: one schema, nothing to do.
+  void Own() {
+    for (const auto& [side, alias] : {std::pair{"master", "M"}, std::pair{"target", "T"}}) {
+      const std::string script = (c_.Dir / (std::string(side) + ".sql")).string();
+      std::string error;
+      const fs::path dump = c_.Work / (std::string(side) + "-dump.sql");
+      {
+        const std::string text = rig_.Dump(c_, side == std::string("master") ? rig_.Master(c_) : rig_.Target(c_), error);
+        if (!error.empty()) return Set("own", TVerdict::Fail, error);
+        std::ofstream(dump, std::ios::binary) << text;
+      }
+      const std::pair<std::string, std::vector<std::string>> runs[] = {
+          {"its database as master", {"-mdb:" + std::string(alias), "-t:" + script, "-r:own.sql"}},
+          {"its database as target", {"-m:" + script, "-tdb:" + std::string(alias), "-r:own.sql"}},
+          {"its dump as master", {dump.string(), script, "own.sql"}},
+          {"its dump as target", {script, dump.string(), "own.sql"}},
+      };
+      for (const auto& [what, args] : runs)
+        if (const std::string work = NothingToDo(args, "own.sql"); !work.empty())
+          return Set("own", TVerdict::Fail, "the " + std::string(side) + " script against " + what + ": " + work);
+    }
+    Set("own", TVerdict::Pass);
+  }
+
+  // Without a server: the update script the program writes, read after the
+  // target's script as the rest of it, gives the master's model.
+  void ScriptsAtModelLevel() {
+    const TChild compare =
+        Quillon(c_, {(c_.Dir / "master.sql").string(), (c_.Dir / "target.sql").string(), "scripts.sql"});
+    if (!compare.Ok)
+      return Set("scripts", TVerdict::Fail, "the compare failed: " + FirstErrorLine(compare.Output));
+    const fs::path updated = c_.Work / "target-updated.sql";
+    std::ofstream(updated, std::ios::binary)
+        << ReadFile(c_.Dir / "target.sql") << rig_.ScriptJoint() << ReadFile(c_.Work / "scripts.sql");
+    const std::string work = NothingToDo({(c_.Dir / "master.sql").string(), updated.string(), "again.sql"}, "again.sql");
+    Set("scripts", work.empty() ? TVerdict::Pass : TVerdict::Fail,
+        work.empty() ? std::string() : "the target's script with the update script after it: " + work);
+  }
+
+  // "" when the program, run with these arguments, finds nothing to do; else
+  // the first statement it would run, or what went wrong.
+  std::string NothingToDo(const std::vector<std::string>& args, const std::string& result) {
+    const TChild run = Quillon(c_, args);
+    if (Has(run.Output, kNoDifferences)) return {};
+    return run.Ok ? FirstStatement(c_.Work / result) : FirstErrorLine(run.Output);
   }
 
   TCase& c_;
@@ -561,6 +777,48 @@ std::vector<TCase> PostgreSQLCases() {
     c.Dialect = "postgresql";
     c.Name = dir.filename().string();
     c.Dir = dir;
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
+// "10.11" against "5.7": version numbers compared part by part.
+bool VersionBelow(const std::string& a, const std::string& b) {
+  std::istringstream sa(a), sb(b);
+  std::string pa, pb;
+  while (true) {
+    const bool ha = static_cast<bool>(std::getline(sa, pa, '.'));
+    const bool hb = static_cast<bool>(std::getline(sb, pb, '.'));
+    if (!ha && !hb) return false;
+    const int na = ha ? std::atoi(pa.c_str()) : 0, nb = hb ? std::atoi(pb.c_str()) : 0;
+    if (na != nb) return na < nb;
+  }
+}
+
+// The MySQL pairs as MariaDB 10.11 can hold them.
+std::vector<TCase> MySQLCases() {
+  std::vector<TCase> cases;
+  const fs::path root = CorpusRoot() / "mysql-pairs";
+  std::ifstream manifest(root / "MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);  // the header
+  while (std::getline(manifest, line)) {
+    std::vector<std::string> f;
+    std::stringstream row(line);
+    for (std::string field; std::getline(row, field, '\t');) f.push_back(Trim(field));
+    f.resize(7);  // group, name, flavor, min_version, max_version, expects_error, needs_options
+    if (f[1].empty()) continue;
+    TCase c;
+    c.Dialect = "mysql";
+    c.Name = f[0] + "/" + f[1];
+    c.Dir = root / f[0] / f[1];
+    c.ExpectsRefusal = !f[5].empty();
+    if (f[2] == "tidb" || f[2] == "mysql")
+      c.NotRunnable = "written for another server (flavor " + f[2] + ")";
+    else if (!f[4].empty() && VersionBelow(f[4], "10.11"))
+      c.NotRunnable = "written for servers up to " + f[4];
+    else if (Has(ReadFile(c.Dir / "master.sql") + ReadFile(c.Dir / "target.sql"), "mysqldef_test"))
+      c.NotRunnable = "its scripts name their database (mysqldef_test), which two databases cannot both be";
     if (Selected(c.Name)) cases.push_back(c);
   }
   return cases;
@@ -742,6 +1000,16 @@ TEST_F(CorpusRun, PostgreSQLPairsConverge) {
   Prepare(cases, rig, "postgresql");
   RunAll(cases, rig);
   Judge(cases, "postgresql");
+}
+
+TEST_F(CorpusRun, MySQLPairsConverge) {
+  QLN_NEED_SERVER("QLN_TEST_MY_HOST");
+  std::vector<TCase> cases = MySQLCases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no MySQL pair in the corpus";
+  TMySQLRig rig;
+  Prepare(cases, rig, "mysql");
+  RunAll(cases, rig);
+  Judge(cases, "mysql");
 }
 
 }  // namespace
