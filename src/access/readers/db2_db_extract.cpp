@@ -180,9 +180,6 @@ void TDB2DBExtract::ReadCatalogue() {
 }
 
 void TDB2DBExtract::ReadTables() {
-  LogExtracting("tables");
-  OpenQuery({"select o.tabschema, o.tabname", " from syscat.tables o",
-             " where " + DB2SystemSchemaFilter("o.tabschema"), "and o.type = 'T' "});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   const std::string join_indent(41, ' ');
   columns->SQL() = {"select c.colno, c.colname, c.typename, c.nulls, c.length,",
@@ -194,88 +191,82 @@ void TDB2DBExtract::ReadTables() {
                     join_indent + "a.colname = c.colname",
                     "where c.tabschema = :SCH and c.tabname = :TBL",
                     "order by c.colno"};
-  while (!Query().Eof()) {
-    auto table = std::make_unique<TTblData>(&Model());
-    const std::string schema = Query().FieldByName("TABSCHEMA").AsString();
-    table->SetObjName(Query().FieldByName("TABNAME").AsString());
-    table->SetSchema(schema);
-    columns->ParamByName("SCH").SetAsString(schema);
-    columns->ParamByName("TBL").SetAsString(table->ObjName());
-    columns->Open();
-    for (TQLNQuery& c = *columns; !c.Eof(); c.Next()) {
-      auto fld = std::make_unique<TFldData>(&Model());
-      fld->SetObjName(c.FieldByName("COLNAME").AsString());
-      fld->OwnName = table->ObjName();
-      fld->OwnObj = table.get();
-      const int length = static_cast<int>(c.FieldByName("LENGTH").AsInteger());
-      DB2SetFieldType(*this, *fld, c.FieldByName("TYPENAME").AsString(), Yes(c, "NULLS"),
-                      static_cast<int>(c.FieldByName("SCALE").AsInteger()), length, length);
-      SetLobOption(fld->Logged, c.FieldByName("LOGGED").AsString());
-      SetLobOption(fld->Compact, c.FieldByName("COMPACT").AsString());
-      fld->SetDefValue(c.FieldByName("DEFAULT").AsString());
-      fld->Identity = Yes(c, "IDENTITY");
-      if (const std::string generated = c.FieldByName("GENERATED").AsString(); !generated.empty())
-        fld->Generated = generated.front();
-      if (fld->Generated != '\0' && fld->Generated != ' ') {
-        if (fld->Identity) {
-          auto seq = std::make_unique<TGnrData>(&Model());
-          seq->StartWith = c.FieldByName("START").AsString();
-          seq->IncrementBy = c.FieldByName("INCREMENT").AsString();
-          seq->MinValue = c.FieldByName("MINVALUE").AsString();
-          seq->SetMaxValue(c.FieldByName("MAXVALUE").AsString());
-          seq->SetCache(c.FieldByName("CACHE").AsString());
-          seq->Cycle = Yes(c, "CYCLE");
-          fld->SeqData = std::move(seq);
-        } else {
-          // The catalogue keeps the expression as "AS (...)".
-          std::string text = c.FieldByName("TEXT").AsString();
-          if (text.starts_with("AS")) text = Trim(text.substr(2));
-          fld->GeneratedAs = text;
-        }
-      }
-      table->AddFld(std::move(fld));
-    }
-    columns->Close();
-    AddReadObj(std::move(table));
-    DoProcessMessages();
-    if (StopRequested()) break;
-    Query().Next();
+  ReadKind("tables",
+           {"select o.tabschema, o.tabname", " from syscat.tables o",
+            " where " + DB2SystemSchemaFilter("o.tabschema"), "and o.type = 'T' "},
+           [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto table = std::make_unique<TTblData>(&Model());
+             table->SetObjName(q.FieldByName("TABNAME").AsString());
+             table->SetSchema(q.FieldByName("TABSCHEMA").AsString());
+             columns->ParamByName("SCH").SetAsString(table->Schema());
+             columns->ParamByName("TBL").SetAsString(table->ObjName());
+             columns->Open();
+             for (TQLNQuery& c = *columns; !c.Eof(); c.Next()) table->AddFld(MakeColumn(c, *table));
+             columns->Close();
+             return table;
+           });
+}
+
+std::unique_ptr<TFldData> TDB2DBExtract::MakeColumn(TQLNQuery& c, TTblData& aTable) {
+  auto fld = std::make_unique<TFldData>(&Model());
+  fld->SetObjName(c.FieldByName("COLNAME").AsString());
+  fld->OwnName = aTable.ObjName();
+  fld->OwnObj = &aTable;
+  const int length = static_cast<int>(c.FieldByName("LENGTH").AsInteger());
+  DB2SetFieldType(*this, *fld, c.FieldByName("TYPENAME").AsString(), Yes(c, "NULLS"),
+                  static_cast<int>(c.FieldByName("SCALE").AsInteger()), length, length);
+  SetLobOption(fld->Logged, c.FieldByName("LOGGED").AsString());
+  SetLobOption(fld->Compact, c.FieldByName("COMPACT").AsString());
+  fld->SetDefValue(c.FieldByName("DEFAULT").AsString());
+  fld->Identity = Yes(c, "IDENTITY");
+  if (const std::string generated = c.FieldByName("GENERATED").AsString(); !generated.empty())
+    fld->Generated = generated.front();
+  if (fld->Generated == '\0' || fld->Generated == ' ') return fld;
+  if (fld->Identity) {
+    auto seq = std::make_unique<TGnrData>(&Model());
+    seq->StartWith = c.FieldByName("START").AsString();
+    seq->IncrementBy = c.FieldByName("INCREMENT").AsString();
+    seq->MinValue = c.FieldByName("MINVALUE").AsString();
+    seq->SetMaxValue(c.FieldByName("MAXVALUE").AsString());
+    seq->SetCache(c.FieldByName("CACHE").AsString());
+    seq->Cycle = Yes(c, "CYCLE");
+    fld->SeqData = std::move(seq);
+  } else {
+    // The catalogue keeps the expression as "AS (...)".
+    std::string text = c.FieldByName("TEXT").AsString();
+    if (text.starts_with("AS")) text = Trim(text.substr(2));
+    fld->GeneratedAs = text;
   }
-  CloseQuery();
+  return fld;
 }
 
 void TDB2DBExtract::ReadViews() {
-  LogExtracting("views");
-  OpenQuery({"select o.tabschema, o.tabname, v.text, v.func_path", " from syscat.tables o",
-             " join syscat.views v on v.viewschema = o.tabschema and v.viewname = o.tabname",
-             " where " + DB2SystemSchemaFilter("o.tabschema"), "and o.type = 'V'  "});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   columns->SQL() = {"select c.colno, c.colname, c.typename, c.nulls, c.length,", "c.scale, c.default",
                     "from syscat.columns c", "where c.tabschema = :SCH and c.tabname = :TBL", "order by c.colno"};
-  while (!Query().Eof()) {
-    auto view = std::make_unique<TViwData>(&Model());
-    const std::string schema = Query().FieldByName("TABSCHEMA").AsString();
-    view->SetObjName(Query().FieldByName("TABNAME").AsString());
-    view->SetSchema(schema);
-    view->Text = Trim(Query().FieldByName("TEXT").AsString());
-    view->SchemaPath = Trim(Query().FieldByName("FUNC_PATH").AsString());
-    columns->ParamByName("SCH").SetAsString(schema);
-    columns->ParamByName("TBL").SetAsString(view->ObjName());
-    columns->Open();
-    for (TQLNQuery& c = *columns; !c.Eof(); c.Next()) {
-      auto fld = std::make_unique<TFldData>(&Model());
-      fld->SetObjName(c.FieldByName("COLNAME").AsString());
-      fld->OwnName = view->ObjName();
-      fld->OwnObj = view.get();
-      view->AddFld(std::move(fld));
-    }
-    columns->Close();
-    AddReadObj(std::move(view));
-    DoProcessMessages();
-    if (StopRequested()) break;
-    Query().Next();
-  }
-  CloseQuery();
+  ReadKind("views",
+           {"select o.tabschema, o.tabname, v.text, v.func_path", " from syscat.tables o",
+            " join syscat.views v on v.viewschema = o.tabschema and v.viewname = o.tabname",
+            " where " + DB2SystemSchemaFilter("o.tabschema"), "and o.type = 'V'  "},
+           [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto view = std::make_unique<TViwData>(&Model());
+             view->SetObjName(q.FieldByName("TABNAME").AsString());
+             view->SetSchema(q.FieldByName("TABSCHEMA").AsString());
+             view->Text = Trim(q.FieldByName("TEXT").AsString());
+             view->SchemaPath = Trim(q.FieldByName("FUNC_PATH").AsString());
+             columns->ParamByName("SCH").SetAsString(view->Schema());
+             columns->ParamByName("TBL").SetAsString(view->ObjName());
+             columns->Open();
+             // Their names alone: the view's query gives the rest.
+             for (TQLNQuery& c = *columns; !c.Eof(); c.Next()) {
+               auto fld = std::make_unique<TFldData>(&Model());
+               fld->SetObjName(c.FieldByName("COLNAME").AsString());
+               fld->OwnName = view->ObjName();
+               view->AddFld(std::move(fld));
+             }
+             columns->Close();
+             return view;
+           });
 }
 
 void TDB2DBExtract::ReadProcedures() {
@@ -336,39 +327,31 @@ void TDB2DBExtract::ReadUniques() {
 }
 
 void TDB2DBExtract::ReadKeys(std::string_view aKindPlural, char aType) {
-  LogExtracting(aKindPlural);
-  OpenQuery({"select o.constname, o.tabschema, o.tabname,", "o.remarks", "from syscat.tabconst o",
-             std::string("where o.type = '") + aType + "' ", "and " + DB2SystemSchemaFilter("o.tabschema")});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   columns->SQL() = {"select c.colname, c.colseq", "from syscat.keycoluse c",
                     "where c.constname = :CON and c.tabschema = :SCH and c.tabname = :TBL", "order by c.colseq"};
-  while (!Query().Eof()) {
-    auto ctr = std::make_unique<TCtrData>(&Model());
-    ctr->SetctType(aType == 'P' ? ctPKey : ctUnique);
-    ctr->SetObjName(Query().FieldByName("CONSTNAME").AsString());
-    ctr->SetTblName(Query().FieldByName("TABNAME").AsString());
-    ctr->SetSchema(Query().FieldByName("TABSCHEMA").AsString());
-    ctr->Description = Query().FieldByName("REMARKS").AsString();
-    columns->ParamByName("CON").SetAsString(ctr->ObjName());
-    columns->ParamByName("SCH").SetAsString(ctr->Schema());
-    columns->ParamByName("TBL").SetAsString(ctr->TblName());
-    columns->Open();
-    for (; !columns->Eof(); columns->Next()) ctr->Flds.Add(columns->FieldByName("COLNAME").AsString());
-    columns->Close();
-    ctr->CheckSysName();
-    if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + ctr->Def());
-    AddObj(std::move(ctr));
-    DoProcessMessages();
-    Query().Next();
-  }
-  CloseQuery();
+  ReadKind(aKindPlural,
+           {"select o.constname, o.tabschema, o.tabname,", "o.remarks", "from syscat.tabconst o",
+            std::string("where o.type = '") + aType + "' ", "and " + DB2SystemSchemaFilter("o.tabschema")},
+           [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto ctr = std::make_unique<TCtrData>(&Model());
+             ctr->SetctType(aType == 'P' ? ctPKey : ctUnique);
+             ctr->SetObjName(q.FieldByName("CONSTNAME").AsString());
+             ctr->SetTblName(q.FieldByName("TABNAME").AsString());
+             ctr->SetSchema(q.FieldByName("TABSCHEMA").AsString());
+             ctr->Description = q.FieldByName("REMARKS").AsString();
+             columns->ParamByName("CON").SetAsString(ctr->ObjName());
+             columns->ParamByName("SCH").SetAsString(ctr->Schema());
+             columns->ParamByName("TBL").SetAsString(ctr->TblName());
+             columns->Open();
+             for (; !columns->Eof(); columns->Next()) ctr->Flds.Add(columns->FieldByName("COLNAME").AsString());
+             columns->Close();
+             FileKey(std::move(ctr));
+             return nullptr;
+           });
 }
 
 void TDB2DBExtract::ReadForeignKeys() {
-  LogExtracting("foreign keys");
-  OpenQuery({"select r.constname, r.tabschema, r.tabname,", "r.refkeyname, r.reftabschema, r.reftabname,",
-             "r.deleterule, r.updaterule", "from syscat.references r",
-             "where " + DB2SystemSchemaFilter("r.tabschema")});
   std::unique_ptr<TQLNQuery> pairs = Connection().CreateQuery();
   const std::string key_indent(26, ' '), column_indent(28, ' ');
   pairs->SQL() = {"select c1.colname col1, c2.colname col2, c1.colseq",
@@ -385,33 +368,40 @@ void TDB2DBExtract::ReadForeignKeys() {
                   column_indent + "c2.colseq = c1.colseq",
                   "where r.constname = :CON and r.tabname = :TBL and r.tabschema = :SCH",
                   "order by c1.colseq"};
-  while (!Query().Eof()) {
-    auto ctr = std::make_unique<TCtrData>(&Model());
-    ctr->SetctType(ctFKey);
-    ctr->SetObjName(Query().FieldByName("CONSTNAME").AsString());
-    ctr->SetTblName(Query().FieldByName("TABNAME").AsString());
-    ctr->SetSchema(Query().FieldByName("TABSCHEMA").AsString());
-    ctr->SetRefTblName(Query().FieldByName("REFTABNAME").AsString());
-    // The update rule has no CASCADE or SET NULL.
-    const std::string update_rule = Query().FieldByName("UPDATERULE").AsString();
-    if (update_rule == "A" || update_rule == "R") ctr->OnUpdate = RuleOf(update_rule, ctr->OnUpdate);
-    ctr->OnDelete = RuleOf(Query().FieldByName("DELETERULE").AsString(), ctr->OnDelete);
-    pairs->ParamByName("CON").SetAsString(ctr->ObjName());
-    pairs->ParamByName("TBL").SetAsString(ctr->TblName());
-    pairs->ParamByName("SCH").SetAsString(ctr->Schema());
-    pairs->Open();
-    for (; !pairs->Eof(); pairs->Next()) {
-      ctr->Flds.Add(pairs->FieldByName("COL1").AsString());
-      ctr->RefFlds.Add(pairs->FieldByName("COL2").AsString());
-    }
-    pairs->Close();
-    ctr->CheckSysName();
-    if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + ctr->Def());
-    AddObj(std::move(ctr));
-    DoProcessMessages();
-    Query().Next();
-  }
-  CloseQuery();
+  ReadKind("foreign keys",
+           {"select r.constname, r.tabschema, r.tabname,", "r.refkeyname, r.reftabschema, r.reftabname,",
+            "r.deleterule, r.updaterule", "from syscat.references r",
+            "where " + DB2SystemSchemaFilter("r.tabschema")},
+           [&](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+             auto ctr = std::make_unique<TCtrData>(&Model());
+             ctr->SetctType(ctFKey);
+             ctr->SetObjName(q.FieldByName("CONSTNAME").AsString());
+             ctr->SetTblName(q.FieldByName("TABNAME").AsString());
+             ctr->SetSchema(q.FieldByName("TABSCHEMA").AsString());
+             ctr->SetRefTblName(q.FieldByName("REFTABNAME").AsString());
+             // The update rule has no CASCADE or SET NULL.
+             const std::string update_rule = q.FieldByName("UPDATERULE").AsString();
+             if (update_rule == "A" || update_rule == "R") ctr->OnUpdate = RuleOf(update_rule, ctr->OnUpdate);
+             ctr->OnDelete = RuleOf(q.FieldByName("DELETERULE").AsString(), ctr->OnDelete);
+             pairs->ParamByName("CON").SetAsString(ctr->ObjName());
+             pairs->ParamByName("TBL").SetAsString(ctr->TblName());
+             pairs->ParamByName("SCH").SetAsString(ctr->Schema());
+             pairs->Open();
+             for (; !pairs->Eof(); pairs->Next()) {
+               ctr->Flds.Add(pairs->FieldByName("COL1").AsString());
+               ctr->RefFlds.Add(pairs->FieldByName("COL2").AsString());
+             }
+             pairs->Close();
+             FileKey(std::move(ctr));
+             return nullptr;
+           });
+}
+
+void TDB2DBExtract::FileKey(std::unique_ptr<TCtrData> aKey) {
+  // A key the server named keeps the name apart; the full log shows the key's definition.
+  aKey->CheckSysName();
+  if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + aKey->Def());
+  AddObj(std::move(aKey));
 }
 
 void TDB2DBExtract::ParseStoredTexts(TCustomParser& aParser) {

@@ -8,6 +8,7 @@
 // read. Catalogue objects of the system schemas are left out.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,10 @@
 
 namespace qln {
 
+class TCtrData;
 class TFldData;
+class TQLNQuery;
+class TTblData;
 
 class TDB2DBExtract : public TCustomDBExtract {
  public:
@@ -40,6 +44,11 @@ class TDB2DBExtract : public TCustomDBExtract {
   void ReadForeignKeys();
   // Primary or unique keys: the catalogue's constraint type P or U.
   void ReadKeys(std::string_view aKindPlural, char aType);
+  // A column of a table from the current row of the column query.
+  std::unique_ptr<TFldData> MakeColumn(TQLNQuery& aColumns, TTblData& aTable);
+  // Files a key read whole (its columns with it): it is filed here, not by the
+  // row loop, since its full-log line shows its definition, not its name.
+  void FileKey(std::unique_ptr<TCtrData> aKey);
 };
 
 // The condition that keeps the catalogue's own schemas out, on a schema column.

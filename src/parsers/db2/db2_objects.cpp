@@ -173,10 +173,7 @@ void TDB2Parser::ParseCreateView(TViwData* aView, bool aOrReplace) {
   const int start = SyBegPos;
   SkipToTerminator();
   view->Body = DB2WrapLongText(GetTextFrom(start));
-  if (made == nullptr) return;
-  if (aOrReplace && Objs != nullptr)
-    if (TDbObj* old = Objs->Viw.Find(made->ObjKeyDef())) Forget(old);
-  AddObj(std::move(made));
+  if (made != nullptr) FileCreated(std::move(made), aOrReplace);
 }
 
 // ---- CREATE TRIGGER
@@ -252,10 +249,7 @@ void TDB2Parser::ParseCreateTrigger(TTrgData* aTrigger, bool aOrReplace) {
   const int start = SyBegPos;
   SkipToTerminator();
   trigger->Body = GetTextFrom(start);
-  if (made == nullptr) return;
-  if (aOrReplace && Objs != nullptr)
-    if (TDbObj* old = Objs->Trg.Find(made->ObjKeyDef())) Forget(old);
-  AddObj(std::move(made));
+  if (made != nullptr) FileCreated(std::move(made), aOrReplace);
 }
 
 void TDB2Parser::ParseTriggerReferencing(TTrgData& aTrigger) {
@@ -349,6 +343,13 @@ TTblData* TDB2Parser::FindTable(const std::string& aSchema, const std::string& a
 void TDB2Parser::Forget(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
   if (TObjList* list = Objs->List(aObj->HomeList())) list->Extract(aObj);  // freed here
+}
+
+void TDB2Parser::FileCreated(std::unique_ptr<TDbObj> aObj, bool aOrReplace) {
+  if (aOrReplace && Objs != nullptr)
+    if (TObjList* list = Objs->List(aObj->HomeList()))
+      if (TDbObj* old = list->Find(aObj->ObjKeyDef())) Forget(old);
+  AddObj(std::move(aObj));
 }
 
 void TDB2Parser::DropTable(const std::string& aSchema, const std::string& aName) {

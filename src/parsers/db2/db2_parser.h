@@ -136,12 +136,14 @@ class TDB2Parser : public TCustomSQLParser {
   // an entry of aList, with a field giving its order when aWithFields.
   void ParseColumnList(TKeyColumns& aList, bool aWithFields);
   std::vector<std::string> ParseNameList();
-  void ParseNamedConstraint(TCtrData& aCtr, const TFldData* aColumn);
+  // [CONSTRAINT name] and a key or check of the table, written among its
+  // columns, after one column (aColumn) or in ALTER TABLE ADD.
+  std::unique_ptr<TCtrData> ParseTableConstraint(const std::string& aSchema, const std::string& aTable,
+                                                 const TFldData* aColumn);
   // A key or check, of a table (aColumn nil) or written after one column.
   void ParseConstraint(TCtrData& aCtr, const TFldData* aColumn);
   void ParseReferences(TCtrData& aCtr);
   TUDAction ParseReferentialAction();
-  std::unique_ptr<TCtrData> NewTableConstraint(const std::string& aSchema, const std::string& aTable);
   // Hands the constraints of a table statement to the model.
   void FileConstraints(std::vector<std::unique_ptr<TCtrData>>& aConstraints);
   void ParseAlterTable();
@@ -162,6 +164,9 @@ class TDB2Parser : public TCustomSQLParser {
   TTblData* FindTable(const std::string& aSchema, const std::string& aName) const;
   // Takes an object out of the model and frees it.
   void Forget(TDbObj* aObj);
+  // Files the object a CREATE made; CREATE OR REPLACE first takes out the
+  // model's object of its key.
+  void FileCreated(std::unique_ptr<TDbObj> aObj, bool aOrReplace);
   // A dropped table, with its keys, the foreign keys that reference it, its
   // indexes and its triggers, as the server drops them.
   void DropTable(const std::string& aSchema, const std::string& aName);

@@ -103,12 +103,7 @@ void TDB2Parser::ParseCreateTable() {
   CheckNext(kSyLParen);
   for (;;) {
     if (TableConstraintStart(Sy)) {
-      std::unique_ptr<TCtrData> ctr = NewTableConstraint(schema, name);
-      if (Sy == kConstraint)
-        ParseNamedConstraint(*ctr, nullptr);
-      else
-        ParseConstraint(*ctr, nullptr);
-      constraints.push_back(std::move(ctr));
+      constraints.push_back(ParseTableConstraint(schema, name, nullptr));
     } else if (AtName()) {
       ParseColumn(*table, constraints);
     } else {
@@ -284,12 +279,7 @@ void TDB2Parser::ParseColumnAttributes(TFldData& aFld, TTblData& aTable,
       NextSymbol();
       ReadDefault(aFld);
     } else if (ColumnConstraintStart(Sy)) {
-      std::unique_ptr<TCtrData> ctr = NewTableConstraint(aTable.Schema(), aTable.ObjName());
-      if (Sy == kConstraint)
-        ParseNamedConstraint(*ctr, &aFld);
-      else
-        ParseConstraint(*ctr, &aFld);
-      aConstraints.push_back(std::move(ctr));
+      aConstraints.push_back(ParseTableConstraint(aTable.Schema(), aTable.ObjName(), &aFld));
     } else {
       return;
     }
@@ -433,18 +423,17 @@ std::vector<std::string> TDB2Parser::ParseNameList() {
 
 // ---- Constraints
 
-std::unique_ptr<TCtrData> TDB2Parser::NewTableConstraint(const std::string& aSchema, const std::string& aTable) {
+std::unique_ptr<TCtrData> TDB2Parser::ParseTableConstraint(const std::string& aSchema, const std::string& aTable,
+                                                           const TFldData* aColumn) {
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetTblName(aTable);
   ctr->SetSchema(aSchema);
+  if (SkipSy(kConstraint)) {
+    ReadObjectName();
+    ctr->SetObjName(IdentObjName);
+  }
+  ParseConstraint(*ctr, aColumn);
   return ctr;
-}
-
-void TDB2Parser::ParseNamedConstraint(TCtrData& aCtr, const TFldData* aColumn) {
-  NextSymbol();  // CONSTRAINT
-  ReadObjectName();
-  aCtr.SetObjName(IdentObjName);
-  ParseConstraint(aCtr, aColumn);
 }
 
 void TDB2Parser::ParseConstraint(TCtrData& aCtr, const TFldData* aColumn) {
@@ -571,12 +560,7 @@ void TDB2Parser::ParseAlterTable() {
     } else if (Sy == kAdd) {
       NextSymbol();
       if (TableConstraintStart(Sy)) {
-        std::unique_ptr<TCtrData> ctr = NewTableConstraint(schema, name);
-        if (Sy == kConstraint)
-          ParseNamedConstraint(*ctr, nullptr);
-        else
-          ParseConstraint(*ctr, nullptr);
-        constraints.push_back(std::move(ctr));
+        constraints.push_back(ParseTableConstraint(schema, name, nullptr));
       } else if (AtName()) {
         SkipWord("COLUMN");
         if (table != nullptr) {

@@ -7,15 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "access/bridges.h"
-#include "access/live_env.h"
+#include "access/readers/db2_corpus.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/model_compare.h"
 #include "access/readers/script_folder.h"
@@ -31,15 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr TDatabaseType kDB2 = TDatabaseType::dbDB2;
-
-fs::path DB2Corpus() {
-  return fs::path(testing_live::CorpusDir()) / "db2-scripts";
-}
-
-std::string ReadText(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test::DB2Corpus;
+using test::ReadText;
 
 // The pairs that cannot converge, with the reason.
 const std::map<std::string, std::string> kKnownFailures = {
@@ -47,14 +39,11 @@ const std::map<std::string, std::string> kKnownFailures = {
     {"camunda-pairs/7.13-to-7.14", "ACT_HI_TASKINST.ASSIGNEE_ grows (VARCHAR(64) to 255): DB2 columns are not altered"},
 };
 
-class DB2ConvergenceTest : public ::testing::Test {
+class DB2ConvergenceTest : public test::TDB2CorpusTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(DB2Corpus())) {
-      if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << DB2Corpus();
-      GTEST_SKIP() << "the corpus is missing: " << DB2Corpus();
-    }
-    RegisterStandardBridges();
+    test::TDB2CorpusTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
     empty_ = dir_.Write("empty.sql", "");
   }
 
@@ -134,6 +123,7 @@ class DB2ConvergenceTest : public ::testing::Test {
 TEST_F(DB2ConvergenceTest, ThePairsConvergeAtModelLevel) {
   const std::vector<std::string> pairs = Pairs();
   ASSERT_EQ(pairs.size(), 14u);
+  std::set<std::string> with_itself;  // one pair's master is the next one's target
   for (const std::string& pair : pairs) {
     SCOPED_TRACE(pair);
     const std::string master = (DB2Corpus() / pair / "master.sql").string();
@@ -148,8 +138,8 @@ TEST_F(DB2ConvergenceTest, ThePairsConvergeAtModelLevel) {
       // A listed case that passes is listed no longer.
       EXPECT_THAT(verdict, ::testing::HasSubstr("a column differs")) << known->second;
     }
-    EXPECT_EQ(NothingToDo(master, master), "");
-    EXPECT_EQ(NothingToDo(target, target), "");
+    for (const std::string& script : {master, target})
+      if (with_itself.insert(ReadText(script)).second) EXPECT_EQ(NothingToDo(script, script), "") << script;
   }
 }
 

@@ -7,15 +7,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "access/bridges.h"
 #include "access/connection/connection.h"
-#include "access/live_env.h"
+#include "access/readers/db2_corpus.h"
 #include "access/readers/db2_db_extract.h"
 #include "access/readers/db2_recorded_catalogue.h"
 #include "access/readers/dialect_script_extracts.h"
@@ -533,16 +532,14 @@ void RecordChinook(test::TDB2RecordedCatalogue& cat) {
 }
 
 TEST_F(DB2DBExtractRecordedTest, ChinookAsTheServerKeepsItIsTheModelOfItsScript) {
-  const std::filesystem::path script =
-      std::filesystem::path(testing_live::CorpusDir()) / "db2-scripts" / "chinook" / "Chinook_Db2.sql";
+  const std::filesystem::path script = test::DB2Corpus() / "chinook" / "Chinook_Db2.sql";
   if (!std::filesystem::exists(script)) GTEST_SKIP() << "the corpus is missing: " << script;
   RecordChinook(catalogue);
   catalogue.Install();
   // The script as it was run: in the schema its session was in.
   test::TScriptFolder dir;
-  std::ifstream in(script, std::ios::binary);
-  const std::string file = dir.Write("chinook.sql", "SET CURRENT SCHEMA = " + std::string(kChinookSchema) + ";\n" +
-                                                        std::string(std::istreambuf_iterator<char>(in), {}));
+  const std::string file =
+      dir.Write("chinook.sql", "SET CURRENT SCHEMA = " + std::string(kChinookSchema) + ";\n" + test::ReadText(script));
   TDB2ScriptExtract script_reader;
   script_reader.SetScriptFileName(file);
 

@@ -7,15 +7,12 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "access/bridges.h"
 #include "access/exec/dialect_sql_exec.h"
-#include "access/live_env.h"
+#include "access/readers/db2_corpus.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
@@ -29,10 +26,7 @@ namespace qln {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path DB2Corpus() {
-  return fs::path(testing_live::CorpusDir()) / "db2-scripts";
-}
+using test::DB2Corpus;
 
 // What a script holds, kind by kind.
 struct TCounts {
@@ -70,14 +64,11 @@ TCounts CountsOf(const TObjs& model) {
   return c;
 }
 
-class DB2ScriptCorpusTest : public ::testing::Test {
+class DB2ScriptCorpusTest : public test::TDB2CorpusTest {
  protected:
   void SetUp() override {
-    if (!fs::exists(DB2Corpus())) {
-      if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << DB2Corpus();
-      GTEST_SKIP() << "the corpus is missing: " << DB2Corpus();
-    }
-    RegisterStandardBridges();
+    test::TDB2CorpusTest::SetUp();
+    if (IsSkipped() || HasFailure()) return;
     reader.Name = "DB2Reader";
     reader.OnErrorMessage = [](TObject*, const std::string&) {};
     reader.SetDBStructure(&holder);
@@ -129,10 +120,7 @@ TEST_F(DB2ScriptCorpusTest, EveryPairSideReadsWithoutError) {
 }
 
 TEST_F(DB2ScriptCorpusTest, TheExecutorLoadsSakilaStatementByStatement) {
-  const std::string text = [] {
-    std::ifstream in(DB2Corpus() / "sakila" / "db2-sakila-schema.sql", std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }();
+  const std::string text = test::ReadText(DB2Corpus() / "sakila" / "db2-sakila-schema.sql");
   TDB2SQLExec exec;
   exec.Name = "DB2Exec";
   exec.OnErrorMessage = [](TObject*, const std::string&) {};

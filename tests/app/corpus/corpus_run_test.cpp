@@ -824,6 +824,28 @@ std::vector<TCase> MySQLCases() {
   return cases;
 }
 
+// The DB2 pairs: Sakila's and the Camunda engine schemas, read at model level
+// (no DB2 server here).
+std::vector<TCase> DB2Cases() {
+  std::vector<TCase> cases;
+  const fs::path root = CorpusRoot() / "db2-scripts";
+  std::vector<std::string> names = {"sakila/pairs/2021-07-to-2022-03"};
+  std::ifstream manifest(root / "camunda-pairs" / "MANIFEST.tsv");
+  std::string line;
+  std::getline(manifest, line);  // the header
+  while (std::getline(manifest, line))
+    if (const std::string name = Trim(line.substr(0, line.find('\t'))); !name.empty())
+      names.push_back("camunda-pairs/" + name);
+  for (const std::string& name : names) {
+    TCase c;
+    c.Dialect = "db2";
+    c.Name = name;
+    c.Dir = root / name;
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
 int Workers() {
   for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
     if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
@@ -1010,6 +1032,15 @@ TEST_F(CorpusRun, MySQLPairsConverge) {
   Prepare(cases, rig, "mysql");
   RunAll(cases, rig);
   Judge(cases, "mysql");
+}
+
+TEST_F(CorpusRun, DB2PairsConverge) {
+  std::vector<TCase> cases = DB2Cases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no DB2 pair in the corpus";
+  TScriptOnlyRig rig(TDatabaseType::dbDB2, "no DB2 server here");
+  Prepare(cases, rig, "db2");
+  RunAll(cases, rig);
+  Judge(cases, "db2");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/generator.h"
@@ -525,34 +527,41 @@ TEST(DB2ParserTest, EveryStatementIsReportedFromItsFirstSymbolToItsTerminator) {
 
 // ---- Stored texts
 
-TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
-  TObjs model;
-  model.SetDatabaseType(TDatabaseType::dbDB2);
-  TDB2Parser parser(nullptr);
-  parser.OnErrorMessage = [](TObject*, const std::string&) {};
-  parser.Objs = &model;
+// Objects as a catalogue reader files them, with the parser that re-reads
+// their stored texts.
+struct TStoredTexts {
+  TStoredTexts() {
+    model.SetDatabaseType(TDatabaseType::dbDB2);
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.Objs = &model;
+  }
+  template <class T>
+  T* Add(std::string_view name, std::string_view schema, std::string_view text) {
+    auto obj = std::make_unique<T>(&model);
+    obj->SetObjName(name);
+    obj->SetSchema(schema);
+    obj->Text = text;
+    return static_cast<T*>(model.AddObj(std::move(obj)));
+  }
 
-  auto view = std::make_unique<TViwData>(&model);
-  view->SetObjName("V");
-  view->SetSchema("S");
-  view->SchemaPath = "\"SYSIBM\",\"SYSFUN\",\"S\"";
-  view->Text = "create or replace view v as select a from t";
-  TViwData* v = static_cast<TViwData*>(model.AddObj(std::move(view)));
-  auto trigger = std::make_unique<TTrgData>(&model);
-  trigger->SetObjName("TR");
-  trigger->SetSchema("S");
-  trigger->Text =
+  TObjs model;
+  TDB2Parser parser{nullptr};
+};
+
+TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
+  TStoredTexts stored;
+  TViwData* v = stored.Add<TViwData>("V", "S", "create or replace view v as select a from t");
+  v->SchemaPath = "\"SYSIBM\",\"SYSFUN\",\"S\"";
+  TTrgData* tr = stored.Add<TTrgData>(
+      "TR", "S",
       "CREATE TRIGGER tr AFTER INSERT ON t REFERENCING NEW AS n FOR EACH ROW\r\n"
-      "BEGIN ATOMIC\r\n  INSERT INTO log VALUES (n.a);\r\n  INSERT INTO log VALUES (0);\r\nEND";
-  TTrgData* tr = static_cast<TTrgData*>(model.AddObj(std::move(trigger)));
-  auto empty = std::make_unique<TViwData>(&model);
-  empty->SetObjName("E");
-  empty->Body = "kept";
-  TViwData* e = static_cast<TViwData*>(model.AddObj(std::move(empty)));
+      "BEGIN ATOMIC\r\n  INSERT INTO log VALUES (n.a);\r\n  INSERT INTO log VALUES (0);\r\nEND");
+  TViwData* e = stored.Add<TViwData>("E", "", "");
+  e->Body = "kept";
 
   for (TDbObj* obj : {static_cast<TDbObj*>(v), static_cast<TDbObj*>(tr), static_cast<TDbObj*>(e)})
-    parser.ParseObjText(obj);
-  EXPECT_EQ(parser.MsgManager().ErrCount(), 0);
+    stored.parser.ParseObjText(obj);
+  EXPECT_EQ(stored.parser.MsgManager().ErrCount(), 0);
   EXPECT_EQ(v->Body, "select a from t");
   EXPECT_EQ(v->Schema(), "S");
   EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\",\"S\"");
@@ -562,23 +571,15 @@ TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
   EXPECT_EQ(tr->Body, "BEGIN ATOMIC\r\n  INSERT INTO log VALUES (n.a);\r\n  INSERT INTO log VALUES (0);\r\nEND");
   EXPECT_EQ(e->Body, "kept");
   // Nothing was added.
-  EXPECT_EQ(model.Viw.Count(), 2);
-  EXPECT_EQ(model.Trg.Count(), 1);
+  EXPECT_EQ(stored.model.Viw.Count(), 2);
+  EXPECT_EQ(stored.model.Trg.Count(), 1);
 }
 
 TEST(DB2ParserTest, AnErrorInAStoredTextNamesTheObject) {
-  TObjs model;
-  model.SetDatabaseType(TDatabaseType::dbDB2);
-  TDB2Parser parser(nullptr);
-  parser.OnErrorMessage = [](TObject*, const std::string&) {};
-  parser.Objs = &model;
-  auto view = std::make_unique<TViwData>(&model);
-  view->SetObjName("V");
-  view->Text = "CREATE VIEW v";
-  TViwData* v = static_cast<TViwData*>(model.AddObj(std::move(view)));
-  parser.ParseObjText(v);
-  ASSERT_EQ(parser.MsgManager().ErrCount(), 1);
-  EXPECT_THAT(parser.MsgManager().Messages(0).Msg, HasSubstr("View V: Missing: AS"));
+  TStoredTexts stored;
+  stored.parser.ParseObjText(stored.Add<TViwData>("V", "", "CREATE VIEW v"));
+  ASSERT_EQ(stored.parser.MsgManager().ErrCount(), 1);
+  EXPECT_THAT(stored.parser.MsgManager().Messages(0).Msg, HasSubstr("View V: Missing: AS"));
 }
 
 }  // namespace
