@@ -1,16 +1,16 @@
-// The DB2 corpus at model level, where no DB2 server can take the scripts:
-// the update script between two scripts, read after the target's script as
-// the rest of it, gives the master's model (nothing left to write, the
-// master's columns); each script with itself writes nothing; and the
-// project's own upgrade script of each Camunda pair, read after the target's
-// script, leaves nothing to write either.
+// The DB2 corpus at model level, where no DB2 server can take the scripts
+// (the pairs themselves run through the program in the corpus run): each
+// whole script against an empty one, either way round, converges (the update
+// script, read after the target's script as the rest of it, leaves nothing
+// to write and gives the master's columns) and writes nothing against
+// itself; the project's own upgrade script of each Camunda pair, read after
+// the target's script, leaves nothing to write but what the pairs lack.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -32,12 +32,6 @@ namespace fs = std::filesystem;
 constexpr TDatabaseType kDB2 = TDatabaseType::dbDB2;
 using test::DB2Corpus;
 using test::ReadText;
-
-// The pairs that cannot converge, with the reason.
-const std::map<std::string, std::string> kKnownFailures = {
-    {"sakila/pairs/2021-07-to-2022-03", "key columns change type (SMALLINT to INT): DB2 columns are not altered"},
-    {"camunda-pairs/7.13-to-7.14", "ACT_HI_TASKINST.ASSIGNEE_ grows (VARCHAR(64) to 255): DB2 columns are not altered"},
-};
 
 class DB2ConvergenceTest : public test::TDB2CorpusTest {
  protected:
@@ -105,43 +99,18 @@ class DB2ConvergenceTest : public test::TDB2CorpusTest {
     return update.empty() ? std::string() : update.front();
   }
 
-  // Cases named by their folder below the DB2 corpus.
-  static std::vector<std::string> Pairs() {
-    std::vector<std::string> pairs = {"sakila/pairs/2021-07-to-2022-03"};
-    std::vector<std::string> camunda;
+  // The Camunda pairs, named by their folder below the DB2 corpus.
+  static std::vector<std::string> CamundaPairs() {
+    std::vector<std::string> pairs;
     for (const auto& entry : fs::directory_iterator(DB2Corpus() / "camunda-pairs"))
-      if (entry.is_directory()) camunda.push_back("camunda-pairs/" + entry.path().filename().string());
-    std::sort(camunda.begin(), camunda.end());
-    pairs.insert(pairs.end(), camunda.begin(), camunda.end());
+      if (entry.is_directory()) pairs.push_back("camunda-pairs/" + entry.path().filename().string());
+    std::sort(pairs.begin(), pairs.end());
     return pairs;
   }
 
   test::TScriptFolder dir_;
   std::string empty_;
 };
-
-TEST_F(DB2ConvergenceTest, ThePairsConvergeAtModelLevel) {
-  const std::vector<std::string> pairs = Pairs();
-  ASSERT_EQ(pairs.size(), 14u);
-  std::set<std::string> with_itself;  // one pair's master is the next one's target
-  for (const std::string& pair : pairs) {
-    SCOPED_TRACE(pair);
-    const std::string master = (DB2Corpus() / pair / "master.sql").string();
-    const std::string target = (DB2Corpus() / pair / "target.sql").string();
-    std::string name = pair;
-    std::replace(name.begin(), name.end(), '/', '_');
-    const std::string verdict = Converge(name, master, target);
-    const auto known = kKnownFailures.find(pair);
-    if (known == kKnownFailures.end()) {
-      EXPECT_EQ(verdict, "");
-    } else {
-      // A listed case that passes is listed no longer.
-      EXPECT_THAT(verdict, ::testing::HasSubstr("a column differs")) << known->second;
-    }
-    for (const std::string& script : {master, target})
-      if (with_itself.insert(ReadText(script)).second) EXPECT_EQ(NothingToDo(script, script), "") << script;
-  }
-}
 
 TEST_F(DB2ConvergenceTest, EachScriptConvergesWithAnEmptyOneBothWays) {
   for (const std::string script :
@@ -168,10 +137,9 @@ TEST_F(DB2ConvergenceTest, TheCamundaUpgradeScriptsGiveTheMaster) {
        {"CREATE INDEX ACT_IDX_HI_INCIDENT_CREATE_TIME ", "CREATE INDEX ACT_IDX_HI_INCIDENT_END_TIME ",
         "CREATE INDEX ACT_IDX_TASK_OWNER "}},
   };
-  int pairs = 0;
-  for (const std::string& pair : Pairs()) {
-    if (!pair.starts_with("camunda-pairs/")) continue;
-    ++pairs;
+  const std::vector<std::string> pairs = CamundaPairs();
+  ASSERT_EQ(pairs.size(), 13u);
+  for (const std::string& pair : pairs) {
     SCOPED_TRACE(pair);
     const fs::path folder = DB2Corpus() / pair;
     const std::string upgraded =
@@ -184,7 +152,6 @@ TEST_F(DB2ConvergenceTest, TheCamundaUpgradeScriptsGiveTheMaster) {
       for (const std::string& statement : known->second) expected.push_back(::testing::HasSubstr(statement));
     EXPECT_THAT(left, ::testing::UnorderedElementsAreArray(expected));
   }
-  EXPECT_EQ(pairs, 13);
 }
 
 }  // namespace
