@@ -1,11 +1,12 @@
 // The DB2 catalogue reader. It reads tables with their columns (types,
-// defaults, identity and generated columns), views with their column names,
-// procedures (name and schema only), triggers, indexes and primary, unique and
-// foreign keys from the SYSCAT views of a DB2 database, in the catalogue
-// reader frame; the DB2 parser then reads the CREATE texts SYSCAT keeps of
-// views and triggers. Check constraints, roles, distinct types, sequences,
-// functions, grants and descriptions of tables, views and columns are not
-// read. Catalogue objects of the system schemas are left out.
+// defaults, identity and generated columns), views with their column names
+// (kept by the parser only where the view's text names them), procedures
+// (name and schema only), triggers, indexes and primary, unique and foreign
+// keys from the SYSCAT views of a DB2 database, in the catalogue reader
+// frame; the DB2 parser then reads the CREATE texts SYSCAT keeps of views and
+// triggers. Check constraints, roles, distinct types, sequences, functions,
+// grants and descriptions of tables, views and columns are not read.
+// Catalogue objects of the system schemas are left out.
 #pragma once
 
 #include <memory>

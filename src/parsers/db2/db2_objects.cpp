@@ -168,6 +168,10 @@ void TDB2Parser::ParseCreateView(TViwData* aView, bool aOrReplace) {
         fld->SetObjName(column);
         made->AddFld(std::move(fld));
       }
+  } else if (made == nullptr) {
+    // Written as its text has it, without a column list, as the script that
+    // made it writes it: the catalogue's column names would make the two differ.
+    view->Flds.clear();
   }
   CheckNext(kAs);
   const int start = SyBegPos;

@@ -49,10 +49,11 @@ class TDB2Parser : public TCustomSQLParser {
   // The statement loop. Each run starts with no current schema and no path.
   void ParseText() override;
   // Reads the CREATE statement a stored view or trigger keeps in Text back
-  // into it (name, schema, columns and query; timing, events, table,
-  // correlation names, condition and body), with the object's schema as the
-  // current one; a view keeps the path stored with it. Nothing is added to the
-  // model; an object without Text is left alone.
+  // into it (name, schema and query; timing, events, table, correlation
+  // names, condition and body), with the object's schema as the current one;
+  // a view keeps the path stored with it, and its columns only when the text
+  // names them. Nothing is added to the model; an object without Text is left
+  // alone.
   void ParseObjText(TDbObj* aObj);
   void ParseObjTxt(TDbObj* aObj) override { ParseObjText(aObj); }
   // While a stored text is read, the message names the object.

@@ -327,8 +327,11 @@ TEST_F(DB2DBExtractRecordedTest, TheStoredTextsOfViewsAndTriggersAreParsed) {
   OneTable({Column("A", "INTEGER", 4)});
   catalogue.Rows["views"] = {{{"TABSCHEMA", S("APP")}, {"TABNAME", S("V")},
                               {"TEXT", S("  CREATE VIEW v AS SELECT a FROM t  ")},
-                              {"FUNC_PATH", S(" \"SYSIBM\",\"SYSFUN\",\"APP\" ")}}};
+                              {"FUNC_PATH", S(" \"SYSIBM\",\"SYSFUN\",\"APP\" ")}},
+                             {{"TABSCHEMA", S("APP")}, {"TABNAME", S("W")},
+                              {"TEXT", S("CREATE VIEW w (x) AS SELECT a FROM t")}}};
   catalogue.Rows["view columns:APP.V"] = {{{"COLNAME", S("A")}, {"TYPENAME", S("INTEGER")}}};
+  catalogue.Rows["view columns:APP.W"] = {{{"COLNAME", S("X")}, {"TYPENAME", S("INTEGER")}}};
   catalogue.Rows["triggers"] = {
       {{"TRIGSCHEMA", S("APP")}, {"TRIGNAME", S("TR")}, {"TABSCHEMA", S("APP")}, {"TABNAME", S("T")},
        {"REMARKS", S("counts")},
@@ -339,8 +342,14 @@ TEST_F(DB2DBExtractRecordedTest, TheStoredTextsOfViewsAndTriggersAreParsed) {
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Body, "SELECT a FROM t");
   EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\",\"APP\"");
-  ASSERT_EQ(v->Flds.size(), 1u);
-  EXPECT_EQ(v->Flds[0]->ObjName(), "A");
+  // Written as its text is, as the script that made it: with a column list
+  // only where the text has one.
+  EXPECT_TRUE(v->Flds.empty());
+  EXPECT_EQ(v->Def(), "CREATE VIEW APP.V\r\n AS \r\nSELECT a FROM t");
+  TViwData* w = Find<TViwData>(Model().Viw, "APP.W");
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->Flds.size(), 1u);
+  EXPECT_EQ(w->Flds[0]->ObjName(), "X");
   TTrgData* tr = Find<TTrgData>(Model().Trg, "APP.TR");
   ASSERT_NE(tr, nullptr);
   EXPECT_EQ(tr->BefAft, TBefAftType::baAfter);
