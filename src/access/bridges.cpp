@@ -12,6 +12,7 @@
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/mysql/mysql_parser.h"
+#include "parsers/oracle/oracle_parser.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -109,6 +110,26 @@ TScriptLoadParser MySQLScriptParser() {
   return parser;
 }
 
+// The Oracle parser, for TOracleSQLExec.LoadScript, TOracleScriptExtract and
+// the Oracle catalogue reader. A script's CONNECT names the user (and its
+// password) the executor connects as.
+TScriptLoadParser OracleScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TOracleParser>(nullptr);
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const TConnectionOptions& named = static_cast<const TOracleParser&>(aParser).ConnectionOptions();
+    if (named.UserName.empty()) return;
+    aExec.ConnectionOptions().UserName = named.UserName;
+    if (!named.Password.empty()) aExec.ConnectionOptions().Password = named.Password;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TOracleParser>(&aReader);
+  };
+  return parser;
+}
+
 // The DB2 parser, for TDB2SQLExec.LoadScript, TDB2ScriptExtract and the DB2
 // catalogue reader. A script's CONNECT TO names the database, user and
 // password the executor connects with.
@@ -151,6 +172,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbInterBase, IBScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbMySQL) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbMySQL, MySQLScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbOracle) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbDB2) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbDB2, DB2ScriptParser());
 }

@@ -266,6 +266,13 @@ std::string EncodeText(std::string_view utf8, TextEncoding enc) {
   return FromCodePoints(cps);
 }
 
+std::optional<char32_t> FirstCharacterNotHeld(std::string_view utf8, TextEncoding enc) {
+  if (enc != TextEncoding::Windows1252) return std::nullopt;
+  for (char32_t cp : ToCodePoints(utf8))
+    if (cp != '?' && CodePointToCp1252(cp) == '?') return cp;
+  return std::nullopt;
+}
+
 std::string DecodeText(std::string_view bytes, TextEncoding enc) {
   using enum TextEncoding;
   switch (enc) {
@@ -306,6 +313,12 @@ DetectedText DetectByteOrderMark(std::string_view bytes, TextEncoding fallback) 
 
 std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback) {
   const DetectedText found = DetectByteOrderMark(bytes, fallback);
+  return DecodeText(bytes.substr(found.BomLength), found.Encoding);
+}
+
+std::string DecodeScriptFileBytes(std::string_view bytes) {
+  const DetectedText found = DetectByteOrderMark(bytes, TextEncoding::Windows1252);
+  if (found.BomLength == 0 && IsValidUtf8(bytes)) return std::string(bytes);
   return DecodeText(bytes.substr(found.BomLength), found.Encoding);
 }
 

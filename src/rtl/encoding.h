@@ -19,6 +19,10 @@ enum class TextEncoding : std::uint8_t { Windows1252 = 0, Utf8 = 1, Utf16LE = 2,
 // included) and always closes a base64 run with "-" at the end of the text, so
 // encoded pieces can be appended one after another.
 std::string EncodeText(std::string_view utf8, TextEncoding enc);
+// The first character of a UTF-8 text that an encoding cannot hold, which
+// EncodeText would write as '?': only Windows-1252 lacks characters. nullopt
+// when the encoding holds the whole text.
+std::optional<char32_t> FirstCharacterNotHeld(std::string_view utf8, TextEncoding enc);
 // UTF-8 text of bytes in an encoding (no mark expected; one is not stripped).
 // An odd trailing byte of UTF-16 is dropped; invalid input decodes as U+FFFD.
 std::string DecodeText(std::string_view bytes, TextEncoding enc);
@@ -40,6 +44,10 @@ DetectedText DetectByteOrderMark(std::string_view bytes, TextEncoding fallback);
 
 // Decodes file bytes by their mark; without one, as `fallback`.
 std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback);
+// Decodes the bytes of a script file as editors and this program write them:
+// by the mark; without one, well-formed UTF-8 as UTF-8 (the usual text file
+// on Linux), anything else as Windows-1252 ("ANSI").
+std::string DecodeScriptFileBytes(std::string_view bytes);
 
 // Reads a whole file as bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const std::string& path);

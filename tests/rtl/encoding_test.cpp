@@ -195,6 +195,29 @@ TEST(ByteOrderMarkTest, MarksOfEachEncoding) {
   }
 }
 
+// A saved script must never hold a '?' in place of a character: the save asks
+// first which character the encoding lacks.
+TEST(FirstCharacterNotHeldTest, OnlyWindows1252LacksCharacters) {
+  const std::string_view japanese = "T\xE3\x83\x86";  // "Tテ"
+  EXPECT_EQ(FirstCharacterNotHeld(japanese, Windows1252), U'\u30C6');
+  EXPECT_EQ(FirstCharacterNotHeld("\xF0\x9F\x98\x80", Windows1252), U'\U0001F600');  // an emoji
+  EXPECT_EQ(FirstCharacterNotHeld("\xD0\x98", Windows1252), U'\u0418');              // Cyrillic
+  // Windows-1252's own letters, the euro sign among them, and a real '?' are held.
+  EXPECT_EQ(FirstCharacterNotHeld("a?\xC3\xA4\xE2\x82\xAC", Windows1252), std::nullopt);
+  for (TextEncoding enc : {Utf8, Utf16LE, Utf16BE, Utf7})
+    EXPECT_EQ(FirstCharacterNotHeld(japanese, enc), std::nullopt);
+}
+
+// A script without a mark is UTF-8 when it reads as UTF-8 (what Linux editors
+// and the "Default" encoding write), else Windows-1252.
+TEST(DecodeScriptFileBytesTest, UnmarkedUtf8IsUtf8AndAnythingElseWindows1252) {
+  EXPECT_EQ(DecodeScriptFileBytes("\xE3\x83\x86\xD0\x98"), "\xE3\x83\x86\xD0\x98");
+  EXPECT_EQ(DecodeScriptFileBytes(Bytes({'a', 0xE4})), "a\xC3\xA4");
+  EXPECT_EQ(DecodeScriptFileBytes("\xEF\xBB\xBF\xC3\xA4"), "\xC3\xA4");
+  EXPECT_EQ(DecodeScriptFileBytes(Bytes({0xFF, 0xFE, 0xE4, 0x00})), "\xC3\xA4");
+  EXPECT_EQ(DecodeScriptFileBytes(""), "");
+}
+
 class FileBytesTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -120,12 +120,15 @@ void TIBDBExtract::ReadProcedures() {
                                               probe_.fRdbFldPrecision ? "F_FLD_PRECISION" : "", "F_FLD_SCALE"),
                           Model().IBServerOptions().ODS_GE10());
       const std::string source = Str(p, "RDB$FIELD_SOURCE");
-      if (!source.starts_with("RDB$")) {
+      const bool domain = !source.starts_with("RDB$");
+      if (domain) {
         fld->FieldType = TDBFieldType::iftDomain;
         fld->DomainName = source;
-        if (probe_.fRdbProcParamDefaultSource)
-          fld->SetDefValue(CleanDefaultSource(p.FieldByName("PROC_DEFAULT_SOURCE").AsString()));
       }
+      // The parameter's own default ("= 10") is kept in its row, whatever its
+      // type; a parameter of a domain without one has none of the domain's.
+      if (probe_.fRdbProcParamDefaultSource && (domain || !p.FieldByName("PROC_DEFAULT_SOURCE").IsNull()))
+        fld->SetDefValue(CleanDefaultSource(p.FieldByName("PROC_DEFAULT_SOURCE").AsString()));
       // The COLLATE of a parameter typed by a domain or a column (TYPE OF) is
       // the parameter's own (Firebird 2.1 and later); a parameter of a plain
       // type keeps it in its type's field, as a column does. A collation

@@ -1,7 +1,9 @@
 #include "app/core/compare_commands.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +18,7 @@
 #include "app/core/run_view.h"
 #include "app/core/settings_store.h"
 #include "core/model/objs.h"
+#include "core/script/statement.h"
 #include "core/vocabulary/dialect_text.h"
 #include "core/vocabulary/qln_encoding.h"
 #include "rtl/encoding.h"
@@ -56,17 +59,20 @@ constexpr std::string_view kScriptSaved = "Update-script saved to: ";
 constexpr std::string_view kScriptNotSaved = "Update-script not saved to: ";
 
 // The server versions a script side's model gets: the version lists' items for
-// InterBase/Firebird, MS SQL and SQL Anywhere, fixed ones for the rest.
+// InterBase/Firebird, MS SQL and SQL Anywhere, the newest server the model
+// knows for the rest (the dialects without a list).
 void SetStructureFromScript(TDBStructure& aStructure, const TMainState& aState, const TSideChoice& aSide) {
   TCustomObjs& m = *aStructure.Objs();
   m.IBServerOptions().SQLServerVersion = static_cast<TIBSQLServerVersionType>(aState.IBServerVersionItem);
   m.MSSQLServerOptions().SQLServerVersion = static_cast<TMSSQLServerVersionType>(aState.MSSQLServerVersionItem);
   m.ASAServerOptions().SQLServerVersion = static_cast<TASAServerVersionType>(aState.ASAServerVersionItem);
-  m.OracleServerOptions().SQLServerVersion = TOracleServerVersionType::st_Oracle_9x;
-  m.ASEServerOptions().SQLServerVersion = TASEServerVersionType::st_ASE12;
-  m.MySQLServerOptions().SQLServerVersion = TMySQLServerVersionType::st_MySQL_5x;
-  m.PGSQLServerOptions().SQLServerVersion = TPGSQLServerVersionType::st_PostgreSQL_8x;
-  m.DB2ServerOptions().SQLServerVersion = TDB2ServerVersionType::st_DB2_8x;
+  m.OracleServerOptions().SQLServerVersion =
+      static_cast<TOracleServerVersionType>(NewestServerVersionItem(dbOracle));
+  m.ASEServerOptions().SQLServerVersion = static_cast<TASEServerVersionType>(NewestServerVersionItem(dbSybaseASE));
+  m.MySQLServerOptions().SQLServerVersion = static_cast<TMySQLServerVersionType>(NewestServerVersionItem(dbMySQL));
+  m.PGSQLServerOptions().SQLServerVersion =
+      static_cast<TPGSQLServerVersionType>(NewestServerVersionItem(dbPostgreSQL));
+  m.DB2ServerOptions().SQLServerVersion = static_cast<TDB2ServerVersionType>(NewestServerVersionItem(dbDB2));
   aStructure.SetDatabaseType(ComboIndexToDatabaseType(aSide.DBTypeItem));
 }
 
@@ -108,6 +114,41 @@ std::string ScriptText(const std::vector<std::string>& lines, TDatabaseType aDia
     text += line_break;
   }
   return text;
+}
+
+// What a statement is about, for a message: the caption the statement tree
+// shows, or a comment's first line.
+std::string StatementSubject(const TStatement& aStatement) {
+  if (aStatement.Typ == TStatType::stComment)
+    for (const std::string& line : aStatement.Text)
+      if (std::string text = Trim(line); !text.empty()) return text;
+  return aStatement.Caption();
+}
+
+// The first character of the script that the executor's encoding cannot
+// hold, named with the statement (and so the object) it is in: "" when the
+// encoding holds the whole script.
+std::string CharacterNotHeld(const TCustomSQLExec& aExec, const std::vector<std::string>& aLines) {
+  const TextEncoding encoding = TqlnEncoding::qlnGetEncoding(aExec.Encode);
+  const auto message = [&aExec](char32_t lacking, const std::string& where) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lacking));
+    return "the text encoding \"" + std::string(TqlnEncoding::qlnCaption(aExec.Encode)) +
+           "\" cannot hold the character \"" + FromCodePoints(std::u32string(1, lacking)) + "\" (" + code +
+           ") of " + where + "; choose the encoding \"Default\" or \"UTF8\"";
+  };
+  for (int i = 0; i < aExec.StatementsCount(); ++i) {
+    const TStatement& st = *aExec.GetStatement(i);
+    if (st.Disabled) continue;
+    for (const std::string& line : st.Text)
+      if (const std::optional<char32_t> lacking = FirstCharacterNotHeld(line, encoding))
+        return message(*lacking, "\"" + StatementSubject(st) + "\"");
+  }
+  // The lines the script adds around its statements.
+  for (std::size_t n = 0; n < aLines.size(); ++n)
+    if (const std::optional<char32_t> lacking = FirstCharacterNotHeld(aLines[n], encoding))
+      return message(*lacking, "line " + std::to_string(n + 1));
+  return {};
 }
 
 }  // namespace
@@ -261,7 +302,13 @@ bool TCompareCommands::SaveUpdateScript(const std::string& aFileName) {
   std::vector<std::string> lines;
   exec->GetScript(lines, false);
   exec->Encode = context_.State.EncodeValue();
-  const std::string bytes = std::string(ByteOrderMark(TqlnEncoding::qlnGetEncoding(exec->Encode))) +
+  // A character the encoding lacks would be written as '?': a name or text
+  // silently changed. The script is not saved, and the earlier file stays.
+  if (const std::string lacking = CharacterNotHeld(*exec, lines); !lacking.empty()) {
+    hub_.QuillonErrorMessage(nullptr, std::string(kScriptNotSaved) + aFileName + ": " + lacking);
+    return false;
+  }
+  const std::string bytes = std::string(TqlnEncoding::qlnByteOrderMark(exec->Encode)) +
                             TqlnEncoding::qlnGetBytes(ScriptText(lines, exec->DatabaseType()), exec->Encode);
   // The default file lives in the program folder, which may not exist yet.
   const QFileInfo file(ToQString(aFileName));

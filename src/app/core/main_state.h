@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "core/vocabulary/server_versions.h"
 #include "core/vocabulary/types.h"
 
 namespace qln {
@@ -65,7 +66,8 @@ class TMainState {
   TCmpObjSetType CompareObjects() const;
 
   // ---- "IB/FB"
-  int IBServerVersionItem = 5;  // cbIBServerVersion: "FireBird 1.5"
+  // A fresh settings file takes each list's newest server: "FireBird 3.0".
+  int IBServerVersionItem = NewestServerVersionItem(TDatabaseType::dbInterBase);
   bool DbCharSet = true;
   bool FldCharSet = true;
   bool DatatypeConversion = false;
@@ -75,10 +77,10 @@ class TMainState {
   bool IgnoreIBEObjects = true;
   int UpdateDescriptionMode = 0;  // 0 system tables, 1 DESCRIBE, 2 COMMENT
   // ---- "Sybase"
-  int ASAServerVersionItem = 4;  // cbASAServerVersion: "ASA 9"
+  int ASAServerVersionItem = NewestServerVersionItem(TDatabaseType::dbSybaseASA);  // "ASA 9"
   bool ASA_CaseSensitiveIdents = false;
   // ---- "MS SQL"
-  int MSSQLServerVersionItem = 0;  // cbMSSQLServerVersion: "MS SQL 2000"
+  int MSSQLServerVersionItem = NewestServerVersionItem(TDatabaseType::dbMSSQL);  // "MS SQL 2008"
   bool MS_CaseSensitiveIdents = false;
   bool MS_IgnoreFileGroup = false;
   bool MS_UpdColPos = false;

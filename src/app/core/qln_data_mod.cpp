@@ -90,7 +90,7 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&DB2DBExtract, "DB2DBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -159,12 +159,13 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbOracle OracleDBExtract, dbMSSQL MSSQLDBExtract,
-  // dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract, dbCustomOLEDB
-  // OLEDBExtract (which also takes the alias's AllowSystemTables).
+  // ASADBExtract, dbMSSQL MSSQLDBExtract, dbSybaseASE ASEDBExtract, dbMSAccess
+  // MSAccessDBExtract, dbCustomOLEDB OLEDBExtract (which also takes the alias's
+  // AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
+    case dbOracle: return &OracleDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
     case dbDB2: return &DB2DBExtract;
     default: return nullptr;
@@ -393,7 +394,7 @@ void TqlnDataMod::MSSQLScriptExtractLoadScript(TObject* Sender, const std::strin
     ReportToAsker(Sender, std::string(kCannotRead) + FileName);
     return;
   }
-  aScript = SplitLines(DecodeFileBytes(*bytes, TextEncoding::Windows1252));
+  aScript = SplitLines(DecodeScriptFileBytes(*bytes));
   for (std::string& line : aScript)
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.erase(nul);
   Loaded = true;

@@ -23,6 +23,7 @@
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
+#include "access/readers/oracle_db_extract.h"
 #include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
 #include "core/engine/quillon.h"
@@ -59,6 +60,7 @@ class TqlnDataMod : public TObject {
   TASEScriptExtract ASEScriptExtract;
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
+  TOracleDBExtract OracleDBExtract;
   TPGDBExtract PGDBExtract;
   TDB2DBExtract DB2DBExtract;
   TIBSQLExec IBSQLExec;
@@ -97,7 +99,8 @@ class TqlnDataMod : public TObject {
   void QuillonLogNextLine(TObject* Sender, const std::string& LogLine);
   void QuillonErrorMessage(TObject* Sender, const std::string& ErrMsg);
   // A script file as lines for the MS SQL reader and executor: decoded by its
-  // byte-order mark (else as ANSI), each line cut at a NUL character. A missing
+  // byte-order mark (else as UTF-8 when it is well-formed UTF-8, else as ANSI),
+  // each line cut at a NUL character. A missing
   // or unreadable file is reported through the asking component's error event
   // and leaves Loaded as it was.
   void MSSQLScriptExtractLoadScript(TObject* Sender, const std::string& FileName, std::vector<std::string>& aScript,

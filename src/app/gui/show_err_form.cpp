@@ -230,10 +230,10 @@ void TFormShowErr::LoadScript(const std::string& file) {
     return;
   }
   const QByteArray bytes = in.readAll();
-  // Read as the script readers read it: by its byte-order mark, else as ANSI.
+  // Read as the script readers read it: by its byte-order mark, else as UTF-8
+  // when it is well-formed UTF-8, else as ANSI.
   const std::string text =
-      DecodeFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                      TextEncoding::Windows1252);
+      DecodeScriptFileBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   memo_->setText(ToQString(text));
 }
 

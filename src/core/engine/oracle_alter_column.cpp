@@ -12,8 +12,11 @@ namespace qln {
 void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld) {
   TColumnAlteration c(Quillon, Table, MFld, TFld);
   const std::string modify = "ALTER TABLE " + c.TableRef() + " MODIFY(" + c.QColumn();
-  if (MFld.FieldTypeDef() != TFld.FieldTypeDef()) {
-    c.Add(modify + " " + MFld.FieldTypeDef() + ")");
+  // The Oracle type text: the common one leaves out the lengths of NVARCHAR2
+  // and RAW, the star of NUMBER(*,s) and the time zone of a TIMESTAMP, whose
+  // changes would go unwritten.
+  if (MFld.OracleTypeText() != TFld.OracleTypeText()) {
+    c.Add(modify + " " + MFld.OracleTypeText() + ")");
     c.FlagViews();
   }
   // DEFAULT NULL is how Oracle takes a default away.

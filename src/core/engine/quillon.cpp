@@ -430,21 +430,12 @@ void TQuillon::NormalizeModels() {
   if (master == nullptr || target == nullptr) return;
 
   if (DatabaseType() == dbMySQL) {
-    // A side that does not state an option has the server's default, which
-    // is what the other side states.
-    auto fill = [](std::string& a, std::string& b) {
-      if (a.empty())
-        a = b;
-      else if (b.empty())
-        b = a;
-    };
+    // Everything else the server fills in the parser's normal form settles on
+    // each side; the database's defaults need the pair.
     for (TDbObj* obj : master->Tbl) {
       auto* mine = dynamic_cast<TTblData*>(obj);
       auto* theirs = dynamic_cast<TTblData*>(obj->RefObj());
-      if (mine == nullptr || theirs == nullptr) continue;
-      fill(mine->MySQLOptions.Engine, theirs->MySQLOptions.Engine);
-      fill(mine->MySQLOptions.DefCharSet, theirs->MySQLOptions.DefCharSet);
-      fill(mine->MySQLOptions.DefCollate, theirs->MySQLOptions.DefCollate);
+      if (mine != nullptr && theirs != nullptr) ShareUnstatedTableOptions(mine->MySQLOptions, theirs->MySQLOptions);
     }
   }
 
@@ -523,6 +514,9 @@ void TQuillon::WriteScript(TCustomObjs& master, TCustomObjs& target) {
   exec.Clear();
   if (auto* plain = dynamic_cast<TPlainSQLExec*>(&exec)) {
     plain->IBServerOptions().Assign(target.IBServerOptions());
+    // The passes write for the engine's server version; the list's own
+    // statements (the reconnect points) follow the same one.
+    plain->IBServerOptions().SQLServerVersion = IBServerOptions().SQLServerVersion;
     plain->MSSQLServerOptions().Assign(target.MSSQLServerOptions());
     plain->MySQLServerOptions().Assign(target.MySQLServerOptions());
     plain->ConnectionOptions().Assign(target.ConnectionOptions());
@@ -643,9 +637,8 @@ void TQuillon::AlterDBCharSet() {
   TCustomObjs* target = TargetObjs();
   if (exec == nullptr || master == nullptr || target == nullptr) return;
   if (DatabaseType() != dbInterBase || !IBServerOptions().IBCompareOptions().DbCharsetCompare) return;
-  std::string charset = master->IBServerOptions().DBCharSet();
-  if (charset == target->IBServerOptions().DBCharSet()) return;
-  if (charset.empty()) charset = "NONE";
+  const std::string charset = master->IBServerOptions().DBCharSetName();
+  if (charset == target->IBServerOptions().DBCharSetName()) return;
   if (IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30) {
     // Firebird 3 refuses updates of system tables; it has a statement for it.
     exec->Add(

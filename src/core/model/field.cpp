@@ -228,6 +228,7 @@ void TFldData::Assign(const TFldData& fData) {
   IdentitySeed = fData.IdentitySeed;
   IdentityIncrement = fData.IdentityIncrement;
   Generated = fData.Generated;
+  IdentityOnNull = fData.IdentityOnNull;
   GeneratedAs = fData.GeneratedAs;
   NotForReplication = fData.NotForReplication;
   RowGuidCol = fData.RowGuidCol;
@@ -442,37 +443,75 @@ std::string TFldData::MySQLFldTypeDef() const {
   return s;
 }
 
-std::string TFldData::OracleFldTypeDef() const {
+std::string TFldData::OracleTypeText() const {
   std::string s = RefToType ? "REF " : "";
-  if (!DomainName.empty()) {
-    s += DomainName;
-  } else {
-    if (FieldType != iftUnknown) s += DBFieldTypeName(FieldType);
-    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftVarChar2, iftNChar, iftNVarChar, iftNVarChar2, iftRaw})) {
-      s += Len(CharLength);
-    } else if (FieldType == iftIntervalYearToMonth) {
-      if (Precision != 0)
-        s = (RefToType ? "REF " : "") + std::string("INTERVAL YEAR") + Len(Precision) + " TO MONTH";
-    } else if (FieldType == iftIntervalDayToSecond) {
-      if (Precision != 0 || Scale != 0) {
-        s = (RefToType ? "REF " : "") + std::string("INTERVAL DAY");
-        if (Precision != 0) s += Len(Precision);
-        s += " TO SECOND";
-        if (Scale != 0) s += Len(Scale);
-      }
-    } else if (IsOneOf(FieldType, {iftFloat, iftNumber, iftNumeric, iftDecimal, iftURowID})) {
-      if (Precision != 0 && Scale != 0)
-        s += PrecScale(Precision, Scale);
-      else if (Precision != 0)
-        s += Len(Precision);
-    } else if (FieldType == iftTimeStamp) {
+  if (!DomainName.empty()) return s + DomainName;
+  if (FieldType != iftUnknown) s += DBFieldTypeName(FieldType);
+  if (IsOneOf(FieldType, {iftVarchar, iftChar, iftVarChar2, iftNChar, iftNVarChar, iftNVarChar2, iftRaw})) {
+    s += Len(CharLength);
+  } else if (FieldType == iftIntervalYearToMonth) {
+    if (Precision != 0)
+      s = (RefToType ? "REF " : "") + std::string("INTERVAL YEAR") + Len(Precision) + " TO MONTH";
+  } else if (FieldType == iftIntervalDayToSecond) {
+    if (Precision != 0 || Scale != 0) {
+      s = (RefToType ? "REF " : "") + std::string("INTERVAL DAY");
       if (Precision != 0) s += Len(Precision);
-      if (WithTimeZone)
-        s += " WITH TIME ZONE";
-      else if (WithLocalTimeZone)
-        s += " WITH LOCAL TIME ZONE";
+      s += " TO SECOND";
+      if (Scale != 0) s += Len(Scale);
     }
+  } else if (IsOneOf(FieldType, {iftFloat, iftNumber, iftNumeric, iftDecimal, iftURowID})) {
+    if (Precision != 0 && Scale != 0)
+      s += PrecScale(Precision, Scale);
+    else if (Precision != 0)
+      s += Len(Precision);
+    else if (Scale != 0)
+      s += "(*," + std::to_string(Scale) + ")";  // NUMBER(*,s): any precision, a fixed scale
+  } else if (FieldType == iftTimeStamp) {
+    if (Precision != 0) s += Len(Precision);
+    if (WithTimeZone)
+      s += " WITH TIME ZONE";
+    else if (WithLocalTimeZone)
+      s += " WITH LOCAL TIME ZONE";
   }
+  return s;
+}
+
+namespace {
+
+// An Oracle identity column's clause, with the sequence options that differ
+// from the server's own (as the catalogue writes every option, a script only
+// those it sets).
+std::string OracleIdentityText(const TFldData& f) {
+  std::string s = " GENERATED ";
+  if (f.Generated == 'D')
+    s += f.IdentityOnNull ? "BY DEFAULT ON NULL" : "BY DEFAULT";
+  else
+    s += "ALWAYS";
+  s += " AS IDENTITY";
+  const TGnrData* seq = f.SeqData.get();
+  if (seq == nullptr) return s;
+  std::string options;
+  auto option = [&options](std::string_view word, const std::string& value, std::string_view server_own) {
+    if (!value.empty() && value != server_own) options += (options.empty() ? "" : " ") + std::string(word) + value;
+  };
+  option("START WITH ", seq->StartWith, "1");
+  option("INCREMENT BY ", seq->IncrementBy, "1");
+  option("MINVALUE ", seq->MinValue, "1");
+  option("MAXVALUE ", seq->MaxValue(), "");
+  if (seq->NoCache())
+    options += options.empty() ? "NOCACHE" : " NOCACHE";
+  else
+    option("CACHE ", seq->Cache(), "20");
+  if (seq->Cycle) options += options.empty() ? "CYCLE" : " CYCLE";
+  if (seq->Order) options += options.empty() ? "ORDER" : " ORDER";
+  return options.empty() ? s : s + " (" + options + ")";
+}
+
+}  // namespace
+
+std::string TFldData::OracleFldTypeDef() const {
+  std::string s = OracleTypeText();
+  if (Identity) s += OracleIdentityText(*this);
   const std::string def = DefValue();
   if (!def.empty()) s += (s.empty() ? "" : " ") + std::string("DEFAULT ") + def;
   if (!Nullable) s += " NOT NULL";

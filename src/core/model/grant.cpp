@@ -5,6 +5,7 @@
 
 #include "core/model/objs.h"
 #include "core/model/scoped_value.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -193,6 +194,18 @@ std::string TGntData::Def() const {
 
 std::string TGntData::DropDef() const {
   const TDatabaseType db = DatabaseType();
+  if (db == dbOracle && !Body.empty()) {
+    // A grant kept as its text: the same words, FROM its grantee, without
+    // the option it was given with (a REVOKE takes that along).
+    std::string body = Trim(Body);
+    for (char& c : body)
+      if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    const std::string upper = AsciiUpper(body);
+    for (std::string_view option : {" WITH GRANT OPTION", " WITH ADMIN OPTION", " WITH HIERARCHY OPTION"})
+      if (upper.ends_with(option)) body.resize(body.size() - option.size());
+    const std::size_t to = AsciiUpper(body).rfind(" TO ");
+    if (to != std::string::npos) return "REVOKE " + body.substr(0, to) + " FROM " + Trim(body.substr(to + 4));
+  }
   if (GntObjType == dboUnknown) {
     // Only an Oracle GRANT writes the system privileges; its REVOKE names them.
     if (db == dbOracle && !Words(Privilege, kOracleSystemWords).empty())

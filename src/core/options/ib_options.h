@@ -99,6 +99,9 @@ class TIBServerOptions {
   const std::string& DBCharSet() const { return db_char_set_; }
   // Stored upper-cased (character-set names are ASCII).
   void SetDBCharSet(std::string_view value);
+  // The default character set as the server names it: a script that sets
+  // none makes a database whose catalogue says NONE, so both are "NONE".
+  std::string DBCharSetName() const { return db_char_set_.empty() ? std::string("NONE") : db_char_set_; }
 
   TIBCompareOptions& IBCompareOptions() { return ib_compare_options_; }
   const TIBCompareOptions& IBCompareOptions() const { return ib_compare_options_; }

@@ -74,4 +74,15 @@ std::string TMySQLTableOptions::Def() const {
   return s;
 }
 
+void ShareUnstatedTableOptions(TMySQLTableOptions& aFirst, TMySQLTableOptions& aSecond) {
+  for (auto member : {&TMySQLTableOptions::Engine, &TMySQLTableOptions::DefCharSet, &TMySQLTableOptions::DefCollate}) {
+    std::string& a = aFirst.*member;
+    std::string& b = aSecond.*member;
+    if (a.empty())
+      a = b;
+    else if (b.empty())
+      b = a;
+  }
+}
+
 }  // namespace qln

@@ -80,4 +80,9 @@ class TMySQLTableOptions {
   std::string Union;
 };
 
+// The two tables of a pair: an engine, character set or collation one side
+// leaves unstated takes the other side's. A script that names none gets the
+// database's defaults, which only the catalogue knows and states.
+void ShareUnstatedTableOptions(TMySQLTableOptions& aFirst, TMySQLTableOptions& aSecond);
+
 }  // namespace qln

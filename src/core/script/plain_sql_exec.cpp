@@ -18,6 +18,13 @@ TStatement* TPlainSQLExec::AddComment(std::string_view Comment) {
 
 void TPlainSQLExec::AddReConnect() {
   if (DatabaseType() != TDatabaseType::dbInterBase) return;
+  // Older servers show a connection only the metadata committed before it
+  // began; Firebird 3 shows committed metadata at once, and its isql knows no
+  // RECONNECT: a commit is all the point needs there.
+  if (ib_server_options_.SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30) {
+    Add_Commit();
+    return;
+  }
   if (ib_server_options_.IBCompareOptions().UseRECONNECT) {
     Add("RECONNECT", TStatType::stReconnect);
     return;

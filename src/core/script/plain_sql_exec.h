@@ -24,7 +24,8 @@ class TPlainSQLExec : public TCustomSQLExec, public TDialectOptionsHolder<TIBSQL
   // blank-line comment "\r\n" that closes each group of the script is one too.
   TStatement* AddComment(std::string_view Comment) override;
   // InterBase/Firebird only: "RECONNECT", or the CONNECT text of the options
-  // when UseRECONNECT is off (nothing when that is empty).
+  // when UseRECONNECT is off (nothing when that is empty); for a Firebird 3
+  // target "COMMIT WORK;".
   void AddReConnect() override;
   // "COMMIT WORK;" ("Commit Work\r\ngo" on SQL Anywhere).
   void Add_Commit() override;

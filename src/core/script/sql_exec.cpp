@@ -116,9 +116,9 @@ void TCustomSQLExec::LoadFromStream(std::istream& aStream) {
 }
 
 void TCustomSQLExec::LoadFromBytes(std::string_view bytes) {
-  // Without a byte-order mark a script is in the "ANSI" code page of the
-  // machines that write these scripts, which is Windows-1252 here.
-  LoadScript(SplitLines(DecodeFileBytes(bytes, TextEncoding::Windows1252)));
+  // A script saved with the "Default" encoding is UTF-8 without a mark; one
+  // of the "ANSI" code page (Windows-1252 here) is rarely well-formed UTF-8.
+  LoadScript(SplitLines(DecodeScriptFileBytes(bytes)));
 }
 
 TStatement* TCustomSQLExec::Add(std::string_view aText, TStatType aTyp, std::string_view aObjName,

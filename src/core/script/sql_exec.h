@@ -69,7 +69,8 @@ class TCustomSQLExec : public TObject {
 
   // ---- Loading a script
   // With OnLoadScript, the handler fills the lines; otherwise the file is read
-  // and decoded by its byte-order mark (UTF-8, UTF-16), else as Windows-1252.
+  // and decoded by its byte-order mark (UTF-8, UTF-16), else as UTF-8 when it
+  // is well-formed UTF-8, else as Windows-1252.
   // A missing file: "File not found: " + name through DoErrorMessage.
   virtual void LoadFromFile(const std::string& aFileName);
   // The bytes of a script file: decoded as LoadFromFile says, split into lines, LoadScript.

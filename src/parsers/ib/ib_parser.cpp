@@ -445,14 +445,7 @@ void TIbParser::ParseAlter() {
   switch (Sy) {
     case kTable: return ParseAlterTable();
     case kIndex: return ParseAlterIndex();
-    case kDomain: {
-      // The domain's definition as the script first gave it stays in the model.
-      NextSymbol();
-      std::string name;
-      ReadName(name);
-      SkipUntil({kSyTerm});
-      return EndStatement(stStatement, name, dboDomain, odbAlter);
-    }
+    case kDomain: return ParseAlterDomain();
     case kException: return ParseException(true);
     case kProcedure: return ParseProcedure(true);
     case kTrigger: return ParseTrigger(TTriggerStatement::tsAlter);

@@ -171,6 +171,9 @@ class TIbParser : public TCustomSQLParser {
   void RemoveIndexesOfKeys();
   void MakePrimaryKeyColumnsNotNull();
   void LinkColumnsToDomains();
+  // A foreign key written without referenced columns gets those of the
+  // referenced table's primary key.
+  void CompleteForeignKeyReferences();
 
   // ---- Statements
   void ParseStatement();
@@ -220,6 +223,10 @@ class TIbParser : public TCustomSQLParser {
   void ParseCreateIndex();
   void ParseAlterIndex();
   void ParseCreateDomain();
+  // ALTER DOMAIN: a check added ([CONSTRAINT] CHECK, as isql's extract adds
+  // every domain's check) or dropped reaches the model; the other changes
+  // leave the definition the script first gave.
+  void ParseAlterDomain();
 
   // ---- Data types (ib_parser_types.cpp)
   void ReadTypeProper(TFldData* aFld);

@@ -33,6 +33,7 @@ void TIbParser::Link_Depend() {
     ClassifyGrants();
     RemoveIndexesOfKeys();
     MakePrimaryKeyColumnsNotNull();
+    CompleteForeignKeyReferences();
   }
   TCustomSQLParser::Link_Depend();
   if (Objs != nullptr) LinkColumnsToDomains();
@@ -75,6 +76,22 @@ void TIbParser::MakePrimaryKeyColumnsNotNull() {
     for (const std::string& name : key->Flds.Names())
       if (TFldData* column = table->FindFld(name)) column->Nullable = false;
   }
+}
+
+void TIbParser::CompleteForeignKeyReferences() {
+  // REFERENCES without columns names the referenced table's primary key, and
+  // the server stores that key's columns: the model holds them as it will.
+  bool completed = false;
+  for (TDbObj* obj : Objs->Ctr) {
+    auto* key = dynamic_cast<TCtrData*>(obj);
+    if (key == nullptr || key->ctType() != ctFKey || !key->RefFlds.Empty()) continue;
+    const TCtrData* primary = FindPrimaryKey(key->RefTblName());
+    if (primary == nullptr) continue;
+    for (const std::string& name : primary->Flds.Names()) key->RefFlds.Add(name);
+    completed = true;
+  }
+  // An unnamed key is filed under its text, which now names the columns.
+  if (completed) Objs->Ctr.Rekey();
 }
 
 void TIbParser::LinkColumnsToDomains() {

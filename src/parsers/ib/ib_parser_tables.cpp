@@ -546,4 +546,24 @@ void TIbParser::ParseCreateDomain() {
   EndStatement(stStatement, name, dboDomain, odbCreate);
 }
 
+void TIbParser::ParseAlterDomain() {
+  NextSymbol();  // DOMAIN
+  std::string name;
+  ReadName(name);
+  auto* domain = Objs != nullptr ? dynamic_cast<TDmnData*>(Objs->GetDomain(name)) : nullptr;
+  TFldData scratch(Objs);  // the check of a domain the model lacks is read all the same
+  TFldData& type = domain != nullptr ? *domain->fData : scratch;
+  while (Sy != kSyTerm && Sy != kSyEOF) {
+    const TSymbol clause = Sy;
+    NextSymbol();
+    if (clause == kAdd && (Sy == kConstraint || Sy == kCheck)) {
+      ReadDomainCheck(&type);
+    } else if (clause == kDrop && Sy == kConstraint) {
+      type.CheckDef.clear();
+      NextSymbol();
+    }
+  }
+  EndStatement(stStatement, name, dboDomain, odbAlter);
+}
+
 }  // namespace qln

@@ -13,6 +13,7 @@
 #include "core/model/view.h"
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
+#include "parsers/mysql/mysql_normal_form.h"
 #include "parsers/mysql/mysql_parser_texts.h"
 #include "parsers/mysql/mysql_symbols.h"
 #include "rtl/encoding.h"
@@ -224,7 +225,10 @@ void TMySQLParser::BlankExecutableComments() {
           ++j;
           ++digits;
         }
-        if (version <= kExecutableCommentVersion) {
+        // "/*!50700" to "/*!99999" are MySQL 5.7 and newer, whose SQL
+        // MariaDB does not run (SRID 4326 and the like).
+        const bool mysql_only = max_digits == 5 && version >= 50700;
+        if (version <= kExecutableCommentVersion && !mysql_only) {
           for (std::size_t k = i; k < j; ++k) t[k] = u' ';
           inside = true;
           changed = true;
@@ -720,6 +724,9 @@ void TMySQLParser::ParseDrop() {
 // ---- Dependencies
 
 void TMySQLParser::Link_Depend() {
+  // The whole input is read: what the server adds to the schema it is given
+  // can be settled now (a key added by a later ALTER TABLE counts too).
+  if (Objs != nullptr) MySQLNormalizeModel(*Objs);
   TCustomSQLParser::Link_Depend();
   if (Objs == nullptr) return;
   // A view is made only after the tables, views and functions it reads: each

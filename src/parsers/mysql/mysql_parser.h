@@ -39,7 +39,9 @@ class TMySQLParser : public TCustomSQLParser {
   std::string_view ClassName() const override { return "TMySQLParser"; }
 
   void ParseText() override;
-  // The structural links, and the tables, views and functions each view reads.
+  // Once all input is read: the schema in the server's normal form (see
+  // mysql_normal_form.h), the structural links, and the tables, views and
+  // functions each view reads.
   void Link_Depend() override;
   // Reads the stored text of one catalogue object into it: a table's or view's
   // CREATE statement in Text; a routine's CREATE statement in Text, wrapped in
@@ -54,7 +56,8 @@ class TMySQLParser : public TCustomSQLParser {
 
   TMySQLServerOptions& MySQLServerOptions() { return *mysql_server_options_; }
 
-  // The newest server version whose "/*!" and "/*M!" comments are read as SQL.
+  // The newest server version whose "/*!" and "/*M!" comments are read as SQL
+  // (but "/*!50700" to "/*!99999", MySQL's own, which MariaDB skips).
   static constexpr int kExecutableCommentVersion = 101199;
 
   // ---- Scanning
@@ -117,7 +120,7 @@ class TMySQLParser : public TCustomSQLParser {
   // CHARACTER SET, COLLATE, UNSIGNED, ZEROFILL, BINARY after a type.
   void ReadTypeAttributes(TFldData& aFld);
   void ReadColumnAttributes(TFldData& aFld, TTblData* aTable);
-  std::string ReadDefaultValue();
+  std::string ReadDefaultValue(const TFldData& aFld);
   std::string ReadDefaultLiteral();
   void ReadEnumValues(TFldData& aFld);
   void ReadPrimaryKey(TTblData* aTable, TFldData* aColumn, std::unique_ptr<TCtrData> aCtr);
@@ -144,6 +147,7 @@ class TMySQLParser : public TCustomSQLParser {
   std::unique_ptr<TMySQLServerOptions> mysql_server_options_;
   TDbObj* ParsedObj = nullptr;  // the object ParseObjTxt is reading, else nil
   bool quoted_ = false;         // the current identifier was backquoted
+  bool json_type_ = false;      // the column type just read was JSON
   int in_block_ = 0;            // depth of BEGIN ... END blocks being read
   std::string block_term_;      // the terminator outside the block being read
 };

@@ -33,7 +33,6 @@ inline constexpr std::string_view kLogFunction = "Function: ";
 inline constexpr std::string_view kLogProcedure = "Procedure: ";
 inline constexpr std::string_view kLogIndex = "Index: ";
 inline constexpr std::string_view kLogPrimaryKey = "Primary Key: ";
-inline constexpr std::string_view kLogUnique = "Unique: ";
 inline constexpr std::string_view kLogForeignKey = "Foreign Key: ";
 inline constexpr std::string_view kLogReferences = "References: ";
 inline constexpr std::string_view kLogCheck = "Check: ";

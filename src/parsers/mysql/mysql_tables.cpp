@@ -11,6 +11,7 @@
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "parsers/framework/script_text.h"
+#include "parsers/mysql/mysql_normal_form.h"
 #include "parsers/mysql/mysql_parser.h"
 #include "parsers/mysql/mysql_parser_texts.h"
 #include "parsers/mysql/mysql_symbols.h"
@@ -177,8 +178,26 @@ void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
     aFld.OwnObj = aTable;
   }
   NextSymbol();
+  json_type_ = false;
   ReadColumnType(aFld);
+  const bool json = json_type_;
   ReadColumnAttributes(aFld, aTable);
+  if (json && aTable != nullptr) {
+    // The server keeps a JSON column as LONGTEXT with a check of its own
+    // (one: a column made JSON again keeps the one it has).
+    auto ctr = std::make_unique<TCtrData>(Objs);
+    ctr->SetctType(ctCheck);
+    ctr->SetTblName(aTable->ObjName());
+    ctr->Body = "(" + MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
+                                            !CaseSensitive()) + ")";
+    bool held = false;
+    if (Objs != nullptr)
+      for (TDbObj* obj : Objs->Ctr)
+        if (auto* c = dynamic_cast<TCtrData*>(obj);
+            c != nullptr && c->ctType() == ctCheck && c->TblName() == ctr->TblName() && c->Body == ctr->Body)
+          held = true;
+    if (!held) FileKey(std::move(ctr), mysql_text::kLogCheck);
+  }
 }
 
 void TMySQLParser::ReadColumnType(TFldData& aFld) {
@@ -187,6 +206,7 @@ void TMySQLParser::ReadColumnType(TFldData& aFld) {
     NextSymbol();
     ReadEnumValues(aFld);
     ReadTypeAttributes(aFld);
+    MySQLNormalizeColumnType(aFld);
     return;
   }
   bool char_length = false;
@@ -194,17 +214,31 @@ void TMySQLParser::ReadColumnType(TFldData& aFld) {
                                    [this](const TTypeSymbol& t) { return t.Sy == Sy; });
   const auto word = std::find_if(std::begin(kTypeWords), std::end(kTypeWords),
                                  [this](const TTypeWord& t) { return IsIdent(t.Word); });
-  if (Sy == kNational) {
-    NextSymbol();
-    if (Sy != kChar && Sy != kVarchar) Check(kChar);
-    aFld.FieldType = iftNationalChar;
+  // NATIONAL CHAR, NCHAR, NVARCHAR: the server's national character set.
+  const bool national = Sy == kNational || IsIdent("NCHAR") || IsIdent("NVARCHAR");
+  if (national) {
+    const bool varchar = IsIdent("NVARCHAR");
+    if (Sy == kNational) {
+      NextSymbol();
+      if (Sy != kChar && Sy != kVarchar) Check(kChar);
+    }
+    aFld.FieldType = varchar || Sy == kVarchar ? iftVarchar : iftChar;
+    aFld.CharSet = "utf8mb3";
     char_length = true;
   } else if (symbol != std::end(kTypeSymbols)) {
     aFld.FieldType = symbol->Type;
     char_length = symbol->CharLength;
+    // BOOL, like BOOLEAN, is TINYINT(1).
+    if (Sy == kTinyInt && SameTextAscii(Ident, "BOOL")) aFld.Precision = 1;
   } else if (IsIdent("BOOLEAN")) {
     aFld.FieldType = iftTinyInt;
     aFld.Precision = 1;
+  } else if (IsIdent("JSON")) {
+    // MariaDB's JSON: LONGTEXT in utf8mb4_bin, checked by json_valid().
+    aFld.FieldType = iftLongText;
+    aFld.CharSet = "utf8mb4";
+    aFld.Collation = "utf8mb4_bin";
+    json_type_ = true;
   } else if (word != std::end(kTypeWords)) {
     aFld.FieldType = word->Type;
   } else {
@@ -212,6 +246,9 @@ void TMySQLParser::ReadColumnType(TFldData& aFld) {
     return;
   }
   NextSymbol();
+  // CHAR VARYING, CHARACTER VARYING, NCHAR VARYING, NATIONAL CHAR VARYING.
+  if (aFld.FieldType == iftChar && SkipWord("VARYING")) aFld.FieldType = iftVarchar;
+  if (national && Sy == kVarchar) NextSymbol();  // NCHAR VARCHAR
   if (aFld.FieldType == iftDouble) SkipSy(kPrecision);
   if (Sy == kSyLParen) {
     NextSymbol();
@@ -224,6 +261,7 @@ void TMySQLParser::ReadColumnType(TFldData& aFld) {
     CheckNext(kSyRParen);
   }
   ReadTypeAttributes(aFld);
+  MySQLNormalizeColumnType(aFld);
 }
 
 void TMySQLParser::ReadTypeAttributes(TFldData& aFld) {
@@ -279,12 +317,12 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
     } else if (Sy == kNull) {
       NextSymbol();
     } else if (Sy == kDefault) {
-      aFld.FDefValue = ReadDefaultValue();
+      aFld.FDefValue = ReadDefaultValue(aFld);
     } else if (Sy == kOn) {
       // ON UPDATE of a default: kept with the default's text.
       NextSymbol();
       CheckNext(kUpdate);
-      const std::string literal = ReadDefaultLiteral();
+      const std::string literal = MySQLNormalDefault(aFld, ReadDefaultLiteral(), !CaseSensitive());
       if (!aFld.FDefValue.empty()) aFld.FDefValue += " ON UPDATE " + literal;
     } else if (SkipWord("AUTO_INCREMENT")) {
       aFld.AutoInc = true;
@@ -295,9 +333,10 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
       NextSymbol();
       SkipSy(kKey);
       auto idx = std::make_unique<TIdxData>(Objs);
-      idx->SetObjName(aFld.ObjName());
       idx->Unique = true;
       if (aTable != nullptr) idx->TblName = aTable->ObjName();
+      idx->SetObjName(Objs != nullptr && aTable != nullptr ? MySQLFreeIndexName(*Objs, idx->TblName, aFld.ObjName())
+                                                            : aFld.ObjName());
       idx->Flds.Add(aFld.ObjName());
       if (aTable != nullptr) FileKey(std::move(idx), mysql_text::kLogIndex);
     } else if (IsIdent("COMMENT")) {
@@ -328,16 +367,17 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
   }
 }
 
-std::string TMySQLParser::ReadDefaultValue() {
+std::string TMySQLParser::ReadDefaultValue(const TFldData& aFld) {
   NextSymbol();  // DEFAULT
-  std::string value = ReadDefaultLiteral();
+  // Each literal as the server prints it for the column's type.
+  std::string value = MySQLNormalDefault(aFld, ReadDefaultLiteral(), !CaseSensitive());
   if (Sy == kOn) {
     NextSymbol();
     CheckNext(kUpdate);
-    const std::string on_update = ReadDefaultLiteral();
-    if (value != "NULL") value += " ON UPDATE " + on_update;
+    const std::string on_update = MySQLNormalDefault(aFld, ReadDefaultLiteral(), !CaseSensitive());
+    if (!value.empty()) value += " ON UPDATE " + on_update;
   }
-  return value == "NULL" ? std::string() : value;
+  return value;
 }
 
 std::string TMySQLParser::ReadDefaultLiteral() {
@@ -471,23 +511,10 @@ void TMySQLParser::ReadPrimaryKey(TTblData* aTable, TFldData* aColumn, std::uniq
 
 void TMySQLParser::ReadUniqueKey(TTblData* aTable, std::string_view aName) {
   NextSymbol();  // UNIQUE
-  if (Sy == kKey || Sy == kIndex) {
-    NextSymbol();
-    ReadIndex(aTable, false, false, true, aName);
-    return;
-  }
-  auto ctr = std::make_unique<TCtrData>(Objs);
-  ctr->SetctType(ctUnique);
-  if (!aName.empty()) ctr->SetObjName(aName);
-  if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
-  if (AtName()) {
-    ctr->UsingIndex = Sy == kSyIdent ? Ident : FoldName(Ident);
-    NextSymbol();
-  }
-  SkipIndexOptions(nullptr);
-  ReadKeyColumns(ctr->Flds);
-  SkipIndexOptions(nullptr);
-  if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogUnique);
+  // UNIQUE [KEY | INDEX] [name] (columns): the server keeps every unique key
+  // as a unique index, named by its own name, else by CONSTRAINT's, else
+  // after its first column.
+  ReadIndex(aTable, false, false, true, aName);
 }
 
 void TMySQLParser::ReadKey(TTblData* aTable) {
@@ -516,7 +543,8 @@ void TMySQLParser::ReadIndex(TTblData* aTable, bool aFullText, bool aSpatial, bo
   ReadIndexColumns(*idx);
   SkipIndexOptions(idx.get());
   // The server names an index without a name after its first column.
-  if (name.empty() && !idx->Flds.Empty()) name = idx->Flds[0].Name;
+  if (name.empty() && !idx->Flds.Empty())
+    name = Objs != nullptr ? MySQLFreeIndexName(*Objs, idx->TblName, idx->Flds[0].Name) : idx->Flds[0].Name;
   idx->SetObjName(name);
   const std::string table = idx->TblName;
   FileKey(std::move(idx), mysql_text::kLogIndex);
@@ -544,7 +572,11 @@ void TMySQLParser::ReadForeignKey(TTblData* aTable, std::unique_ptr<TCtrData> aC
   } else {
     NextSymbol();  // FOREIGN
     CheckNext(kKey);
-    if (AtName()) NextSymbol();  // the name of the index the server makes for it
+    if (AtName()) {
+      // FOREIGN KEY name (...): the server names the key and its index so.
+      if (ctr->ObjName().empty()) ctr->SetObjName(Sy == kSyIdent ? Ident : FoldName(Ident));
+      NextSymbol();
+    }
     ReadKeyColumns(ctr->Flds);
   }
   CheckNext(kReferences);
@@ -578,7 +610,8 @@ void TMySQLParser::ReadForeignKey(TTblData* aTable, std::unique_ptr<TCtrData> aC
       action = TUDAction::udaCascade;
       NextSymbol();
     } else if (Sy == kRestrict) {
-      action = TUDAction::udaRestrict;
+      // The server's rule when none is given, kept as none: it writes no
+      // RESTRICT back.
       NextSymbol();
     } else if (Sy == kSet) {
       NextSymbol();
@@ -611,7 +644,9 @@ void TMySQLParser::ReadCheck(TTblData* aTable, std::string_view aName) {
     Check(kSyLParen);
     return;
   }
-  ctr->Body = ReadParenText();
+  std::string text = ReadParenText();
+  text = text.substr(1, text.size() - (text.ends_with(')') ? 2 : 1));
+  ctr->Body = "(" + MySQLNormalExpression(text, !CaseSensitive()) + ")";
   if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogCheck);
 }
 
@@ -687,6 +722,7 @@ void TMySQLParser::ReadTableOptions(TTblData& aTable) {
       break;
     }
   }
+  MySQLNormalizeTableOptions(o);
   if (Sy != kSyTerm && Sy != kSyEOF) {
     // PARTITION BY ...: the model has no partitioning, so it is not compared.
     WrnMsg(std::string(mysql_text::kPartitionsLeftOut) + aTable.ObjName());

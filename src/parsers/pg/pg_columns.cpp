@@ -367,7 +367,9 @@ void TPGSQLParser::ReadColumnConstraints(TFldData& aFld, const TKeyOwner& aOwner
       const std::string body = ReadParenText();
       if (aFld.CheckDef.empty()) {
         aFld.CheckDef = body;
-        aFld.CtrName = name;
+        // Unnamed, it gets the name the server gives it (the field is named
+        // after its domain).
+        aFld.CtrName = name.empty() ? MakeObjectName(aFld.ObjName(), {}, "check") : name;
       } else {
         WarnNotHeld("a second CHECK", pg_text::kOfDomain, aFld.ObjName(), line, col);
       }

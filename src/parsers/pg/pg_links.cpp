@@ -16,6 +16,7 @@
 #include "core/model/structural_links.h"
 #include "core/model/table.h"
 #include "core/vocabulary/dialect_text.h"
+#include "parsers/pg/pg_expression_form.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "rtl/text.h"
 
@@ -52,111 +53,17 @@ std::string NextvalSequence(std::string_view def) {
   return literal;
 }
 
-struct TDefaultCall {
-  std::vector<std::string> Name;  // [schema.]name
-  bool FirstIsText = false;
-  std::string FirstText;
-};
-
-// The calls in an expression's text: each name (its dotted parts, unquoted
-// ones lower-cased) followed by "(", with the string literal that is its
-// first argument, if any. Strings and quoted names are read as the server
-// reads them, so nothing inside them counts.
-std::vector<TDefaultCall> CallsIn(std::string_view text) {
-  enum class TKind { Name, Text, Dot, LParen, Other };
-  struct TToken {
-    TKind Kind;
-    std::string Text;
-  };
-  std::vector<TToken> tokens;
-  const std::size_t n = text.size();
-  auto name_char = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c >= 0x80; };
-  std::size_t i = 0;
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (std::isspace(c)) {
-      ++i;
-    } else if (c == '\'' || ((c == 'E' || c == 'e') && i + 1 < n && text[i + 1] == '\'')) {
-      const bool escapes = c != '\'';
-      i += escapes ? 2 : 1;
-      std::string value;
-      while (i < n) {
-        if (escapes && text[i] == '\\' && i + 1 < n) {
-          value += text[i + 1];
-          i += 2;
-        } else if (text[i] == '\'') {
-          if (i + 1 < n && text[i + 1] == '\'') {
-            value += '\'';
-            i += 2;
-          } else {
-            ++i;
-            break;
-          }
-        } else {
-          value += text[i++];
-        }
-      }
-      tokens.push_back({TKind::Text, std::move(value)});
-    } else if (c == '"') {
-      std::string value;
-      for (++i; i < n; ++i) {
-        if (text[i] != '"') {
-          value += text[i];
-        } else if (i + 1 < n && text[i + 1] == '"') {
-          value += '"';
-          ++i;
-        } else {
-          ++i;
-          break;
-        }
-      }
-      tokens.push_back({TKind::Name, std::move(value)});
-    } else if (c == '$' && i + 1 < n && !std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
-      // $tag$ ... $tag$
-      const std::size_t tag_end = text.find('$', i + 1);
-      if (tag_end == std::string_view::npos) break;
-      const std::string_view tag = text.substr(i, tag_end + 1 - i);
-      const std::size_t close = text.find(tag, tag_end + 1);
-      const std::size_t body_end = close == std::string_view::npos ? n : close;
-      tokens.push_back({TKind::Text, std::string(text.substr(tag_end + 1, body_end - tag_end - 1))});
-      i = close == std::string_view::npos ? n : close + tag.size();
-    } else if (std::isalpha(c) || c == '_' || c >= 0x80) {
-      const std::size_t begin = i;
-      while (i < n && name_char(static_cast<unsigned char>(text[i]))) ++i;
-      tokens.push_back({TKind::Name, AsciiLower(text.substr(begin, i - begin))});
-    } else {
-      tokens.push_back({c == '.' ? TKind::Dot : c == '(' ? TKind::LParen : TKind::Other, {}});
-      ++i;
-    }
-  }
-  std::vector<TDefaultCall> calls;
-  for (std::size_t t = 0; t < tokens.size(); ++t) {
-    if (tokens[t].Kind != TKind::Name) continue;
-    TDefaultCall call;
-    call.Name.push_back(tokens[t].Text);
-    while (t + 2 < tokens.size() && tokens[t + 1].Kind == TKind::Dot && tokens[t + 2].Kind == TKind::Name) {
-      call.Name.push_back(tokens[t + 2].Text);
-      t += 2;
-    }
-    if (t + 1 >= tokens.size() || tokens[t + 1].Kind != TKind::LParen) continue;
-    if (t + 2 < tokens.size() && tokens[t + 2].Kind == TKind::Text) {
-      call.FirstIsText = true;
-      call.FirstText = tokens[t + 2].Text;
-    }
-    calls.push_back(std::move(call));
-  }
-  return calls;
-}
-
 }  // namespace
 
 void TPGSQLParser::StartRun() {
   ResetSearchPath();
   pending_warnings_.clear();
+  derived_view_fields_.clear();
 }
 
 void TPGSQLParser::Link_Depend() {
   if (Objs != nullptr) {
+    NormalizeTexts();
     AbsorbSerialSequences();
     CompleteForeignKeys();
     GivePendingWarnings();
@@ -170,7 +77,7 @@ void TPGSQLParser::Link_Depend() {
 std::vector<TDbObj*> TPGSQLParser::DefaultUses(std::string_view aDefault) const {
   std::vector<TDbObj*> out;
   if (Objs == nullptr) return out;
-  for (const TDefaultCall& call : CallsIn(aDefault)) {
+  for (const TPGCall& call : PGCallsIn(aDefault)) {
     TPGName n;
     n.Name = call.Name.back();
     if (call.Name.size() >= 2) n.Schema = call.Name[call.Name.size() - 2];

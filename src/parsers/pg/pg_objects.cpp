@@ -494,7 +494,8 @@ void TPGSQLParser::ParseDomain(bool aAlter) {
       const std::string body = ReadParenText();
       if (fld.CheckDef.empty()) {
         fld.CheckDef = body;
-        fld.CtrName = name;
+        // Unnamed, it gets the name the server gives it.
+        fld.CtrName = name.empty() ? MakeObjectName(domain.ObjName(), {}, "check") : name;
       } else {
         WarnNotHeld("a second CHECK", pg_text::kOfDomain, stObjName, line, col);
       }

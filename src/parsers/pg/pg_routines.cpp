@@ -461,26 +461,36 @@ void TPGSQLParser::ParseTrigger(TTrgData* aTrg) {
     return;
   }
   if (!SkipWord("FUNCTION") && !SkipWord("PROCEDURE")) MustBe("FUNCTION");
-  const int call_begin = SyBegPos;
   const TPGName fn_name = ReadObjectName();
+  // The call as the server writes it: the function with the schema the
+  // search path finds it in, each argument as a string literal (the function
+  // gets them as text, whatever they were written as).
+  std::string args;
   if (Check(kSyLParen)) {
-    // Arguments are literals or names handed to the function as text; a
-    // trigger function declares no parameters, whatever they are.
     NextSymbol();
     while (Sy != kSyRParen && Sy != kSyTerm && !Stopped()) {
-      if (Sy == kSyString || Sy == kSyInteger || Sy == kSyFloat || AtName() || Sy == kSyMinus) {
-        NextSymbol();
+      std::string arg;
+      if (SkipSymbol(kSyMinus)) arg = "-";
+      if (Sy == kSyString || Sy == kSyInteger || Sy == kSyFloat) {
+        arg += Sy == kSyString ? StrVal : GetText(SyBegPos, SymEnd() - SyBegPos);
+      } else if (AtName()) {
+        arg += NameText();
       } else {
         Check(kSyRParen);
         break;
       }
+      args += (args.empty() ? "" : ", ") + ("'" + ReplaceAll(arg, "'", "''") + "'");
+      NextSymbol();
       if (!SkipSymbol(kSyComma)) break;
     }
     if (Check(kSyRParen)) NextSymbol();
   }
-  trg->Body = "EXECUTE FUNCTION " + OneLineText(call_begin);
   const std::vector<std::string> no_types;
-  if (TDbObj* fn = FindFunction(fn_name, &no_types)) AddDepend(trg, fn);
+  TDbObj* fn = FindFunction(fn_name, &no_types);
+  const std::string fn_schema = fn != nullptr ? fn->Schema() : fn_name.Qualified() ? fn_name.Schema : CreationSchema();
+  trg->Body = "EXECUTE FUNCTION " + (fn_schema == "pg_catalog" ? std::string() : QuoteIdent(fn_schema) + ".") +
+              QuoteIdent(fn_name.Name) + "(" + args + ")";
+  if (fn != nullptr) AddDepend(trg, fn);
   if (made != nullptr && !left_out) AddObj(std::move(made));
 }
 
@@ -681,6 +691,7 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
     NextSymbol();
     std::vector<std::string> fields;
     const bool wants_fields = view->Flds.empty();
+    if (wants_fields) derived_view_fields_.insert(view->ObjKeyDef());
     ParseQuery(view, wants_fields ? &fields : nullptr);
     for (const std::string& f : fields) {
       if (view->FindFld(f) != nullptr) continue;

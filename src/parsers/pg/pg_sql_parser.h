@@ -19,7 +19,8 @@
 //     REVOKE are read and store nothing.
 //
 // After all input of a run, Link_Depend completes what a script may give in
-// any order: a column defaulting to nextval of the sequence it owns becomes a
+// any order: defaults, checks, generated columns and view queries are put in
+// the normal form that the catalogue's texts of them get too, a column defaulting to nextval of the sequence it owns becomes a
 // serial column holding that sequence, foreign keys without columns take the
 // referenced primary key's, and the links of the model's structure and those
 // made by name (functions of types, operators and conversions; what column
@@ -28,6 +29,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +69,12 @@ class TPGSQLParser : public TCustomSQLParser {
   // While a stored object text is read, the message names the object.
   void ErrMsg(std::string_view msg) override;
   std::string GetSymbolName(TSymbol aSy) const override;
+
+  // A list of names as the server writes it in a text ("app, \"Sales\"", a
+  // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
+  // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
+  // the server folds them.
+  static std::vector<std::string> SplitNames(std::string_view aText, char aSeparator, bool aFoldUnquoted);
 
   // ---- The search path: the schemas unqualified names are looked up in, in
   // order; objects are created in the first. It lives with the parser: the
@@ -189,11 +197,6 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string OneLineText(int aBegin);
   // The text on one line: line breaks and runs of blanks become one blank.
   static std::string OneLine(std::string_view aText);
-  // A list of names as the server writes it in a text ("app, \"Sales\"", a
-  // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks
-  // outside them dropped; with aFoldUnquoted unquoted letters lower-cased, as
-  // the server folds them.
-  static std::vector<std::string> SplitNames(std::string_view aText, char aSeparator, bool aFoldUnquoted);
   // Where the current symbol ends (1-based, exclusive), right after it was read.
   int SymEnd() const { return AtEnd() ? TextLength() + 1 : ix - 1; }
 
@@ -367,6 +370,20 @@ class TPGSQLParser : public TCustomSQLParser {
   bool EnterNesting();
   void LeaveNesting() { --nest_depth_; }
   bool Stopped() const { return Sy == kSyEOF || too_deep_; }
+
+  // ---- Normal forms (pg_forms.cpp)
+  // What the names of a check, default or view mean in this model.
+  class TModelScope;
+  friend class TModelScope;
+  // Defaults, generated columns, checks and view queries in the normal form
+  // of pg_expression_form.h, once all input is read (names of objects made
+  // later in a script are known then), on a script's model and a catalogue's
+  // alike.
+  void NormalizeTexts();
+  // The views whose columns were taken from their query's select list (not
+  // named by the statement), by key: a * there stands for columns the normal
+  // form knows.
+  std::set<std::string> derived_view_fields_;
 
   // ---- Links (pg_links.cpp)
   void AbsorbSerialSequences();

@@ -127,6 +127,21 @@ void TPGSQLParser::CopyColumns(TTblData& aTo, const TTblData& aFrom) {
     fld->ArrayBounds = src->ArrayBounds;
     fld->OwnName.clear();
     fld->Position = aTo.FldCount();
+    using enum TDBFieldType;
+    if (src->FieldType == iftSerial || src->FieldType == iftBigSerial) {
+      // The sequence stays the parent's: the child's column is a plain
+      // integer counting with it, as the server makes it.
+      const std::string seq_name = src->SeqData != nullptr && !src->SeqData->ObjName().empty()
+                                       ? src->SeqData->ObjName()
+                                       : MakeObjectName(aFrom.ObjName(), src->ObjName(), "seq");
+      const std::string seq_schema = src->SeqData != nullptr && !src->SeqData->Schema().empty()
+                                         ? src->SeqData->Schema()
+                                         : aFrom.Schema();
+      fld->FieldType = src->FieldType == iftSerial ? iftInteger : iftBigInt;
+      fld->FDefValue = "nextval('" + ReplaceAll(QuoteIdent(seq_schema) + "." + QuoteIdent(seq_name), "'", "''") +
+                       "'::regclass)";
+      fld->SeqData.reset();
+    }
     aTo.AddFld(std::move(fld));
   }
 }

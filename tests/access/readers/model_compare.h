@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,14 +85,18 @@ inline std::vector<std::string> SchemaChanges(const TCustomSQLExec& aExec) {
   return out;
 }
 
+// What a test sets on the engine before the comparison (its compare options).
+using TEngineSetUp = std::function<void(TQuillon&)>;
+
 // Compares what aMaster reads with what aTarget reads, for a target of aDialect
 // at server version item aVersion.
 inline TCompareOutcome CompareReaders(TCustomExtract& aMaster, TCustomExtract& aTarget,
                                       TDatabaseType aDialect = TDatabaseType::dbInterBase,
-                                      int aVersion = kNewestServerVersion) {
+                                      int aVersion = kNewestServerVersion, const TEngineSetUp& aSetUp = {}) {
   TEngineRig rig(aDialect);
   for (TObjs* model : {&rig.MasterModel(), &rig.TargetModel()}) SetServerVersion(*model, aDialect, aVersion);
   SetServerVersion(rig.Engine, aDialect, aVersion);
+  if (aSetUp) aSetUp(rig.Engine);
   rig.Engine.SetExtractorMaster(&aMaster);
   rig.Engine.SetExtractorTarget(&aTarget);
   aMaster.OnErrorMessage = rig.Engine.OnErrorMessage;
@@ -110,11 +115,11 @@ inline TCompareOutcome CompareReaders(TCustomExtract& aMaster, TCustomExtract& a
 // change.
 inline void ExpectOneSchemaEitherWay(TCustomExtract& aFirst, TCustomExtract& aSecond,
                                      TDatabaseType aDialect = TDatabaseType::dbInterBase,
-                                     int aVersion = kNewestServerVersion) {
+                                     int aVersion = kNewestServerVersion, const TEngineSetUp& aSetUp = {}) {
   for (bool first_is_master : {true, false}) {
     SCOPED_TRACE(first_is_master ? "first reader as master" : "second reader as master");
-    const TCompareOutcome outcome = first_is_master ? CompareReaders(aFirst, aSecond, aDialect, aVersion)
-                                                    : CompareReaders(aSecond, aFirst, aDialect, aVersion);
+    const TCompareOutcome outcome = first_is_master ? CompareReaders(aFirst, aSecond, aDialect, aVersion, aSetUp)
+                                                    : CompareReaders(aSecond, aFirst, aDialect, aVersion, aSetUp);
     EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
     EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
   }

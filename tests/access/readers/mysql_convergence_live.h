@@ -1,7 +1,8 @@
 // Two MariaDB databases of one convergence case, master and target, built on
 // the server of the tests; a comparison of the two as the catalogue reader
-// reads them, with the update script in a TMySQLExec on the target; and the
-// server's dump of a schema, to see that two databases came out the same.
+// reads them, with the update script in a TMySQLExec on the target; the
+// server's dump of a schema, to see that two databases came out the same, or
+// as a file for the script reader.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace qln::test {
 class TMySQLConvergenceTest : public TLiveServerTest {
  protected:
   void TearDown() override {
+    for (const std::string& file : dumps_) std::remove(file.c_str());
     if (!target_db_.empty()) {
       auto admin = Make(TDatabaseType::dbMySQL, "");
       admin->SetConnected(true);
@@ -53,6 +55,16 @@ class TMySQLConvergenceTest : public TLiveServerTest {
     const std::string command = "mariadb --default-character-set=utf8mb4 " + ClientArgs() + " " + database +
                                 " < '" + file + "' > /dev/null 2>&1";
     return std::system(command.c_str()) == 0;
+  }
+
+  // mariadb-dump --no-data (routines and triggers too) of a database into a
+  // file beside the test's others; its path, empty when the dump failed.
+  std::string DumpToFile(const std::string& database) {
+    const std::string file = "/tmp/qln-my-dump-" + database + ".sql";
+    const std::string command =
+        "mariadb-dump --no-data --routines --triggers " + ClientArgs() + " " + database + " > '" + file + "'";
+    dumps_.push_back(file);
+    return std::system(command.c_str()) == 0 ? file : std::string();
   }
 
   static std::string ClientArgs() {
@@ -115,6 +127,7 @@ class TMySQLConvergenceTest : public TLiveServerTest {
   }
 
   std::string target_db_;
+  std::vector<std::string> dumps_;  // files DumpToFile wrote, removed after the test
 };
 
 }  // namespace qln::test

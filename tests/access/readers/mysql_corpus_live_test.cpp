@@ -22,9 +22,10 @@
 namespace qln::test {
 namespace {
 
+// The schema pairs beside the project (QLN_CORPUS_DIR in the environment
+// moves them, as for a worktree beside another folder).
 std::filesystem::path CorpusDir() {
-  return std::filesystem::weakly_canonical(std::filesystem::path(QLN_FIXTURES_DIR) /
-                                           "../../../shared/corpus/mysql-pairs");
+  return std::filesystem::weakly_canonical(std::filesystem::path(testing_live::CorpusDir()) / "mysql-pairs");
 }
 
 struct TCorpusCase {
@@ -67,7 +68,6 @@ struct TKnownGap {
 };
 constexpr const char* kColumnCheck = "a column's own CHECK is written as a table check";
 constexpr const char* kJsonCheck = "the JSON_VALID check MariaDB adds to a JSON column is written as a table check";
-constexpr const char* kComment = "table and column comments are descriptions, which are not compared yet";
 constexpr const char* kGenerated = "generated columns are not part of the MySQL model yet";
 constexpr const char* kPartition = "partitioning is not part of the MySQL model yet";
 constexpr const char* kFullText = "a FULLTEXT index inside CREATE TABLE is written as a plain key";
@@ -77,9 +77,6 @@ constexpr const char* kDropOrder = "the server refuses the order of the drops th
 constexpr TKnownGap kKnownGaps[] = {
     {"constraints/CheckTableLevelToColumnLevel", kColumnCheck},
     {"constraints/CheckTableLevelToUnnamedColumnLevel", kColumnCheck},
-    {"constraints/ConstraintCheck", kComment},
-    {"constraints/TableWithCommentAndDefaults", kComment},
-    {"tables/TableComment", kComment},
     {"datatypes/AddColumnWithDefaultExpression", kJsonCheck},
     {"datatypes/AddDefaultExpression", kJsonCheck},
     {"datatypes/RemoveDefaultExpression", kJsonCheck},

@@ -18,10 +18,8 @@
 #include "access/live_env.h"
 #include "access/live_server.h"
 #include "access/readers/dialect_script_extracts.h"
-#include "access/exec/dialect_sql_exec.h"
-#include "core/engine/quillon.h"
+#include "access/readers/model_compare.h"
 #include "core/extract/db_structure.h"
-#include "core/script/statement.h"
 #include "core/model/constraint.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
@@ -233,8 +231,7 @@ TEST_F(MySQLDBExtractLiveTest, ParserMessagesListedOnceRefusedTableKeepsNoKeys) 
 }
 
 // The server's own dump of the schema, read by the script reader, compared
-// with the catalogue as this reader reads it, both ways: the script holds
-// nothing but its header.
+// with the catalogue as this reader reads it, both ways: nothing to write.
 TEST_F(MySQLDBExtractLiveTest, TheServersDumpComparesEqualToTheCatalogue) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
@@ -244,37 +241,12 @@ TEST_F(MySQLDBExtractLiveTest, TheServersDumpComparesEqualToTheCatalogue) {
                           " -P " + testing_live::Env("QLN_TEST_MY_PORT") + " -u " +
                           testing_live::Env("QLN_TEST_MY_USER") + " " + db_name_ + " > " + dump;
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  for (const bool script_is_master : {true, false}) {
-    SCOPED_TRACE(script_is_master ? "script against catalogue" : "catalogue against script");
-    TDBStructure script_holder, db_holder;
-    TMySQLScriptExtract script;
-    script.SetScriptFileName(dump);
-    auto conn = Make(dbMySQL, db_name_);
-    TMySQLDBExtract reader;
-    reader.SetQLNConnection(conn.get());
-    TMySQLExec exec;
-    TQuillon engine;
-    engine.Name = "Quillon1";
-    engine.SetDBStructureMaster(script_is_master ? &script_holder : &db_holder);
-    engine.SetDBStructureTarget(script_is_master ? &db_holder : &script_holder);
-    engine.SetExtractorMaster(script_is_master ? static_cast<TCustomExtract*>(&script) : &reader);
-    engine.SetExtractorTarget(script_is_master ? static_cast<TCustomExtract*>(&reader) : &script);
-    engine.SetSQLExec(&exec);
-    Lines errors;
-    const auto error = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
-    engine.OnErrorMessage = error;
-    script.OnErrorMessage = error;
-    reader.OnErrorMessage = error;
-    engine.ExtractAndCompareDatabases();
-    EXPECT_EQ(errors, Lines{});
-    for (int i = 0; i < exec.StatementsCount(); ++i) {
-      const TStatement* st = exec.GetStatement(i);
-      // The header: the database and character set of the target.
-      EXPECT_TRUE(st->Typ == TStatType::stConnect || st->Typ == TStatType::stSetNames ||
-                  st->Typ == TStatType::stCharSet || st->Typ == TStatType::stComment)
-          << JoinLines(st->Text, "\n");
-    }
-  }
+  TMySQLScriptExtract script;
+  script.SetScriptFileName(dump);
+  auto conn = Make(dbMySQL, db_name_);
+  TMySQLDBExtract reader;
+  reader.SetQLNConnection(conn.get());
+  ExpectOneSchemaEitherWay(script, reader, dbMySQL);
   std::remove(dump.c_str());
 }
 

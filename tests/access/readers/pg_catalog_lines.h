@@ -13,14 +13,18 @@
 //   view public.v
 // Serial columns are written as serial with no default, their sequences and
 // those of identity columns are no sequence lines: the model holds them so.
+// Defaults, generated columns and checks are written in the normal form the
+// model keeps them in.
 #pragma once
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "access/connection/connection.h"
+#include "access/readers/pg_catalogue_rules.h"
 #include "core/keywords/quoting.h"
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
@@ -31,6 +35,7 @@
 #include "core/model/table.h"
 #include "core/model/view.h"
 #include "core/vocabulary/dialect_text.h"
+#include "parsers/pg/pg_expression_form.h"
 #include "parsers/pg/pg_sql_parser.h"
 
 namespace qln::test {
@@ -39,6 +44,17 @@ struct TSchemaLines {
   // What to compare: check bodies and column types, defaults and comments
   // need a script written the way pg_dump writes it.
   bool Details = true;
+};
+
+// The columns of one table, or VALUE of a domain, with their types as
+// format_type names them without modifiers, for the normal form.
+class TColumnTypes : public TPGNameScope {
+ public:
+  std::map<std::string, std::string> Types;
+  std::string ColumnType(std::string_view aColumn) const override {
+    auto it = Types.find(std::string(aColumn));
+    return it == Types.end() ? std::string() : it->second;
+  }
 };
 
 inline std::string Commented(std::string line, const std::string& comment) {
@@ -92,7 +108,10 @@ class TCatalogueLines {
       if (r[3] == "f")
         line = "fkey " + table + " " + r[2] + " (" + r[5] + ") -> " + r[6] + "." + r[7] + " (" + r[8] +
                ") upd " + r[9] + " del " + r[10];
-      if (r[3] == "c") line = "check " + table + " " + r[2] + (what_.Details ? " " + r[4] : std::string());
+      if (r[3] == "c")
+        line = "check " + table + " " + r[2] +
+               (what_.Details ? " CHECK " + PGCheckForm(pg_catalogue::CheckBody(r[4]), column_types_[table])
+                              : std::string());
       out.push_back(Commented(line, Details(r[11])));
     }
     for (auto& r : Rows(
@@ -131,15 +150,24 @@ class TCatalogueLines {
          Rows("select n.nspname, t.typname, format_type(t.typbasetype, t.typtypmod), case when t.typnotnull "
               "then 't' else 'f' end, "
               "t.typdefault, (select string_agg(c.conname || ' ' || pg_get_constraintdef(c.oid), '; ') "
-              " from pg_constraint c where c.contypid = t.oid), obj_description(t.oid, 'pg_type') "
+              " from pg_constraint c where c.contypid = t.oid), obj_description(t.oid, 'pg_type'), "
+              "format_type(t.typbasetype, null), "
+              "(select c.conname from pg_constraint c where c.contypid = t.oid), "
+              "(select pg_get_constraintdef(c.oid) from pg_constraint c where c.contypid = t.oid) "
               "from pg_type t join pg_namespace n on n.oid = t.typnamespace "
               "where t.typtype = 'd' and n.nspname" +
               user_schema)) {
       std::string line = "domain " + r[0] + "." + r[1];
       if (what_.Details) {
         line += " " + r[2] + (r[3] == "t" ? " not null" : "");
-        if (!r[4].empty()) line += " default " + PGNormalizeDefault(r[4]);
-        if (!r[5].empty()) line += " " + r[5];
+        TColumnTypes value;
+        value.Types["value"] = r[7];
+        if (!r[4].empty()) line += " default " + PGExpressionForm(PGNormalizeDefault(r[4]), value, r[7]);
+        // One check, as the model holds it; two are shown as they are.
+        if (!r[5].empty())
+          line += " " + (r[5].find("; ") == std::string::npos
+                             ? r[8] + " CHECK " + PGCheckForm(pg_catalogue::CheckBody(r[9]), value)
+                             : r[5]);
       }
       out.push_back(Commented(line, Details(r[6])));
     }
@@ -167,7 +195,7 @@ class TCatalogueLines {
              " where dep.classid = 'pg_class'::regclass and dep.refobjid = c.oid and dep.refobjsubid = "
              "a.attnum "
              " and dep.deptype = 'i'), "
-             "col_description(c.oid, a.attnum) "
+             "col_description(c.oid, a.attnum), format_type(a.atttypid, null) "
              "from pg_attribute a join pg_class c on c.oid = a.attrelid "
              "join pg_namespace n on n.oid = c.relnamespace "
              "left join pg_attrdef d on d.adrelid = a.attrelid and d.adnum = a.attnum "
@@ -178,6 +206,7 @@ class TCatalogueLines {
       last_table = table;
       std::string type = r[3];
       std::string def = r[5];
+      column_types_[table].Types[r[2]] = r[11];
       const bool generated = r[7] == "s";
       // A column that counts with the sequence it owns is a serial column.
       if ((type == "integer" || type == "bigint") && !r[8].empty() && r[6].empty() &&
@@ -189,10 +218,11 @@ class TCatalogueLines {
       std::string line = "column " + table + " " + std::to_string(position) + " " + r[2];
       if (what_.Details) {
         line += " " + type + (r[4] == "t" ? " not null" : "");
+        const TColumnTypes& types = column_types_[table];
         if (generated) {
-          line += " generated " + def;
+          line += " generated " + PGExpressionForm(def, types, r[11]);
         } else if (!def.empty()) {
-          line += " default " + PGNormalizeDefault(def);
+          line += " default " + PGExpressionForm(PGNormalizeDefault(def), types, r[11]);
         }
         if (!r[6].empty()) line += " identity " + r[6] + " by " + r[9];
       }
@@ -227,6 +257,7 @@ class TCatalogueLines {
   TQLNConnection& c_;
   TSchemaLines what_;
   std::set<std::string> serial_sequences_;
+  std::map<std::string, TColumnTypes> column_types_;  // by schema.table
 };
 
 // ---- From a model

@@ -23,9 +23,9 @@
 namespace qln::test {
 namespace {
 
+// The corpus the other corpus tests read (QLN_CORPUS_DIR moves it).
 std::filesystem::path CorpusDir() {
-  return std::filesystem::weakly_canonical(std::filesystem::path(QLN_FIXTURES_DIR) /
-                                           "../../../shared/corpus/postgresql-pairs");
+  return std::filesystem::weakly_canonical(std::filesystem::path(testing_live::CorpusDir()) / "postgresql-pairs");
 }
 
 std::vector<std::string> CorpusScripts() {

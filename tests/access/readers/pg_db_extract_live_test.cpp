@@ -127,7 +127,7 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   ASSERT_NE(domain, nullptr);
   EXPECT_EQ(domain->fData->FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(domain->fData->DefValue(), "5");
-  EXPECT_EQ(domain->fData->CheckDef, "((VALUE > 0))");
+  EXPECT_EQ(domain->fData->CheckDef, "(value > 0)");
   EXPECT_EQ(domain->fData->CtrName, "positive_check");
   // The model holds one check per domain: the other is named, not lost silently.
   EXPECT_THAT(read.Messages(TMsgType::mt_Wrn),
@@ -159,12 +159,12 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   EXPECT_EQ(id->SeqData->StartWith, "1");
   const TFldData* doubled = child->FindFld("doubled");
   EXPECT_EQ(doubled->Generated, 'A');
-  EXPECT_EQ(doubled->GeneratedAs, "(amount * (2)::numeric)");
+  EXPECT_EQ(doubled->GeneratedAs, "amount * 2");
   EXPECT_EQ(doubled->DefValue(), "");
   EXPECT_EQ(child->FindFld("credit")->DomainName, "app.positive");
   EXPECT_EQ(child->FindFld("created")->FieldType, TDBFieldType::iftTimeStampTZ);
   EXPECT_EQ(child->FindFld("created")->Precision, 3);
-  EXPECT_EQ(child->FindFld("created")->DefValue(), "current_timestamp");
+  EXPECT_EQ(child->FindFld("created")->DefValue(), "CURRENT_TIMESTAMP");
   EXPECT_EQ(child->FindFld("amount")->Precision, 10);
   EXPECT_EQ(child->FindFld("amount")->Scale, 2);
 
@@ -251,7 +251,7 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
 
   auto* view = Find<TViwData>(m.Viw, "app", "big_children");
   ASSERT_NE(view, nullptr);
-  EXPECT_THAT(view->Body, ::testing::StartsWith("SELECT child.id"));
+  EXPECT_THAT(view->Body, ::testing::StartsWith("SELECT id, amount\r\nFROM app.child"));
   // A view uses what its query reads, down to a table's columns.
   auto used = [](const TDbObj& v) {
     std::vector<std::string> out;

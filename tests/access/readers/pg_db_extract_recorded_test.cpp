@@ -312,10 +312,11 @@ TEST_F(PGDBExtractRecordedTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
   const TExpected expected[] = {
       {"id", iftSerial, 0, ""},
       {"big", iftBigSerial, 0, ""},
-      {"small", iftSmallInt, 0, "nextval('t_small_seq'::regclass)"},
+      // Kept in the normal form: the sequence with its schema, no cast.
+      {"small", iftSmallInt, 0, "nextval('public.t_small_seq')"},
       {"tags", iftInteger, 1, ""},
       {"grid", iftText, 2, ""},
-      {"day", iftDate, 0, "current_date"},
+      {"day", iftDate, 0, "CURRENT_DATE"},
       {"code", iftDomain, 0, ""},
       {"name", iftVarchar, 0, ""},
   };

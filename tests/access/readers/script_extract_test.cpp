@@ -247,7 +247,6 @@ TEST(DialectScriptExtractTest, EachDialectWithoutAParserSaysSoAndReadsNothing) {
   };
   const Case cases[] = {
       {[] { return std::make_unique<TMSSQLScriptExtract>(); }, dbMSSQL, "TMSSQLScriptExtract", "MS SQL"},
-      {[] { return std::make_unique<TOracleScriptExtract>(); }, dbOracle, "TOracleScriptExtract", "Oracle"},
       {[] { return std::make_unique<TASAScriptExtract>(); }, dbSybaseASA, "TASAScriptExtract",
        "SQL Anywhere"},
       {[] { return std::make_unique<TASEScriptExtract>(); }, dbSybaseASE, "TASEScriptExtract", "Sybase ASE"},

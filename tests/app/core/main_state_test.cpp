@@ -20,8 +20,11 @@ TEST_F(MainStateTest, AFirstStartTakesTheDefaults) {
   TMainState state;
   state.LoadSettings(SettingsStore(PathOf("none.ini")));
   EXPECT_EQ(state.UpdateScript, (Folder() + "/Result.SQL").toStdString());
-  EXPECT_EQ(state.IBServerVersionItem, 5);
-  EXPECT_EQ(state.ASAServerVersionItem, 4);
+  // Each list's newest server, and the "Default" encoding (UTF-8).
+  EXPECT_EQ(state.IBServerVersionItem, 10);  // "FireBird 3.0"
+  EXPECT_EQ(state.MSSQLServerVersionItem, 2);  // "MS SQL 2008"
+  EXPECT_EQ(state.ASAServerVersionItem, 4);  // "ASA 9"
+  EXPECT_EQ(state.EncodeValue(), TqlnEncode::encDefault);
   EXPECT_EQ(state.RepeatCount, 3);
   EXPECT_TRUE(state.ShowMetadata && state.RepeatCompareUpdate && state.FullLog && state.LogDate);
   EXPECT_TRUE(state.DbCharSet && state.UpdateFieldPosition && state.ExtractOnlyComparedObjects);
@@ -67,6 +70,21 @@ TEST_F(MainStateTest, SettingsRoundTripUnderTheirKeys) {
   EXPECT_FALSE(read.DBCreateScript);
 }
 
+// A user's choice of an older server, or of another encoding, is kept.
+TEST_F(MainStateTest, AStoredServerVersionAndEncodingAreKept) {
+  {
+    SettingsStore store = Store();
+    store.WriteInteger("Common", "IBServerVersionItem", 5);
+    store.WriteInteger("Common", "MSSQLServerVersionItem", 0);
+    store.WriteInteger("Common", "Encode", 1);
+  }
+  TMainState state;
+  state.LoadSettings(Store());
+  EXPECT_EQ(state.IBServerVersionItem, 5);  // "FireBird 1.5"
+  EXPECT_EQ(state.MSSQLServerVersionItem, 0);
+  EXPECT_EQ(state.EncodeValue(), TqlnEncode::encANSI);
+}
+
 TEST_F(MainStateTest, ItemsOutsideTheirListsAreIgnored) {
   {
     SettingsStore store = Store();
@@ -78,7 +96,7 @@ TEST_F(MainStateTest, ItemsOutsideTheirListsAreIgnored) {
   }
   TMainState state;
   state.LoadSettings(Store());
-  EXPECT_EQ(state.IBServerVersionItem, 5);  // stays on "FireBird 1.5"
+  EXPECT_EQ(state.IBServerVersionItem, 10);  // stays on "FireBird 3.0"
   EXPECT_EQ(state.Encode, 0);
   EXPECT_EQ(state.Target.DBTypeItem, 0);
   EXPECT_EQ(state.Master.Source, kSourceDatabase);

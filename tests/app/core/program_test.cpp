@@ -215,6 +215,26 @@ TEST_F(ProgramTest, AnUpdateThatFailsHalfWaySaysWhatFailedAndWhatWasApplied) {
   EXPECT_TRUE(Has(run.Out, "< Break on Error! >")) << run.Out;
 }
 
+// With the settings of a first start (no "Break on error", repeated passes) a
+// statement the target refuses still ends the run with status 1 and says so.
+TEST_F(ProgramTest, AnUpdateTheTargetRefusesFailsTheRunWithTheDefaultSettings) {
+  if (!test::IsqlInstalled()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
+  Write("m.sql", "create table T (A integer not null);\n");
+  Write("t.sql", "create table T (A integer);\ninsert into T values (null);\ncommit;\n");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("m.sql").toStdString(), master), "");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(PathOf("t.sql").toStdString(), target), "");
+  SaveFirebird3Aliases(master, target);
+
+  const TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Failed statement ")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "ALTER TABLE T ALTER COLUMN A SET NOT NULL")) << run.Err;
+}
+
 TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {
   Write("master.sql",
         "SET SQL DIALECT 3;\n"
@@ -269,6 +289,94 @@ TEST_F(ProgramTest, TheBundledExamplesGiveTheirUpdateScript) {
                            "CREATE INDEX IX_ORDERS_ORDERED_AT", "CREATE PROCEDURE PLACE_ORDER",
                            "DROP EXCEPTION E_OLD_RULE", "ALTER TABLE CUSTOMER ADD EMAIL VARCHAR(120)"})
     EXPECT_TRUE(Has(result, part)) << part << "\n" << result;
+}
+
+// What a new user gets from `scripts/run` without arguments: the examples'
+// update script, written with no settings file, runs in isql-fb as saved and
+// makes the target's database the master's; compared again, nothing is left.
+TEST_F(ProgramTest, TheExamplesUpdateScriptRunsInIsqlAndConverges) {
+  if (!test::IsqlInstalled()) {
+    if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+    GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+  }
+  const std::string examples = QLN_EXAMPLES_DIR;
+  ASSERT_FALSE(QFile::exists(Folder() + "/config/Tessaly/Quillon.ini"));
+  TRun run = Run(QLN_PROGRAM, {QString::fromStdString(examples + "/master.sql"),
+                               QString::fromStdString(examples + "/target.sql"), "update.sql"});
+  ASSERT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  const std::string update = Read("update.sql");
+  // Firebird 3's isql knows no RECONNECT, and the server refuses writes to its tables.
+  EXPECT_FALSE(Has(update, "RECONNECT")) << update;
+  EXPECT_FALSE(Has(update, "RDB$")) << update;
+
+  const std::string master = Folder().toStdString() + "/m.fdb", target = Folder().toStdString() + "/t.fdb";
+  ASSERT_EQ(test::BuildDatabaseWithIsql(examples + "/master.sql", master), "");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(examples + "/target.sql", target), "");
+  std::string output;
+  EXPECT_TRUE(test::IsqlRunScript(target, PathOf("bail.sql").toStdString(), "SET BAIL ON;\n" + update, output))
+      << output;
+  std::string master_error, target_error;
+  const std::string master_extract = test::MetadataExtract(master, master_error);
+  const std::string target_extract = test::MetadataExtract(target, target_error);
+  ASSERT_EQ(master_error + target_error, "");
+  EXPECT_EQ(target_extract, master_extract);
+
+  SaveFirebird3Aliases(master, target);
+  run = Run(QLN_PROGRAM, {QString::fromStdString("-m:" + examples + "/master.sql"), "-tdb:T", "-r:again.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Comparing: No differences encountered...")) << run.Out << Read("again.sql");
+}
+
+// With the default settings the saved script is UTF-8 without a mark and
+// names and texts in any script reach it unchanged; an encoding that lacks a
+// character is an error that names it, and the earlier file stays as it was.
+TEST_F(ProgramTest, TheDefaultEncodingKeepsEveryCharacterAndAnotherSaysWhatItLacks) {
+  const std::string table = "\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB";  // テーブル
+  const std::string column = "\xD0\x98\xD0\xBC\xD1\x8F";                           // Имя
+  const std::string text = "\xD0\xBF\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80";           // при 😀
+  struct Case {
+    const char* Dialect;
+    int TypeItem;  // of the database-type list
+    std::string Master, Target;
+  };
+  const Case cases[] = {
+      {"Firebird", 0,
+       "SET SQL DIALECT 3;\nCREATE TABLE \"" + table + "\" (\"" + column + "\" VARCHAR(20) DEFAULT '" + text +
+           "');\nCOMMENT ON TABLE \"" + table + "\" IS '" + text + "';\n",
+       "SET SQL DIALECT 3;\nCREATE TABLE T (A INTEGER);\n"},
+      {"MySQL", 2, "CREATE TABLE `" + table + "` (`" + column + "` varchar(20) DEFAULT '" + text + "');\n",
+       "CREATE TABLE t (a int);\n"},
+      {"PostgreSQL", 5,
+       "CREATE TABLE \"" + table + "\" (\"" + column + "\" varchar(20) DEFAULT '" + text +
+           "');\nCOMMENT ON TABLE \"" + table + "\" IS '" + text + "';\n",
+       "CREATE TABLE t (a integer);\n"},
+  };
+  ASSERT_TRUE(QDir().mkpath(Folder() + "/config/Tessaly"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Dialect);
+    Write("m.sql", c.Master);
+    Write("t.sql", c.Target);
+    const std::string dialect = "[Database]\nDatabaseTypeM=" + std::to_string(c.TypeItem) +
+                                "\nDatabaseTypeT=" + std::to_string(c.TypeItem) + "\n";
+    Write("config/Tessaly/Quillon.ini", dialect);
+    TRun run = Run(QLN_PROGRAM, {"m.sql", "t.sql", "out.sql"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    const std::string saved = Read("out.sql");
+    EXPECT_FALSE(saved.starts_with("\xEF\xBB\xBF"));
+    EXPECT_TRUE(Has(saved, table)) << saved;
+    EXPECT_TRUE(Has(saved, column)) << saved;
+    EXPECT_TRUE(Has(saved, "'" + text + "'")) << saved;
+    EXPECT_FALSE(Has(saved, "??")) << saved;
+
+    // "ANSI" (Windows-1252) has none of these characters.
+    Write("config/Tessaly/Quillon.ini", dialect + "[Common]\nEncode=1\n");
+    run = Run(QLN_PROGRAM, {"m.sql", "t.sql", "out.sql"});
+    EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+    EXPECT_TRUE(Has(run.Err, "Update-script not saved to: ")) << run.Err;
+    EXPECT_TRUE(Has(run.Err, "out.sql: the text encoding \"ANSI\" cannot hold the character \"")) << run.Err;
+    EXPECT_TRUE(Has(run.Err, table)) << run.Err;
+    EXPECT_EQ(Read("out.sql"), saved);
+  }
 }
 
 TEST(ProgramInfo, VersionAndFileDate) {

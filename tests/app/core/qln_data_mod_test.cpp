@@ -153,8 +153,8 @@ TEST_F(DataModTest, PasswordsNeverReachTheLogOrTheLogFile) {
 }
 
 TEST_F(DataModTest, ADialectWithoutAReaderFailsTheRunAndSavesNothing) {
-  MakeShell(/*spy=*/false);  // no Oracle catalogue reader is built in yet
-  AddAlias("Prod", dbOracle);
+  MakeShell(/*spy=*/false);  // no Paradox catalogue reader is built in
+  AddAlias("Prod", dbParadox);
   shell->State.Master = ScriptSide("m.sql");
   shell->State.Target = AliasSide("Prod");
   shell->State.UpdateScript = PathOf("result.sql").toStdString();

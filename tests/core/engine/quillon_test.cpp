@@ -549,11 +549,11 @@ TEST(QuillonTest, AltersTheDefaultCharacterSetAsTheServerAllows) {
       {"Firebird 3",
        TIBSQLServerVersionType::st_Firebird_30,
        "UTF8",
-       {"ALTER DATABASE SET DEFAULT CHARACTER SET UTF8", "SET NAMES UTF8", "RECONNECT"}},
+       {"ALTER DATABASE SET DEFAULT CHARACTER SET UTF8", "SET NAMES UTF8", "COMMIT WORK;"}},
       {"Firebird 3, no character set",
        TIBSQLServerVersionType::st_Firebird_30,
        "",
-       {"ALTER DATABASE SET DEFAULT CHARACTER SET NONE", "SET NAMES NONE", "RECONNECT"}},
+       {"ALTER DATABASE SET DEFAULT CHARACTER SET NONE", "SET NAMES NONE", "COMMIT WORK;"}},
       {"a name that would end the literal",
        TIBSQLServerVersionType::st_FireBird_15,
        "X'Y",
@@ -586,6 +586,41 @@ TEST(QuillonTest, EqualCharacterSetsOrTheSwitchOffWriteNoChange) {
     rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SetDBCharSet("UTF8"); };
     rig.Engine.ExtractAndCompareDatabases();
     EXPECT_THAT(rig.Statements(), ElementsAre("SET NAMES UTF8", "SET SQL DIALECT 3", "SET AUTODDL ON"));
+  }
+  // A script that sets no character set makes a database whose catalogue says
+  // NONE: the two are the same database.
+  TEngineRig rig;
+  rig.Engine.IBServerOptions().IBCompareOptions().DbCharsetCompare = true;
+  rig.Target.Fill = [](TObjs& m) { m.IBServerOptions().SetDBCharSet("NONE"); };
+  rig.Engine.ExtractAndCompareDatabases();
+  EXPECT_THAT(rig.Statements(), ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON"));
+}
+
+// Names and texts in any script reach the update script as they are, in
+// every dialect's writer: nothing on the way narrows them to one code page.
+TEST(QuillonTest, NamesAndTextsInAnyScriptReachTheUpdateScriptUnchanged) {
+  const std::string table = "\xE3\x83\x86\xE3\x83\xBC\xE3\x83\x96\xE3\x83\xAB";  // テーブル
+  const std::string column = "\xD0\x98\xD0\xBC\xD1\x8F";                                    // Имя
+  const std::string text = "\xD0\xBF\xD1\x80\xD0\xB8 \xF0\x9F\x98\x80";                    // при 😀
+  using enum TDatabaseType;
+  for (TDatabaseType db : {dbInterBase, dbPostgreSQL, dbMySQL, dbMSSQL, dbOracle, dbDB2, dbSybaseASA, dbSybaseASE}) {
+    SCOPED_TRACE(std::string(ToString(db)));
+    TEngineRig rig(db);
+    rig.Master.Fill = [&](TObjs& m) {
+      TTblData& t = AddTable(m, table, {"ID"});
+      TFldData& c = AddColumn(t, column, TDBFieldType::iftVarchar);
+      c.CharLength = c.FieldLength = 20;
+      c.SetDefValue("'" + text + "'");
+      t.Description = text;
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    ASSERT_TRUE(rig.Errors.empty()) << rig.Errors.front();
+    std::string script;
+    for (const std::string& statement : rig.Statements()) script += statement + "\n";
+    EXPECT_NE(script.find(table), std::string::npos) << script;
+    EXPECT_NE(script.find(column), std::string::npos) << script;
+    EXPECT_NE(script.find("'" + text + "'"), std::string::npos) << script;
+    EXPECT_EQ(script.find('?'), std::string::npos) << script;
   }
 }
 

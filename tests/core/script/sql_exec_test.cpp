@@ -234,6 +234,19 @@ TEST(PlainSQLExec, CommentsCommitsAndReconnects) {
   EXPECT_EQ(ib.GetStatement(3)->Typ, stConnect);
   EXPECT_EQ(ib.GetStatement(3)->Text.front(), "CONNECT '/db/a.fdb'");
 
+  // Firebird 3 shows committed metadata at once and its isql has no
+  // RECONNECT: the point is a commit there, whichever way it is configured.
+  for (bool use_reconnect : {true, false}) {
+    TPlainSQLExec fb3(dbInterBase);
+    fb3.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+    fb3.IBServerOptions().IBCompareOptions().UseRECONNECT = use_reconnect;
+    fb3.ConnectionOptions().DatabaseName = "/db/a.fdb";
+    fb3.AddReConnect();
+    ASSERT_EQ(fb3.StatementsCount(), 1);
+    EXPECT_EQ(fb3.GetStatement(0)->Typ, st_Commit);
+    EXPECT_EQ(fb3.GetStatement(0)->Text, std::vector<std::string>{"COMMIT WORK;"});
+  }
+
   TPlainSQLExec asa(dbSybaseASA);
   asa.Add_Commit();
   EXPECT_EQ(asa.GetStatement(0)->Text, (std::vector<std::string>{"Commit Work", "go"}));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/model/constraint.h"
@@ -173,6 +174,46 @@ TEST(IbParserTest, TableLevelKeysChecksAndRulesAreRead) {
   auto* named = Find<TCtrData>(rig.Model.Ctr, "CK_NAMED");
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(named->Body, "(M_CODE > '')");
+}
+
+// What the server stores for a statement is what the model holds: a foreign
+// key without referenced columns references the primary key (declared before
+// or after it), and isql's extract adds each domain's check by ALTER DOMAIN.
+TEST(IbParserTest, TheModelHoldsWhatTheServerStores) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE DOMAIN D_QTY AS INTEGER DEFAULT 1;\n"
+      "CREATE DOMAIN D_OLD AS INTEGER CHECK (VALUE > 0);\n"
+      "ALTER DOMAIN D_QTY ADD CONSTRAINT\n         CHECK (VALUE >= 0);\n"
+      "ALTER DOMAIN D_OLD DROP CONSTRAINT;\n"
+      "ALTER DOMAIN D_OLD SET DEFAULT 5;\n"
+      "ALTER DOMAIN D_MISSING ADD CHECK (VALUE < 9);\n"
+      "CREATE TABLE P (ID INTEGER NOT NULL, CONSTRAINT PK_P PRIMARY KEY (ID));\n"
+      "CREATE TABLE C (P_ID INTEGER REFERENCES P, Q_ID INTEGER, R_ID INTEGER,\n"
+      "  CONSTRAINT FK_Q FOREIGN KEY (Q_ID) REFERENCES P ON DELETE CASCADE,\n"
+      "  CONSTRAINT FK_R FOREIGN KEY (R_ID) REFERENCES R);\n"
+      "CREATE TABLE R (A INTEGER NOT NULL, B INTEGER NOT NULL);\n"
+      "ALTER TABLE R ADD PRIMARY KEY (A, B);\n");
+  rig.Parser.Link_Depend();
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_QTY")->fData->CheckDef, "(VALUE >= 0)");
+  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_OLD")->fData->CheckDef, "");
+  for (const char* name : {"D_QTY", "D_OLD", "D_MISSING"})
+    EXPECT_NE(std::find(rig.Reports.begin(), rig.Reports.end(), std::string("stStatement odbAlter dboDomain ") + name),
+              rig.Reports.end())
+        << name;
+  EXPECT_EQ(Find<TCtrData>(rig.Model.Ctr, "FK_Q")->RefFlds.Names(), Lines{"ID"});
+  EXPECT_EQ(Find<TCtrData>(rig.Model.Ctr, "FK_R")->RefFlds.Names(), (Lines{"A", "B"}));
+  int unnamed = 0;
+  for (TDbObj* obj : rig.Model.Ctr) {
+    const auto& key = dynamic_cast<const TCtrData&>(*obj);
+    if (key.ctType() != ctFKey || !key.ObjName().empty()) continue;
+    ++unnamed;
+    EXPECT_EQ(key.RefFlds.Names(), Lines{"ID"});
+    // Filed under its completed text, so a lookup by that text finds it.
+    EXPECT_EQ(rig.Model.Ctr.Find(key.ObjKeyDef()), obj);
+  }
+  EXPECT_EQ(unnamed, 1);
 }
 
 TEST(IbParserTest, AlterTableClausesAreStatementsOfTheirOwn) {

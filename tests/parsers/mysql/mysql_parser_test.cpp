@@ -165,7 +165,8 @@ TEST(MySQLParserTest, ReadsColumnTypesAndAttributes) {
   };
   const Case cases[] = {
       {"id", iftInteger, 11, 0, false, ""},
-      {"ts", iftTimeStamp, 0, 0, false, "CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP"},
+      // Defaults as the server prints them back.
+      {"ts", iftTimeStamp, 0, 0, false, "current_timestamp() ON UPDATE current_timestamp()"},
       {"t2", iftTimeStamp, 0, 0, false, "current_timestamp() ON UPDATE current_timestamp()"},
       {"n", iftVarchar, 0, 50, true, ""},
       {"d", iftDecimal, 10, 0, true, "0.00"},
@@ -239,7 +240,8 @@ TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
     sys_names.push_back(c->SysName);
   }
   std::sort(bodies.begin(), bodies.end());
-  EXPECT_EQ(bodies, (std::vector<std::string>{"(`id` <> `pid`)", "(`pid` > 0)", "(id < 1000)", "(name <> '')"}));
+  // Bodies as the server prints them back: names in back-quotes.
+  EXPECT_EQ(bodies, (std::vector<std::string>{"(`id` < 1000)", "(`id` <> `pid`)", "(`name` <> '')", "(`pid` > 0)"}));
   EXPECT_NE(std::find(names.begin(), names.end(), "named_check"), names.end());
   // A name the server generated is no name of the model.
   EXPECT_NE(std::find(sys_names.begin(), sys_names.end(), "CONSTRAINT_1"), sys_names.end());
@@ -263,8 +265,9 @@ TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
   TTblData* child = p.Table("child");
   ASSERT_NE(child, nullptr);
   EXPECT_EQ(child->MySQLOptions.Engine, "MEMORY");
-  EXPECT_EQ(child->MySQLOptions.DefCharSet, "utf8");
-  EXPECT_EQ(child->MySQLOptions.DefCollate, "utf8_bin");
+  // utf8 under the name the server gives it now.
+  EXPECT_EQ(child->MySQLOptions.DefCharSet, "utf8mb3");
+  EXPECT_EQ(child->MySQLOptions.DefCollate, "utf8mb3_bin");
   EXPECT_EQ(child->Description, "kids");
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
 }
@@ -434,6 +437,14 @@ TEST(MySQLParserTest, ReadsWhatADumpHolds) {
     }
   }
   EXPECT_TRUE(saw_create_db);
+}
+
+TEST(MySQLParserTest, MySQLsOwnVersionCommentsStayComments) {
+  TMySQLParse p;
+  p.Parse("CREATE TABLE users (location point NOT NULL /*!80003 SRID 4326 */, b int /*!50699 NOT NULL */);");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  ASSERT_NE(p.Column("users", "location"), nullptr);
+  EXPECT_FALSE(p.Column("users", "b")->Nullable);  // older versions' comments are SQL to MariaDB
 }
 
 TEST(MySQLParserTest, ACompoundStatementIsOneStatementWhoseObjectsAreRead) {

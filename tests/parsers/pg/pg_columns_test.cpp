@@ -93,12 +93,13 @@ TEST(PGDefaultTest, TheDefaultEndsBeforeWhatFollowsIt) {
   };
   const Case cases[] = {
       {"c text DEFAULT ''::text", "''", true},
-      {"c timestamp DEFAULT now()", "current_timestamp", true},
+      {"c timestamp DEFAULT now()", "CURRENT_TIMESTAMP", true},
       {"c int DEFAULT 0 NOT NULL", "0", false},
-      {"c int NOT NULL DEFAULT (1 + 2) CHECK (c > 0)", "(1 + 2)", false},
+      {"c int NOT NULL DEFAULT (1 + 2) CHECK (c > 0)", "1 + 2", false},
       {"c int DEFAULT CASE WHEN 1 IS NOT NULL THEN 1 END NOT NULL", "CASE WHEN 1 IS NOT NULL THEN 1 END",
        false},
-      {"c varchar DEFAULT 'x'::character varying COLLATE \"C\"", "'x'::character varying", true},
+      // A literal's cast to the column's own type is the one the server adds.
+      {"c varchar DEFAULT 'x'::character varying COLLATE \"C\"", "'x'", true},
       {"c int DEFAULT -1", "-1", true},
       // NULL in any letter case, cast or not, is no default.
       {"c int DEFAULT NULL", "", true},
@@ -153,7 +154,7 @@ TEST(PGIdentityTest, IdentityAndGeneratedColumns) {
   const TFldData* c = p.Column("public.t", "c");
   EXPECT_FALSE(c->Identity);
   EXPECT_EQ(c->Generated, 'A');
-  EXPECT_EQ(c->GeneratedAs, "(amount * (2)::numeric)");
+  EXPECT_EQ(c->GeneratedAs, "amount * 2");
   const TFldData* d = p.Column("public.t", "d");
   EXPECT_TRUE(d->Identity);
   EXPECT_EQ(d->Generated, 'D');
@@ -185,7 +186,7 @@ TEST(PGSerialTest, AColumnCountingWithItsOwnSequenceIsSerial) {
   EXPECT_EQ(p.Column("public.t", "big")->FieldType, iftBigSerial);
   // Not owned by its column: an integer with its default, and the sequence stays.
   EXPECT_EQ(p.Column("public.t", "other")->FieldType, iftInteger);
-  EXPECT_EQ(p.Column("public.t", "other")->FDefValue, "nextval('free_seq')");
+  EXPECT_EQ(p.Column("public.t", "other")->FDefValue, "nextval('public.free_seq')");
   EXPECT_EQ(p.Keys(p.Model.Gnr), std::vector<std::string>{"public.free_seq"});
   // The sequence that became part of a column loses nothing: no warning for its AS integer.
   EXPECT_THAT(p.Warnings(), IsEmpty());

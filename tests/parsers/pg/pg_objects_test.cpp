@@ -113,7 +113,7 @@ TEST(PGViewTest, AViewKeepsItsQueryAndItsColumns) {
       "CREATE OR REPLACE VIEW w (x, y) AS SELECT 1, 2\n"
       "  WITH LOCAL CHECK OPTION;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_EQ(p.View("public.v")->Body, "SELECT t.a,\r\n    t.b\r\n   FROM public.t");
+  EXPECT_EQ(p.View("public.v")->Body, "SELECT a, b\r\nFROM public.t");
   const TViwData* w = p.View("public.w");
   EXPECT_EQ(w->Body, "SELECT 1, 2");
   ASSERT_EQ(w->Flds.size(), 2u);
@@ -136,14 +136,32 @@ TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
   EXPECT_EQ(d->fData->FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(d->fData->FDefValue, "5");
   EXPECT_FALSE(d->fData->Nullable);
-  EXPECT_EQ(d->fData->CheckDef, "((VALUE > 0))");
+  EXPECT_EQ(d->fData->CheckDef, "(value > 0)");
   EXPECT_EQ(d->fData->CtrName, "positive_check");
   EXPECT_EQ(d->OwnUser, "bob");
   const TDmnData* code = p.Domain("public.code");
   EXPECT_EQ(code->fData->CharLength, 10);
   EXPECT_EQ(code->fData->Collation, "C");
   EXPECT_EQ(code->fData->FDefValue, "'x'");
-  EXPECT_EQ(code->fData->CheckDef, "(VALUE <> '')");
+  EXPECT_EQ(code->fData->CheckDef, "(value <> '')");
+}
+
+// A serial column a table inherits is a plain integer of the child counting
+// with the parent's sequence, as the server makes it.
+TEST(PGTableTest, AnInheritedSerialColumnCountsWithItsParentsSequence) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TABLE app.parent (id bigserial PRIMARY KEY, n serial);\n"
+      "CREATE TABLE public.child (extra int) INHERITS (app.parent);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Column("app.parent", "id")->FieldType, TDBFieldType::iftBigSerial);
+  const TFldData* id = p.Column("public.child", "id");
+  EXPECT_EQ(id->FieldType, TDBFieldType::iftBigInt);
+  EXPECT_EQ(id->FDefValue, "nextval('app.parent_id_seq')");
+  EXPECT_EQ(id->SeqData, nullptr);
+  EXPECT_FALSE(id->Nullable);
+  EXPECT_EQ(p.Column("public.child", "n")->FieldType, TDBFieldType::iftInteger);
+  EXPECT_EQ(p.Column("public.child", "n")->FDefValue, "nextval('app.parent_n_seq')");
 }
 
 TEST(PGTableTest, TableOptionsTheModelLacksAreNamedByWarnings) {

@@ -117,7 +117,7 @@ TEST(PGDropRoutineTest, WhatGoesWithTheObject) {
       "CREATE DOMAIN dd AS integer DEFAULT eq(1, 1)::int;\n";
   TPGParse restrict(std::string(kObjects) + uses + "DROP FUNCTION eq(integer, integer);\n");
   EXPECT_EQ(restrict.Model.Opr.Count(), 2);  // the server would refuse; the model takes the script's word
-  EXPECT_EQ(restrict.Column("public.uses", "v")->FDefValue, "eq(1, 2)::int");
+  EXPECT_EQ(restrict.Column("public.uses", "v")->FDefValue, "eq(1, 2)::integer");
   EXPECT_TRUE((*restrict.Model.Opr.begin())->UseOf().empty());  // its links went with it
 
   TPGParse cascade(std::string(kObjects) + uses + "DROP FUNCTION eq(integer, integer), trg_fn() CASCADE;\n");
@@ -127,7 +127,7 @@ TEST(PGDropRoutineTest, WhatGoesWithTheObject) {
   EXPECT_EQ(cascade.Model.Opc.Count(), 0);  // built on === in turn
   EXPECT_EQ(cascade.Keys(cascade.Model.Tbl), (std::vector<std::string>{"public.other", "public.tab", "public.uses"}));
   EXPECT_EQ(cascade.Column("public.uses", "v")->FDefValue, "");
-  EXPECT_EQ(cascade.Column("public.uses", "n")->FDefValue, "nextval('s')");
+  EXPECT_EQ(cascade.Column("public.uses", "n")->FDefValue, "nextval('public.s')");
   EXPECT_EQ(cascade.Domain("public.dd")->fData->FDefValue, "");
 
   TPGParse sequence(std::string(kObjects) + uses + "DROP SEQUENCE s CASCADE;\n");

@@ -289,7 +289,8 @@ TEST(PGTriggerTest, EventsTableFunctionAndArguments) {
     EXPECT_TRUE(t->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
     EXPECT_FALSE(t->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
     EXPECT_TRUE(t->ForEachRow);
-    EXPECT_EQ(t->Body, "EXECUTE FUNCTION trg_fn('x')");
+    // The function with the schema the search path finds it in, as the server writes it.
+    EXPECT_EQ(t->Body, "EXECUTE FUNCTION public.trg_fn('x')");
     EXPECT_THAT(Uses(t), ElementsAre("public.trg_fn()"));
   }
 }
@@ -458,7 +459,7 @@ TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
   p.Parser.ParseObjText(&trg);
   EXPECT_EQ(trg.ObjName(), "t");
   EXPECT_EQ(trg.OwnName(), "t");
-  EXPECT_EQ(trg.Body, "EXECUTE FUNCTION trg_fn()");
+  EXPECT_EQ(trg.Body, "EXECUTE FUNCTION public.trg_fn()");
   EXPECT_THAT(Uses(&trg), ElementsAre("public.trg_fn()"));
 
   TPrcData fn(&p.Model);

@@ -1,0 +1,95 @@
+// The normal form of PostgreSQL expressions and view queries: the one place
+// where what the server adds to or rewrites in a text it stores is settled,
+// so that a check, default, generated column or view written by hand and the
+// same object as the catalogue or pg_dump gives it back read as one text.
+//
+// The server keeps an expression as a tree and writes it back its own way:
+// every operator in parentheses, its own letter case and quotes, the casts it
+// chose for literals ('x'::character varying, (100)::numeric), IN lists as
+// = ANY (ARRAY[...]), BETWEEN as two comparisons, LIKE as ~~, every column of
+// a view qualified, every relation, user function, type and sequence with its
+// schema, output names as AS clauses. The normal form reads a text into a
+// tree and writes it back with the fewest parentheses the precedences need,
+// keywords in capitals, names quoted only where they must be, and those
+// additions taken away where they cannot change what the text means (a cast
+// of a literal to the type the other operand already has, say). It is valid
+// SQL that means what the text means, so the model keeps it and the update
+// script writes it. A text it does not understand comes back as it was,
+// trimmed: two such texts are then equal only when written alike.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qln {
+
+class TFldData;
+
+// A relation a query reads, as the normal form needs to know it.
+struct TPGRelationInfo {
+  std::string Schema;  // where its name is found
+  // Its columns in order, each with its type as PGFieldTypeName gives it;
+  // ColumnsKnown is false when they are not known.
+  std::vector<std::pair<std::string, std::string>> Columns;
+  bool ColumnsKnown = false;
+};
+
+enum class TPGNameKind { pgnFunction, pgnType, pgnSequence, pgnRelation };
+
+// What the names of a text stand for where it is written: the columns of the
+// table a check or default belongs to, the relations a view reads, the
+// schemas unqualified names are found in. The base knows nothing.
+class TPGNameScope {
+ public:
+  virtual ~TPGNameScope() = default;
+  // The type of a column read without a qualifier (VALUE in a domain's check
+  // or default); empty when not known.
+  virtual std::string ColumnType(std::string_view aColumn) const;
+  // The relation of a FROM clause, aSchema empty when the text names none;
+  // false when not known.
+  virtual bool FindRelation(std::string_view aSchema, std::string_view aName, TPGRelationInfo& aInfo) const;
+  // The schema of the user function, type or sequence an unqualified name
+  // finds; empty for a built-in one or one not known. For a relation
+  // FindRelation does not know (one left out of the model), the schema it
+  // would be made in.
+  virtual std::string ObjectSchema(TPGNameKind aKind, std::string_view aName) const;
+};
+
+// The normal form of an expression. aAssignedType is the type of the column
+// or domain a default or generated expression is stored into (a cast of a
+// literal to it is the server's own); empty for a check.
+std::string PGExpressionForm(std::string_view aExpr, const TPGNameScope& aScope,
+                             std::string_view aAssignedType = {});
+
+// The normal form of a check's body, written with its parentheses: "(a > 0)".
+std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope);
+
+// The normal form of a view's query (SELECT, VALUES, set operations), with a
+// line break before each clause of the outermost query. With aColumns, also
+// the columns the query gives, as the server names them ("?column?" for an
+// unnamed expression) with their types where known; left empty when the
+// query is not understood.
+std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
+                        std::vector<std::pair<std::string, std::string>>* aColumns = nullptr);
+
+// The calls in an expression's text, read as the server reads it (nothing
+// inside a string or a quoted name counts): each name followed by "(", its
+// dotted parts (unquoted ones lower-cased), with the string literal that is
+// its first argument, if any. A text the scanner stops in gives the calls
+// before that place.
+struct TPGCall {
+  std::vector<std::string> Name;  // [schema.]name
+  bool FirstIsText = false;
+  std::string FirstText;
+};
+std::vector<TPGCall> PGCallsIn(std::string_view aText);
+
+// A column's type as the normal form names types: format_type's name without
+// modifiers ("integer", "character varying", "bpchar", "numeric",
+// "timestamp with time zone"), "[]" for an array, a user type by its name;
+// serial columns are integer and bigint.
+std::string PGFieldTypeName(const TFldData& aFld);
+
+}  // namespace qln

@@ -1,0 +1,123 @@
+// A schema written by hand agrees with the MariaDB database built from it: the
+// script's model, the catalogue reader's model of the database and the model
+// of the server's own dump (mariadb-dump --no-data) compare equal, each pair
+// either way round, with nothing to write. Each case holds what the server
+// adds to or rewrites in what it is given: display widths, DEFAULT NULL, the
+// NOT NULL of key columns, table options, the index of a foreign key, the
+// names of unnamed keys and checks, type synonyms, defaults and expressions.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/model_compare.h"
+#include "access/readers/mysql_convergence_live.h"
+#include "access/readers/mysql_db_extract.h"
+#include "rtl/text.h"
+
+namespace qln::test {
+namespace {
+
+struct THandWrittenCase {
+  const char* Name;
+  const char* Script;
+};
+
+void PrintTo(const THandWrittenCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+constexpr THandWrittenCase kCases[] = {
+    {"DisplayWidths",
+     "create table t (a int, b bigint, c smallint, d tinyint, e mediumint, f int(5), g int(11), h integer);"},
+    {"PrimaryKeyImpliesNotNull",
+     "create table t (id int primary key, name varchar(20));\n"
+     "create table t2 (a int, b int, c int, primary key (a, b));"},
+    {"UnnamedForeignKeyAndItsIndex",
+     "create table users (id int primary key, name varchar(50) not null);\n"
+     "create table posts (id int primary key, user_id int, editor_id int, title varchar(200),\n"
+     "  foreign key (user_id) references users(id),\n"
+     "  constraint fk_editor foreign key (editor_id) references users(id) on delete set null);"},
+    {"InlineUnnamedCheck",
+     "create table t (status varchar(10) check (status in ('a','b')), price decimal(10,2), qty int,\n"
+     "  check (price > 0),\n"
+     "  constraint chk_both check ((price > 0) AND (qty >= 1)));"},
+    {"DefaultNull", "create table t (email varchar(100) default null, n int null, d date default NULL);"},
+    {"EngineAndCharsetDefaults",
+     "create table t1 (a int) engine=InnoDB default charset=utf8mb4;\n"
+     "create table t2 (a int) engine=innodb default charset=utf8mb4 collate=utf8mb4_general_ci;\n"
+     "create table t3 (a int);\n"
+     "create table t4 (a int) engine=MyISAM charset=latin1;\n"
+     "create table t5 (a varchar(5) character set utf8mb4, b varchar(5) collate utf8mb4_bin) charset utf8;"},
+    {"BooleanAndTinyint1",
+     "create table t (active boolean default true, flag tinyint(1) not null default 0, b bool default false);"},
+    {"Unsigned", "create table t (a int unsigned, b bigint unsigned not null, c tinyint unsigned zerofill);"},
+    {"OnUpdateCurrentTimestamp",
+     "create table t (id int primary key,\n"
+     "  created timestamp not null default current_timestamp,\n"
+     "  updated timestamp not null default current_timestamp on update current_timestamp,\n"
+     "  touched datetime default now());"},
+    {"TypeSynonyms",
+     "create table t (a numeric, b dec(5,1), c real, d double precision, e char, f bit, g year,\n"
+     "  h float(30), i character varying(10));"},
+    {"UnnamedUniqueKeys",
+     "create table t (id int, email varchar(100) unique, code int, k int,\n"
+     "  unique (code), constraint uq_k unique (k), unique key (code, k));"},
+    {"ViewsTheServerRewrites",
+     "create table users (id int primary key, name varchar(50), active tinyint(1));\n"
+     "create table posts (id int primary key, user_id int, title varchar(200));\n"
+     "create view active_users as select id, name from users where active;\n"
+     "create view post_titles (post, title, author) as\n"
+     "  select p.id, p.title, u.name from posts p join users u on u.id = p.user_id;\n"
+     "create view per_user as select user_id, count(*) as n from posts group by user_id order by n desc;\n"
+     "create view everything as select * from users;"},
+    {"JsonColumns",
+     "create table t (id int primary key, doc json, meta json not null default '{}',\n"
+     "  check (json_valid(doc) or doc is null));"},
+    {"TypedDefaults",
+     "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
+     "  f float default 1.5);"},
+};
+
+class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,
+                                 public ::testing::WithParamInterface<THandWrittenCase> {};
+
+TEST_P(MySQLHandWrittenLiveTest, ScriptDatabaseAndDumpAreOneSchema) {
+  QLN_NEED_SERVER("QLN_TEST_MY_PORT");
+  const THandWrittenCase& c = GetParam();
+  db_name_ = AsciiLower(testing_live::UniqueName("myhand_" + std::string(c.Name)));
+  CreateDatabase(TDatabaseType::dbMySQL);
+  const std::string script = "/tmp/qln-my-hand-" + db_name_ + ".sql";
+  std::ofstream(script, std::ios::binary) << c.Script;
+  dumps_.push_back(script);
+  ASSERT_TRUE(Load(db_name_, script)) << "the server refuses the script";
+  const std::string dump = DumpToFile(db_name_);
+  ASSERT_FALSE(dump.empty());
+
+  auto conn = Make(TDatabaseType::dbMySQL, db_name_);
+  TMySQLDBExtract catalogue;
+  catalogue.SetQLNConnection(conn.get());
+  TMySQLScriptExtract hand_written, dumped;
+  hand_written.SetScriptFileName(script);
+  dumped.SetScriptFileName(dump);
+  {
+    SCOPED_TRACE("script and catalogue");
+    ExpectOneSchemaEitherWay(hand_written, catalogue, TDatabaseType::dbMySQL);
+  }
+  {
+    SCOPED_TRACE("script and dump");
+    ExpectOneSchemaEitherWay(hand_written, dumped, TDatabaseType::dbMySQL);
+  }
+  {
+    SCOPED_TRACE("dump and catalogue");
+    ExpectOneSchemaEitherWay(dumped, catalogue, TDatabaseType::dbMySQL);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MySQLHandWrittenLiveTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace qln::test

@@ -1,0 +1,243 @@
+// A schema written by hand, kept in version control, against the database
+// psql builds from it and against that database's pg_dump: the three are one
+// schema. Whatever the server fills in or writes its own way (type aliases,
+// the names of unnamed keys, the parentheses and casts of defaults, checks and
+// view bodies) must not make a comparison write anything, either way round.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "access/readers/pg_db_extract_live.h"
+#include "rtl/text.h"
+
+namespace qln::test {
+namespace {
+
+using ::testing::IsEmpty;
+
+struct THandWritten {
+  const char* Name;
+  const char* Script;
+};
+
+void PrintTo(const THandWritten& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const THandWritten kHandWritten[] = {
+    {"Serial", "create table account (id serial primary key, name varchar(40) not null);\n"},
+    {"BigSerial", "create table event (id bigserial primary key, at timestamptz);\n"},
+    {"TypeAliases",
+     "CREATE TABLE Aliases (\n"
+     "  a int4, b int8, c int2, d float8, e float4, f bool, g timestamptz, h timestamp,\n"
+     "  i timetz, j varchar(20), k character varying(30), l char(2), m decimal(12,3),\n"
+     "  n numeric(10,2), o int, p double precision, q varchar, r bpchar(3), s int[]\n"
+     ");\n"},
+    {"DefaultsWithCasts",
+     "create table defaults (\n"
+     "  a varchar(10) default 'x',\n"
+     "  b text default 'y'::text,\n"
+     "  c varchar(5) default 'z'::varchar,\n"
+     "  d integer default 0,\n"
+     "  e numeric(10,2) default 0.00,\n"
+     "  f boolean default TRUE,\n"
+     "  g timestamptz default now(),\n"
+     "  h timestamp default current_timestamp,\n"
+     "  i date default CURRENT_DATE,\n"
+     "  j integer default -1,\n"
+     "  k char(1) default 'a',\n"
+     "  l int[] default '{}',\n"
+     "  m text default '',\n"
+     "  n numeric default -2.5,\n"
+     "  o date default '2024-01-31',\n"
+     "  p varchar(8) default ('ab' || 'cd')\n"
+     ");\n"},
+    {"UnnamedChecksAndKeys",
+     "create table item (\n"
+     "  id integer primary key,\n"
+     "  qty integer not null check (qty > 0),\n"
+     "  code text unique,\n"
+     "  lo integer, hi integer,\n"
+     "  check (lo <= hi),\n"
+     "  unique (lo, hi),\n"
+     "  check (code <> '' and qty < 1000)\n"
+     ");\n"},
+    {"NamedChecks",
+     "create table price (\n"
+     "  amount numeric(10,2),\n"
+     "  currency char(3) default 'EUR',\n"
+     "  constraint price_positive check (amount >= 0),\n"
+     "  constraint price_currency check (currency in ('EUR', 'USD'))\n"
+     ");\n"},
+    {"ForeignKeyCascade",
+     "create table parent (id integer primary key, code varchar(10) unique);\n"
+     "create table child (\n"
+     "  id integer primary key,\n"
+     "  parent_id integer references parent on delete cascade,\n"
+     "  parent_code varchar(10),\n"
+     "  foreign key (parent_code) references parent (code) on update cascade on delete set null\n"
+     ");\n"},
+    {"ViewsTheServerReformats",
+     "create table orders (id integer primary key, customer text, amount numeric(10,2), placed date);\n"
+     "create view big_orders as select id, amount from orders where amount > 100;\n"
+     "CREATE VIEW Totals AS\n"
+     "  SELECT customer, sum(amount) AS total, count(*) AS n\n"
+     "    FROM orders\n"
+     "   WHERE placed >= '2024-01-01' AND customer IS NOT NULL\n"
+     "   GROUP BY customer\n"
+     "  HAVING sum(amount) > 0\n"
+     "   ORDER BY customer;\n"
+     "create view recent as select o.id, o.customer from orders o where o.placed > current_date - 30;\n"},
+    {"Indexes",
+     "create table doc (id integer primary key, title text, lang varchar(5), deleted boolean);\n"
+     "create index doc_title on doc (title);\n"
+     "create unique index doc_lang_title on doc using btree (lang, title desc);\n"
+     "create index doc_live on doc (title) where not deleted;\n"},
+    {"FunctionAndTrigger",
+     "create table note (id serial primary key, body text, changed timestamptz);\n"
+     "create function touch() returns trigger language plpgsql as $$\n"
+     "begin\n"
+     "  new.changed := now();\n"
+     "  return new;\n"
+     "end;\n"
+     "$$;\n"
+     "create trigger note_touch before insert or update on note for each row execute procedure touch();\n"
+     "create function note_count() returns bigint language sql stable as 'select count(*) from note';\n"},
+    {"SchemaSequenceDomainAndComments",
+     "create schema app;\n"
+     "set search_path = app, public;\n"
+     "create domain positive as integer default 1 check (value > 0);\n"
+     "create sequence ticket_seq increment by 10;\n"
+     "create table \"Order\" (\n"
+     "  \"No\" integer primary key,\n"
+     "  ticket bigint default nextval('ticket_seq'),\n"
+     "  qty positive\n"
+     ");\n"
+     "comment on table \"Order\" is 'orders';\n"
+     "comment on column \"Order\".qty is 'how many';\n"},
+    {"ChecksTheServerRewrites",
+     "create table ticket (\n"
+     "  id serial primary key,\n"
+     "  status varchar(10) not null default 'open' check (status in ('open', 'closed', 'parked')),\n"
+     "  priority smallint check (priority between 1 and 5),\n"
+     "  email text check (email like '%@%'),\n"
+     "  title varchar(200) check (length(title) > 0),\n"
+     "  estimate numeric(6,1) check (estimate >= 0.5),\n"
+     "  opened date, closed date,\n"
+     "  constraint ticket_dates check (closed is null or closed >= opened)\n"
+     ");\n"},
+    {"ViewsWithJoinsAndSubqueries",
+     "create table customer (id serial primary key, name varchar(100) not null, country char(2));\n"
+     "create table orders (id serial primary key, customer_id int references customer, amount numeric(12,2),\n"
+     "  status varchar(10) default 'new', placed timestamptz default now());\n"
+     "create view customer_totals as\n"
+     "  select c.id, c.name, coalesce(sum(o.amount), 0) as total\n"
+     "  from customer c left join orders o on o.customer_id = c.id\n"
+     "  group by c.id, c.name;\n"
+     "create view open_orders as select * from orders where status in ('new', 'paid');\n"
+     "create view top_customers as\n"
+     "  select name from customer where id in (select customer_id from orders where amount > 1000);\n"
+     "create view order_sizes as\n"
+     "  select id, case when amount >= 1000 then 'big' when amount >= 100 then 'medium' else 'small' end as size\n"
+     "  from orders;\n"
+     "create view recent as\n"
+     "  select customer_id, count(*) as orders, max(placed) as last from orders\n"
+     "  where placed > now() - interval '30 days' group by customer_id;\n"
+     "create view big_recent as select r.customer_id from recent r join customer_totals t on t.id = r.customer_id\n"
+     "  where t.total > 500;\n"},
+    {"QuotedAndMixedCase",
+     "CREATE TABLE \"Customer\" (\"Id\" INT PRIMARY KEY, \"Name\" VARCHAR(50) NOT NULL CHECK (\"Name\" <> ''),\n"
+     "  Email VARCHAR(80) UNIQUE);\n"
+     "CREATE VIEW \"Customer View\" AS SELECT \"Id\", \"Name\", EMAIL FROM \"Customer\" WHERE \"Name\" LIKE 'A%';\n"
+     "CREATE INDEX \"Customer_Name\" ON \"Customer\" (\"Name\");\n"},
+    {"TriggerWithArguments",
+     "create table audit_log (tbl text, id integer, at timestamptz default current_timestamp);\n"
+     "create table account (id integer primary key, balance numeric(12,2) default 0 not null);\n"
+     "create or replace function audit() returns trigger as $body$\n"
+     "begin\n"
+     "  insert into audit_log (tbl, id) values (tg_argv[0], new.id);\n"
+     "  return new;\n"
+     "end\n"
+     "$body$ language plpgsql;\n"
+     "create trigger account_audit after insert or update on account\n"
+     "  for each row execute procedure audit('account', 42);\n"},
+    {"IdentityAndGenerated",
+     "create table measure (\n"
+     "  id integer generated always as identity primary key,\n"
+     "  seq bigint generated by default as identity (start with 10 increment by 5),\n"
+     "  width numeric(8,2), height numeric(8,2),\n"
+     "  area numeric generated always as (width * height) stored\n"
+     ");\n"},
+};
+
+class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {
+ protected:
+  // The script run by psql into the test's database, stopping at its first error.
+  void Load(const std::string& file) {
+    const std::string out = (dir_ / "psql.out").string();
+    const std::string cmd =
+        "psql -X -q -v ON_ERROR_STOP=1 -f '" + file + "' '" + Conninfo() + "' > '" + out + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+
+  enum class TSide { Script, Catalogue, Dump };
+  static const char* SideName(TSide side) {
+    switch (side) {
+      case TSide::Script: return "script";
+      case TSide::Catalogue: return "catalogue";
+      case TSide::Dump: return "dump";
+    }
+    return "";
+  }
+
+  std::unique_ptr<TCustomExtract> Reader(TSide side, const std::string& script, const std::string& dump) {
+    if (side == TSide::Catalogue) {
+      auto reader = std::make_unique<TPGDBExtract>();
+      reader->Name = "PGDBExtract";
+      reader->SetQLNConnection(conn_.get());
+      return reader;
+    }
+    auto reader = std::make_unique<TPGScriptExtract>();
+    reader->Name = "PGScriptExtract";
+    reader->SetScriptFileName(side == TSide::Script ? script : dump);
+    return reader;
+  }
+
+  // The number of objects of each kind, to see that both sides read something
+  // and the same things.
+  static std::string Kinds(TObjs& m) {
+    return "tables " + std::to_string(m.Tbl.Count()) + ", views " + std::to_string(m.Viw.Count()) +
+           ", constraints " + std::to_string(m.Ctr.Count()) + ", indexes " + std::to_string(m.Idx.Count()) +
+           ", functions " + std::to_string(m.Prc.Count()) + ", triggers " + std::to_string(m.Trg.Count()) +
+           ", sequences " + std::to_string(m.Gnr.Count()) + ", domains " + std::to_string(m.Dmn.Count());
+  }
+};
+
+TEST_P(PGHandWrittenLiveTest, TheScriptItsDatabaseAndItsDumpAreOneSchema) {
+  const std::string script = Write("schema.sql", GetParam().Script);
+  Load(script);
+  const std::string dump = Dump();
+  for (TSide other : {TSide::Catalogue, TSide::Dump}) {
+    for (bool script_is_master : {true, false}) {
+      SCOPED_TRACE(std::string("script against ") + SideName(other) + (script_is_master ? ", script as master" : ", script as target"));
+      auto script_reader = Reader(TSide::Script, script, dump);
+      auto other_reader = Reader(other, script, dump);
+      TPGCompare run(script_is_master ? *script_reader : *other_reader,
+                     script_is_master ? *other_reader : *script_reader);
+      EXPECT_THAT(run.Errors, IsEmpty());
+      EXPECT_THAT(run.Statements, IsEmpty()) << JoinLines(run.Statements, "\n");
+      EXPECT_NE(run.MasterHolder.Metadata()->Tbl.Count(), 0);
+      EXPECT_EQ(Kinds(*run.MasterHolder.Metadata()), Kinds(*run.TargetHolder.Metadata()));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Schemas, PGHandWrittenLiveTest, ::testing::ValuesIn(kHandWritten),
+                         [](const ::testing::TestParamInfo<THandWritten>& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace qln::test

@@ -1,0 +1,192 @@
+// The normal form of PostgreSQL expressions and queries: what the server adds
+// or rewrites goes, what changes a meaning stays, and a text the form does
+// not understand comes back as written. (That the server stores a text and
+// its normal form alike is shown on a real server by the live test of the
+// catalogue reader.)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "parsers/pg/pg_expression_form.h"
+
+namespace qln {
+namespace {
+
+// Table t of public with one column of each kind the cases read; a user
+// function f and a user type money2 in app; sequences found in public.
+class TTestScope : public TPGNameScope {
+ public:
+  std::string ColumnType(std::string_view c) const override {
+    for (const auto& [name, type] : Columns())
+      if (name == c) return type;
+    return {};
+  }
+  bool FindRelation(std::string_view aSchema, std::string_view aName, TPGRelationInfo& aInfo) const override {
+    if ((!aSchema.empty() && aSchema != "public") || (aName != "t" && aName != "u")) return false;
+    aInfo.Schema = "public";
+    aInfo.Columns = aName == "t" ? Columns() : decltype(aInfo.Columns){{"id", "integer"}, {"t_i", "integer"}};
+    aInfo.ColumnsKnown = true;
+    return true;
+  }
+  std::string ObjectSchema(TPGNameKind aKind, std::string_view aName) const override {
+    if (aKind == TPGNameKind::pgnSequence || aKind == TPGNameKind::pgnRelation) return "public";
+    if ((aKind == TPGNameKind::pgnFunction && aName == "f") || (aKind == TPGNameKind::pgnType && aName == "money2"))
+      return "app";
+    return {};
+  }
+
+ private:
+  static std::vector<std::pair<std::string, std::string>> Columns() {
+    return {{"i", "integer"},    {"b", "bigint"}, {"v", "character varying"}, {"c", "bpchar"},
+            {"n", "numeric"},    {"x", "text"},   {"r", "real"},              {"ok", "boolean"},
+            {"dt", "date"},      {"ts", "timestamp without time zone"},  {"tz", "timestamp with time zone"},
+            {"value", "integer"}};
+  }
+};
+
+struct TCase {
+  std::string_view Text, Form;
+};
+
+TEST(PGExpressionFormTest, WritesWhatTheServerAddsAway) {
+  const TTestScope scope;
+  const TCase cases[] = {
+      // Letter case, quotes, blanks and the parentheses the precedences make.
+      {"((I > 0))", "i > 0"},
+      {"(\"i\" >= 0) AND ((b) < 10)", "i >= 0 AND b < 10"},
+      {"(a + b) * c", "(a + b) * c"},
+      {"a + (b * c)", "a + b * c"},
+      {"a - (b - c)", "a - (b - c)"},
+      {"(a AND b) OR (c AND d)", "a AND b OR c AND d"},
+      {"a AND (b OR c)", "a AND (b OR c)"},
+      {"NOT (a = b)", "NOT a = b"},
+      {"\"Mixed\" <> \"select\"", "\"Mixed\" <> \"select\""},
+      // The server's casts of literals, where the other operand's type is its own.
+      {"(x <> ''::text)", "x <> ''"},
+      {"((v)::text = 'a'::text)", "v = 'a'"},
+      {"(c = 'EUR'::bpchar)", "c = 'EUR'"},
+      {"(n >= (0)::numeric)", "n >= 0"},
+      {"(r > (1.5)::double precision)", "r > 1.5"},
+      {"(((i)::numeric / 2.0) > (1)::numeric)", "i / 2.0 > 1"},
+      {"(dt > '2024-01-01'::date)", "dt > '2024-01-01'"},
+      {"'-1'::integer", "-1"},
+      {"'-2.5'::numeric", "-2.5"},
+      {"'t'::boolean", "TRUE"},
+      // A date or time as the server writes the constant: in full, with a
+      // time zone's offset taken to UTC.
+      {"ts >= '2024-01-31'", "ts >= '2024-01-31 00:00:00'"},
+      {"(tz > '2006-11-10 00:00:00+01'::timestamp with time zone)", "tz > '2006-11-09 23:00:00+00'"},
+      {"tz > '2006-11-09T23:00Z'", "tz > '2006-11-09 23:00:00+00'"},
+      // Forms the server rewrites.
+      {"(v)::text = ANY ((ARRAY['a'::character varying, 'b'::character varying])::text[])", "v IN ('a', 'b')"},
+      {"(c = ANY (ARRAY['EUR'::bpchar, 'USD'::bpchar]))", "c IN ('EUR', 'USD')"},
+      {"i <> ALL (ARRAY[1, 2])", "i NOT IN (1, 2)"},
+      {"x IN ('a')", "x = 'a'"},
+      {"i IN (1, b)", "i = 1 OR i = b"},
+      {"n BETWEEN 0 AND 100", "n >= 0 AND n <= 100"},
+      {"(x ~~ 'a%'::text)", "x LIKE 'a%'"},
+      {"x NOT ILIKE 'a%'", "x NOT ILIKE 'a%'"},
+      {"a != b", "a <> b"},
+      {"x ISNULL", "x IS NULL"},
+      {"CAST(i AS int8)", "i::bigint"},
+      {"date '2024-01-31'", "'2024-01-31'::date"},
+      {"now()", "CURRENT_TIMESTAMP"},
+      {"current_date", "CURRENT_DATE"},
+      {"CASE WHEN (i > 0) THEN 'p'::text ELSE NULL::text END", "CASE WHEN i > 0 THEN 'p' END"},
+      {"(i, b) = (1, 2)", "i = 1 AND b = 2"},
+      // Names with the schema the server writes with an empty search path.
+      {"nextval('seq'::regclass)", "nextval('public.seq')"},
+      {"nextval('\"Seq\"')", "nextval('public.\"Seq\"')"},
+      {"f(i)", "app.f(i)"},
+      {"pg_catalog.lower(x)", "lower(x)"},
+      {"'1'::money2", "'1'::app.money2"},
+      {"value > 0", "value > 0"},
+      {"E'it\\'s'", "'it''s'"},
+      {"$$q$$", "'q'"},
+      {"1e3", "'1000'::numeric"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::string form = PGExpressionForm(c.Text, scope);
+    EXPECT_EQ(form, c.Form);
+    EXPECT_EQ(PGExpressionForm(form, scope), form) << "not its own normal form";
+  }
+}
+
+// Texts that read alike but mean different things keep apart.
+TEST(PGExpressionFormTest, KeepsApartWhatMeansSomethingElse) {
+  const TTestScope scope;
+  const TCase pairs[] = {
+      {"i::numeric / b::numeric", "i / b"},         // integer division
+      {"r > 0.1::real", "r > 0.1"},                 // a real compared as real, not as double precision
+      {"c = 'a '::text", "c = 'a '"},               // char compares without trailing blanks, text with
+      {"1::numeric + 2::numeric", "1 + 2"},         // numeric against integer arithmetic
+      {"'2024-01-01'::date", "'2024-01-01'"},       // a date, or whatever the context makes of the text
+      {"tz > '2024-01-01 10:00'", "tz > '2024-01-01 10:00:00+00'"},  // the storing session's zone
+      {"i = 1 OR b = 2 AND x = 'a'", "(i = 1 OR b = 2) AND x = 'a'"},
+  };
+  for (const TCase& p : pairs) {
+    SCOPED_TRACE(std::string(p.Text) + " / " + std::string(p.Form));
+    EXPECT_NE(PGExpressionForm(p.Text, scope), PGExpressionForm(p.Form, scope));
+  }
+}
+
+TEST(PGExpressionFormTest, AStoredValueLosesTheCastToItsColumnsType) {
+  const TTestScope scope;
+  EXPECT_EQ(PGExpressionForm("'x'::character varying", scope, "character varying(10)"), "'x'");
+  EXPECT_EQ(PGExpressionForm("'x'::text", scope, "varchar"), "'x'");
+  EXPECT_EQ(PGExpressionForm("'a'::bpchar", scope, "character(1)"), "'a'");
+  EXPECT_EQ(PGExpressionForm("'{}'::integer[]", scope, "int4[]"), "'{}'");
+  EXPECT_EQ(PGExpressionForm("'t'", scope, "boolean"), "TRUE");
+  EXPECT_EQ(PGExpressionForm("'5'", scope, "integer"), "5");
+  EXPECT_EQ(PGExpressionForm("'2024-01-31'", scope, "timestamp"), "'2024-01-31 00:00:00'");
+  // A cast to another type, or with a modifier, changes the value.
+  EXPECT_EQ(PGExpressionForm("'x'::text", scope, "integer"), "'x'::text");
+  EXPECT_EQ(PGExpressionForm("1.555::numeric(5,2)", scope, "numeric"), "1.555::numeric(5,2)");
+}
+
+TEST(PGExpressionFormTest, AQueryIsWrittenAsTheServerKeepsIt) {
+  const TTestScope scope;
+  const TCase cases[] = {
+      {"select i, v from t where i > 0", "SELECT i, v\r\nFROM public.t\r\nWHERE i > 0"},
+      {" SELECT t.i,\n    t.v\n   FROM public.t\n  WHERE (t.i > 0);", "SELECT i, v\r\nFROM public.t\r\nWHERE i > 0"},
+      {"select * from t as t", "SELECT i, b, v, c, n, x, r, ok, dt, ts, tz, value\r\nFROM public.t"},
+      {"select i as i, count(*) as count from t group by 1 order by 2 desc nulls first",
+       "SELECT i, count(*)\r\nFROM public.t\r\nGROUP BY i\r\nORDER BY count(*) DESC"},
+      {"select a.i from t a join u on u.t_i = a.i",
+       "SELECT a.i\r\nFROM public.t a JOIN public.u ON u.t_i = a.i"},
+      {"SELECT a.i FROM (public.t a JOIN public.u ON ((u.t_i = a.i)))",
+       "SELECT a.i\r\nFROM public.t a JOIN public.u ON u.t_i = a.i"},
+      {"select i from t where i in (select t_i from u)",
+       "SELECT i\r\nFROM public.t\r\nWHERE i IN (SELECT t_i FROM public.u)"},
+      // A relation the model does not hold is where the path makes it; the
+      // catalogue's own are written without their schema.
+      {"select a from other", "SELECT a\r\nFROM public.other"},
+      {"select relname from pg_catalog.pg_class", "SELECT relname\r\nFROM pg_class"},
+      {"select i from t union select id as i from u", "SELECT i FROM public.t\r\nUNION\r\nSELECT id FROM public.u"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::string form = PGQueryForm(c.Text, scope);
+    EXPECT_EQ(form, c.Form);
+    EXPECT_EQ(PGQueryForm(form, scope), form) << "not its own normal form";
+  }
+}
+
+TEST(PGExpressionFormTest, WhatItDoesNotUnderstandStaysAsWritten) {
+  const TTestScope scope;
+  for (std::string_view text : {"x SIMILAR TO 'a%'", "'unclosed", "a +", "OPERATOR(pg_catalog.+)(1, 2)",
+                                "U&'\\0041'", "((a)", "with w as (select 1) select * from w"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(PGExpressionForm(std::string(" ") + std::string(text) + " ", scope), text);
+  }
+  EXPECT_EQ(PGQueryForm("with w as (select 1) select * from w", scope), "with w as (select 1) select * from w");
+  EXPECT_EQ(PGCheckForm("((x SIMILAR TO 'a%'))", scope), "((x SIMILAR TO 'a%'))");
+  // Nesting beyond what the form reads: left as written, no crash.
+  const std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
+  EXPECT_EQ(PGExpressionForm(deep, scope), deep);
+}
+
+}  // namespace
+}  // namespace qln
