@@ -14,27 +14,17 @@
 
 #include <map>
 #include <string>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "access/recording_bridge.h"
+#include "access/readers/kinded_catalogue.h"
 
 namespace qln::test {
 
-class TDB2RecordedCatalogue {
+class TDB2RecordedCatalogue : public TKindedCatalogue {
  public:
-  std::map<std::string, std::vector<TCatalogueRow>> Rows;
-  // A statement holding this text is refused with RefusalText.
-  std::string Refuse, RefusalText;
-
-  void Install() {
-    Recorder().answer = [this](const std::string& sql, TResultSet& rs) { Answer(sql, rs); };
-  }
-
   // The kind of a query the reader sends; empty when it is none of them.
   static std::string KindOf(const std::string& sql) {
-    static const std::pair<std::string_view, std::string_view> kKinds[] = {
+    static const TKindFragment kKinds[] = {
         {"and o.type = 'T'", "tables"},
         {"and o.type = 'V'", "views"},
         {"c.logged, c.compact", "table columns"},
@@ -48,9 +38,7 @@ class TDB2RecordedCatalogue {
         {"from syscat.keycoluse c", "key columns"},
         {"r.deleterule, r.updaterule", "foreign keys"},
     };
-    for (const auto& [fragment, kind] : kKinds)
-      if (sql.find(fragment) != std::string::npos) return std::string(kind);
-    return {};
+    return KindByFragment(sql, kKinds);
   }
 
   // The columns of each kind's result, as the server names them.
@@ -79,26 +67,16 @@ class TDB2RecordedCatalogue {
     return it == kColumns.end() ? std::vector<std::string>{} : it->second;
   }
 
- private:
-  // The object a query for one object's parts is sent for, from its
-  // parameters as they were bound.
-  static std::string ObjectOf(const std::string& kind) {
+ protected:
+  std::string Kind(const std::string& sql) const override { return KindOf(sql); }
+  std::vector<std::string> Columns(const std::string& kind) const override { return ColumnsOf(kind); }
+  // The object from the query's parameters as they were bound.
+  std::string Object(const std::string& kind, const std::string&) const override {
     const std::vector<std::string>& params = Recorder().params.back();
     if ((kind == "table columns" || kind == "view columns") && params.size() == 2)
       return params[0] + "." + params[1];
     if ((kind == "key columns" || kind == "foreign key columns") && !params.empty()) return params[0];
     return {};
-  }
-
-  void Answer(const std::string& sql, TResultSet& rs) {
-    if (!Refuse.empty() && sql.find(Refuse) != std::string::npos) throw EDatabaseError(RefusalText);
-    rs.HasRows = true;
-    const std::string kind = KindOf(sql);
-    if (kind.empty()) return;
-    std::string key = kind;
-    if (const std::string object = ObjectOf(kind); !object.empty()) key += ":" + object;
-    const auto found = Rows.find(key);
-    FillResult(rs, ColumnsOf(kind), found == Rows.end() ? std::vector<TCatalogueRow>{} : found->second);
   }
 };
 
