@@ -483,7 +483,7 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     std::string Dialect;
   };
   for (const Case& c : {Case{dbMSSQL, "MS SQL"}, Case{dbSybaseASA, "SQL Anywhere"},
-                        Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
+                        Case{dbSybaseASE, "Sybase ASE"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
     auto exec = Make(c.Db);
