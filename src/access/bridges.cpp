@@ -8,6 +8,7 @@
 #include "access/zeos/zeos_bridge.h"
 #include "core/model/objs.h"
 #include "core/script/plain_sql_exec.h"
+#include "parsers/db2/db2_parser.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/mssql/mssql_parser.h"
@@ -146,6 +147,28 @@ TScriptLoadParser OracleScriptParser() {
   return parser;
 }
 
+// The DB2 parser, for TDB2SQLExec.LoadScript, TDB2ScriptExtract and the DB2
+// catalogue reader. A script's CONNECT TO names the database, user and
+// password the executor connects with.
+TScriptLoadParser DB2ScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TDB2Parser>(nullptr);
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const TConnectionOptions& named = static_cast<const TDB2Parser&>(aParser).ConnectionOptions();
+    if (named.DatabaseName.empty()) return;
+    TConnectionOptions& co = aExec.ConnectionOptions();
+    co.DatabaseName = named.DatabaseName;
+    co.UserName = named.UserName;
+    co.Password = named.Password;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TDB2Parser>(&aReader);
+  };
+  return parser;
+}
+
 }  // namespace
 
 void RegisterStandardBridges() {
@@ -170,6 +193,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbMSSQL, MSSQLScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbOracle) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbDB2) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbDB2, DB2ScriptParser());
 }
 
 }  // namespace qln

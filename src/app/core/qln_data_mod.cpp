@@ -90,7 +90,7 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -159,14 +159,15 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbMSSQL MSSQLDBExtract, dbDB2
-  // DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
-  // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
+  // ASADBExtract, dbMSSQL MSSQLDBExtract, dbSybaseASE ASEDBExtract, dbMSAccess
+  // MSAccessDBExtract, dbCustomOLEDB OLEDBExtract (which also takes the alias's
+  // AllowSystemTables).
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
     case dbOracle: return &OracleDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
+    case dbDB2: return &DB2DBExtract;
     default: return nullptr;
   }
 }

@@ -19,6 +19,7 @@
 #include "access/connection/connection.h"
 #include "access/exec/dialect_sql_exec.h"
 #include "access/exec/ib_sql_exec.h"
+#include "access/readers/db2_db_extract.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
@@ -61,6 +62,7 @@ class TqlnDataMod : public TObject {
   TMySQLDBExtract MySQLDBExtract;
   TOracleDBExtract OracleDBExtract;
   TPGDBExtract PGDBExtract;
+  TDB2DBExtract DB2DBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;

@@ -74,5 +74,8 @@ void OracleAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
 void ASAAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
 // Sybase ASE (ase_alter_column.cpp): only the default, with REPLACE.
 void ASEAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
+// DB2 (db2_alter_column.cpp): no statement; the difference is listed in the
+// warnings.
+void DB2AlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld);
 
 }  // namespace qln

@@ -26,7 +26,8 @@ void AlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Chang
     case dbMSSQL: MSSQLAlterColumn(Quillon, Table, MFld, TFld); break;
     case dbPostgreSQL: PGSQLAlterColumn(Quillon, Table, MFld, TFld); break;
     case dbSybaseASE: ASEAlterColumn(Quillon, Table, MFld, TFld); break;
-    default: break;  // DB2 and the catalogue-only sources change no column
+    case dbDB2: DB2AlterColumn(Quillon, Table, MFld, TFld); break;
+    default: break;  // the catalogue-only sources change no column
   }
 }
 

@@ -623,7 +623,9 @@ std::string TFldData::DB2FldTypeDef() const {
     s = DomainName;
   } else {
     if (FieldType != iftUnknown) s = DBFieldTypeName(FieldType);
-    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBlob, iftClob}) && CharLength > 0)
+    // The server refuses VARGRAPHIC without a length.
+    if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBlob, iftClob, iftGraphic, iftVarGraphic, iftDbClob}) &&
+        CharLength > 0)
       s += Len(CharLength);
     else if (IsOneOf(FieldType, {iftNumeric, iftDecimal}) && Precision != 0)
       s += PrecScale(Precision, Scale);
@@ -641,7 +643,7 @@ std::string TFldData::DB2FldTypeDef() const {
     if (Identity)
       s += "AS IDENTITY" + (SeqData != nullptr ? SeqData->ParamDef() : std::string());
     else
-      s += "AS(" + GeneratedAs + ")";
+      s += "AS " + GeneratedAs;  // with the parentheses it was read with
   }
   const std::string def = DefValue();
   if (!def.empty()) s += " WITH DEFAULT " + def;

@@ -14,27 +14,18 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "access/recording_bridge.h"
+#include "access/readers/kinded_catalogue.h"
 
 namespace qln::test {
 
-class TOracleRecordedCatalogue {
+class TOracleRecordedCatalogue : public TKindedCatalogue {
  public:
-  std::map<std::string, std::vector<TCatalogueRow>> Rows;
-  // A statement holding this text is refused with RefusalText.
-  std::string Refuse, RefusalText;
-
-  void Install() {
-    Recorder().answer = [this](const std::string& sql, TResultSet& rs) { Answer(sql, rs); };
-  }
-
   // The kind of a query the reader sends; empty when it is none of them.
   static std::string KindOf(const std::string& sql) {
     // The column queries first: they join the key views too.
-    static const std::pair<std::string_view, std::string_view> kKinds[] = {
+    static const TKindFragment kKinds[] = {
         {"from sys.user_cons_columns", "key columns"},
         {"from sys.user_ind_columns", "index columns"},
         {"from user_source", "source"},
@@ -50,9 +41,7 @@ class TOracleRecordedCatalogue {
         {"c.constraint_type = 'U'", "unique constraints"},
         {"c.constraint_type = 'R'", "foreign keys"},
     };
-    for (const auto& [fragment, kind] : kKinds)
-      if (sql.find(fragment) != std::string::npos) return std::string(kind);
-    return {};
+    return KindByFragment(sql, kKinds);
   }
 
   // The columns of each kind's result.
@@ -86,6 +75,17 @@ class TOracleRecordedCatalogue {
     return it == kColumns.end() ? std::vector<std::string>{} : it->second;
   }
 
+ protected:
+  std::string Kind(const std::string& sql) const override { return KindOf(sql); }
+  std::vector<std::string> Columns(const std::string& kind) const override { return ColumnsOf(kind); }
+  // What names the one object a query is sent for.
+  std::string Object(const std::string& kind, const std::string& sql) const override {
+    if (kind == "source") return LiteralAfter(sql, "and Name = '");
+    if (kind == "index columns") return LiteralAfter(sql, "where c.index_name = '");
+    if (kind == "key columns") return LiteralAfter(sql, "where c.constraint_name = '");
+    return {};
+  }
+
  private:
   // The literal after a marker: 'NAME' with inner quotes doubled.
   static std::string LiteralAfter(const std::string& sql, std::string_view marker) {
@@ -104,25 +104,6 @@ class TOracleRecordedCatalogue {
       }
     }
     return value;
-  }
-
-  // What names the one object a query is sent for.
-  static std::string ObjectOf(const std::string& kind, const std::string& sql) {
-    if (kind == "source") return LiteralAfter(sql, "and Name = '");
-    if (kind == "index columns") return LiteralAfter(sql, "where c.index_name = '");
-    if (kind == "key columns") return LiteralAfter(sql, "where c.constraint_name = '");
-    return {};
-  }
-
-  void Answer(const std::string& sql, TResultSet& rs) {
-    if (!Refuse.empty() && sql.find(Refuse) != std::string::npos) throw EDatabaseError(RefusalText);
-    rs.HasRows = true;
-    const std::string kind = KindOf(sql);
-    if (kind.empty()) return;
-    std::string key = kind;
-    if (const std::string object = ObjectOf(kind, sql); !object.empty()) key += ":" + object;
-    const auto found = Rows.find(key);
-    FillResult(rs, ColumnsOf(kind), found == Rows.end() ? std::vector<TCatalogueRow>{} : found->second);
   }
 };
 

@@ -822,14 +822,13 @@ std::vector<TCase> MySQLCases() {
   return cases;
 }
 
-// The Oracle pairs: the sample schemas' and Sakila's history, and the Camunda
-// engine's releases. No Oracle server runs here: they are read at model level.
-std::vector<TCase> OracleCases() {
+// The pairs of a dialect with no server here, read at model level: each
+// folder of the groups given, named by its group and itself
+// (sakila/pairs/2021-07-to-2022-03 is sakila/2021-07-to-2022-03).
+std::vector<TCase> ModelLevelCases(const std::string& dialect, const std::vector<fs::path>& groups) {
   std::vector<TCase> cases;
-  const fs::path root = CorpusRoot() / "oracle-scripts";
   std::vector<fs::path> dirs;
-  for (const fs::path& group :
-       {root / "oracle-sample-schemas" / "pairs", root / "sakila" / "pairs", root / "camunda-pairs"}) {
+  for (const fs::path& group : groups) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(group, ec))
       if (entry.is_directory()) dirs.push_back(entry.path());
@@ -837,8 +836,7 @@ std::vector<TCase> OracleCases() {
   std::sort(dirs.begin(), dirs.end());
   for (const fs::path& dir : dirs) {
     TCase c;
-    c.Dialect = "oracle";
-    // oracle-sample-schemas/pairs/hr-v19-to-v23 is oracle-sample-schemas/hr-v19-to-v23
+    c.Dialect = dialect;
     fs::path group = dir.parent_path();
     if (group.filename() == "pairs") group = group.parent_path();
     c.Name = group.filename().string() + "/" + dir.filename().string();
@@ -957,13 +955,18 @@ class CorpusRun : public ::testing::Test {
       summary += std::string(route == kRoutes[0] ? " " : ", ") + route + " " + std::to_string(passed) + "/" +
                  std::to_string(runnable);
     }
+    // A case of a dialect without a server runs at model level, its database
+    // routes alone not runnable: it counts as run.
     int not_runnable = 0, sanitized = 0;
     for (const TCase& c : cases) {
-      if (c.Routes.at("databases").Verdict == TVerdict::NotRunnable) ++not_runnable;
+      const bool ran = std::ranges::any_of(
+          kRoutes, [&c](const char* route) { return c.Routes.at(route).Verdict != TVerdict::NotRunnable; });
+      if (!ran) ++not_runnable;
       else if (c.Program == QLN_PROGRAM) ++sanitized;
     }
+    const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
     std::cout << summary << " (" << cases.size() << " cases, " << not_runnable << " not runnable, " << sanitized
-              << " run on this build, the rest on " << testing_live::Env("QLN_CORPUS_RELEASE_BUILD") << ")\n";
+              << " run on this build" << (release.empty() ? "" : ", the rest on " + release) << ")\n";
 
     const TKnownFailures known = LoadKnownFailures();
     std::set<std::string> seen;
@@ -1030,12 +1033,24 @@ TEST_F(CorpusRun, MySQLPairsConverge) {
 }
 
 TEST_F(CorpusRun, OraclePairsConverge) {
-  std::vector<TCase> cases = OracleCases();
+  const fs::path root = CorpusRoot() / "oracle-scripts";
+  std::vector<TCase> cases = ModelLevelCases(
+      "oracle", {root / "oracle-sample-schemas" / "pairs", root / "sakila" / "pairs", root / "camunda-pairs"});
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Oracle pair in the corpus";
   TScriptOnlyRig rig(TDatabaseType::dbOracle, "no Oracle server here");
   Prepare(cases, rig, "oracle");
   RunAll(cases, rig);
   Judge(cases, "oracle");
+}
+
+TEST_F(CorpusRun, DB2PairsConverge) {
+  const fs::path root = CorpusRoot() / "db2-scripts";
+  std::vector<TCase> cases = ModelLevelCases("db2", {root / "sakila" / "pairs", root / "camunda-pairs"});
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no DB2 pair in the corpus";
+  TScriptOnlyRig rig(TDatabaseType::dbDB2, "no DB2 server here");
+  Prepare(cases, rig, "db2");
+  RunAll(cases, rig);
+  Judge(cases, "db2");
 }
 
 }  // namespace

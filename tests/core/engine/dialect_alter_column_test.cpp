@@ -333,13 +333,16 @@ TEST(ASEAlterColumnTest, OnlyTheDefaultIsReplaced) {
   });
 }
 
-TEST(AlterTableFieldsTest, DB2ChangesNoColumn) {
+// DB2 changes no column in place: the change is listed, naming table and
+// column, so that it is not lost from sight.
+TEST(AlterTableFieldsTest, DB2ChangesNoColumnAndListsTheChange) {
   TEngineRig rig(dbDB2);
   TDialectRun{.Db = dbDB2, .Master = Type(iftBigInt), .Target = Type(iftInteger)}.In(rig);
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
     EXPECT_NE(rig.Exec.GetStatement(i)->ObjType, TDbObject::dboField)
         << JoinLines(rig.Exec.GetStatement(i)->Text);
-  EXPECT_THAT(rig.Engine.WrnScript().Texts(), IsEmpty());
+  EXPECT_THAT(rig.Engine.WrnScript().Texts(),
+              ElementsAre("Column difference not changed /T(C)/: BIGINT in the master, INTEGER in the target"));
 }
 
 // ---- What the user left out

@@ -1,0 +1,586 @@
+// The DB2 parser on script texts: tables and their columns, keys and checks,
+// indexes, views and triggers, the statements it reads without holding them,
+// what an update script does to the model, the statements it reports, and the
+// stored texts of views and triggers.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/generator.h"
+#include "parsers/db2/db2_parse.h"
+#include "parsers/db2/db2_parser.h"
+
+namespace qln {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using enum TDBFieldType;
+using enum TConstraintType;
+using enum TStatType;
+using test::TDB2Parse;
+
+std::vector<std::string> ColumnNames(const TTblData& table) {
+  std::vector<std::string> out;
+  for (const auto& f : table.Flds) out.push_back(f->ObjName());
+  return out;
+}
+
+// ---- Tables and columns
+
+TEST(DB2ParserTest, ATableInItsSchemaAndTablespace) {
+  TDB2Parse p;
+  p.Parse("CREATE TABLE s1.t1 (id INTEGER NOT NULL, name VARCHAR(20) WITH DEFAULT 'x') IN ts1;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  TTblData* t = p.Table("S1.T1");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->Schema(), "S1");
+  EXPECT_EQ(t->FileGroup, "TS1");
+  TFldData* id = p.Column("S1.T1", "ID");
+  ASSERT_NE(id, nullptr);
+  // INTEGER is the catalogue's INTEGER, not BIGINT.
+  EXPECT_EQ(id->FieldType, iftInteger);
+  EXPECT_FALSE(id->Nullable);
+  TFldData* name = p.Column("S1.T1", "NAME");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->FieldType, iftVarchar);
+  EXPECT_EQ(name->CharLength, 20);
+  EXPECT_EQ(name->DefValue(), "'x'");
+}
+
+TEST(DB2ParserTest, SetCurrentSchemaHoldsForTheRunOnly) {
+  TDB2Parse p;
+  p.Parse("SET CURRENT SCHEMA = s2;\nCREATE TABLE t2 (a SMALLINT);");
+  ASSERT_NE(p.Table("S2.T2"), nullptr);
+  EXPECT_EQ(p.Table("S2.T2")->Schema(), "S2");
+  EXPECT_EQ(p.Column("S2.T2", "A")->FieldType, iftSmallInt);
+  p.Parse("CREATE TABLE t3 (a INT);");
+  ASSERT_NE(p.Table("T3"), nullptr);
+  EXPECT_EQ(p.Table("T3")->Schema(), "");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+}
+
+TEST(DB2ParserTest, TypesAndTheirLengths) {
+  struct TCase {
+    std::string Written;
+    TDBFieldType Type;
+    int CharLength, Precision, Scale;
+  };
+  const std::vector<TCase> cases = {
+      {"INT", iftInteger, 0, 0, 0},
+      {"BIGINT", iftBigInt, 0, 0, 0},
+      {"DOUBLE PRECISION", iftDouble, 0, 0, 0},
+      {"FLOAT(20)", iftReal, 0, 0, 0},
+      {"DECIMAL(10,2)", iftDecimal, 0, 10, 2},
+      // NUMERIC is DB2's DECIMAL under another name, as its catalogue says.
+      {"NUMERIC(10,2)", iftDecimal, 0, 10, 2},
+      {"DECIMAL", iftDecimal, 0, 5, 0},
+      {"varchar (255)", iftVarchar, 255, 0, 0},
+      {"CHAR", iftChar, 1, 0, 0},
+      {"CHARACTER VARYING(8)", iftVarchar, 8, 0, 0},
+      {"VARCHAR(6 OCTETS)", iftVarchar, 6, 0, 0},
+      {"LONG VARCHAR", iftLongVarchar, 0, 0, 0},
+      {"BLOB(1M)", iftBlob, 1048576, 0, 0},
+      {"BLOB(100K)", iftBlob, 102400, 0, 0},
+      {"CLOB(2G)", iftClob, 2147483647, 0, 0},
+      {"CLOB", iftClob, 1048576, 0, 0},
+      {"GRAPHIC(4)", iftGraphic, 4, 0, 0},
+      {"VARGRAPHIC(20)", iftVarGraphic, 20, 0, 0},
+      {"DBCLOB(1K)", iftDbClob, 1024, 0, 0},
+      {"TIMESTAMP", iftTimeStamp, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Written);
+    TDB2Parse p;
+    p.Parse("CREATE TABLE t (c " + c.Written + ");");
+    EXPECT_THAT(p.Errors(), IsEmpty());
+    TFldData* f = p.Column("T", "C");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FieldType, c.Type);
+    EXPECT_EQ(f->CharLength, c.CharLength);
+    EXPECT_EQ(f->Precision, c.Precision);
+    EXPECT_EQ(f->Scale, c.Scale);
+  }
+}
+
+TEST(DB2ParserTest, AnUnknownTypeIsAnErrorNamingIt) {
+  TDB2Parse p;
+  p.Parse("CREATE TABLE t (c MONEY);\nCREATE TABLE u (a INT);");
+  EXPECT_THAT(p.Errors(), ElementsAre(HasSubstr("Unknown DataType: MONEY")));
+  // The next statement is read normally.
+  EXPECT_NE(p.Table("U"), nullptr);
+}
+
+TEST(DB2ParserTest, Defaults) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE t (ts TIMESTAMP NOT NULL WITH DEFAULT, d DATE NOT NULL WITH DEFAULT,\n"
+      " cd DATE WITH DEFAULT CURRENT DATE, m INTEGER WITH DEFAULT -1, y CHAR(1) DEFAULT 'Y' NOT NULL,\n"
+      " u DATE NOT NULL DEFAULT CURRENT_DATE, n VARCHAR(4) DEFAULT NULL, f DECIMAL(4,2) DEFAULT 4.99);");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.Column("T", "TS")->DefValue(), "CURRENT TIMESTAMP");
+  EXPECT_EQ(p.Column("T", "D")->DefValue(), "");
+  EXPECT_EQ(p.Column("T", "CD")->DefValue(), "CURRENT DATE");
+  EXPECT_EQ(p.Column("T", "M")->DefValue(), "-1");
+  EXPECT_EQ(p.Column("T", "Y")->DefValue(), "'Y'");
+  EXPECT_FALSE(p.Column("T", "Y")->Nullable);
+  EXPECT_EQ(p.Column("T", "U")->DefValue(), "CURRENT_DATE");
+  EXPECT_EQ(p.Column("T", "N")->DefValue(), "NULL");
+  EXPECT_EQ(p.Column("T", "F")->DefValue(), "4.99");
+}
+
+TEST(DB2ParserTest, IdentityAndGeneratedColumns) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE t (id INTEGER GENERATED BY DEFAULT AS IDENTITY (START WITH 100, INCREMENT BY 1, CACHE 20),\n"
+      " a INT, b INT, c INT GENERATED ALWAYS AS (a + b),\n"
+      " x INT NOT NULL GENERATED ALWAYS AS IDENTITY,\n"
+      " y BIGINT GENERATED BY DEFAULT AS IDENTITY (START WITH +5 INCREMENT BY +2 MINVALUE +5\n"
+      "   MAXVALUE +9223372036854775807 NO CYCLE NO CACHE NO ORDER));");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  TFldData* id = p.Column("T", "ID");
+  EXPECT_EQ(id->Generated, 'D');
+  EXPECT_TRUE(id->Identity);
+  ASSERT_NE(id->SeqData, nullptr);
+  EXPECT_EQ(id->SeqData->StartWith, "100");
+  EXPECT_EQ(id->SeqData->IncrementBy, "1");
+  EXPECT_EQ(id->SeqData->Cache(), "20");
+
+  TFldData* c = p.Column("T", "C");
+  EXPECT_EQ(c->Generated, 'A');
+  EXPECT_FALSE(c->Identity);
+  EXPECT_EQ(c->GeneratedAs, "(a + b)");
+  // Written as read: the round trip adds no parentheses.
+  EXPECT_EQ(c->Def(), "C INTEGER GENERATED ALWAYS AS (a + b)");
+
+  // Without options the server's start and step, as its catalogue reports them.
+  TFldData* x = p.Column("T", "X");
+  EXPECT_TRUE(x->Identity);
+  EXPECT_EQ(x->Generated, 'A');
+  EXPECT_EQ(x->SeqData->StartWith, "1");
+  EXPECT_EQ(x->SeqData->IncrementBy, "1");
+
+  // db2look writes the options apart by blanks.
+  TFldData* y = p.Column("T", "Y");
+  EXPECT_EQ(y->SeqData->StartWith, "5");
+  EXPECT_EQ(y->SeqData->IncrementBy, "2");
+  EXPECT_EQ(y->SeqData->MaxValue(), "9223372036854775807");
+  EXPECT_TRUE(y->SeqData->NoCache());
+}
+
+TEST(DB2ParserTest, NamesFoldUnlessQuoted) {
+  TDB2Parse p;
+  // "data" is a keyword of the dialect; unquoted, the server folds it like any name.
+  p.Parse("CREATE TABLE t (data INT, Amount INT, \"Amount\" INT, \"select\" INT);");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_THAT(ColumnNames(*p.Table("T")), ElementsAre("DATA", "AMOUNT", "Amount", "select"));
+}
+
+// ---- Keys and checks
+
+TEST(DB2ParserTest, TableConstraintsInsideCreateTable) {
+  TDB2Parse p;
+  p.Parse("CREATE TABLE t (a INT, PRIMARY KEY (a));");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_THAT(ColumnNames(*p.Table("T")), ElementsAre("A"));
+  const std::vector<TCtrData*> pk = p.Constraints("T", ctPKey);
+  ASSERT_EQ(pk.size(), 1u);
+  EXPECT_EQ(pk[0]->FieldsSeq(), "A");
+  EXPECT_EQ(pk[0]->ObjName(), "");
+
+  TDB2Parse q;
+  q.Parse(
+      "CREATE TABLE c (\n"
+      "  CONSTRAINT pk_c PRIMARY KEY (id),\n"
+      "  id INT NOT NULL, p INT, code CHAR(2),\n"
+      "  CONSTRAINT fk_c_p FOREIGN KEY (p) REFERENCES par (id) ON DELETE CASCADE,\n"
+      "  UNIQUE (code),\n"
+      "  CHECK (p > 0));");
+  EXPECT_THAT(q.Errors(), IsEmpty());
+  EXPECT_THAT(ColumnNames(*q.Table("C")), ElementsAre("ID", "P", "CODE"));
+  EXPECT_EQ(q.Constraints("C", ctPKey).at(0)->ObjName(), "PK_C");
+  const TCtrData* fk = q.Constraints("C", ctFKey).at(0);
+  EXPECT_EQ(fk->ObjName(), "FK_C_P");
+  EXPECT_EQ(fk->RefTblName(), "PAR");
+  EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
+  EXPECT_EQ(q.Constraints("C", ctUnique).at(0)->FieldsSeq(), "CODE");
+  EXPECT_EQ(q.Constraints("C", ctCheck).at(0)->Body, "(p > 0)");
+}
+
+TEST(DB2ParserTest, ColumnConstraints) {
+  TDB2Parse p;
+  p.Parse(
+      "create table T (\n"
+      "  ID_ varchar(64) not null primary key,\n"
+      "  GENERATED_ smallint check(GENERATED_ in (1,0)),\n"
+      "  P_ int references PARENT (ID) on delete set null,\n"
+      "  U_ int not null constraint UQ_U unique,\n"
+      "  K_ int constraint CK_K check (K_ > 0) not null\n"
+      ");");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.Constraints("T", ctPKey).at(0)->FieldsSeq(), "ID_");
+  const std::vector<TCtrData*> checks = p.Constraints("T", ctCheck);
+  ASSERT_EQ(checks.size(), 2u);
+  EXPECT_EQ(checks[0]->Body + checks[1]->Body, "(GENERATED_ in (1,0))(K_ > 0)");
+  const TCtrData* fk = p.Constraints("T", ctFKey).at(0);
+  EXPECT_EQ(fk->FieldsSeq(), "P_");
+  EXPECT_EQ(fk->RefTblName(), "PARENT");
+  EXPECT_EQ(fk->RefFldsSeq(), "ID");
+  EXPECT_EQ(fk->OnDelete, TUDAction::udaNull);
+  EXPECT_EQ(p.Constraints("T", ctUnique).at(0)->ObjName(), "UQ_U");
+  // NOT NULL after a constraint still belongs to the column.
+  EXPECT_FALSE(p.Column("T", "K_")->Nullable);
+}
+
+TEST(DB2ParserTest, ConstraintsAddedByAlterTable) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE s1.t1 (id INT NOT NULL, a INT, b INT);\n"
+      "ALTER TABLE s1.t1 ADD CONSTRAINT pk_t1 PRIMARY KEY (id);\n"
+      "ALTER TABLE s1.t1 ADD FOREIGN KEY (a) REFERENCES s.p (id) ON DELETE SET NULL ON UPDATE RESTRICT;\n"
+      "ALTER TABLE s1.t1 ADD CHECK (a > 0 AND b < 10);\n"
+      "ALTER TABLE s1.t1 ADD CONSTRAINT SQL091231120000123 UNIQUE (b);\n"
+      "ALTER TABLE s1.t1 ADD CONSTRAINT SQL09123112000012 UNIQUE (a);");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  const TCtrData* pk = p.Constraints("T1", ctPKey).at(0);
+  EXPECT_EQ(pk->ObjName(), "PK_T1");
+  EXPECT_EQ(pk->Schema(), "S1");
+  EXPECT_EQ(pk->FieldsSeq(), "ID");
+  const TCtrData* fk = p.Constraints("T1", ctFKey).at(0);
+  EXPECT_EQ(fk->RefTblName(), "P");
+  EXPECT_EQ(fk->RefFldsSeq(), "ID");
+  EXPECT_EQ(fk->OnDelete, TUDAction::udaNull);
+  EXPECT_EQ(fk->OnUpdate, TUDAction::udaRestrict);
+  EXPECT_EQ(p.Constraints("T1", ctCheck).at(0)->Body, "(a > 0 AND b < 10)");
+  // A name of 18 characters beginning SQL is the server's own.
+  const std::vector<TCtrData*> uniques = p.Constraints("T1", ctUnique);
+  ASSERT_EQ(uniques.size(), 2u);
+  int generated = 0;
+  for (const TCtrData* u : uniques) {
+    if (u->SysName == "SQL091231120000123") {
+      EXPECT_EQ(u->ObjName(), "");
+      ++generated;
+    } else {
+      EXPECT_EQ(u->ObjName(), "SQL09123112000012");
+    }
+  }
+  EXPECT_EQ(generated, 1);
+}
+
+// ---- Indexes, views, triggers
+
+TEST(DB2ParserTest, AUniqueIndexWithReverseScans) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE UNIQUE INDEX s.ix1 ON s.t (a, b DESC) ALLOW REVERSE SCANS COLLECT SAMPLED DETAILED STATISTICS;\n"
+      "CREATE UNIQUE INDEX \"DB2INST1\".\"XACT2\" ON \"DB2INST1\".\"ACT\"\n"
+      "  (\"ACTNO\" ASC, \"ACTKWD\" ASC) COMPRESS NO INCLUDE NULL KEYS DISALLOW REVERSE SCANS;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  TIdxData* ix = p.Index("S.IX1");
+  ASSERT_NE(ix, nullptr);
+  EXPECT_TRUE(ix->Unique);
+  EXPECT_EQ(ix->TblName, "T");
+  EXPECT_TRUE(ix->AllowReverseScans);
+  EXPECT_EQ(ix->FieldsSeq(), "A, B DESC");
+  EXPECT_EQ(ix->Flds[1].Fld->IndexSortType, 2);
+  TIdxData* db2look = p.Index("DB2INST1.XACT2");
+  ASSERT_NE(db2look, nullptr);
+  EXPECT_FALSE(db2look->AllowReverseScans);
+  EXPECT_EQ(db2look->TblName, "ACT");
+}
+
+TEST(DB2ParserTest, Views) {
+  TDB2Parse p;
+  p.Parse(
+      "SET CURRENT PATH = SYSIBM, SYSFUN, s1;\n"
+      "CREATE VIEW v (x) AS SELECT a FROM t;\n"
+      "CREATE VIEW long_view AS SELECT first_column, second_column, third_column,\n"
+      "       fourth_column, fifth_column\n"
+      "  FROM some_table WHERE first_column > 0;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.model.CurrentSchemaPath, "SYSIBM, SYSFUN, s1");
+  TViwData* v = p.View("V");
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->Flds.size(), 1u);
+  EXPECT_EQ(v->Flds[0]->ObjName(), "X");
+  EXPECT_EQ(v->Body, "SELECT a FROM t");
+  EXPECT_EQ(v->SchemaPath, "SYSIBM, SYSFUN, s1");
+  // 80 characters or more: one text broken at blanks into shorter lines.
+  TViwData* long_view = p.View("LONG_VIEW");
+  ASSERT_NE(long_view, nullptr);
+  EXPECT_EQ(long_view->Body,
+            "SELECT first_column, second_column, third_column,        fourth_column,\r\n"
+            "fifth_column   FROM some_table WHERE first_column > 0");
+}
+
+TEST(DB2ParserTest, WrappingIsStableAndKeepsLineComments) {
+  const std::string query =
+      "SELECT first_column, second_column, third_column,\r\n       fourth_column, fifth_column\r\n"
+      "  FROM some_table WHERE first_column > 0";
+  const std::string wrapped = DB2WrapLongText(query);
+  EXPECT_EQ(DB2WrapLongText(wrapped), wrapped);
+  EXPECT_EQ(DB2WrapLongText("SELECT a FROM t"), "SELECT a FROM t");
+  // Joined, the comment would take in the rest of the query.
+  const std::string commented =
+      "SELECT first_column, -- the key\r\n       second_column, third_column, fourth_column\r\n  FROM t";
+  EXPECT_EQ(DB2WrapLongText(commented), commented);
+}
+
+TEST(DB2ParserTest, Triggers) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TRIGGER trg1 NO CASCADE BEFORE INSERT ON t REFERENCING NEW AS n FOR EACH ROW MODE DB2SQL\n"
+      "  WHEN (n.a IS NULL) SET n.a = 0;\n"
+      "CREATE TRIGGER trg2 AFTER UPDATE OF a, b ON t REFERENCING OLD AS o NEW AS n\n"
+      "  FOR EACH ROW MODE DB2SQL\n"
+      "  BEGIN ATOMIC\n"
+      "    UPDATE log SET n = n + 1;\n"
+      "    INSERT INTO audit VALUES (o.a, n.a);\n"
+      "  END;\n"
+      "CREATE TABLE after_trg (a INT);");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  TTrgData* t1 = p.Trigger("TRG1");
+  ASSERT_NE(t1, nullptr);
+  EXPECT_EQ(t1->BefAft, TBefAftType::baBefore);
+  EXPECT_TRUE(t1->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_EQ(t1->OwnName(), "T");
+  EXPECT_EQ(t1->RefNew, "N");
+  EXPECT_TRUE(t1->ForEachRow);
+  EXPECT_EQ(t1->Mode, "DB2SQL");
+  EXPECT_EQ(t1->WhenExpr, "(n.a IS NULL)");
+  EXPECT_EQ(t1->Body, "SET n.a = 0");
+  // A compound body runs to its END, its semicolons included.
+  TTrgData* t2 = p.Trigger("TRG2");
+  ASSERT_NE(t2, nullptr);
+  EXPECT_EQ(t2->BefAft, TBefAftType::baAfter);
+  EXPECT_THAT(t2->Flds, ElementsAre("A", "B"));
+  EXPECT_EQ(t2->RefOld, "O");
+  EXPECT_EQ(t2->Body,
+            "BEGIN ATOMIC\r\n    UPDATE log SET n = n + 1;\r\n    INSERT INTO audit VALUES (o.a, n.a);\r\n  END");
+  EXPECT_NE(p.Table("AFTER_TRG"), nullptr);
+}
+
+TEST(DB2ParserTest, TriggersAsCurrentScriptsWriteThem) {
+  TDB2Parse p;
+  // BEFORE without NO CASCADE, MODE left out, CREATE OR REPLACE.
+  p.Parse(
+      "CREATE OR REPLACE TRIGGER actor_before_update\n"
+      "BEFORE UPDATE ON actor\n"
+      "REFERENCING NEW AS new\n"
+      "FOR EACH ROW\n"
+      "BEGIN\n"
+      "  SET new.last_update = current_date;\n"
+      "END;\n"
+      "CREATE OR REPLACE TRIGGER actor_before_update\n"
+      "AFTER INSERT OR DELETE ON actor FOR EACH STATEMENT\n"
+      "BEGIN\n"
+      "  IF 1 = 1 THEN CALL p(); END IF;\n"
+      "  CASE WHEN 1 = 1 THEN CALL p(); END CASE;\n"
+      "END;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.model.Trg.Count(), 1);
+  TTrgData* t = p.Trigger("ACTOR_BEFORE_UPDATE");
+  ASSERT_NE(t, nullptr);
+  // The later one replaced the first.
+  EXPECT_EQ(t->BefAft, TBefAftType::baAfter);
+  EXPECT_TRUE(t->InsUpdDel.Contains(TInsUpdDelType::iudInsert));
+  EXPECT_TRUE(t->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
+  EXPECT_TRUE(t->ForEachStatement);
+  EXPECT_EQ(t->Mode, "DB2SQL");
+  EXPECT_THAT(t->Body, HasSubstr("END CASE;\r\nEND"));
+  EXPECT_EQ(p.reported.size(), 2u);
+}
+
+// ---- Statements read without being held
+
+TEST(DB2ParserTest, StatementsReadWithoutErrors) {
+  TDB2Parse p;
+  p.Parse(
+      "CONNECT TO sample USER u1 USING Secret;\n"
+      "GRANT USE OF TABLESPACE ts1 TO USER u1, GROUP g1, PUBLIC WITH GRANT OPTION;\n"
+      "CREATE ALIAS a1 FOR t;\n"
+      "CREATE SCHEMA s AUTHORIZATION u1;\n"
+      "CREATE REGULAR TABLESPACE ts2 PAGESIZE 4 K MANAGED BY DATABASE USING (FILE 'f' 100)\n"
+      "  EXTENTSIZE 16 PREFETCHSIZE 32 BUFFERPOOL bp1 OVERHEAD 12.67 TRANSFERRATE 0.18;\n"
+      "ALTER TABLESPACE ts2 NO FILE SYSTEM CACHING;\n"
+      "INSERT INTO t VALUES ('a;b');\n"
+      "COMMIT WORK;\n"
+      "CONNECT RESET;\n"
+      "TERMINATE;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_THAT(p.Warnings(), IsEmpty());
+  EXPECT_EQ(p.model.Tbl.Count(), 0);
+  EXPECT_EQ(p.parser.ConnectionOptions().DatabaseName, "SAMPLE");
+  EXPECT_EQ(p.parser.ConnectionOptions().UserName, "U1");
+  EXPECT_EQ(p.parser.ConnectionOptions().Password, "Secret");
+  std::vector<TStatType> types;
+  for (const auto& r : p.reported) types.push_back(r.Typ);
+  // CONNECT RESET and TERMINATE end the command line processor's session.
+  EXPECT_THAT(types, ElementsAre(stConnect, stStatement, stStatement, stStatement, stStatement, stStatement,
+                                 stInsert, st_Commit));
+  EXPECT_EQ(p.reported[6].Text, "INSERT INTO t VALUES ('a;b')");
+}
+
+TEST(DB2ParserTest, KindsTheModelLacksAreReadWithOneWarningEach) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE SEQUENCE s START WITH 1;\n"
+      "CREATE OR REPLACE PROCEDURE p (IN a INT)\n"
+      "LANGUAGE SQL\n"
+      "BEGIN\n"
+      "  DECLARE x INT;\n"
+      "  SET x = a;\n"
+      "END;\n"
+      "COMMENT ON TABLE t IS 'x;y';\n"
+      "GRANT SELECT ON t TO PUBLIC;\n"
+      "CALL p(1);\n"
+      "DROP SEQUENCE s;\n"
+      "SET NLS_STRING_UNITS = 'SYSTEM';\n"
+      "CREATE TABLE t (a INT);");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_THAT(p.Warnings(), ElementsAre(HasSubstr("CREATE SEQUENCE at line 1 read to its terminator"),
+                                        HasSubstr("CREATE PROCEDURE at line 2 "),
+                                        HasSubstr("COMMENT ON at line 8 "), HasSubstr("GRANT at line 9 "),
+                                        HasSubstr("CALL at line 10 "), HasSubstr("DROP SEQUENCE at line 11 "),
+                                        HasSubstr("SET NLS_STRING_UNITS at line 12 ")));
+  EXPECT_NE(p.Table("T"), nullptr);
+  // Each is reported whole, the procedure with its body.
+  ASSERT_EQ(p.reported.size(), 8u);
+  EXPECT_THAT(p.reported[1].Text, HasSubstr("SET x = a;\r\nEND"));
+}
+
+TEST(DB2ParserTest, ABrokenStatementCostsOneErrorAndReadingGoesOn) {
+  TDB2Parse p;
+  p.Parse("FOO BAR;\nCREATE TABLE t (a INT) garbage here;\nCREATE TABLE u (a INT);\nCREATE TABLE v (a INT)");
+  EXPECT_THAT(p.Errors(), ElementsAre(HasSubstr("Unknown statement: FOO"), HasSubstr("Missing: <TERM>"),
+                                      HasSubstr("Missing: <TERM> (<EOF>)")));
+  EXPECT_NE(p.Table("U"), nullptr);
+}
+
+// ---- An update script read after the script it changes
+
+TEST(DB2ParserTest, WhatAnUpdateScriptDoesToTheModel) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE p (id INT NOT NULL, CONSTRAINT pk_p PRIMARY KEY (id));\n"
+      "CREATE TABLE c (id INT NOT NULL PRIMARY KEY, p INT REFERENCES p (id), x INT, y INT);\n"
+      "CREATE INDEX ix_c_x ON c (x);\n"
+      "CREATE TRIGGER tr_p AFTER INSERT ON p FOR EACH ROW CALL q();\n"
+      "CREATE VIEW vc AS SELECT x FROM c;\n"
+      "ALTER TABLE c ADD COLUMN z VARCHAR(10) NOT NULL DEFAULT 'z' ADD w INT;\n"
+      "ALTER TABLE c ADD CONSTRAINT uq_c_y UNIQUE (y);\n"
+      "ALTER TABLE c DROP COLUMN x;\n"
+      "ALTER TABLE c DROP CONSTRAINT uq_c_y;\n"
+      "ALTER TABLE c DROP PRIMARY KEY;\n"
+      "DROP VIEW vc;\n"
+      "DROP TABLE p;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_THAT(ColumnNames(*p.Table("C")), ElementsAre("ID", "P", "Y", "Z", "W"));
+  EXPECT_EQ(p.Column("C", "Z")->DefValue(), "'z'");
+  // The index on the dropped column went with it; the table's keys are gone,
+  // the foreign key with the table it referenced.
+  EXPECT_EQ(p.Index("IX_C_X"), nullptr);
+  EXPECT_EQ(p.model.Ctr.Count(), 0);
+  EXPECT_EQ(p.View("VC"), nullptr);
+  EXPECT_EQ(p.Table("P"), nullptr);
+  EXPECT_EQ(p.Trigger("TR_P"), nullptr);
+}
+
+TEST(DB2ParserTest, DropIndexAndTrigger) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE t (a INT);\nCREATE INDEX ix ON t (a);\n"
+      "CREATE TRIGGER tr AFTER INSERT ON t FOR EACH ROW CALL q();\n"
+      "DROP INDEX ix;\nDROP TRIGGER tr;\nDROP TABLE never_made;");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.model.Idx.Count(), 0);
+  EXPECT_EQ(p.model.Trg.Count(), 0);
+  EXPECT_NE(p.Table("T"), nullptr);
+}
+
+// ---- Statements reported
+
+TEST(DB2ParserTest, EveryStatementIsReportedFromItsFirstSymbolToItsTerminator) {
+  TDB2Parse p;
+  p.Parse(
+      "-- a table\n"
+      "CREATE TABLE t (a INT) /* its end */ ;\n"
+      "ALTER TABLE t ADD CONSTRAINT pk PRIMARY KEY (a);\n"
+      "CREATE INDEX ix ON t (a);\n"
+      "DROP TABLE t;");
+  ASSERT_EQ(p.reported.size(), 4u);
+  EXPECT_EQ(p.reported[0].Text, "CREATE TABLE t (a INT)");
+  EXPECT_EQ(p.reported[0].Typ, stStatement);
+  EXPECT_EQ(p.reported[0].Name, "T");
+  EXPECT_EQ(p.reported[0].Kind, TDbObject::dboTable);
+  EXPECT_EQ(p.reported[0].Operation, TDbOperation::odbCreate);
+  EXPECT_EQ(p.reported[1].Operation, TDbOperation::odbAlter);
+  EXPECT_EQ(p.reported[2].Kind, TDbObject::dboIndex);
+  EXPECT_EQ(p.reported[2].Name, "IX");
+  EXPECT_EQ(p.reported[3].Operation, TDbOperation::odbDrop);
+}
+
+// ---- Stored texts
+
+// Objects as a catalogue reader files them, with the parser that re-reads
+// their stored texts.
+struct TStoredTexts {
+  TStoredTexts() {
+    model.SetDatabaseType(TDatabaseType::dbDB2);
+    parser.OnErrorMessage = [](TObject*, const std::string&) {};
+    parser.Objs = &model;
+  }
+  template <class T>
+  T* Add(std::string_view name, std::string_view schema, std::string_view text) {
+    auto obj = std::make_unique<T>(&model);
+    obj->SetObjName(name);
+    obj->SetSchema(schema);
+    obj->Text = text;
+    return static_cast<T*>(model.AddObj(std::move(obj)));
+  }
+
+  TObjs model;
+  TDB2Parser parser{nullptr};
+};
+
+TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
+  TStoredTexts stored;
+  TViwData* v = stored.Add<TViwData>("V", "S", "create or replace view v as select a from t");
+  v->SchemaPath = "\"SYSIBM\",\"SYSFUN\",\"S\"";
+  TTrgData* tr = stored.Add<TTrgData>(
+      "TR", "S",
+      "CREATE TRIGGER tr AFTER INSERT ON t REFERENCING NEW AS n FOR EACH ROW\r\n"
+      "BEGIN ATOMIC\r\n  INSERT INTO log VALUES (n.a);\r\n  INSERT INTO log VALUES (0);\r\nEND");
+  TViwData* e = stored.Add<TViwData>("E", "", "");
+  e->Body = "kept";
+
+  for (TDbObj* obj : {static_cast<TDbObj*>(v), static_cast<TDbObj*>(tr), static_cast<TDbObj*>(e)})
+    stored.parser.ParseObjText(obj);
+  EXPECT_EQ(stored.parser.MsgManager().ErrCount(), 0);
+  EXPECT_EQ(v->Body, "select a from t");
+  EXPECT_EQ(v->Schema(), "S");
+  EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\",\"S\"");
+  EXPECT_EQ(tr->BefAft, TBefAftType::baAfter);
+  EXPECT_EQ(tr->OwnName(), "T");
+  EXPECT_EQ(tr->Mode, "DB2SQL");
+  EXPECT_EQ(tr->Body, "BEGIN ATOMIC\r\n  INSERT INTO log VALUES (n.a);\r\n  INSERT INTO log VALUES (0);\r\nEND");
+  EXPECT_EQ(e->Body, "kept");
+  // Nothing was added.
+  EXPECT_EQ(stored.model.Viw.Count(), 2);
+  EXPECT_EQ(stored.model.Trg.Count(), 1);
+}
+
+TEST(DB2ParserTest, AnErrorInAStoredTextNamesTheObject) {
+  TStoredTexts stored;
+  stored.parser.ParseObjText(stored.Add<TViwData>("V", "", "CREATE VIEW v"));
+  ASSERT_EQ(stored.parser.MsgManager().ErrCount(), 1);
+  EXPECT_THAT(stored.parser.MsgManager().Messages(0).Msg, HasSubstr("View V: Missing: AS"));
+}
+
+}  // namespace
+}  // namespace qln
