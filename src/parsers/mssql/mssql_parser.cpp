@@ -30,12 +30,6 @@ constexpr TTSqlTraits kMSSQLTraits{
     .ChildWithModel = false,
 };
 
-// A word of the keyword table; the scanner's own symbols (operators, labels)
-// are numbered among them.
-bool IsKeyword(TSymbol sy) {
-  return sy >= kSyFirstKeyword && !(sy >= kBar && sy <= kStarEqual) && sy < kLabel;
-}
-
 }  // namespace
 
 // ---- Construction
@@ -246,10 +240,10 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
     case kCreate: ParseCreate(aObj); break;
     case kAlter: ParseAlter(aObj); break;
     case kExec: ParseExec(aObj); break;
-    case kDrop:
-    case kGrant:
-    case kRevoke:
-    case kDeny: SkipStatement(StatementWords()); break;
+    case kDrop: ParseDrop(); break;
+    case kGrant: ParseGrant(aObj != nullptr); break;
+    case kRevoke: ParseRevoke(aObj != nullptr); break;
+    case kDeny: ParseDeny(); break;
     case kSyLParen:
     case kInsert:
     case kDelete:
@@ -542,7 +536,18 @@ void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
 
 void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
   NextSymbol();
+  if (Sy == kOr) {
+    // CREATE OR ALTER: replaces an object of that name, as ALTER does.
+    NextSymbol();
+    CheckNext(kAlter);
+    return ParseAlterObject();
+  }
   switch (Sy) {
+    case kView: ParseCreateView(nullptr, false); return;
+    case kProc: ParseCreateProcedure(nullptr, false, false); return;
+    case kFunction: ParseCreateProcedure(nullptr, true, false); return;
+    case kTrigger: ParseCreateTrigger(nullptr, false); return;
+    case kDatabase: ParseCreateDatabase(); return;
     case kRule: ParseCreateRule(nullptr); return;
     case kDefault: ParseCreateDefault(nullptr); return;
     case kTable: ParseCreateTable(nullptr); return;
@@ -589,6 +594,18 @@ void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
 void TMSSQLParser::ParseAlter(TPrcData* /*aObj*/) {
   NextSymbol();
   if (Sy == kTable) return ParseAlterTable();
+  if (Sy == kDatabase) return ParseAlterDatabase();
+  ParseAlterObject();
+}
+
+void TMSSQLParser::ParseAlterObject() {
+  switch (Sy) {
+    case kView: return ParseCreateView(nullptr, true);
+    case kProc: return ParseCreateProcedure(nullptr, false, true);
+    case kFunction: return ParseCreateProcedure(nullptr, true, true);
+    case kTrigger: return ParseCreateTrigger(nullptr, true);
+    default: break;
+  }
   if (Sy == kSyIdent || IsKeyword(Sy)) {
     SkipStatement("ALTER " + StatementWords());
     return;

@@ -19,6 +19,10 @@ inline constexpr std::string_view kUnknownSet = "Unknown SET-statement.";
 // Errors of the schema statements.
 inline constexpr std::string_view kUnknownCreate = "Unknown CREATE-statement: ";
 inline constexpr std::string_view kUnknownAlter = "Unknown/Invalid ALTER-statement";
+inline constexpr std::string_view kUnknownDrop = "Unknown DROP-statement";
+inline constexpr std::string_view kUnknownGrant = "Unknown GRANT statement (";
+inline constexpr std::string_view kUnknownViewOption = "Unknown view option: ";
+inline constexpr std::string_view kMustBeForAfterInstead = "Must be: FOR / AFTER / INSTEAD OF";
 inline constexpr std::string_view kUnknownDataType = "Unknown DataType: ";
 inline constexpr std::string_view kUnknownDataLength = "Unknown data-length";
 inline constexpr std::string_view kMustBeLockScheme = "Must be: DATAROWS / DATAPAGES / ALLPAGES";
@@ -65,6 +69,10 @@ inline constexpr std::string_view kSkippedStatement =
 
 // Log lines.
 inline constexpr std::string_view kLogTable = "Table: ";
+inline constexpr std::string_view kLogView = "View: ";
+inline constexpr std::string_view kLogProcedure = "Procedure: ";
+inline constexpr std::string_view kLogFunction = "Function: ";
+inline constexpr std::string_view kLogTrigger = "Trigger: ";
 inline constexpr std::string_view kLogConstraint = "Constraint: ";
 inline constexpr std::string_view kLogIndex = "Index: ";
 inline constexpr std::string_view kLogXmlIndex = "Xml index: ";

@@ -64,6 +64,7 @@ inline constexpr TSymbol kIdentityInsert = 108;
 inline constexpr TSymbol kIf = 109;
 inline constexpr TSymbol kIndex = 111;
 inline constexpr TSymbol kInsert = 113;
+inline constexpr TSymbol kJoin = 117;
 inline constexpr TSymbol kKey = 118;
 inline constexpr TSymbol kLeft = 120;
 inline constexpr TSymbol kNoCheck = 125;
@@ -73,7 +74,10 @@ inline constexpr TSymbol kNull = 128;
 inline constexpr TSymbol kNullIf = 129;
 inline constexpr TSymbol kOff = 131;
 inline constexpr TSymbol kOn = 133;
+inline constexpr TSymbol kOf = 130;
 inline constexpr TSymbol kOpen = 134;
+inline constexpr TSymbol kOption = 139;
+inline constexpr TSymbol kOr = 140;
 inline constexpr TSymbol kPrecision = 146;
 inline constexpr TSymbol kPrimary = 147;
 inline constexpr TSymbol kPrint = 148;
@@ -82,6 +86,7 @@ inline constexpr TSymbol kRaiserror = 158;
 inline constexpr TSymbol kRead = 159;
 inline constexpr TSymbol kReadText = 160;
 inline constexpr TSymbol kReconfigure = 161;
+inline constexpr TSymbol kPublic = 157;
 inline constexpr TSymbol kReferences = 162;
 inline constexpr TSymbol kReplication = 163;
 inline constexpr TSymbol kRestore = 164;
@@ -103,6 +108,7 @@ inline constexpr TSymbol kStatistics = 181;
 inline constexpr TSymbol kSystemUser = 182;
 inline constexpr TSymbol kTable = 183;
 inline constexpr TSymbol kTextSize = 184;
+inline constexpr TSymbol kTo = 186;
 inline constexpr TSymbol kTran = 188;  // TRAN, TRANSACTION
 inline constexpr TSymbol kTrigger = 189;
 inline constexpr TSymbol kTruncate = 190;
@@ -131,5 +137,11 @@ inline constexpr TSymbol kDoubleColon = 209;      // ::
 inline constexpr TSymbol kLBrace = 210;           // {
 inline constexpr TSymbol kRBrace = 211;           // }
 inline constexpr TSymbol kEndConversation = 212;  // END CONVERSATION
+
+// A word of the keyword table; the scanner's own symbols (operators, labels)
+// are numbered among them.
+inline bool IsKeyword(TSymbol sy) {
+  return sy >= kSyFirstKeyword && !(sy >= kBar && sy <= kStarEqual) && sy < kLabel;
+}
 
 }  // namespace qln::tsql_sy

@@ -229,17 +229,16 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
 
 TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
   TMSParse p(
-      "CREATE VIEW v AS SELECT a FROM t\nGO\nCREATE PROCEDURE p AS SELECT 1\nGO\nDROP TABLE dbo.x, y\nGO\n"
+      "CREATE SCHEMA s\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
       "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addextendedproperty 'MS_Description', 'x'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(
       p.Messages(mt_Wrn),
       (std::vector<TMSMessage>{
-          {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW V", 1, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE P", 3,
-           mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: DROP TABLE DBO.X", 5, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE SCHEMA S", 1, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE LOGIN L", 3, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE USER U", 5, mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY",
            9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
