@@ -223,6 +223,15 @@ void TMSSQLParser::RemoveObject(TDbObj* aObj) {
         gone.push_back(obj);
     for (const TDbObj* obj : gone) Objs->Trg.Extract(obj);
   }
+  if (home == TModelList::mlTbl || home == TModelList::mlViw || home == TModelList::mlPrc) {
+    // The permissions on the object go with it.
+    std::vector<const TDbObj*> gone;
+    for (TDbObj* obj : Objs->Gnt)
+      if (const auto* grant = dynamic_cast<TGntData*>(obj);
+          grant != nullptr && grant->GntObjType == aObj->ObjType && grant->GntObjName == aObj->ObjName())
+        gone.push_back(obj);
+    for (const TDbObj* obj : gone) Objs->Gnt.Extract(obj);
+  }
   Objs->RemoveDepend(aObj);
   if (TObjList* list = Objs->List(home)) list->Extract(aObj);  // freed
 }
@@ -808,6 +817,139 @@ void TMSSQLParser::ParseAlterDatabase() {
   stObjName = name;
   stDbObj = dboDatabase;
   stDbOper = odbAlter;
+}
+
+// ---- System procedures
+
+void TMSSQLParser::ParseAddExtendedProperty() {
+  // The arguments by name or by position; a literal or an identifier gives
+  // its text, anything else (NULL, a variable) none.
+  static constexpr std::string_view kArguments[] = {"@NAME",       "@VALUE",      "@LEVEL0TYPE", "@LEVEL0NAME",
+                                                    "@LEVEL1TYPE", "@LEVEL1NAME", "@LEVEL2TYPE", "@LEVEL2NAME"};
+  std::string value[std::size(kArguments)];
+  std::size_t position = 0;
+  while (Sy != kSyTerm && Sy != kSySemicolon && !AtTextEnd() && !IsStatementStartWord()) {
+    std::size_t slot = position;
+    std::string text;
+    bool has_text = false;
+    // @name = value; [@p] is a name written in brackets.
+    if (Sy == kSyIdent && ident_bare_ && !Ident.empty() && Ident[0] == '@') {
+      const std::string name = AsciiUpper(Ident);
+      NextSymbol();
+      if (Sy == kSyEqual) {
+        NextSymbol();
+        slot = std::size(kArguments);
+        for (std::size_t i = 0; i < std::size(kArguments); ++i)
+          if (kArguments[i] == name) slot = i;
+      } else {
+        ++position;  // a variable: no value
+        if (Sy == kSyComma) NextSymbol();
+        continue;
+      }
+    }
+    if (Sy == kSyString || Sy == kSyIdent) {
+      text = Sy == kSyString ? StrVal : Ident;
+      has_text = true;
+      NextSymbol();
+    } else if (Sy == kSyInteger || Sy == kSyFloat) {
+      const int begin = SyBegPos;
+      NextSymbol();
+      text = TextFrom(begin);
+      has_text = true;
+    } else {
+      SkipSimpleExpr();
+    }
+    if (has_text && slot < std::size(kArguments)) value[slot] = text;
+    ++position;
+    if (Sy != kSyComma) break;
+    NextSymbol();
+  }
+  if (value[0] != "MS_Description" || Objs == nullptr) return;
+  std::string type[3], name[3];
+  for (int i = 0; i < 3; ++i) {
+    type[i] = AsciiUpper(value[2 + 2 * i]);
+    name[i] = FoldName(value[3 + 2 * i]);
+  }
+  TDbObj* obj = nullptr;
+  bool known = true;
+  const std::string in_schema = type[1].empty() ? std::string() : JoinSchemaName(name[0], name[1]);
+  if (type[0].empty() && type[1].empty() && type[2].empty()) {
+    Objs->DBDescription = value[1];
+    return;
+  }
+  if (type[0] == "SCHEMA" && type[1].empty() && type[2].empty()) {
+    obj = Objs->Sch.Find(name[0]);
+  } else if (type[0] == "TRIGGER" && type[1].empty() && type[2].empty()) {
+    obj = Objs->GetTrigger(name[0]);
+    if (obj == nullptr) obj = Objs->GetTrigger(JoinSchemaName(traits_.DefaultOwner, name[0]));
+  } else if (type[0] != "SCHEMA") {
+    known = false;
+  } else if ((type[1] == "TYPE" || type[1] == "XML SCHEMA COLLECTION") && type[2].empty()) {
+    obj = Objs->GetDomain(in_schema);
+  } else if (type[1] == "PROCEDURE" || type[1] == "FUNCTION") {
+    obj = Objs->GetProcedure(in_schema);
+    if (type[2] == "PARAMETER")
+      obj = obj != nullptr ? obj->FindParam(name[2]) : nullptr;
+    else if (!type[2].empty())
+      known = false;
+  } else if (type[1] == "TABLE" || type[1] == "VIEW") {
+    obj = type[1] == "TABLE" ? Objs->GetTable(in_schema) : Objs->GetView(in_schema);
+    if (type[2].empty()) {
+      // the table or view itself
+    } else if (type[2] == "COLUMN") {
+      obj = obj != nullptr ? obj->FindField(name[2]) : nullptr;
+    } else if (type[2] == "INDEX") {
+      obj = Objs->GetIndex(JoinSchemaName(name[0], name[1] + "." + name[2]));
+    } else if (type[2] == "CONSTRAINT" && type[1] == "TABLE") {
+      obj = Objs->GetConstraint(JoinSchemaName(name[0], name[2]));
+    } else if (type[2] == "TRIGGER" && type[1] == "TABLE") {
+      obj = Objs->GetTrigger(JoinSchemaName(name[0], name[2]));
+    } else {
+      known = false;
+    }
+  } else {
+    known = false;
+  }
+  if (!known) {
+    DoDebugMessage("? Unknown MS_Description: [" + value[2] + "] [" + value[4] + "] [" + value[6] + "]");
+    return;
+  }
+  if (obj != nullptr) obj->Description = value[1];
+}
+
+void TMSSQLParser::ParseExecuteSql() {
+  // The statement in the first argument reaches the model as if the script
+  // held it; an expression or a variable is read only.
+  if (Sy == kSyIdent && !Ident.empty() && Ident[0] == '@') {
+    NextSymbol();
+    if (Sy == kSyEqual) NextSymbol();
+  }
+  if (Sy == kSyString) {
+    const std::string statement = StrVal;
+    NextSymbol();
+    ParseInChildParser(statement);
+  } else {
+    SkipSimpleExpr();
+  }
+  // The parameter list and the values: read only.
+  while (Sy != kSyTerm && Sy != kSySemicolon && !AtTextEnd() && !IsStatementStartWord()) {
+    if (Sy == kSyLParen) {
+      SkipParenthesized();
+      continue;
+    }
+    NextSymbol();
+  }
+}
+
+void TMSSQLParser::ParseDropType() {
+  // sp_droptype 'name'
+  if (Sy != kSyString && Sy != kSyIdent) return;
+  const std::string name = FoldName(Sy == kSyString ? StrVal : Ident);
+  NextSymbol();
+  stDbObj = dboDomain;
+  stDbOper = odbDrop;
+  stObjName = name;
+  if (Objs != nullptr) RemoveObject(Objs->GetDomain(JoinSchemaName(traits_.DefaultOwner, name)));
 }
 
 }  // namespace qln

@@ -209,6 +209,10 @@ bool TMSSQLParser::IsStatementStart() const {
   }
 }
 
+bool TMSSQLParser::IsStatementStartWord() const {
+  return Sy != kSyIdent && Sy != kSyLParen && IsStatementStart();
+}
+
 bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
   if (Sy == kSyTerm || AtTextEnd()) return true;
   bool known = true;
@@ -359,6 +363,9 @@ void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
   const std::string name = AsciiLower(IdentObjName);
   if (name == "sp_addtype") return ParseAddType();
   if (name == "sp_bindrule") return ParseBindRule();
+  if (name == "sp_addextendedproperty") return ParseAddExtendedProperty();
+  if (name == "sp_executesql") return ParseExecuteSql();
+  if (name == "sp_droptype") return ParseDropType();
   if (!aAfterExec && name == "sp_addextendedproc") {
     CheckNext(kSyString);
     CheckNext(kSyComma);

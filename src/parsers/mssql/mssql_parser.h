@@ -153,6 +153,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // (nil at script level). False when the statement was unknown.
   bool ParseStatement(TPrcData* aObj);
   bool IsStatementStart() const;
+  // A word that begins a statement (not a name: a name may be a procedure's).
+  bool IsStatementStartWord() const;
 
  protected:
   // A member of the family with its own traits.
@@ -227,6 +229,11 @@ class TMSSQLParser : public TCustomSQLParser {
   // The database's name goes to the connection the script names, its
   // collation to the model.
   virtual void ParseCreateDatabase();
+  // sp_addextendedproperty: MS_Description of the object its levels name.
+  virtual void ParseAddExtendedProperty();
+  // sp_executesql: a statement in a string literal, read by the child parser.
+  virtual void ParseExecuteSql();
+  virtual void ParseDropType();
   virtual void ParseAlterDatabase();
 
   // Hands a statement held in a string to the child parser, which files

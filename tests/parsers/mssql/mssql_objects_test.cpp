@@ -2,6 +2,7 @@
 // put into the model, what their bodies read, and what a DROP takes away.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,122 @@ TEST(TSqlGrantTest, GrantsAndRevokes) {
   EXPECT_EQ(Grants(q)[0]->Privilege, TGrantPrivilegeSet{gntSelect});
 }
 
+// ---- Descriptions
+
+struct TDescriptionCase {
+  const char* Name;
+  const char* Levels;  // the level arguments after @value
+  const char* Key;     // the object described: "kind:key" or "kind:key/column"
+};
+
+constexpr const char* kDescribed =
+    "CREATE TABLE dbo.orders (id int CONSTRAINT pk_orders PRIMARY KEY, note varchar(10))\nGO\n"
+    "CREATE INDEX ix_note ON dbo.orders (note)\nGO\nCREATE VIEW dbo.vo AS SELECT id FROM dbo.orders\nGO\n"
+    "CREATE PROCEDURE dbo.po @p int AS RETURN\nGO\nCREATE TRIGGER dbo.tro ON dbo.orders FOR INSERT AS RETURN\nGO\n"
+    "CREATE TRIGGER tdb ON DATABASE FOR CREATE_TABLE AS RETURN\nGO\nEXEC sp_addtype ut, 'int'\nGO\n";
+
+TDbObj* Described(const TMSParse& p, std::string_view key) {
+  const std::size_t colon = key.find(':'), slash = key.find('/');
+  const std::string_view kind = key.substr(0, colon);
+  const std::string_view name = key.substr(colon + 1, slash == std::string_view::npos ? slash : slash - colon - 1);
+  TDbObj* obj = kind == "table"       ? p.Model.GetTable(name)
+                : kind == "view"      ? p.Model.GetView(name)
+                : kind == "proc"      ? p.Model.GetProcedure(name)
+                : kind == "trigger"   ? p.Model.GetTrigger(name)
+                : kind == "index"     ? p.Model.GetIndex(name)
+                : kind == "key"       ? p.Model.GetConstraint(name)
+                : kind == "type"      ? p.Model.GetDomain(name)
+                                      : nullptr;
+  if (obj != nullptr && slash != std::string_view::npos) {
+    const std::string_view part = key.substr(slash + 1);
+    obj = kind == "proc" ? obj->FindParam(part) : obj->FindField(part);
+  }
+  return obj;
+}
+
+// N'Orders' becomes [Orders], as install scripts write the names; the level
+// types stay literals.
+std::string NamesAsIdentifiers(const std::string& aLevels) {
+  static const std::regex literal("N'([^']*)'");
+  static const std::regex level_type(
+      "SCHEMA|TABLE|VIEW|PROCEDURE|FUNCTION|PARAMETER|COLUMN|INDEX|CONSTRAINT|TRIGGER|TYPE",
+      std::regex::icase);
+  std::string out;
+  std::size_t last = 0;
+  for (auto it = std::sregex_iterator(aLevels.begin(), aLevels.end(), literal); it != std::sregex_iterator();
+       ++it) {
+    const std::smatch& m = *it;
+    out += aLevels.substr(last, m.position() - last);
+    out += std::regex_match(m[1].str(), level_type) ? m.str() : "[" + m[1].str() + "]";
+    last = m.position() + m.length();
+  }
+  return out + aLevels.substr(last);
+}
+
+class TSqlDescriptionTest : public ::testing::TestWithParam<TDescriptionCase> {};
+
+TEST_P(TSqlDescriptionTest, DescribesTheObjectItsLevelsName) {
+  const TDescriptionCase& c = GetParam();
+  for (bool as_identifiers : {false, true}) {
+    SCOPED_TRACE(as_identifiers ? "identifiers" : "N'...' literals");
+    const std::string levels = as_identifiers ? NamesAsIdentifiers(c.Levels) : std::string(c.Levels);
+    TMSParse p(std::string(kDescribed) + "EXEC sys.sp_addextendedproperty N'MS_Description', N'About it'" +
+               (levels.empty() ? "" : ", " + levels));
+    EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+    if (std::string_view(c.Key) == "database") {
+      EXPECT_EQ(p.Model.DBDescription, "About it");
+      continue;
+    }
+    TDbObj* obj = Described(p, c.Key);
+    ASSERT_NE(obj, nullptr) << c.Key;
+    EXPECT_EQ(obj->Description, "About it") << levels;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TSql, TSqlDescriptionTest,
+    ::testing::Values(
+        TDescriptionCase{"Database", "", "database"},
+        TDescriptionCase{"Type", "N'SCHEMA', N'dbo', N'TYPE', N'ut'", "type:DBO.UT"},
+        TDescriptionCase{"Procedure", "N'SCHEMA', N'dbo', N'PROCEDURE', N'po'", "proc:DBO.PO"},
+        TDescriptionCase{"Parameter", "N'SCHEMA', N'dbo', N'PROCEDURE', N'po', N'PARAMETER', N'@p'",
+                         "proc:DBO.PO/@P"},
+        TDescriptionCase{"Table", "N'SCHEMA', N'dbo', N'TABLE', N'Orders'", "table:DBO.ORDERS"},
+        TDescriptionCase{"LowerCaseLevelTypes", "N'schema', N'dbo', N'table', N'Orders'", "table:DBO.ORDERS"},
+        TDescriptionCase{"View", "N'SCHEMA', N'dbo', N'VIEW', N'vo'", "view:DBO.VO"},
+        TDescriptionCase{"Column", "N'SCHEMA', N'dbo', N'TABLE', N'Orders', N'COLUMN', N'note'",
+                         "table:DBO.ORDERS/NOTE"},
+        TDescriptionCase{"Constraint", "N'SCHEMA', N'dbo', N'TABLE', N'Orders', N'CONSTRAINT', N'pk_orders'",
+                         "key:DBO.PK_ORDERS"},
+        TDescriptionCase{"Index", "N'SCHEMA', N'dbo', N'TABLE', N'Orders', N'INDEX', N'ix_note'",
+                         "index:DBO.ORDERS.IX_NOTE"},
+        TDescriptionCase{"TableTrigger", "N'SCHEMA', N'dbo', N'TABLE', N'Orders', N'TRIGGER', N'tro'",
+                         "trigger:DBO.TRO"},
+        TDescriptionCase{"DatabaseTrigger", "N'TRIGGER', N'tdb'", "trigger:DBO.TDB"},
+        TDescriptionCase{"NamedArguments",
+                         "@level0type = N'SCHEMA', @level0name = N'dbo', @level1type = 'TABLE', @level1name = "
+                         "N'Orders'",
+                         "table:DBO.ORDERS"}),
+    [](const ::testing::TestParamInfo<TDescriptionCase>& info) { return std::string(info.param.Name); });
+
+TEST(TSqlDescriptionTest, AnUnknownLevelGivesTheDebugLine) {
+  TMSParse p;
+  std::vector<std::string> debug;
+  p.Parser.OnDebugMessage = [&debug](TObject*, const std::string& text) { debug.push_back(text); };
+  p.Parse("EXEC sp_addextendedproperty N'MS_Description', N'x', N'FILEGROUP', N'PRIMARY'");
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  EXPECT_EQ(debug, Lines{"? Unknown MS_Description: [FILEGROUP] [] []"});
+}
+
+// ---- Dynamic SQL
+
+TEST(TSqlDynamicSqlTest, AStatementInAStringReachesTheModelOnlyThroughAReader) {
+  TMSParse without;
+  without.Parse("EXEC sp_executesql N'CREATE TABLE t2 (a int)'");
+  EXPECT_TRUE(without.Errors().empty()) << without.Errors().front();
+  EXPECT_EQ(without.Table("DBO.T2"), nullptr);
+}
+
 // ---- Databases
 
 TEST(TSqlDatabaseTest, CreateAndAlterDatabase) {
@@ -277,6 +394,7 @@ TEST(TSqlDropTest, DropRemovesTheObjectWithItsParts) {
       "CREATE VIEW v AS SELECT 1 AS one\nGO\nCREATE PROCEDURE p AS RETURN\nGO\n"
       "CREATE FUNCTION f () RETURNS int AS BEGIN RETURN 1 END\nGO\nEXEC sp_addtype udt, 'int'\nGO\n"
       "CREATE TABLE c (id int)\nGO\nCREATE TRIGGER tc ON c FOR DELETE AS PRINT 1\nGO\n"
+      "GRANT SELECT ON a TO u WITH GRANT OPTION\nGRANT EXECUTE ON p TO u\nGO\n"
       "DROP TABLE b, a\nGO\nDROP INDEX s.t.i1\nGO\nDROP INDEX i2 ON s.t\nGO\n"
       "DROP VIEW v\nDROP PROCEDURE p\nDROP FUNCTION f\nDROP TYPE udt\nDROP TRIGGER tc\nGO\n"
       "DROP TABLE IF EXISTS nothing_here\nGO\n");
@@ -290,9 +408,10 @@ TEST(TSqlDropTest, DropRemovesTheObjectWithItsParts) {
   EXPECT_EQ(p.Model.Viw.Count(), 0);
   EXPECT_EQ(p.Model.Prc.Count(), 0);
   EXPECT_EQ(p.Model.Dmn.Count(), 0);
+  EXPECT_EQ(p.Model.Gnt.Count(), 0);  // the permissions on what went
   EXPECT_NE(p.Table("S.T"), nullptr);
   EXPECT_NE(p.Table("DBO.C"), nullptr);
-  const TMSBatch& drop = p.Batches[13];
+  const TMSBatch& drop = p.Batches[14];
   EXPECT_EQ(drop.ObjType, dboTable);
   EXPECT_EQ(drop.Operation, odbDrop);
   EXPECT_EQ(drop.ObjName, "A");

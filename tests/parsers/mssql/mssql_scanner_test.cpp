@@ -230,7 +230,7 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
 TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
   TMSParse p(
       "CREATE SCHEMA s\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
-      "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addextendedproperty 'MS_Description', 'x'\nGO\n"
+      "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addrolemember 'r', 'u'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(
@@ -239,7 +239,7 @@ TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
           {"Statement not read into the model, skipped to the end of its batch: CREATE SCHEMA S", 1, mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: CREATE LOGIN L", 3, mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: CREATE USER U", 5, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY",
+          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDROLEMEMBER",
            9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
   EXPECT_EQ(p.Table("DBO.INNER_T"), nullptr);
