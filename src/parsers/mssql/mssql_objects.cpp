@@ -1,5 +1,6 @@
 // Views, procedures and functions, triggers, permissions, databases and DROP.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
+#include "core/options/mssql_options.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "parsers/mssql/mssql_parser_texts.h"
 #include "parsers/mssql/mssql_symbols.h"
@@ -753,7 +755,7 @@ void TMSSQLParser::ParseDeny() {
 
 // ---- Databases
 
-void TMSSQLParser::ParseCreateDatabase() {
+std::string TMSSQLParser::ReadDatabaseOptions(bool aCreate) {
   CheckNext(kDatabase);
   std::string name;
   if (Sy == kSyString) {
@@ -763,43 +765,8 @@ void TMSSQLParser::ParseCreateDatabase() {
     ReadObjectName(dboDatabase, false);
     name = IdentObjName;
   }
-  NamedConnection().DatabaseName = name;
-  // CONTAINMENT, ON [PRIMARY] (file specifications), LOG ON, WITH, FOR ATTACH:
-  // where the server keeps the files; COLLATE is the database's collation.
-  int depth = 0;
-  while (Sy != kSyTerm && !AtTextEnd() && !(depth == 0 && Sy == kSySemicolon)) {
-    if (Sy == kSyLParen) {
-      ++depth;
-    } else if (Sy == kSyRParen && depth > 0) {
-      --depth;
-    } else if (Sy == kCollate && depth == 0) {
-      NextSymbol();
-      if (Sy == kSyIdent && Objs != nullptr) {
-        const std::string collation = AsciiUpper(Ident);
-        Objs->MSSQLServerOptions().Collation = collation;
-        Objs->MSSQLServerOptions().MSSQLDatabaseOptions().Collation = collation;
-      }
-    }
-    NextSymbol();
-  }
-  stType = TStatType::stCreateDb;
-  stObjName = name;
-  stDbObj = dboDatabase;
-  stDbOper = odbCreate;
-}
-
-void TMSSQLParser::ParseAlterDatabase() {
-  CheckNext(kDatabase);
-  std::string name;
-  if (Sy == kSyString) {
-    name = StrVal;
-    NextSymbol();
-  } else {
-    ReadObjectName(dboDatabase, false);
-    name = IdentObjName;
-  }
-  // SET options with their values, MODIFY FILE / NAME, ADD FILE ...: the
-  // server's settings, which the model does not hold; COLLATE changes the
+  // Files, filegroups, SET options and their values: where and how the
+  // server keeps the database, which the model does not hold. COLLATE is the
   // database's collation.
   int depth = 0;
   while (Sy != kSyTerm && !AtTextEnd() && !(depth == 0 && Sy == kSySemicolon)) {
@@ -809,13 +776,29 @@ void TMSSQLParser::ParseAlterDatabase() {
       --depth;
     } else if (Sy == kCollate && depth == 0) {
       NextSymbol();
-      if (Sy == kSyIdent && Objs != nullptr) Objs->MSSQLServerOptions().MSSQLDatabaseOptions().Collation = Ident;
+      if (Sy == kSyIdent && Objs != nullptr) {
+        TMSSQLServerOptions& options = Objs->MSSQLServerOptions();
+        // A new database's collation is also the one its columns compare against.
+        if (aCreate) options.Collation = AsciiUpper(Ident);
+        options.MSSQLDatabaseOptions().Collation = aCreate ? AsciiUpper(Ident) : Ident;
+      }
     }
     NextSymbol();
   }
-  stType = TStatType::stStatement;
   stObjName = name;
   stDbObj = dboDatabase;
+  return name;
+}
+
+void TMSSQLParser::ParseCreateDatabase() {
+  NamedConnection().DatabaseName = ReadDatabaseOptions(true);
+  stType = TStatType::stCreateDb;
+  stDbOper = odbCreate;
+}
+
+void TMSSQLParser::ParseAlterDatabase() {
+  ReadDatabaseOptions(false);
+  stType = TStatType::stStatement;
   stDbOper = odbAlter;
 }
 

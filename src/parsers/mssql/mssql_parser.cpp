@@ -160,6 +160,7 @@ bool TMSSQLParser::IsStatementStart() const {
   switch (Sy) {
     case kSyIdent:
     case kSyLParen:
+    case kBulk:
     case kSet:
     case kInsert:
     case kDelete:
@@ -209,6 +210,13 @@ bool TMSSQLParser::IsStatementStart() const {
   }
 }
 
+void TMSSQLParser::ParseUnreadStatement() {
+  // The server runs it; it changes no schema.
+  const std::string word = Sy == kSyIdent ? Ident : SyResWord;
+  ReadTextToStatementEnd();
+  Warn(std::string(tsql_text::kNotReadStatement) + word, st_line_, st_col_);
+}
+
 bool TMSSQLParser::IsStatementStartWord() const {
   return Sy != kSyIdent && Sy != kSyLParen && IsStatementStart();
 }
@@ -227,6 +235,8 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
     case kSyIdent:
       if (IsIdent("SEND") || IsIdent("RECEIVE") || IsIdent("DISABLE")) {
         SkipStatement();
+      } else if (IsIdent("MERGE") || IsIdent("THROW")) {
+        ParseUnreadStatement();
       } else if (IsIdent("REVERT")) {
         NextSymbol();
         if (Sy == kWith) {
@@ -240,6 +250,7 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
         ParseProcedureCall(aObj, false);
       }
       break;
+    case kBulk: ParseUnreadStatement(); break;
     case kSet: ParseSetStatement(aObj); break;
     case kCreate: ParseCreate(aObj); break;
     case kAlter: ParseAlter(aObj); break;

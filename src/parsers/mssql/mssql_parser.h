@@ -259,6 +259,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // A procedure called without EXEC, or after it.
   void ParseProcedureCall(TPrcData* aObj, bool aAfterExec);
   void ParseOneLineStatement();
+  // BULK INSERT, MERGE, THROW: read to the statement's end, one warning.
+  void ParseUnreadStatement();
   // Skips to the end of the batch; with aWhat a warning names the statement.
   void SkipStatement(std::string_view aWhat = {});
   // From the current word on: it, the keywords after it and the name that
@@ -329,6 +331,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // The object after ON: its name, and its kind when the model has it.
   std::string ReadGrantObject(TDbObject& aKind);
   std::string ReadGrantee();
+  // DATABASE name and the rest of CREATE or ALTER DATABASE; the name.
+  std::string ReadDatabaseOptions(bool aCreate);
 
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();

@@ -64,6 +64,7 @@ inline constexpr std::string_view kTypeByName = "Type ";
 inline constexpr std::string_view kOfColumn = " of column ";
 inline constexpr std::string_view kTypeByNameEnd = " read by its name: its precision is not compared";
 // A statement this parser does not read into the model yet; its batch ends it.
+inline constexpr std::string_view kNotReadStatement = "Statement not read into the model: ";
 inline constexpr std::string_view kSkippedStatement =
     "Statement not read into the model, skipped to the end of its batch: ";
 

@@ -17,6 +17,7 @@ inline constexpr TSymbol kAsc = 36;
 inline constexpr TSymbol kBackup = 38;
 inline constexpr TSymbol kBegin = 39;
 inline constexpr TSymbol kBreak = 41;
+inline constexpr TSymbol kBulk = 43;
 inline constexpr TSymbol kCascade = 45;
 inline constexpr TSymbol kCase = 46;
 inline constexpr TSymbol kCheck = 47;

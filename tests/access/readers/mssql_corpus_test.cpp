@@ -16,13 +16,10 @@
 #include <vector>
 
 #include "access/bridges.h"
-#include "access/exec/dialect_sql_exec.h"
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/model_compare.h"
 #include "access/readers/script_folder.h"
-#include "core/engine/quillon.h"
-#include "core/extract/db_structure.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
@@ -162,30 +159,6 @@ TEST(MSSQLInstallScriptTest, Northwind) {
 
 using Lines = std::vector<std::string>;
 
-// The update script that turns aTarget's model into aMaster's, as the program
-// saves it for an MS SQL target.
-Lines UpdateScript(TCustomExtract& aMaster, TCustomExtract& aTarget, Lines& aErrors) {
-  TDBStructure master_holder, target_holder;
-  TMSSQLExec exec;
-  TQuillon engine;
-  engine.Name = "Quillon1";
-  engine.SetDBStructureMaster(&master_holder);
-  engine.SetDBStructureTarget(&target_holder);
-  engine.SetExtractorMaster(&aMaster);
-  engine.SetExtractorTarget(&aTarget);
-  engine.SetSQLExec(&exec);
-  for (TObjs* model : {master_holder.Metadata(), target_holder.Metadata()})
-    test::SetServerVersion(*model, TDatabaseType::dbMSSQL);
-  test::SetServerVersion(engine, TDatabaseType::dbMSSQL);
-  engine.OnErrorMessage = [&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); };
-  aMaster.OnErrorMessage = engine.OnErrorMessage;
-  aTarget.OnErrorMessage = engine.OnErrorMessage;
-  engine.ExtractAndCompareDatabases();
-  Lines script;
-  exec.GetScript(script, false);
-  return script;
-}
-
 std::unique_ptr<TMSSQLScriptExtract> ScriptReader(const Lines& aFiles) {
   auto reader = std::make_unique<TMSSQLScriptExtract>();
   reader->SetScriptFileNames(aFiles);
@@ -211,12 +184,14 @@ TEST_P(MSSQLPairConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   RegisterStandardBridges();
   const std::string dir = testing_live::CorpusDir() + "/mssql-pairs/" + GetParam();
   const std::string master = dir + "/master.sql", target = dir + "/target.sql";
-  Lines errors;
+  // The update script as the comparison writes it, one batch per statement.
   auto master_reader = ScriptReader({master}), target_reader = ScriptReader({target});
-  const Lines script = UpdateScript(*master_reader, *target_reader, errors);
-  ASSERT_THAT(errors, ::testing::IsEmpty());
+  const test::TCompareOutcome update_outcome =
+      test::CompareReaders(*master_reader, *target_reader, TDatabaseType::dbMSSQL);
+  ASSERT_THAT(update_outcome.Errors, ::testing::IsEmpty());
+  const Lines& script = update_outcome.Changes;
   test::TScriptFolder folder;
-  const std::string update = folder.Write("update.sql", JoinLines(script, "\n") + "\n");
+  const std::string update = folder.Write("update.sql", JoinLines(script, "\r\nGO\r\n") + "\r\nGO\r\n");
 
   for (const std::string& side : {master, target}) {
     auto a = ScriptReader({side}), b = ScriptReader({side});

@@ -383,6 +383,22 @@ TEST(TSqlDatabaseTest, CreateAndAlterDatabase) {
   EXPECT_EQ(p.Batches[1].Operation, odbAlter);
 }
 
+TEST(TSqlOtherStatementsTest, StatementsThatChangeNoSchemaGiveOneWarningEach) {
+  TMSParse p(
+      "CREATE TABLE t (a int)\nGO\nBULK INSERT t FROM 'c:\\data.csv' WITH (FIELDTERMINATOR = ',');\n"
+      "MERGE t AS d USING (SELECT 1 AS a) AS s ON d.a = s.a WHEN NOT MATCHED THEN INSERT (a) VALUES (s.a);\n"
+      "THROW 50000, 'x', 1;\nGO\nCREATE FULLTEXT INDEX ON t (a) KEY INDEX pk\nGO\n");
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  EXPECT_EQ(p.Messages(TMsgType::mt_Wrn),
+            (std::vector<TMSMessage>{
+                {"Statement not read into the model: BULK", 3, TMsgType::mt_Wrn},
+                {"Statement not read into the model: MERGE", 4, TMsgType::mt_Wrn},
+                {"Statement not read into the model: THROW", 5, TMsgType::mt_Wrn},
+                {"Statement not read into the model, skipped to the end of its batch: CREATE FULLTEXT INDEX ON T", 7,
+                 TMsgType::mt_Wrn}}));
+  EXPECT_NE(p.Table("DBO.T"), nullptr);
+}
+
 // ---- DROP
 
 TEST(TSqlDropTest, DropRemovesTheObjectWithItsParts) {
