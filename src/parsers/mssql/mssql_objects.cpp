@@ -753,6 +753,30 @@ void TMSSQLParser::ParseDeny() {
   stDbOper = odbCreate;
 }
 
+// ---- Schemas
+
+void TMSSQLParser::ParseCreateSchema() {
+  CheckNext(kSchema);
+  std::string name, owner;
+  if (Sy == kSyIdent) {
+    name = FoldName(Ident);
+    NextSymbol();
+  }
+  if (Sy == kAuthorization) {
+    NextSymbol();
+    if (Check(kSyIdent)) owner = FoldName(Ident);
+    NextSymbol();
+  }
+  if (name.empty()) name = owner;
+  // The statements after it in the batch (CREATE TABLE ...) are read as
+  // statements of their own.
+  if (name.empty() || Objs == nullptr) return;
+  auto schema = std::make_unique<TSchData>(Objs);
+  schema->SetObjName(name);
+  schema->OwnName = owner.empty() ? name : owner;
+  AddObj(std::move(schema));
+}
+
 // ---- Databases
 
 std::string TMSSQLParser::ReadDatabaseOptions(bool aCreate) {

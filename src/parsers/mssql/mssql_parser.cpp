@@ -566,6 +566,7 @@ void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
     case kFunction: ParseCreateProcedure(nullptr, true, false); return;
     case kTrigger: ParseCreateTrigger(nullptr, false); return;
     case kDatabase: ParseCreateDatabase(); return;
+    case kSchema: ParseCreateSchema(); return;
     case kRule: ParseCreateRule(nullptr); return;
     case kDefault: ParseCreateDefault(nullptr); return;
     case kTable: ParseCreateTable(nullptr); return;

@@ -229,6 +229,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // The database's name goes to the connection the script names, its
   // collation to the model.
   virtual void ParseCreateDatabase();
+  virtual void ParseCreateSchema();
   // sp_addextendedproperty: MS_Description of the object its levels name.
   virtual void ParseAddExtendedProperty();
   // sp_executesql: a statement in a string literal, read by the child parser.

@@ -14,6 +14,7 @@ inline constexpr TSymbol kAlter = 32;
 inline constexpr TSymbol kAnd = 33;
 inline constexpr TSymbol kAs = 35;
 inline constexpr TSymbol kAsc = 36;
+inline constexpr TSymbol kAuthorization = 37;
 inline constexpr TSymbol kBackup = 38;
 inline constexpr TSymbol kBegin = 39;
 inline constexpr TSymbol kBreak = 41;

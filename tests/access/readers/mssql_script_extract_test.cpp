@@ -131,6 +131,7 @@ constexpr const char* kFixture =
     "CREATE RULE r1 AS @v > 0\nGO\n"
     "CREATE DEFAULT d1 AS 0\nGO\n"
     "CREATE TABLE dbo.u (id int NOT NULL PRIMARY KEY, code udt, name ut NULL, stamp timestamp)\nGO\n"
+    "CREATE SCHEMA s2 AUTHORIZATION dbo\nGO\n"
     "CREATE TABLE s2.w (k int NOT NULL CONSTRAINT pk_w PRIMARY KEY NONCLUSTERED, x xml NULL,\n"
     "  m money DEFAULT 0 CONSTRAINT ck_m CHECK (m >= 0))\nGO\n"
     "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT "

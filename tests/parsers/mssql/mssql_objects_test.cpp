@@ -8,6 +8,7 @@
 
 #include "core/model/grant.h"
 #include "core/model/procedure.h"
+#include "core/model/schema.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
 #include "parsers/mssql/mssql_parse.h"
@@ -365,6 +366,24 @@ TEST(TSqlDynamicSqlTest, AStatementInAStringReachesTheModelOnlyThroughAReader) {
   without.Parse("EXEC sp_executesql N'CREATE TABLE t2 (a int)'");
   EXPECT_TRUE(without.Errors().empty()) << without.Errors().front();
   EXPECT_EQ(without.Table("DBO.T2"), nullptr);
+}
+
+// ---- Schemas
+
+TEST(TSqlSchemaTest, SchemasAndTheirOwners) {
+  TMSParse p(
+      "CREATE SCHEMA sales AUTHORIZATION dbo CREATE TABLE sales.t (a int)\nGO\n"
+      "CREATE SCHEMA AUTHORIZATION bob\nGO\nCREATE SCHEMA [hr]\nGO\nDROP SCHEMA hr\nGO\n");
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
+  ASSERT_EQ(p.Model.Sch.Count(), 2);
+  const auto* sales = dynamic_cast<const TSchData*>(p.Model.Sch.Find("SALES"));
+  ASSERT_NE(sales, nullptr);
+  EXPECT_EQ(sales->OwnName, "DBO");
+  EXPECT_NE(p.Table("SALES.T"), nullptr);
+  const auto* bob = dynamic_cast<const TSchData*>(p.Model.Sch.Find("BOB"));
+  ASSERT_NE(bob, nullptr);
+  EXPECT_EQ(bob->OwnName, "BOB");
 }
 
 // ---- Databases

@@ -229,14 +229,15 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
 
 TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
   TMSParse p(
-      "CREATE SCHEMA s\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
+      "CREATE CERTIFICATE c WITH SUBJECT = 'x'\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
       "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addrolemember 'r', 'u'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(
       p.Messages(mt_Wrn),
       (std::vector<TMSMessage>{
-          {"Statement not read into the model, skipped to the end of its batch: CREATE SCHEMA S", 1, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE CERTIFICATE C", 1,
+           mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: CREATE LOGIN L", 3, mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: CREATE USER U", 5, mt_Wrn},
           {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDROLEMEMBER",
