@@ -118,6 +118,12 @@ TScriptLoadParser MSSQLScriptParser() {
   parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
     return std::make_unique<TMSSQLParser>(nullptr);
   };
+  // CREATE DATABASE names the database the script runs in.
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& mssql = static_cast<const TMSSQLParser&>(aParser);
+    if (!mssql.ConnectionOptions().DatabaseName.empty())
+      aExec.ConnectionOptions().DatabaseName = mssql.ConnectionOptions().DatabaseName;
+  };
   parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
     return std::make_unique<TMSSQLParser>(&aReader);
   };

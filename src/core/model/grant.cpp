@@ -225,6 +225,7 @@ std::string TGntData::DropDef() const {
   s += (execute ? " " : " ON ") + QuoteIdent(GntObjName) + " FROM " + Grantee();
   // A plain REVOKE takes the option with the privilege where the server does
   // so; revoking only the option would leave the privilege granted.
+  if (Option == 1 && db == dbMSSQL) return "REVOKE " + s + " CASCADE";  // the option goes with it
   if (Option == 1 && db != dbInterBase && db != dbPostgreSQL) s = "GRANT OPTION FOR " + s;
   return "REVOKE " + s;
 }

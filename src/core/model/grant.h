@@ -38,7 +38,8 @@ class TGntData : public TDbObj {
   std::string Def() const override;
   // The REVOKE text. InterBase/Firebird and PostgreSQL revoke a grant given
   // WITH GRANT OPTION by the plain REVOKE, which takes the option with the
-  // privilege; "REVOKE GRANT OPTION FOR" would leave the privilege in place.
+  // privilege, MS SQL by REVOKE ... CASCADE; "REVOKE GRANT OPTION FOR" would
+  // leave the privilege in place.
   std::string DropDef() const override;
   // " (A, B)" for the columns, quoted; empty without columns.
   std::string FldsSeq() const;

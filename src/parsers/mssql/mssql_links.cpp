@@ -92,11 +92,6 @@ void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
   ParsedObj = nullptr;
 }
 
-void TMSSQLParser::ParseQuery(TDbObj& /*aObj*/) {
-  // What a query reads is not recorded yet: it is read to its end.
-  while (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
-}
-
 void TMSSQLParser::SplitObjTextList(TKeyColumns& aList) {
   // The catalogue gives a key's or index's columns as one text.
   if (aList.Count() != 1) return;
@@ -129,6 +124,13 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
       } else if (auto* bound_default = dynamic_cast<TDefData*>(aObj);
                  bound_default != nullptr && Sy == kDefault) {
         ParseCreateDefault(bound_default);
+      } else if (auto* view = dynamic_cast<TViwData*>(aObj); view != nullptr && Sy == kView) {
+        ParseCreateView(view, false);
+      } else if (auto* routine = dynamic_cast<TPrcData*>(aObj);
+                 routine != nullptr && (Sy == kProc || Sy == kFunction)) {
+        ParseCreateProcedure(routine, Sy == kFunction, false);
+      } else if (auto* trigger = dynamic_cast<TTrgData*>(aObj); trigger != nullptr && Sy == kTrigger) {
+        ParseCreateTrigger(trigger, false);
       }
     }
     SetText({});

@@ -30,12 +30,6 @@ constexpr TTSqlTraits kMSSQLTraits{
     .ChildWithModel = false,
 };
 
-// A word of the keyword table; the scanner's own symbols (operators, labels)
-// are numbered among them.
-bool IsKeyword(TSymbol sy) {
-  return sy >= kSyFirstKeyword && !(sy >= kBar && sy <= kStarEqual) && sy < kLabel;
-}
-
 }  // namespace
 
 // ---- Construction
@@ -166,6 +160,7 @@ bool TMSSQLParser::IsStatementStart() const {
   switch (Sy) {
     case kSyIdent:
     case kSyLParen:
+    case kBulk:
     case kSet:
     case kInsert:
     case kDelete:
@@ -215,6 +210,17 @@ bool TMSSQLParser::IsStatementStart() const {
   }
 }
 
+void TMSSQLParser::ParseUnreadStatement() {
+  // The server runs it; it changes no schema.
+  const std::string word = Sy == kSyIdent ? Ident : SyResWord;
+  ReadTextToStatementEnd();
+  Warn(std::string(tsql_text::kNotReadStatement) + word, st_line_, st_col_);
+}
+
+bool TMSSQLParser::IsStatementStartWord() const {
+  return Sy != kSyIdent && Sy != kSyLParen && IsStatementStart();
+}
+
 bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
   if (Sy == kSyTerm || AtTextEnd()) return true;
   bool known = true;
@@ -229,6 +235,8 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
     case kSyIdent:
       if (IsIdent("SEND") || IsIdent("RECEIVE") || IsIdent("DISABLE")) {
         SkipStatement();
+      } else if (IsIdent("MERGE") || IsIdent("THROW")) {
+        ParseUnreadStatement();
       } else if (IsIdent("REVERT")) {
         NextSymbol();
         if (Sy == kWith) {
@@ -242,14 +250,15 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
         ParseProcedureCall(aObj, false);
       }
       break;
+    case kBulk: ParseUnreadStatement(); break;
     case kSet: ParseSetStatement(aObj); break;
     case kCreate: ParseCreate(aObj); break;
     case kAlter: ParseAlter(aObj); break;
     case kExec: ParseExec(aObj); break;
-    case kDrop:
-    case kGrant:
-    case kRevoke:
-    case kDeny: SkipStatement(StatementWords()); break;
+    case kDrop: ParseDrop(); break;
+    case kGrant: ParseGrant(aObj != nullptr); break;
+    case kRevoke: ParseRevoke(aObj != nullptr); break;
+    case kDeny: ParseDeny(); break;
     case kSyLParen:
     case kInsert:
     case kDelete:
@@ -365,6 +374,9 @@ void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
   const std::string name = AsciiLower(IdentObjName);
   if (name == "sp_addtype") return ParseAddType();
   if (name == "sp_bindrule") return ParseBindRule();
+  if (name == "sp_addextendedproperty") return ParseAddExtendedProperty();
+  if (name == "sp_executesql") return ParseExecuteSql();
+  if (name == "sp_droptype") return ParseDropType();
   if (!aAfterExec && name == "sp_addextendedproc") {
     CheckNext(kSyString);
     CheckNext(kSyComma);
@@ -542,7 +554,19 @@ void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
 
 void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
   NextSymbol();
+  if (Sy == kOr) {
+    // CREATE OR ALTER: replaces an object of that name, as ALTER does.
+    NextSymbol();
+    CheckNext(kAlter);
+    return ParseAlterObject();
+  }
   switch (Sy) {
+    case kView: ParseCreateView(nullptr, false); return;
+    case kProc: ParseCreateProcedure(nullptr, false, false); return;
+    case kFunction: ParseCreateProcedure(nullptr, true, false); return;
+    case kTrigger: ParseCreateTrigger(nullptr, false); return;
+    case kDatabase: ParseCreateDatabase(); return;
+    case kSchema: ParseCreateSchema(); return;
     case kRule: ParseCreateRule(nullptr); return;
     case kDefault: ParseCreateDefault(nullptr); return;
     case kTable: ParseCreateTable(nullptr); return;
@@ -589,6 +613,18 @@ void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
 void TMSSQLParser::ParseAlter(TPrcData* /*aObj*/) {
   NextSymbol();
   if (Sy == kTable) return ParseAlterTable();
+  if (Sy == kDatabase) return ParseAlterDatabase();
+  ParseAlterObject();
+}
+
+void TMSSQLParser::ParseAlterObject() {
+  switch (Sy) {
+    case kView: return ParseCreateView(nullptr, true);
+    case kProc: return ParseCreateProcedure(nullptr, false, true);
+    case kFunction: return ParseCreateProcedure(nullptr, true, true);
+    case kTrigger: return ParseCreateTrigger(nullptr, true);
+    default: break;
+  }
   if (Sy == kSyIdent || IsKeyword(Sy)) {
     SkipStatement("ALTER " + StatementWords());
     return;

@@ -38,6 +38,7 @@
 #include "core/keywords/res_word.h"
 #include "core/model/field_types.h"
 #include "core/model/model_fwd.h"
+#include "core/vocabulary/types.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -92,7 +93,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // Reads one object of a SQL Server catalogue: an index's or constraint's
   // column list given as one text ("[a] ASC, [b] DESC"), a default
   // constraint's stored body ("((0))" becomes "(0)"), a rule's or bound
-  // default's CREATE text (Text) into that object.
+  // default's, view's, routine's or trigger's CREATE text (Text) into that
+  // object.
   void ParseObjText(TDbObj* aObj);
   // Begins a reader's run: QUOTED_IDENTIFIER off, nothing of an earlier run
   // left for the second pass.
@@ -151,6 +153,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // (nil at script level). False when the statement was unknown.
   bool ParseStatement(TPrcData* aObj);
   bool IsStatementStart() const;
+  // A word that begins a statement (not a name: a name may be a procedure's).
+  bool IsStatementStartWord() const;
 
  protected:
   // A member of the family with its own traits.
@@ -205,8 +209,33 @@ class TMSSQLParser : public TCustomSQLParser {
   virtual void ParseSetStatement(TPrcData* aObj);
 
   // A query, recording what it uses for aObj (a view's body in the second
-  // pass); read to its end until the query grammar is built.
+  // pass).
   virtual void ParseQuery(TDbObj& aObj);
+
+  // ---- Views, routines, triggers and DROP (mssql_objects.cpp). aView,
+  // aRoutine, aTrigger: the object whose stored text is read, else nil.
+  virtual void ParseCreateView(TViwData* aView, bool aAlter);
+  virtual void ParseCreateProcedure(TPrcData* aRoutine, bool aFunction, bool aAlter);
+  virtual void ParseParameters(TPrcData& aRoutine);
+  virtual void ParseCreateTrigger(TTrgData* aTrigger, bool aAlter);
+  // A DROP removes the object from the model, a table or view with its keys,
+  // indexes and triggers.
+  virtual void ParseDrop();
+  // GRANT and REVOKE change the model's grants (aBody: in a body, which runs
+  // later: read only); DENY is read.
+  virtual void ParseGrant(bool aBody);
+  virtual void ParseRevoke(bool aBody);
+  virtual void ParseDeny();
+  // The database's name goes to the connection the script names, its
+  // collation to the model.
+  virtual void ParseCreateDatabase();
+  virtual void ParseCreateSchema();
+  // sp_addextendedproperty: MS_Description of the object its levels name.
+  virtual void ParseAddExtendedProperty();
+  // sp_executesql: a statement in a string literal, read by the child parser.
+  virtual void ParseExecuteSql();
+  virtual void ParseDropType();
+  virtual void ParseAlterDatabase();
 
   // Hands a statement held in a string to the child parser, which files
   // what it reads in this parser's model and reports its errors here.
@@ -225,10 +254,14 @@ class TMSSQLParser : public TCustomSQLParser {
 
   // ---- Statement helpers (mssql_parser.cpp)
   void ParseBatch();
+  // ALTER or CREATE OR ALTER of a view, routine or trigger.
+  void ParseAlterObject();
   void ResetStatementFields();
   // A procedure called without EXEC, or after it.
   void ParseProcedureCall(TPrcData* aObj, bool aAfterExec);
   void ParseOneLineStatement();
+  // BULK INSERT, MERGE, THROW: read to the statement's end, one warning.
+  void ParseUnreadStatement();
   // Skips to the end of the batch; with aWhat a warning names the statement.
   void SkipStatement(std::string_view aWhat = {});
   // From the current word on: it, the keywords after it and the name that
@@ -283,6 +316,24 @@ class TMSSQLParser : public TCustomSQLParser {
   // INDEX name ON table.
   void ReadIndexNameAndTable(TIdxData& aIndex);
   void ParseColumnstoreIndex();
+
+  // ---- Views, routines, triggers and DROP (mssql_objects.cpp)
+  // The body from the current symbol (AS included when aWithAs) to the end
+  // of the batch, into aObj's Body, with what it reads.
+  void ParseRoutineBody(TDbObj& aObj, bool aWithAs);
+  // Reads to the end of the batch (aOneStatement: of the statement),
+  // recording for aObj the tables, views and routines the text names.
+  void ScanBodyUses(TDbObj& aObj, bool aOneStatement);
+  TDbObj* FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const;
+  void RemoveObject(TDbObj* aObj);
+  // Comma-separated privileges and an optional column list; false after an
+  // unknown privilege (reported).
+  bool ReadPrivileges(TGrantPrivilegeSet& aPrivileges, std::vector<std::string>& aColumns);
+  // The object after ON: its name, and its kind when the model has it.
+  std::string ReadGrantObject(TDbObject& aKind);
+  std::string ReadGrantee();
+  // DATABASE name and the rest of CREATE or ALTER DATABASE; the name.
+  std::string ReadDatabaseOptions(bool aCreate);
 
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();

@@ -19,6 +19,10 @@ inline constexpr std::string_view kUnknownSet = "Unknown SET-statement.";
 // Errors of the schema statements.
 inline constexpr std::string_view kUnknownCreate = "Unknown CREATE-statement: ";
 inline constexpr std::string_view kUnknownAlter = "Unknown/Invalid ALTER-statement";
+inline constexpr std::string_view kUnknownDrop = "Unknown DROP-statement";
+inline constexpr std::string_view kUnknownGrant = "Unknown GRANT statement (";
+inline constexpr std::string_view kUnknownViewOption = "Unknown view option: ";
+inline constexpr std::string_view kMustBeForAfterInstead = "Must be: FOR / AFTER / INSTEAD OF";
 inline constexpr std::string_view kUnknownDataType = "Unknown DataType: ";
 inline constexpr std::string_view kUnknownDataLength = "Unknown data-length";
 inline constexpr std::string_view kMustBeLockScheme = "Must be: DATAROWS / DATAPAGES / ALLPAGES";
@@ -60,11 +64,16 @@ inline constexpr std::string_view kTypeByName = "Type ";
 inline constexpr std::string_view kOfColumn = " of column ";
 inline constexpr std::string_view kTypeByNameEnd = " read by its name: its precision is not compared";
 // A statement this parser does not read into the model yet; its batch ends it.
+inline constexpr std::string_view kNotReadStatement = "Statement not read into the model: ";
 inline constexpr std::string_view kSkippedStatement =
     "Statement not read into the model, skipped to the end of its batch: ";
 
 // Log lines.
 inline constexpr std::string_view kLogTable = "Table: ";
+inline constexpr std::string_view kLogView = "View: ";
+inline constexpr std::string_view kLogProcedure = "Procedure: ";
+inline constexpr std::string_view kLogFunction = "Function: ";
+inline constexpr std::string_view kLogTrigger = "Trigger: ";
 inline constexpr std::string_view kLogConstraint = "Constraint: ";
 inline constexpr std::string_view kLogIndex = "Index: ";
 inline constexpr std::string_view kLogXmlIndex = "Xml index: ";

@@ -14,9 +14,11 @@ inline constexpr TSymbol kAlter = 32;
 inline constexpr TSymbol kAnd = 33;
 inline constexpr TSymbol kAs = 35;
 inline constexpr TSymbol kAsc = 36;
+inline constexpr TSymbol kAuthorization = 37;
 inline constexpr TSymbol kBackup = 38;
 inline constexpr TSymbol kBegin = 39;
 inline constexpr TSymbol kBreak = 41;
+inline constexpr TSymbol kBulk = 43;
 inline constexpr TSymbol kCascade = 45;
 inline constexpr TSymbol kCase = 46;
 inline constexpr TSymbol kCheck = 47;
@@ -64,6 +66,7 @@ inline constexpr TSymbol kIdentityInsert = 108;
 inline constexpr TSymbol kIf = 109;
 inline constexpr TSymbol kIndex = 111;
 inline constexpr TSymbol kInsert = 113;
+inline constexpr TSymbol kJoin = 117;
 inline constexpr TSymbol kKey = 118;
 inline constexpr TSymbol kLeft = 120;
 inline constexpr TSymbol kNoCheck = 125;
@@ -73,7 +76,10 @@ inline constexpr TSymbol kNull = 128;
 inline constexpr TSymbol kNullIf = 129;
 inline constexpr TSymbol kOff = 131;
 inline constexpr TSymbol kOn = 133;
+inline constexpr TSymbol kOf = 130;
 inline constexpr TSymbol kOpen = 134;
+inline constexpr TSymbol kOption = 139;
+inline constexpr TSymbol kOr = 140;
 inline constexpr TSymbol kPrecision = 146;
 inline constexpr TSymbol kPrimary = 147;
 inline constexpr TSymbol kPrint = 148;
@@ -82,6 +88,7 @@ inline constexpr TSymbol kRaiserror = 158;
 inline constexpr TSymbol kRead = 159;
 inline constexpr TSymbol kReadText = 160;
 inline constexpr TSymbol kReconfigure = 161;
+inline constexpr TSymbol kPublic = 157;
 inline constexpr TSymbol kReferences = 162;
 inline constexpr TSymbol kReplication = 163;
 inline constexpr TSymbol kRestore = 164;
@@ -103,6 +110,7 @@ inline constexpr TSymbol kStatistics = 181;
 inline constexpr TSymbol kSystemUser = 182;
 inline constexpr TSymbol kTable = 183;
 inline constexpr TSymbol kTextSize = 184;
+inline constexpr TSymbol kTo = 186;
 inline constexpr TSymbol kTran = 188;  // TRAN, TRANSACTION
 inline constexpr TSymbol kTrigger = 189;
 inline constexpr TSymbol kTruncate = 190;
@@ -131,5 +139,11 @@ inline constexpr TSymbol kDoubleColon = 209;      // ::
 inline constexpr TSymbol kLBrace = 210;           // {
 inline constexpr TSymbol kRBrace = 211;           // }
 inline constexpr TSymbol kEndConversation = 212;  // END CONVERSATION
+
+// A word of the keyword table; the scanner's own symbols (operators, labels)
+// are numbered among them.
+inline bool IsKeyword(TSymbol sy) {
+  return sy >= kSyFirstKeyword && !(sy >= kBar && sy <= kStarEqual) && sy < kLabel;
+}
 
 }  // namespace qln::tsql_sy

@@ -1,22 +1,31 @@
 // The T-SQL parser on the real MS SQL scripts of the shared corpus: the
 // schema pairs and the Northwind and pubs install scripts read without an
 // error, every message names a line of its file, and the install scripts
-// give the tables, user types, indexes and keys they create.
+// give the tables, user types, indexes and keys they create. Each pair
+// converges at model level: the update script, read after the target as the
+// rest of the same script, gives the master's model.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "access/bridges.h"
 #include "access/live_env.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/model_compare.h"
+#include "access/readers/script_folder.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "parsers/mssql/mssql_parser.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -38,6 +47,12 @@ struct TScriptRead {
     for (TDbObj* obj : model.Ctr) n += static_cast<TCtrData*>(obj)->ctType() == type ? 1 : 0;
     return n;
   }
+  // Every message, as "line: text".
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const TMsgData& m : parser.MsgManager().Messages()) out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
+    return out;
+  }
   int IdentityColumns() const {
     int n = 0;
     for (TDbObj* obj : model.Tbl)
@@ -49,6 +64,13 @@ struct TScriptRead {
   TMSSQLParser parser{nullptr};
   bool read = false;
 };
+
+bool Uses(const TDbObj& aObj, const TDbObj* aUsed) {
+  if (aUsed == nullptr) return false;
+  for (const auto& link : aObj.UseOf())
+    if (link->Obj == aUsed) return true;
+  return false;
+}
 
 int LineCount(const std::string& aPath) {
   std::ifstream in(aPath, std::ios::binary);
@@ -113,6 +135,10 @@ TEST(MSSQLInstallScriptTest, Pubs) {
   EXPECT_EQ(r.Constraints(ctFKey), 10);
   EXPECT_EQ(r.Constraints(ctCheck), 6);
   EXPECT_EQ(r.Constraints(ctDefault), 9);
+  EXPECT_THAT(r.Messages(), ::testing::IsEmpty());
+  const TDbObj* trigger = r.model.GetTrigger("DBO.EMPLOYEE_INSUPD");
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_TRUE(Uses(*trigger, r.model.GetTable("DBO.EMPLOYEE")));
 }
 
 TEST(MSSQLInstallScriptTest, Northwind) {
@@ -128,6 +154,66 @@ TEST(MSSQLInstallScriptTest, Northwind) {
   EXPECT_EQ(r.Constraints(ctCheck), 8);
   EXPECT_EQ(r.Constraints(ctDefault), 9);
 }
+
+// ---- Convergence of the schema pairs at model level
+
+using Lines = std::vector<std::string>;
+
+std::unique_ptr<TMSSQLScriptExtract> ScriptReader(const Lines& aFiles) {
+  auto reader = std::make_unique<TMSSQLScriptExtract>();
+  reader->SetScriptFileNames(aFiles);
+  return reader;
+}
+
+std::vector<std::string> PairDirs() {
+  std::vector<std::string> out;
+  const std::filesystem::path dir = std::filesystem::path(testing_live::CorpusDir()) / "mssql-pairs";
+  if (!std::filesystem::exists(dir)) return out;
+  for (const auto& group : std::filesystem::directory_iterator(dir))
+    if (group.is_directory())
+      for (const auto& pair : std::filesystem::directory_iterator(group.path()))
+        if (std::filesystem::exists(pair.path() / "master.sql"))
+          out.push_back(std::filesystem::relative(pair.path(), dir).string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class MSSQLPairConvergence : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MSSQLPairConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
+  RegisterStandardBridges();
+  const std::string dir = testing_live::CorpusDir() + "/mssql-pairs/" + GetParam();
+  const std::string master = dir + "/master.sql", target = dir + "/target.sql";
+  // The update script as the comparison writes it, one batch per statement.
+  auto master_reader = ScriptReader({master}), target_reader = ScriptReader({target});
+  const test::TCompareOutcome update_outcome =
+      test::CompareReaders(*master_reader, *target_reader, TDatabaseType::dbMSSQL);
+  ASSERT_THAT(update_outcome.Errors, ::testing::IsEmpty());
+  const Lines& script = update_outcome.Changes;
+  test::TScriptFolder folder;
+  const std::string update = folder.Write("update.sql", JoinLines(script, "\r\nGO\r\n") + "\r\nGO\r\n");
+
+  for (const std::string& side : {master, target}) {
+    auto a = ScriptReader({side}), b = ScriptReader({side});
+    const test::TCompareOutcome self = test::CompareReaders(*a, *b, TDatabaseType::dbMSSQL);
+    EXPECT_THAT(self.Errors, ::testing::IsEmpty()) << side;
+    EXPECT_THAT(self.Changes, ::testing::IsEmpty()) << side << " compared with itself";
+  }
+
+  auto wanted = ScriptReader({master}), updated = ScriptReader({target, update});
+  const test::TCompareOutcome outcome = test::CompareReaders(*wanted, *updated, TDatabaseType::dbMSSQL);
+  EXPECT_THAT(outcome.Errors, ::testing::IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
+  EXPECT_THAT(outcome.Changes, ::testing::IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, MSSQLPairConvergence, ::testing::ValuesIn(PairDirs()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = 'X';
+                           return name;
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MSSQLPairConvergence);
 
 }  // namespace
 }  // namespace qln

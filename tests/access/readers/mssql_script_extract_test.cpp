@@ -68,7 +68,7 @@ TEST_F(MSSQLScriptExtractTest, ReadsScriptFilesWithTheTSqlParser) {
 }
 
 TEST_F(MSSQLScriptExtractTest, MessagesNameTheirFileAndLine) {
-  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE VIEW v AS SELECT 1\n");
+  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE LOGIN l WITH PASSWORD = 'x'\n");
   const std::string b = dir.Write("b.sql", "CREATE TABLE u (a int, b %)\n");
   reader.SetScriptFileNames({a, b});
   EXPECT_FALSE(reader.ExtractDatabase());
@@ -81,6 +81,28 @@ TEST_F(MSSQLScriptExtractTest, MessagesNameTheirFileAndLine) {
   EXPECT_EQ(msgs.Messages(1).FileName, b);
   EXPECT_EQ(msgs.Messages(1).PosY, 1);
   EXPECT_EQ(errors.size(), 1u);
+}
+
+TEST_F(MSSQLScriptExtractTest, DynamicSqlOfTheScriptReachesTheModel) {
+  const std::string a = dir.Write(
+      "a.sql",
+      "EXEC sp_executesql N'CREATE TABLE t2 (a int)'\nGO\n"
+      "CREATE PROCEDURE p AS EXEC sp_executesql N'CREATE TABLE t3 (a int)'\nGO\n"
+      "CREATE DATABASE sales COLLATE Latin1_General_CI_AS\nGO\n");
+  reader.SetScriptFileName(a);
+  ASSERT_TRUE(reader.ExtractDatabase()) << reader.MsgManager().ErrSummary();
+  EXPECT_NE(Model().GetTable("DBO.T2"), nullptr);
+  EXPECT_EQ(Model().GetTable("DBO.T3"), nullptr);  // runs when the procedure runs
+  EXPECT_EQ(Model().MSSQLServerOptions().Collation, "LATIN1_GENERAL_CI_AS");
+}
+
+TEST(MSSQLLoadScriptTest, CreateDatabaseNamesTheExecutorsDatabase) {
+  RegisterStandardBridges();
+  TMSSQLExec exec;
+  exec.OnErrorMessage = [](TObject*, const std::string&) {};
+  exec.LoadScript({"CREATE DATABASE sales", "GO", "CREATE TABLE t (a int)", "GO"});
+  EXPECT_EQ(exec.MsgManager().ErrCount(), 0) << exec.MsgManager().ErrSummary();
+  EXPECT_EQ(exec.ConnectionOptions().DatabaseName, "SALES");
 }
 
 TEST(MSSQLLoadScriptTest, TheExecutorLoadsOneStatementPerBatch) {
@@ -109,6 +131,7 @@ constexpr const char* kFixture =
     "CREATE RULE r1 AS @v > 0\nGO\n"
     "CREATE DEFAULT d1 AS 0\nGO\n"
     "CREATE TABLE dbo.u (id int NOT NULL PRIMARY KEY, code udt, name ut NULL, stamp timestamp)\nGO\n"
+    "CREATE SCHEMA s2 AUTHORIZATION dbo\nGO\n"
     "CREATE TABLE s2.w (k int NOT NULL CONSTRAINT pk_w PRIMARY KEY NONCLUSTERED, x xml NULL,\n"
     "  m money DEFAULT 0 CONSTRAINT ck_m CHECK (m >= 0))\nGO\n"
     "CREATE TABLE dbo.t (id int IDENTITY(0,0) NOT NULL CONSTRAINT pk PRIMARY KEY CLUSTERED, a int DEFAULT "
@@ -126,8 +149,20 @@ constexpr const char* kFixture =
     "CREATE XML INDEX sx ON s2.w (x) USING XML INDEX px FOR PATH\nGO\n"
     "EXEC sp_bindrule 'r1', 'udt'\nGO\n";
 
+// Routines, views on them, a trigger and grants over the fixture's tables.
+constexpr const char* kFixtureCode =
+    "CREATE FUNCTION dbo.twice (@v int) RETURNS int AS BEGIN RETURN @v * 2 END\nGO\n"
+    "CREATE VIEW dbo.vt (id, a2) AS SELECT id, dbo.twice(a) FROM dbo.t\nGO\n"
+    "CREATE VIEW dbo.vvt WITH SCHEMABINDING AS SELECT id FROM dbo.vt\nGO\n"
+    "CREATE PROCEDURE dbo.get_t @id int, @n int = 5 OUTPUT WITH RECOMPILE AS\n"
+    "  SELECT dbo.twice(a) FROM dbo.t WHERE id = @id\nGO\n"
+    "CREATE TRIGGER dbo.t_ins ON dbo.t AFTER INSERT, UPDATE NOT FOR REPLICATION AS\n"
+    "BEGIN\n  UPDATE dbo.u SET code = 'x' WHERE id IN (SELECT r FROM inserted)\nEND\nGO\n"
+    "GRANT SELECT ON dbo.vt TO guest WITH GRANT OPTION\nGO\n"
+    "GRANT EXECUTE ON dbo.get_t TO public\nGO\n";
+
 TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
-  const std::string fixture = dir.Write("fixture.sql", kFixture);
+  const std::string fixture = dir.Write("fixture.sql", std::string(kFixture) + kFixtureCode);
   reader.SetScriptFileName(fixture);
   ASSERT_TRUE(reader.ExtractDatabase()) << reader.MsgManager().ErrSummary();
   Model().ExtractMetadata();
@@ -144,6 +179,10 @@ TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
   EXPECT_EQ(Model().Tbl.Count(), 3);
   EXPECT_EQ(Model().Idx.Count(), 4);
   EXPECT_EQ(Model().Dmn.Count(), 2);
+  EXPECT_EQ(Model().Viw.Count(), 2);
+  EXPECT_EQ(Model().Prc.Count(), 2);
+  EXPECT_EQ(Model().Trg.Count(), 1);
+  EXPECT_EQ(Model().Gnt.Count(), 2);
 
   TMSSQLScriptExtract from_fixture, from_whole;
   from_fixture.SetScriptFileName(fixture);
@@ -159,6 +198,26 @@ TEST_F(MSSQLScriptExtractTest, AWholeDatabaseScriptReadsBackAsItsModel) {
       test::CompareReaders(from_fixture, from_smaller, TDatabaseType::dbMSSQL);
   EXPECT_TRUE(outcome.Errors.empty());
   EXPECT_FALSE(outcome.Changes.empty());
+}
+
+TEST_F(MSSQLScriptExtractTest, TheUpdateScriptReadAfterItsTargetGivesTheMaster) {
+  // Either way round: the code over the tables created, then dropped.
+  const std::string tables = dir.Write("tables.sql", kFixture);
+  const std::string all = dir.Write("all.sql", std::string(kFixture) + kFixtureCode);
+  for (const auto& [master, target] : {std::pair{all, tables}, std::pair{tables, all}}) {
+    SCOPED_TRACE(master == all ? "adding the code" : "dropping the code");
+    TMSSQLScriptExtract from_master, from_target;
+    from_master.SetScriptFileName(master);
+    from_target.SetScriptFileName(target);
+    const test::TCompareOutcome outcome = test::CompareReaders(from_master, from_target, TDatabaseType::dbMSSQL);
+    ASSERT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    ASSERT_FALSE(outcome.Changes.empty());
+    const std::string update = dir.Write("update.sql", JoinLines(outcome.Changes, "\r\nGO\r\n") + "\r\nGO\r\n");
+    TMSSQLScriptExtract wanted, updated;
+    wanted.SetScriptFileName(master);
+    updated.SetScriptFileNames({target, update});
+    test::ExpectOneSchemaEitherWay(wanted, updated, TDatabaseType::dbMSSQL);
+  }
 }
 
 }  // namespace

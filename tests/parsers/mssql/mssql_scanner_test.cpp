@@ -229,18 +229,18 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
 
 TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
   TMSParse p(
-      "CREATE VIEW v AS SELECT a FROM t\nGO\nCREATE PROCEDURE p AS SELECT 1\nGO\nDROP TABLE dbo.x, y\nGO\n"
-      "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addextendedproperty 'MS_Description', 'x'\nGO\n"
+      "CREATE CERTIFICATE c WITH SUBJECT = 'x'\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
+      "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addrolemember 'r', 'u'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_EQ(
       p.Messages(mt_Wrn),
       (std::vector<TMSMessage>{
-          {"Statement not read into the model, skipped to the end of its batch: CREATE VIEW V", 1, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: CREATE PROCEDURE P", 3,
+          {"Statement not read into the model, skipped to the end of its batch: CREATE CERTIFICATE C", 1,
            mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: DROP TABLE DBO.X", 5, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDEXTENDEDPROPERTY",
+          {"Statement not read into the model, skipped to the end of its batch: CREATE LOGIN L", 3, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: CREATE USER U", 5, mt_Wrn},
+          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDROLEMEMBER",
            9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
   EXPECT_EQ(p.Table("DBO.INNER_T"), nullptr);
