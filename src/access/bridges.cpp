@@ -8,6 +8,7 @@
 #include "access/zeos/zeos_bridge.h"
 #include "core/model/objs.h"
 #include "core/script/plain_sql_exec.h"
+#include "parsers/asa/asa_parser.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/mysql/mysql_parser.h"
@@ -129,6 +130,19 @@ TScriptLoadParser OracleScriptParser() {
   return parser;
 }
 
+// The SQL Anywhere parser, for TASASQLExec.LoadScript, TASAScriptExtract and
+// the SQL Anywhere catalogue reader.
+TScriptLoadParser ASAScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASAParser>(nullptr);
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASAParser>(&aReader);
+  };
+  return parser;
+}
+
 }  // namespace
 
 void RegisterStandardBridges() {
@@ -151,6 +165,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbMySQL, MySQLScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbOracle) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbSybaseASA) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbSybaseASA, ASAScriptParser());
 }
 
 }  // namespace qln
