@@ -90,7 +90,7 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&ASADBExtract, "ASADBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -167,6 +167,7 @@ TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
     case dbMySQL: return &MySQLDBExtract;
     case dbOracle: return &OracleDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
+    case dbSybaseASA: return &ASADBExtract;
     default: return nullptr;
   }
 }

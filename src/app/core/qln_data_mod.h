@@ -19,6 +19,7 @@
 #include "access/connection/connection.h"
 #include "access/exec/dialect_sql_exec.h"
 #include "access/exec/ib_sql_exec.h"
+#include "access/readers/asa_db_extract.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
@@ -60,6 +61,7 @@ class TqlnDataMod : public TObject {
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
   TOracleDBExtract OracleDBExtract;
+  TASADBExtract ASADBExtract;
   TPGDBExtract PGDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;

@@ -152,7 +152,8 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
       NextSymbol();
       if (!SkipSy(kSyComma)) break;
     }
-    Check(kAs);
+    // The body follows AS, which the trigger's text writes itself.
+    if (Check(kAs)) NextSymbol();
   } else {
     if (IsWord("BEFORE")) {
       trigger->BefAft = TBefAftType::baBefore;
@@ -194,8 +195,8 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
       NextSymbol();
     }
     CheckNext(kOn);
-    trigger->SetOwnName(ReadQualifiedName(true));
-    trigger->OwnUser = fOwnUser;
+    trigger->SetOwnName(ReadQualifiedName(false));
+    trigger->OwnUser = OwnerOf(trigger->OwnName());
     if (IsWord("REFERENCING")) {
       NextSymbol();
       for (;;) {
@@ -298,8 +299,8 @@ void TASAParser::ParseCreatePublication() {
     NextSymbol();
     CheckNext(kTable);
     auto article = std::make_unique<TPblArtData>(pbl.get());
-    article->TblName = ReadQualifiedName(true);
-    article->OwnUser = fOwnUser;
+    article->TblName = ReadQualifiedName(false);
+    article->OwnUser = OwnerOf(article->TblName);
     if (Sy == kSyLParen) {
       TKeyColumns cols;
       ParseColumnList(&cols);

@@ -113,6 +113,9 @@ class TASAParser : public TCustomSQLParser {
   // empty owner is DBA. A string stands for a name too.
   std::string ReadQualifiedName(bool aUseDefault);
   TTblData* FindTable(std::string_view aName) const;
+  // The owner of a table named by ReadQualifiedName(false): the one written,
+  // else the model's table's, else DBA.
+  std::string OwnerOf(std::string_view aTable) const;
 
   // ---- Statements (asa_parser.cpp)
   void ParseConnect();
@@ -128,6 +131,8 @@ class TASAParser : public TCustomSQLParser {
 
   // ---- Tables, columns, keys and indexes (asa_tables.cpp)
   void ParseCreateTable(bool aTemporary);
+  // IN dbspace and PCTFREE n after a table or an index.
+  void SkipStorageClauses();
   // A column: its name, type and attributes. Keys written with it go to aKeys.
   std::unique_ptr<TFldData> ParseColumn(TDbObj* aOwnerObj, const std::string& aTableName,
                                         const std::string& aOwner, std::vector<std::unique_ptr<TCtrData>>* aKeys);

@@ -24,8 +24,30 @@ using enum TConstraintType;
 
 // ---- CREATE TABLE
 
+std::string TASAParser::OwnerOf(std::string_view aTable) const {
+  if (!fOwnUser.empty()) return fOwnUser;
+  // An unqualified name is the table the model holds under it, whoever owns it.
+  if (const TTblData* table = FindTable(aTable)) return table->OwnUser;
+  return "DBA";
+}
+
+void TASAParser::SkipStorageClauses() {
+  // Where the server keeps a table or an index: nothing the model compares.
+  // What follows them may begin the next statement of the batch.
+  for (;;) {
+    if (Sy == kIn) {
+      NextSymbol();
+      ReadNamePart();
+    } else if (IsWord("PCTFREE")) {
+      NextSymbol();
+      NextSymbol();
+    } else {
+      return;
+    }
+  }
+}
+
 void TASAParser::ParseCreateTable(bool aTemporary) {
-  const int line = Line;
   bool if_not_exists = false;
   if (Sy == kIf) {
     NextCheck(kNot);
@@ -81,7 +103,7 @@ void TASAParser::ParseCreateTable(bool aTemporary) {
     MustBe("ROWS");
     NextSymbol();
   }
-  if (!AtStatementEnd() && !MsgManager().IsErr()) SkipUnheld("table clause " + Word(), line);
+  SkipStorageClauses();
   if (Objs == nullptr && Extractor() == nullptr) return;
   if (if_not_exists && FindTable(name) != nullptr) return;
   if (or_replace_ && Objs != nullptr) ReplaceHeld(Objs->Tbl, name);
@@ -374,11 +396,10 @@ void TASAParser::ParseColumnList(TKeyColumns* aList) {
   do {
     NextSymbol();
     if (Sy == kSyLParen) {
-      // ((a, b) ASC): a list in parentheses is no column list the server reads.
+      // ((a, b) ASC): a list in parentheses is no column list the server
+      // reads; the statement loop skips the rest.
       ErrMsg(std::string(asa_text::kMustBeIdent));
-      SkipUntil({kSyRParen});
-      NextSymbol();
-      continue;
+      return;
     }
     std::string name = Sy == kSyString ? StrVal : Word();
     if (name.empty()) {
@@ -471,8 +492,8 @@ std::unique_ptr<TCtrData> TASAParser::ParseConstraint(const std::string& aTableN
 }
 
 void TASAParser::ParseForeignKeyRest(TCtrData& aCtr) {
-  const std::string table = ReadQualifiedName(true);
-  aCtr.RefUser = fOwnUser;
+  const std::string table = ReadQualifiedName(false);
+  aCtr.RefUser = OwnerOf(table);
   aCtr.SetRefTblName(table);
   if (Sy == kSyLParen) ParseColumnList(&aCtr.RefFlds);
   while (Sy == kOn) {
@@ -546,12 +567,12 @@ void TASAParser::ParseCreateIndex(bool aUnique) {
   stObjName = index->ObjName();
   index->Unique = aUnique;
   CheckNext(kOn);
-  index->TblName = ReadQualifiedName(true);
-  index->OwnUser = fOwnUser;
+  index->TblName = ReadQualifiedName(false);
+  index->OwnUser = OwnerOf(index->TblName);
   const int errors = MsgManager().ErrCount();
   ParseColumnList(&index->Flds);
   if (MsgManager().ErrCount() != errors) return;
-  if (!AtStatementEnd()) SkipUnheld("index clause " + Word(), Line);
+  SkipStorageClauses();
   if (Objs != nullptr && Objs->Idx.Find(index->ObjKeyDef()) != nullptr) {
     if (if_not_exists) return;
     ReplaceHeld(Objs->Idx, index->ObjKeyDef());

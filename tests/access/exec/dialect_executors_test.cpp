@@ -482,8 +482,7 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     TDatabaseType Db;
     std::string Dialect;
   };
-  for (const Case& c : {Case{dbMSSQL, "MS SQL"}, Case{dbSybaseASA, "SQL Anywhere"},
-                        Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
+  for (const Case& c : {Case{dbMSSQL, "MS SQL"}, Case{dbSybaseASE, "Sybase ASE"}, Case{dbDB2, "DB2"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
     auto exec = Make(c.Db);

@@ -850,6 +850,26 @@ std::vector<TCase> OracleCases() {
   return cases;
 }
 
+// The SQL Anywhere pairs: Apache Ranger's releases. No SQL Anywhere server
+// runs here: they are read at model level.
+std::vector<TCase> ASACases() {
+  std::vector<TCase> cases;
+  const fs::path root = CorpusRoot() / "asa-ranger";
+  std::vector<fs::path> dirs;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root, ec))
+    if (entry.is_directory() && fs::exists(entry.path() / "master.sql")) dirs.push_back(entry.path());
+  std::sort(dirs.begin(), dirs.end());
+  for (const fs::path& dir : dirs) {
+    TCase c;
+    c.Dialect = "asa";
+    c.Name = "asa-ranger/" + dir.filename().string();
+    c.Dir = dir;
+    if (Selected(c.Name)) cases.push_back(c);
+  }
+  return cases;
+}
+
 int Workers() {
   for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
     if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
@@ -1045,6 +1065,18 @@ TEST_F(CorpusRun, OraclePairsConverge) {
   Prepare(cases, rig, "oracle");
   RunAll(cases, rig);
   Judge(cases, "oracle");
+}
+
+TEST_F(CorpusRun, ASAPairsConverge) {
+  std::vector<TCase> cases = ASACases();
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty())
+      << "no SQL Anywhere pair in the corpus";
+  // A target script ends with its last batch (and an exit): the update
+  // script read after it begins a batch of its own.
+  TScriptOnlyRig rig(TDatabaseType::dbSybaseASA, "no SQL Anywhere server here", "\ngo\n");
+  Prepare(cases, rig, "asa");
+  RunAll(cases, rig);
+  Judge(cases, "asa");
 }
 
 }  // namespace

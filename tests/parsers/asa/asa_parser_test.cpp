@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
 #include "core/options/asa_options.h"
 #include "parsers/asa/asa_parse.h"
 #include "rtl/text.h"
@@ -215,6 +217,30 @@ TEST(ASAParserTables, IndexesWithClusteringWordsInAnyOrder) {
   EXPECT_FALSE(p.Index("i3")->Unique);
 }
 
+// A table the reader's masks refuse is read whole and dropped with its keys
+// and indexes; what follows it reads on.
+TEST(ASAParserTables, ATableTheMasksRefuseLeavesNoKey) {
+  TDBStructure holder;
+  TCustomExtract reader;
+  reader.SetDBStructure(&holder);
+  reader.SetExcludeObjsNames({"t"});
+  TASAParser parser(&reader);
+  parser.OnErrorMessage = [](TObject*, const std::string&) {};
+  TObjs& model = *holder.Metadata();
+  parser.ParseScript(SplitLines("CREATE TABLE t (id INT NOT NULL, code VARCHAR(5),\n"
+                                "  CONSTRAINT t_pk PRIMARY KEY (id), CONSTRAINT t_uq UNIQUE (code), CHECK (id > 0))\ngo\n"
+                                "CREATE TABLE keep (t_id INT REFERENCES t (id), n INT)\ngo\n"
+                                "CREATE INDEX t_code ON t (code)\ngo\n"),
+                     &model);
+  EXPECT_EQ(parser.MsgManager().ErrCount(), 0);
+  std::vector<std::string> tables, keys;
+  for (TDbObj* obj : model.Tbl) tables.push_back(obj->ObjName());
+  for (TDbObj* obj : model.Ctr) keys.push_back(obj->TableNameOf());
+  EXPECT_THAT(tables, ElementsAre("keep"));
+  EXPECT_THAT(keys, ElementsAre("keep"));  // keep's own foreign key
+  EXPECT_EQ(model.Idx.Count(), 0);
+}
+
 // ---- What an update script writes takes effect
 
 TEST(ASAParserUpdates, AlterAndDropTakeEffect) {
@@ -332,7 +358,7 @@ TEST(ASAParserRoutines, TriggersInBothForms) {
   ASSERT_NE(ts, nullptr);
   EXPECT_EQ(ts->ASADialect, TASASQLDialect::asaTransactSQL);
   EXPECT_TRUE(ts->InsUpdDel.Contains(TInsUpdDelType::iudDelete));
-  EXPECT_EQ(ts->Body, "AS\r\n  PRINT 'y'");
+  EXPECT_EQ(ts->Body, "PRINT 'y'");
 }
 
 // ---- Events
