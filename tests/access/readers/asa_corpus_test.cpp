@@ -258,5 +258,17 @@ TEST(ASACorpusPairs, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   }
 }
 
+// The executor splits a script as the parser reads it: a statement it does
+// not know is one statement, up to its ";" or GO line.
+TEST(ASAExecutor, AnUnknownStatementLoadsAsOneStatement) {
+  RegisterStandardBridges();
+  TASASQLExec exec;
+  exec.OnErrorMessage = [](TObject*, const std::string&) {};
+  exec.LoadScript({"CREATE TABLE t (a INT)", "go", "frobnicate every table now", "go", "DROP TABLE t", "go"});
+  ASSERT_EQ(exec.StatementsCount(), 3);
+  EXPECT_EQ(JoinLines(exec.GetStatement(1)->Text, "\n"), "frobnicate every table now");
+  EXPECT_EQ(exec.MsgManager().ErrCount(), 1);
+}
+
 }  // namespace
 }  // namespace qln

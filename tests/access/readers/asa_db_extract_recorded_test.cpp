@@ -372,5 +372,39 @@ TEST_F(ASADBExtractRecordedTest, ScriptAndCatalogueCompareEqual) {
   test::ExpectOneSchemaEitherWay(reader, script_reader, TDatabaseType::dbSybaseASA);
 }
 
+// A new user's first read, through either bridge that offers SQL Anywhere:
+// no provider or no server here, so the read ends with False and says why.
+TEST(ASADBExtractConnection, AReadWithoutAServerEndsWithFalseAndSaysWhy) {
+  RegisterStandardBridges();
+  struct TCase {
+    TconnectionType Type;
+    std::string Named;  // in the error
+  };
+  for (const TCase& c : {TCase{TconnectionType::cnADO, "ASAProv"}, TCase{TconnectionType::cnZEOS, ""}}) {
+    SCOPED_TRACE(static_cast<int>(c.Type));
+    TQLNConnection conn;
+    conn.SetDatabaseType(TDatabaseType::dbSybaseASA);
+    conn.SetConnectionType(c.Type);
+    conn.ConnectionOptions().DatabaseName = "demo";
+    conn.ConnectionOptions().HostName = "127.0.0.1";
+    conn.ConnectionOptions().Port = 1;  // nothing listens there
+    conn.ConnectionOptions().UserName = "DBA";
+    conn.ConnectionOptions().Password = "sql";
+    TDBStructure holder;
+    TASADBExtract reader;
+    reader.SetQLNConnection(&conn);
+    reader.SetDBStructure(&holder);
+    Lines errors;
+    reader.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
+    conn.OnErrorMessage = reader.OnErrorMessage;
+    EXPECT_FALSE(reader.ExtractDatabase());
+    ASSERT_FALSE(errors.empty());
+    if (!c.Named.empty()) {
+      EXPECT_THAT(JoinLines(errors, "\n"), HasSubstr(c.Named));
+    }
+    EXPECT_EQ(holder.Metadata()->Tbl.Count(), 0);
+  }
+}
+
 }  // namespace
 }  // namespace qln
