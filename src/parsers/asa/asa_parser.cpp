@@ -434,14 +434,19 @@ void TASAParser::ParseText() {
     switch (Sy) {
       case kAlter: ParseAlter(); break;
       case kBegin:
+        // A compound statement runs to its END, whatever ";" it holds.
+        ReadBodyText();
+        break;
       case kIf:
+        // An IF statement holds ";" in its branches: it runs to the GO line.
+        while (Sy != kSyTerm && Sy != kSyEOF) NextSymbol();
+        break;
       case kMessage:
       case kCall:
-      case kSelect: {
+      case kSelect:
         if (Sy == kSelect) stType = stSelect;
         SkipStatement();
         break;
-      }
       case kComment: ParseComment(); break;
       case kCommit:
         stType = st_Commit;
@@ -813,36 +818,32 @@ void TASAParser::ParseDrop() {
   stDbOper = odbDrop;
   const int line = Line;
   CheckNext(kDrop);
-  TObjList* list = nullptr;
-  bool index = false;
-  if (Objs != nullptr) {
-    if (Sy == kTable) {
-      list = &Objs->Tbl;
-    } else if (Sy == kView) {
-      list = &Objs->Viw;
-    } else if (Sy == kProcedure || IsWord("FUNCTION")) {
-      list = &Objs->Prc;
-    } else if (Sy == kTrigger) {
-      list = &Objs->Trg;
-    } else if (Sy == kIndex) {
-      list = &Objs->Idx;
-      index = true;
-    } else if (Sy == kPublication) {
-      list = &Objs->Pbl;
-    } else if (IsWord("DATATYPE") || IsWord("DOMAIN")) {
-      list = &Objs->Dmn;
-    } else if (IsWord("EVENT")) {
-      list = &Objs->Evt;
-    }
-  }
-  if (list == nullptr && Sy != kVariable && Sy != kDbspace && !(Objs == nullptr && AtName())) {
-    if (AtName() && Sy != kSyIdent) {
-      ErrMsg(std::string(asa_text::kUnknownDrop) + GetSymbolName(Sy));
-    } else if (AtName()) {
-      SkipUnheld("DROP " + AsciiUpper(Word()), line);
-    } else {
-      ErrMsg(std::string(asa_text::kUnknownDrop) + GetSymbolName(Sy));
-    }
+  // The list the dropped kind lives in; VARIABLE and DBSPACE hold nothing of the model.
+  TModelList home = TModelList::mlTbl;
+  bool held = true;
+  if (Sy == kTable) {
+    home = TModelList::mlTbl;
+  } else if (Sy == kView) {
+    home = TModelList::mlViw;
+  } else if (Sy == kProcedure || IsWord("FUNCTION")) {
+    home = TModelList::mlPrc;
+  } else if (Sy == kTrigger) {
+    home = TModelList::mlTrg;
+  } else if (Sy == kIndex) {
+    home = TModelList::mlIdx;
+  } else if (Sy == kPublication) {
+    home = TModelList::mlPbl;
+  } else if (IsWord("DATATYPE") || IsWord("DOMAIN")) {
+    home = TModelList::mlDmn;
+  } else if (IsWord("EVENT")) {
+    home = TModelList::mlEvt;
+  } else if (Sy == kVariable || Sy == kDbspace) {
+    held = false;
+  } else if (AtName()) {
+    SkipUnheld("DROP " + AsciiUpper(Word()), line);
+    return;
+  } else {
+    ErrMsg(std::string(asa_text::kUnknownDrop) + GetSymbolName(Sy));
     return;
   }
   NextSymbol();
@@ -851,6 +852,8 @@ void TASAParser::ParseDrop() {
     MustBe("EXISTS");
     NextSymbol();
   }
+  // An index is named [owner.]table.index, a trigger [owner.]table.trigger.
+  const bool in_table = held && (home == TModelList::mlIdx || home == TModelList::mlTrg);
   std::string name;
   if (Sy == kSyString) {
     // DROP VIEW IF EXISTS 'owner.name'
@@ -859,13 +862,12 @@ void TASAParser::ParseDrop() {
     const std::size_t dot = text.rfind('.');
     name = dot == std::string::npos ? text : text.substr(dot + 1);
   } else {
-    // An index is named [owner.]table.index; a trigger [owner.]table.trigger.
-    ReadObjectName(index || (list != nullptr && list == &Objs->Trg));
-    name = (index || (list != nullptr && list == &Objs->Trg)) ? IdentFldName : IdentObjName;
+    ReadObjectName(in_table);
+    name = in_table ? IdentFldName : IdentObjName;
   }
   stObjName = name;
-  if (list == nullptr) return;
-  RemoveObject(list->Find(name));
+  if (!held || Objs == nullptr) return;
+  if (TObjList* list = Objs->List(home)) RemoveObject(list->Find(name));
 }
 
 void TASAParser::RemoveObject(TDbObj* aObj) {

@@ -87,6 +87,19 @@ TEST(ASAParserStatements, AnUnknownStatementIsOneErrorAndOneStatement) {
   EXPECT_NE(p.Table("t"), nullptr);
 }
 
+TEST(ASAParserStatements, BlocksAndIfStatementsAreOneStatementWhateverTheyHold) {
+  TASAParse p;
+  p.ParseRaw(
+      "BEGIN\n  DECLARE x INT;\n  SET x = 1;\nEND;\n"
+      "IF EXISTS (SELECT 1 FROM t) THEN\n  DROP TABLE t;\n  MESSAGE 'gone';\nEND IF\ngo\n"
+      "DROP USER u\ngo\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  ASSERT_EQ(p.reported.size(), 3u);
+  EXPECT_THAT(p.reported[0].Text, HasSubstr("SET x = 1;\r\nEND"));
+  EXPECT_THAT(p.reported[1].Text, HasSubstr("END IF"));
+  EXPECT_THAT(p.Messages(TMsgType::mt_Wrn), ElementsAre(HasSubstr("DROP USER (line 10)")));
+}
+
 TEST(ASAParserStatements, KindsTheModelLacksAreReadToTheirEndWithOneWarning) {
   TASAParse p;
   p.ParseRaw("CREATE SERVICE s TYPE 'HTML' AS CALL p()\ngo\nCREATE TABLE t (x INT)\ngo\n");
@@ -378,6 +391,49 @@ TEST(ASAParserObjects, EventScheduleDaysOfMonth) {
   EXPECT_EQ(s.EveryMinutes, 15);
   EXPECT_EQ(s.DaysOfMonth, 1u | (1u << 14) | kLastDayOfMonthBit);
   EXPECT_EQ(e->Body, "BEGIN\r\n  MESSAGE 'x';\r\nEND");
+}
+
+// ---- Catalogue texts, messages, terminators
+
+TEST(ASAParserObjects, CatalogueTextsFillTheirObjectAndErrorsNameIt) {
+  TASAParse p;
+  TPrcData proc(&p.model);
+  proc.SetObjName("p");
+  proc.Text = "create function DBA.p(in a integer)\r\nreturns integer\r\nbegin\r\n  return a\r\nend";
+  p.parser.ParseObjText(&proc);
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_TRUE(proc.Func);
+  EXPECT_EQ(proc.Params.size(), 1u);
+  EXPECT_EQ(proc.Returns.size(), 1u);
+  EXPECT_TRUE(p.reported.empty());  // no statement is reported for a catalogue text
+
+  TTrgData trigger(&p.model);
+  trigger.SetObjName("tr");
+  trigger.Text = "create trigger tr after frobnicate on DBA.t for each row begin end";
+  p.parser.ParseObjText(&trigger);
+  EXPECT_THAT(p.FirstError(), HasSubstr("Trigger tr: Must be: INSERT / UPDATE / DELETE"));
+}
+
+TEST(ASAParserObjects, GrantsAndQuotedNames) {
+  TASAParse p;
+  p.ParseRaw(
+      "CREATE TABLE \"Order Lines\" (\"select\" INT)\ngo\n"
+      "GRANT SELECT, UPDATE(\"select\") ON \"Order Lines\" TO u\ngo\n");
+  ASSERT_EQ(p.Errors(), 0) << p.FirstError();
+  TTblData* t = p.Table("Order Lines");
+  ASSERT_NE(t, nullptr);
+  EXPECT_NE(t->FindFld("select"), nullptr);
+  EXPECT_TRUE(t->Grant.Contains(TGrantPrivilege::gntSelect));
+  EXPECT_TRUE(t->Grant.Contains(TGrantPrivilege::gntUpdate));
+  p.ParseRaw("GRANT INSERT ON \"Order Lines\" TO u\ngo\n");
+  EXPECT_FALSE(t->Grant.Contains(TGrantPrivilege::gntSelect));  // a later grant replaces the set
+  EXPECT_TRUE(t->Grant.Contains(TGrantPrivilege::gntInsert));
+}
+
+TEST(ASAParserStatements, TerminatorAndCommentAsTheDialectWritesThem) {
+  TASAParser parser(nullptr);
+  EXPECT_EQ(parser.GenTerm(), "\r\ngo");
+  EXPECT_EQ(parser.GenComment("note"), "% note");
 }
 
 }  // namespace
