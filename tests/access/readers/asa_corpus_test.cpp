@@ -88,6 +88,16 @@ int KnownErrors(const std::string& aText) {
   return 2 + (aText.find("\n<<<<<<< HEAD") != std::string::npos ? 1 : 0);
 }
 
+// A side without the lines the server refuses (the index column lists
+// written ((a, b) ASC) and the merge conflict marker): the schema the
+// server builds from the script.
+std::string WithoutRefusedLines(const std::string& aText) {
+  Lines kept;
+  for (const std::string& line : SplitLines(aText))
+    if (line.find("((") == std::string::npos && !line.starts_with("<<<<<<<")) kept.push_back(line);
+  return JoinLines(kept, "\n") + "\n";
+}
+
 TEST(ASACorpusScripts, KmsCoreReadsWithoutAMessage) {
   QLN_REQUIRE_ASA_CORPUS();
   TScriptSide side({ASACorpus() + "scripts/kms_core_db_sqlanywhere.sql"});
@@ -158,6 +168,8 @@ TEST(ASACorpusScripts, EverySideReadsWhatItWrites) {
   }
 }
 
+// Each side compared with itself writes nothing: as it stands the errors
+// stop the comparison; without the refused lines it runs and finds nothing.
 TEST(ASACorpusScripts, EachSideComparedWithItselfWritesNothing) {
   QLN_REQUIRE_ASA_CORPUS();
   for (const char* pair : {"2.3-to-2.4", "2.4-to-2.5", "2.7-to-2.8"}) {
@@ -165,8 +177,17 @@ TEST(ASACorpusScripts, EachSideComparedWithItselfWritesNothing) {
       const std::string file = ASACorpus() + pair + "/" + side_name;
       SCOPED_TRACE(file);
       TScriptSide a({file}), b({file});
-      const test::TCompareOutcome outcome = test::CompareReaders(a.reader, b.reader, TDatabaseType::dbSybaseASA);
-      for (const std::string& e : outcome.Errors) EXPECT_TRUE(KnownError(e)) << e;
+      const test::TCompareOutcome as_written =
+          test::CompareReaders(a.reader, b.reader, TDatabaseType::dbSybaseASA);
+      EXPECT_FALSE(as_written.Errors.empty());
+      for (const std::string& e : as_written.Errors) EXPECT_TRUE(KnownError(e)) << e;
+      EXPECT_THAT(as_written.Changes, IsEmpty());
+
+      test::TScriptFolder dir;
+      const std::string built = dir.Write(side_name, WithoutRefusedLines(FileText(file)));
+      TScriptSide c({built}), d({built});
+      const test::TCompareOutcome outcome = test::CompareReaders(c.reader, d.reader, TDatabaseType::dbSybaseASA);
+      EXPECT_THAT(outcome.Errors, IsEmpty());
       EXPECT_THAT(outcome.Changes, IsEmpty());
     }
   }
@@ -199,16 +220,6 @@ TEST(ASACorpusScripts, LoadScriptGivesOneStatementPerStatement) {
 }
 
 // ---- Convergence at model level
-
-// A side without the lines the server refuses (the index column lists
-// written ((a, b) ASC) and the merge conflict marker): the schema the
-// server builds from the script.
-std::string WithoutRefusedLines(const std::string& aText) {
-  Lines kept;
-  for (const std::string& line : SplitLines(aText))
-    if (line.find("((") == std::string::npos && !line.starts_with("<<<<<<<")) kept.push_back(line);
-  return JoinLines(kept, "\n") + "\n";
-}
 
 // The update script that turns aTarget's model into aMaster's, as the
 // program saves it for a SQL Anywhere target.
