@@ -9,6 +9,7 @@
 #include "core/model/objs.h"
 #include "core/script/plain_sql_exec.h"
 #include "parsers/db2/db2_parser.h"
+#include "parsers/asa/asa_parser.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/mssql/mssql_parser.h"
@@ -175,6 +176,19 @@ TScriptLoadParser DB2ScriptParser() {
   return parser;
 }
 
+// The SQL Anywhere parser, for TASASQLExec.LoadScript, TASAScriptExtract and
+// the SQL Anywhere catalogue reader.
+TScriptLoadParser ASAScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASAParser>(nullptr);
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASAParser>(&aReader);
+  };
+  return parser;
+}
+
 }  // namespace
 
 void RegisterStandardBridges() {
@@ -201,6 +215,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbDB2) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbDB2, DB2ScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbSybaseASA) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbSybaseASA, ASAScriptParser());
 }
 
 }  // namespace qln

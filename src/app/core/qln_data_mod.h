@@ -20,6 +20,7 @@
 #include "access/exec/dialect_sql_exec.h"
 #include "access/exec/ib_sql_exec.h"
 #include "access/readers/db2_db_extract.h"
+#include "access/readers/asa_db_extract.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
@@ -61,6 +62,7 @@ class TqlnDataMod : public TObject {
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
   TOracleDBExtract OracleDBExtract;
+  TASADBExtract ASADBExtract;
   TPGDBExtract PGDBExtract;
   TDB2DBExtract DB2DBExtract;
   TIBSQLExec IBSQLExec;

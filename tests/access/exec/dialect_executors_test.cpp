@@ -482,7 +482,7 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
     TDatabaseType Db;
     std::string Dialect;
   };
-  for (const Case& c : {Case{dbSybaseASA, "SQL Anywhere"}, Case{dbSybaseASE, "Sybase ASE"}}) {
+  for (const Case& c : {Case{dbSybaseASE, "Sybase ASE"}}) {
     SCOPED_TRACE(c.Dialect);
     errors.clear();
     auto exec = Make(c.Db);

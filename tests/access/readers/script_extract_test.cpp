@@ -246,8 +246,6 @@ TEST(DialectScriptExtractTest, EachDialectWithoutAParserSaysSoAndReadsNothing) {
     std::string Class, Dialect;
   };
   const Case cases[] = {
-      {[] { return std::make_unique<TASAScriptExtract>(); }, dbSybaseASA, "TASAScriptExtract",
-       "SQL Anywhere"},
       {[] { return std::make_unique<TASEScriptExtract>(); }, dbSybaseASE, "TASEScriptExtract", "Sybase ASE"},
       {[] { return std::make_unique<TDB2ScriptExtract>(); }, dbDB2, "TDB2ScriptExtract", "DB2"},
   };

@@ -174,6 +174,10 @@ TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnecti
   ASSERT_EQ(real.GetDBExtract(dbPostgreSQL), &real.PGDBExtract);
   EXPECT_EQ(real.PGDBExtract.QLNConnection(), &real.QLNConnection);
   EXPECT_EQ(real.PGDBExtract.DBStructure(), &real.DBStructure1);
+  // And a SQL Anywhere alias too.
+  ASSERT_EQ(real.GetDBExtract(dbSybaseASA), &real.ASADBExtract);
+  EXPECT_EQ(real.ASADBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.ASADBExtract.DBStructure(), &real.DBStructure1);
   // Its reports reach the hub's handlers.
   real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
   EXPECT_TRUE(view.Logged("Extracting tables..."));

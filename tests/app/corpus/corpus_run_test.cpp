@@ -823,15 +823,15 @@ std::vector<TCase> MySQLCases() {
 }
 
 // The pairs of a dialect with no server here, read at model level: each
-// folder of the groups given, named by its group and itself
-// (sakila/pairs/2021-07-to-2022-03 is sakila/2021-07-to-2022-03).
+// folder of the groups given that holds a master script, named by its group
+// and itself (sakila/pairs/2021-07-to-2022-03 is sakila/2021-07-to-2022-03).
 std::vector<TCase> ModelLevelCases(const std::string& dialect, const std::vector<fs::path>& groups) {
   std::vector<TCase> cases;
   std::vector<fs::path> dirs;
   for (const fs::path& group : groups) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(group, ec))
-      if (entry.is_directory()) dirs.push_back(entry.path());
+      if (entry.is_directory() && fs::exists(entry.path() / "master.sql")) dirs.push_back(entry.path());
   }
   std::sort(dirs.begin(), dirs.end());
   for (const fs::path& dir : dirs) {
@@ -1051,6 +1051,18 @@ TEST_F(CorpusRun, DB2PairsConverge) {
   Prepare(cases, rig, "db2");
   RunAll(cases, rig);
   Judge(cases, "db2");
+}
+
+TEST_F(CorpusRun, ASAPairsConverge) {
+  std::vector<TCase> cases = ModelLevelCases("asa", {CorpusRoot() / "asa-ranger"});
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty())
+      << "no SQL Anywhere pair in the corpus";
+  // A target script ends with its last batch (and an exit): the update
+  // script read after it begins a batch of its own.
+  TScriptOnlyRig rig(TDatabaseType::dbSybaseASA, "no SQL Anywhere server here", "\ngo\n");
+  Prepare(cases, rig, "asa");
+  RunAll(cases, rig);
+  Judge(cases, "asa");
 }
 
 }  // namespace
