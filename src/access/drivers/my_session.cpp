@@ -5,12 +5,32 @@
 #include <charconv>
 #include <cmath>
 
+#include "access/drivers/client_library.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
 
 namespace qln {
 
 namespace {
+
+#define QLN_MY_FUNCTIONS(F)                                                                           \
+  F(mysql_affected_rows)                                                                              \
+  F(mysql_close) F(mysql_commit) F(mysql_error) F(mysql_fetch_fields) F(mysql_fetch_lengths)          \
+      F(mysql_fetch_row) F(mysql_field_count) F(mysql_free_result) F(mysql_init) F(mysql_next_result) \
+          F(mysql_num_fields) F(mysql_num_rows) F(mysql_options) F(mysql_real_connect)                \
+              F(mysql_real_escape_string) F(mysql_real_query) F(mysql_rollback) F(mysql_store_result)
+
+// The client's functions, bound when the first session of this kind opens.
+struct TMyClient {
+  QLN_MY_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TMyClient(TClientLibrary& library) { QLN_MY_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TMyClient& My() {
+  static TClientLibrary library("MariaDB", {"libmariadb.so.3", "libmariadb.so"});
+  static const TMyClient client(library);
+  return client;
+}
 
 constexpr unsigned kBinaryCharset = 63;
 
@@ -43,21 +63,21 @@ struct MySession::Impl {
   std::string iconv_name;  // the session's character set when it is not UTF-8
 
   ~Impl() {
-    if (my) mysql_close(my);
+    if (my) My().mysql_close(my);
   }
-  [[noreturn]] void Fail() const { throw EDatabaseError(mysql_error(my)); }
+  [[noreturn]] void Fail() const { throw EDatabaseError(My().mysql_error(my)); }
   void Query(const std::string& sql) {
-    if (mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
+    if (My().mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
     // Drain every result so the session is ready for the next statement.
-    if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    if (MYSQL_RES* r = My().mysql_store_result(my)) My().mysql_free_result(r);
     DrainResults();
   }
   // Reads and drops the further results of a statement (a CALL's status, the
   // statements after the first). One that failed fails the whole statement.
   void DrainResults() {
     int rc = 0;
-    while ((rc = mysql_next_result(my)) == 0)
-      if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    while ((rc = My().mysql_next_result(my)) == 0)
+      if (MYSQL_RES* r = My().mysql_store_result(my)) My().mysql_free_result(r);
     if (rc > 0) Fail();
   }
   std::string FromServer(std::string s) const {
@@ -69,11 +89,11 @@ struct MySession::Impl {
   // The character set the server expects from this client now (SET NAMES and
   // SET CHARACTER SET change it).
   void ReadClientCharset() {
-    if (mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
-    MYSQL_RES* r = mysql_store_result(my);
+    if (My().mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
+    MYSQL_RES* r = My().mysql_store_result(my);
     if (!r) return;
-    if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) iconv_name = MySQLIconvName(row[0]);
-    mysql_free_result(r);
+    if (MYSQL_ROW row = My().mysql_fetch_row(r); row && row[0]) iconv_name = MySQLIconvName(row[0]);
+    My().mysql_free_result(r);
   }
 
   std::string Literal(const TQLNValue& v) {
@@ -101,7 +121,7 @@ struct MySession::Impl {
         // The client library escapes for the session's character set and mode.
         std::string text = ToServer(v.AsString());
         std::string buf(text.size() * 2 + 1, '\0');
-        unsigned long n = mysql_real_escape_string(my, buf.data(), text.data(), text.size());
+        unsigned long n = My().mysql_real_escape_string(my, buf.data(), text.data(), text.size());
         buf.resize(n);
         return "'" + buf + "'";
       }
@@ -167,16 +187,16 @@ MySession::~MySession() {
 
 std::unique_ptr<MySession> MySession::Connect(const MyConnectParams& params) {
   auto impl = std::make_unique<Impl>();
-  impl->my = mysql_init(nullptr);
+  impl->my = My().mysql_init(nullptr);
   if (!impl->my) throw EDatabaseError("out of memory");
   std::string charset = params.CharSet.empty() ? "utf8mb4" : params.CharSet;
-  mysql_options(impl->my, MYSQL_SET_CHARSET_NAME, charset.c_str());
+  My().mysql_options(impl->my, MYSQL_SET_CHARSET_NAME, charset.c_str());
   unsigned int timeout = 10;
-  mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  My().mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   auto opt = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
-  if (!mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
-                          opt(params.Database), static_cast<unsigned>(params.Port), nullptr,
-                          CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS))
+  if (!My().mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
+                               opt(params.Database), static_cast<unsigned>(params.Port), nullptr,
+                               CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS))
     impl->Fail();
   impl->iconv_name = MySQLIconvName(charset);
   return std::unique_ptr<MySession>(new MySession(std::move(impl)));
@@ -189,12 +209,12 @@ void MySession::StartTransaction() {
 
 void MySession::Commit() {
   impl_->in_tx = false;
-  if (mysql_commit(impl_->my) != 0) impl_->Fail();
+  if (My().mysql_commit(impl_->my) != 0) impl_->Fail();
 }
 
 void MySession::Rollback() {
   impl_->in_tx = false;
-  if (mysql_rollback(impl_->my) != 0) impl_->Fail();
+  if (My().mysql_rollback(impl_->my) != 0) impl_->Fail();
 }
 
 bool MySession::InTransaction() const {
@@ -206,16 +226,16 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   // The statement goes to the session's character set first and the values,
   // converted and escaped on their own, then take the places of the marks.
   std::string text = impl_->Bind(impl_->ToServer(sql), params);
-  if (mysql_real_query(impl_->my, text.data(), text.size()) != 0) impl_->Fail();
-  MYSQL_RES* res = mysql_store_result(impl_->my);
+  if (My().mysql_real_query(impl_->my, text.data(), text.size()) != 0) impl_->Fail();
+  MYSQL_RES* res = My().mysql_store_result(impl_->my);
   if (res) {
     result.HasRows = true;
-    unsigned cols = mysql_num_fields(res);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res);
+    unsigned cols = My().mysql_num_fields(res);
+    MYSQL_FIELD* fields = My().mysql_fetch_fields(res);
     for (unsigned c = 0; c < cols; ++c)
       result.Columns.push_back({impl_->FromServer(fields[c].name), KindOf(fields[c])});
-    while (MYSQL_ROW row = mysql_fetch_row(res)) {
-      unsigned long* lengths = mysql_fetch_lengths(res);
+    while (MYSQL_ROW row = My().mysql_fetch_row(res)) {
+      unsigned long* lengths = My().mysql_fetch_lengths(res);
       std::vector<TQLNValue> values;
       values.reserve(cols);
       for (unsigned c = 0; c < cols; ++c) {
@@ -243,12 +263,12 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
       }
       result.Rows.push_back(std::move(values));
     }
-    result.RowsAffected = static_cast<std::int64_t>(mysql_num_rows(res));
-    mysql_free_result(res);
-  } else if (mysql_field_count(impl_->my) != 0) {
+    result.RowsAffected = static_cast<std::int64_t>(My().mysql_num_rows(res));
+    My().mysql_free_result(res);
+  } else if (My().mysql_field_count(impl_->my) != 0) {
     impl_->Fail();
   } else {
-    result.RowsAffected = static_cast<std::int64_t>(mysql_affected_rows(impl_->my));
+    result.RowsAffected = static_cast<std::int64_t>(My().mysql_affected_rows(impl_->my));
   }
   impl_->DrainResults();
   std::string head = AsciiUpper(TrimLeft(sql).substr(0, 24));
@@ -262,9 +282,9 @@ void MySession::Close() {
   std::string error;
   if (InTransaction()) {
     impl_->in_tx = false;
-    if (mysql_commit(impl_->my) != 0) error = mysql_error(impl_->my);
+    if (My().mysql_commit(impl_->my) != 0) error = My().mysql_error(impl_->my);
   }
-  mysql_close(impl_->my);
+  My().mysql_close(impl_->my);
   impl_->my = nullptr;
   if (!error.empty()) throw EDatabaseError(error);
 }

@@ -6,11 +6,30 @@
 #include <charconv>
 #include <cstring>
 
+#include "access/drivers/client_library.h"
 #include "rtl/text.h"
 
 namespace qln {
 
 namespace {
+
+#define QLN_ODBC_FUNCTIONS(F)                                                                            \
+  F(SQLAllocHandle)                                                                                      \
+  F(SQLBindParameter) F(SQLDescribeCol) F(SQLDisconnect) F(SQLDriverConnect) F(SQLEndTran) F(SQLExecute) \
+      F(SQLFetch) F(SQLFreeHandle) F(SQLGetData) F(SQLGetDiagRec) F(SQLMoreResults) F(SQLNumResultCols)  \
+          F(SQLPrepare) F(SQLRowCount) F(SQLSetConnectAttr) F(SQLSetEnvAttr)
+
+// The client's functions, bound when the first session of this kind opens.
+struct TOdbcClient {
+  QLN_ODBC_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TOdbcClient(TClientLibrary& library) { QLN_ODBC_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TOdbcClient& Odbc() {
+  static TClientLibrary library("ODBC", {"libodbc.so.2", "libodbc.so"});
+  static const TOdbcClient client(library);
+  return client;
+}
 
 bool Ok(SQLRETURN rc) {
   return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -23,7 +42,7 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLCHAR msg[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;
-    if (!Ok(SQLGetDiagRec(type, handle, i, state, &native, msg, sizeof msg, &len))) break;
+    if (!Ok(Odbc().SQLGetDiagRec(type, handle, i, state, &native, msg, sizeof msg, &len))) break;
     if (!text.empty()) text += "\r\n";
     text += std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(msg);
   }
@@ -62,18 +81,18 @@ struct OdbcSession::Impl {
   bool in_tx = false;
 
   ~Impl() {
-    if (connected) SQLDisconnect(dbc);
-    if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+    if (connected) Odbc().SQLDisconnect(dbc);
+    if (dbc) Odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    if (env) Odbc().SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
   void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) const {
     if (!Ok(rc)) throw EDatabaseError(Diagnostics(type, h));
   }
   void EndTransaction(SQLSMALLINT how) {
     in_tx = false;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, how);
+    SQLRETURN rc = Odbc().SQLEndTran(SQL_HANDLE_DBC, dbc, how);
     std::string err = Ok(rc) ? std::string() : Diagnostics(SQL_HANDLE_DBC, dbc);
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    Odbc().SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     if (!err.empty()) throw EDatabaseError(err);
   }
 };
@@ -90,14 +109,14 @@ OdbcSession::~OdbcSession() {
 
 std::unique_ptr<OdbcSession> OdbcSession::Connect(const std::string& connection_string) {
   auto impl = std::make_unique<Impl>();
-  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &impl->env)))
+  if (!Ok(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &impl->env)))
     throw EDatabaseError("ODBC: no environment");
-  SQLSetEnvAttr(impl->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  impl->Check(SQLAllocHandle(SQL_HANDLE_DBC, impl->env, &impl->dbc), SQL_HANDLE_ENV, impl->env);
-  SQLSetConnectAttr(impl->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+  Odbc().SQLSetEnvAttr(impl->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  impl->Check(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, impl->env, &impl->dbc), SQL_HANDLE_ENV, impl->env);
+  Odbc().SQLSetConnectAttr(impl->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
   SQLCHAR out[2048];
   SQLSMALLINT out_len = 0;
-  SQLRETURN rc = SQLDriverConnect(
+  SQLRETURN rc = Odbc().SQLDriverConnect(
       impl->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
       static_cast<SQLSMALLINT>(connection_string.size()), out, sizeof out, &out_len, SQL_DRIVER_NOPROMPT);
   impl->Check(rc, SQL_HANDLE_DBC, impl->dbc);
@@ -106,9 +125,9 @@ std::unique_ptr<OdbcSession> OdbcSession::Connect(const std::string& connection_
 }
 
 void OdbcSession::StartTransaction() {
-  impl_->Check(
-      SQLSetConnectAttr(impl_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
-      SQL_HANDLE_DBC, impl_->dbc);
+  impl_->Check(Odbc().SQLSetConnectAttr(impl_->dbc, SQL_ATTR_AUTOCOMMIT,
+                                        reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+               SQL_HANDLE_DBC, impl_->dbc);
   impl_->in_tx = true;
 }
 
@@ -127,15 +146,15 @@ bool OdbcSession::InTransaction() const {
 void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   SQLHSTMT stmt = SQL_NULL_HSTMT;
-  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt), SQL_HANDLE_DBC, impl_->dbc);
+  impl_->Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt), SQL_HANDLE_DBC, impl_->dbc);
   struct StmtGuard {
     SQLHSTMT h;
-    ~StmtGuard() { SQLFreeHandle(SQL_HANDLE_STMT, h); }
+    ~StmtGuard() { Odbc().SQLFreeHandle(SQL_HANDLE_STMT, h); }
   } guard{stmt};
   auto check = [&](SQLRETURN rc) {
     if (!Ok(rc) && rc != SQL_NO_DATA) throw EDatabaseError(Diagnostics(SQL_HANDLE_STMT, stmt));
   };
-  check(SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+  check(Odbc().SQLPrepare(stmt, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
 
   // Buffers the driver reads at execution; they live until the statement is freed.
   std::vector<std::string> texts(params.size());
@@ -150,25 +169,26 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
     switch (v.Kind()) {
       case fkNull:
         inds[i] = SQL_NULL_DATA;
-        check(
-            SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0, &inds[i]));
+        check(Odbc().SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+                                      &inds[i]));
         break;
       case fkInteger:
         ints[i] = v.AsInteger();
         inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i], 0,
-                               &inds[i]));
+        check(Odbc().SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i], 0,
+                                      &inds[i]));
         break;
       case fkFloat:
         floats[i] = v.AsFloat();
         inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i], 0,
-                               &inds[i]));
+        check(Odbc().SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i], 0,
+                                      &inds[i]));
         break;
       case fkBoolean:
         bits[i] = v.AsBoolean() ? 1 : 0;
         inds[i] = 0;
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0, &inds[i]));
+        check(Odbc().SQLBindParameter(stmt, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0,
+                                      &inds[i]));
         break;
       default: {
         texts[i] = v.AsString();
@@ -177,14 +197,15 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
         SQLULEN size = std::max<SQLULEN>(1, texts[i].size());
         SQLSMALLINT sql_type = bytes ? (size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
                                      : (size > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
-        check(SQLBindParameter(stmt, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type, size, 0,
-                               texts[i].data(), static_cast<SQLLEN>(texts[i].size()), &inds[i]));
+        check(Odbc().SQLBindParameter(stmt, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type,
+                                      size, 0, texts[i].data(), static_cast<SQLLEN>(texts[i].size()),
+                                      &inds[i]));
       }
     }
   }
-  check(SQLExecute(stmt));
+  check(Odbc().SQLExecute(stmt));
   SQLSMALLINT cols = 0;
-  check(SQLNumResultCols(stmt, &cols));
+  check(Odbc().SQLNumResultCols(stmt, &cols));
   if (cols > 0) {
     result.HasRows = true;
     std::vector<SQLSMALLINT> types(static_cast<std::size_t>(cols));
@@ -192,12 +213,12 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
       SQLCHAR name[256] = {};
       SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
       SQLULEN size = 0;
-      check(SQLDescribeCol(stmt, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
+      check(Odbc().SQLDescribeCol(stmt, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
       types[static_cast<std::size_t>(c - 1)] = type;
       result.Columns.push_back({reinterpret_cast<char*>(name), KindOf(type)});
     }
     for (;;) {
-      SQLRETURN rc = SQLFetch(stmt);
+      SQLRETURN rc = Odbc().SQLFetch(stmt);
       if (rc == SQL_NO_DATA) break;
       check(rc);
       std::vector<TQLNValue> row;
@@ -210,7 +231,7 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
         char buf[8192];
         for (;;) {
           SQLLEN ind = 0;
-          SQLRETURN g = SQLGetData(stmt, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
+          SQLRETURN g = Odbc().SQLGetData(stmt, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
           if (g == SQL_NO_DATA) break;
           check(g);
           if (ind == SQL_NULL_DATA) {
@@ -253,12 +274,13 @@ void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& 
     result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
   } else {
     SQLLEN n = -1;
-    SQLRowCount(stmt, &n);
+    Odbc().SQLRowCount(stmt, &n);
     result.RowsAffected = n;
   }
   // Further results are dropped; one that failed (a procedure that raised after
   // its first result) fails the statement instead of passing for success.
-  for (SQLRETURN more = SQLMoreResults(stmt); more != SQL_NO_DATA; more = SQLMoreResults(stmt)) check(more);
+  for (SQLRETURN more = Odbc().SQLMoreResults(stmt); more != SQL_NO_DATA; more = Odbc().SQLMoreResults(stmt))
+    check(more);
 }
 
 void OdbcSession::Close() {
@@ -271,7 +293,7 @@ void OdbcSession::Close() {
       error = e.what();
     }
   }
-  SQLDisconnect(impl_->dbc);
+  Odbc().SQLDisconnect(impl_->dbc);
   impl_->connected = false;
   if (!error.empty()) throw EDatabaseError(error);
 }

@@ -5,11 +5,31 @@
 #include <charconv>
 #include <string_view>
 
+#include "access/drivers/client_library.h"
 #include "rtl/text.h"
 
 namespace qln {
 
 namespace {
+
+#define QLN_PQ_FUNCTIONS(F)                                                                                  \
+  F(PQclear)                                                                                                 \
+  F(PQcmdStatus) F(PQcmdTuples) F(PQconnectdbParams) F(PQerrorMessage) F(PQexec) F(PQexecParams) F(PQfinish) \
+      F(PQfname) F(PQftype) F(PQgetisnull) F(PQgetlength) F(PQgetvalue) F(PQnfields) F(PQntuples)            \
+          F(PQresultErrorMessage) F(PQresultStatus) F(PQsetNoticeProcessor) F(PQstatus)                      \
+              F(PQtransactionStatus)
+
+// The client's functions, bound when the first session of this kind opens.
+struct TPqClient {
+  QLN_PQ_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TPqClient(TClientLibrary& library) { QLN_PQ_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TPqClient& Pq() {
+  static TClientLibrary library("PostgreSQL", {"libpq.so.5", "libpq.so"});
+  static const TPqClient client(library);
+  return client;
+}
 
 // Type oids of the pg_type catalogue that map to other kinds than text.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
@@ -73,8 +93,8 @@ TQLNValue ValueOf(Oid type, const char* text, int len) {
 }
 
 std::string ErrorText(PGconn* conn, PGresult* res) {
-  std::string t = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-  if (t.empty()) t = PQerrorMessage(conn);
+  std::string t = res ? Pq().PQresultErrorMessage(res) : Pq().PQerrorMessage(conn);
+  if (t.empty()) t = Pq().PQerrorMessage(conn);
   return TrimRight(t);
 }
 
@@ -84,7 +104,7 @@ struct PgSession::Impl {
   PGconn* conn = nullptr;
   bool in_tx = false;
   ~Impl() {
-    if (conn) PQfinish(conn);
+    if (conn) Pq().PQfinish(conn);
   }
 };
 
@@ -119,20 +139,20 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectParams& params) {
   keys.push_back(nullptr);
   values.push_back(nullptr);
   auto impl = std::make_unique<Impl>();
-  impl->conn = PQconnectdbParams(keys.data(), values.data(), 0);
-  if (!impl->conn || PQstatus(impl->conn) != CONNECTION_OK)
-    throw EDatabaseError(impl->conn ? TrimRight(PQerrorMessage(impl->conn)) : "out of memory");
+  impl->conn = Pq().PQconnectdbParams(keys.data(), values.data(), 0);
+  if (!impl->conn || Pq().PQstatus(impl->conn) != CONNECTION_OK)
+    throw EDatabaseError(impl->conn ? TrimRight(Pq().PQerrorMessage(impl->conn)) : "out of memory");
   // Server notices ("does not exist, skipping") are not errors; libpq would print them.
-  PQsetNoticeProcessor(
+  Pq().PQsetNoticeProcessor(
       impl->conn, [](void*, const char*) {}, nullptr);
   return std::unique_ptr<PgSession>(new PgSession(std::move(impl)));
 }
 
 void PgSession::Run(const char* sql) {
-  PGresult* res = PQexec(impl_->conn, sql);
-  bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  PGresult* res = Pq().PQexec(impl_->conn, sql);
+  bool ok = res && Pq().PQresultStatus(res) == PGRES_COMMAND_OK;
   std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
-  PQclear(res);
+  Pq().PQclear(res);
   if (!ok) throw EDatabaseError(err);
 }
 
@@ -148,13 +168,13 @@ void PgSession::Commit() {
 }
 
 void PgSession::CommitWork() {
-  PGresult* res = PQexec(impl_->conn, "COMMIT");
-  bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  PGresult* res = Pq().PQexec(impl_->conn, "COMMIT");
+  bool ok = res && Pq().PQresultStatus(res) == PGRES_COMMAND_OK;
   // The server answers COMMIT of a transaction an error has aborted with a
   // plain ROLLBACK: nothing was kept, and that must not pass for a commit.
-  bool rolled_back = ok && std::string_view(PQcmdStatus(res)) == "ROLLBACK";
+  bool rolled_back = ok && std::string_view(Pq().PQcmdStatus(res)) == "ROLLBACK";
   std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
-  PQclear(res);
+  Pq().PQclear(res);
   if (!ok) throw EDatabaseError(err);
   if (rolled_back)
     throw EDatabaseError("COMMIT failed: an earlier error aborted the transaction, and it was rolled back");
@@ -168,7 +188,7 @@ void PgSession::Rollback() {
 
 bool PgSession::InTransaction() const {
   if (!impl_->conn) return false;
-  auto st = PQtransactionStatus(impl_->conn);
+  auto st = Pq().PQtransactionStatus(impl_->conn);
   return impl_->in_tx || st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
 
@@ -191,35 +211,36 @@ void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
     lengths[i] = static_cast<int>(texts[i].size());
     formats[i] = v.Kind() == TFieldKind::fkBytes ? 1 : 0;  // bytes go in binary form
   }
-  PGresult* res = PQexecParams(impl_->conn, sql.c_str(), static_cast<int>(params.size()), nullptr,
-                               values.data(), lengths.data(), formats.data(), 0);
-  auto st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+  PGresult* res = Pq().PQexecParams(impl_->conn, sql.c_str(), static_cast<int>(params.size()), nullptr,
+                                    values.data(), lengths.data(), formats.data(), 0);
+  auto st = res ? Pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
   if (st == PGRES_TUPLES_OK) {
     result.HasRows = true;
-    int cols = PQnfields(res), rows = PQntuples(res);
-    for (int c = 0; c < cols; ++c) result.Columns.push_back({PQfname(res, c), KindOf(PQftype(res, c))});
+    int cols = Pq().PQnfields(res), rows = Pq().PQntuples(res);
+    for (int c = 0; c < cols; ++c)
+      result.Columns.push_back({Pq().PQfname(res, c), KindOf(Pq().PQftype(res, c))});
     result.Rows.reserve(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) {
       std::vector<TQLNValue> row;
       row.reserve(static_cast<std::size_t>(cols));
       for (int c = 0; c < cols; ++c)
-        row.push_back(PQgetisnull(res, r, c)
-                          ? TQLNValue::Null()
-                          : ValueOf(PQftype(res, c), PQgetvalue(res, r, c), PQgetlength(res, r, c)));
+        row.push_back(Pq().PQgetisnull(res, r, c) ? TQLNValue::Null()
+                                                  : ValueOf(Pq().PQftype(res, c), Pq().PQgetvalue(res, r, c),
+                                                            Pq().PQgetlength(res, r, c)));
       result.Rows.push_back(std::move(row));
     }
     result.RowsAffected = rows;
   } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
-    const char* n = PQcmdTuples(res);
+    const char* n = Pq().PQcmdTuples(res);
     result.RowsAffected = (n && *n) ? std::atoll(n) : 0;
   } else {
     std::string err = ErrorText(impl_->conn, res);
-    PQclear(res);
+    Pq().PQclear(res);
     throw EDatabaseError(err);
   }
-  PQclear(res);
+  Pq().PQclear(res);
   // A COMMIT or ROLLBACK written in the script ends the explicit transaction too.
-  if (PQtransactionStatus(impl_->conn) == PQTRANS_IDLE) impl_->in_tx = false;
+  if (Pq().PQtransactionStatus(impl_->conn) == PQTRANS_IDLE) impl_->in_tx = false;
 }
 
 void PgSession::Close() {
@@ -233,7 +254,7 @@ void PgSession::Close() {
       error = e.what();
     }
   }
-  PQfinish(impl_->conn);
+  Pq().PQfinish(impl_->conn);
   impl_->conn = nullptr;
   if (!error.empty()) throw EDatabaseError(error);
 }
