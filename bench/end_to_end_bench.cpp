@@ -13,6 +13,7 @@
 //   database built from the largest script, against `isql-fb -x`; on the
 //   PostgreSQL one, against `pg_dump --schema-only` (needs the server that
 //   `scripts/db-services` starts: QLN_TEST_PG names it).
+// - the command-line path's start: `quillon -?`, best of ten runs.
 // Nothing is asserted: the figures are printed.
 //
 // Environment: QLN_BENCH_DIR (work folder, default /tmp/qln-bench-e2e),
@@ -265,6 +266,27 @@ void PostgreSQLCatalogue(benchmark::State& state, int tables, bool peer) {
   });
 }
 
+// The command-line path's start: `quillon -?` writes the usage text and ends.
+// The best of the runs is kept (a start is short enough for the machine's
+// other work to decide the mean).
+void Usage(benchmark::State& state) {
+  TFigure best{1e9, 1e9, 1e9};
+  for (auto _ : state) {
+    const TChildRun run = RunChild({QLN_QUILLON_PROGRAM, "-?"}, (WorkDir() / "usage.txt").string());
+    if (run.ExitStatus != 0) {
+      state.SkipWithError(run.Failure.c_str());
+      return;
+    }
+    state.SetIterationTime(run.Seconds);
+    best.Seconds = std::min(best.Seconds, run.Seconds);
+    best.CpuSeconds = std::min(best.CpuSeconds, run.CpuSeconds);
+    best.PeakMegabytes = std::min(best.PeakMegabytes, run.PeakMegabytes);
+  }
+  state.counters["best_ms"] = best.Seconds * 1000;
+  state.counters["peak_MB"] = best.PeakMegabytes;
+  Figures()["usage"] = best;
+}
+
 // Large runs take long: fewer repetitions there.
 int Iterations(int tables) { return tables >= 20000 ? 1 : 3; }
 
@@ -277,6 +299,10 @@ void Add(const std::string& name, int tables, std::function<void(benchmark::Stat
 }
 
 void Register() {
+  benchmark::RegisterBenchmark("Usage/quillon", Usage)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(10);
   for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
     for (int n : Sizes()) {
       Add(std::string("ScriptCompare/") + DialectName(dialect), n,
@@ -301,6 +327,9 @@ const TFigure* Find(const std::string& key) {
 }
 
 void PrintSummary() {
+  if (const TFigure* usage = Find("usage"))
+    std::printf("\nquillon -? (best of the runs): %.1f ms, %.1f ms CPU, %.1f MB peak\n",
+                usage->Seconds * 1000, usage->CpuSeconds * 1000, usage->PeakMegabytes);
   std::printf("\nScript compare, whole process (quillon master.sql target.sql out.sql):\n");
   std::printf("%-11s %7s %10s %9s %9s %12s %14s\n", "dialect", "tables", "seconds", "CPU s", "peak MB",
               "time growth", "memory growth");

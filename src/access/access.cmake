@@ -6,11 +6,13 @@ pkg_check_modules(QLN_LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(QLN_MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 pkg_check_modules(QLN_ODBC REQUIRED IMPORTED_TARGET odbc)
 find_path(QLN_FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
-find_library(QLN_FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
 
 file(GLOB_RECURSE qln_access_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/*.cpp")
 add_library(qln_access STATIC ${qln_access_sources})
 target_include_directories(qln_access PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_include_directories(qln_access PRIVATE "${QLN_FIREBIRD_INCLUDE_DIR}")
-target_link_libraries(qln_access PUBLIC qln_parsers
-  PRIVATE PkgConfig::QLN_LIBPQ PkgConfig::QLN_MARIADB PkgConfig::QLN_ODBC "${QLN_FBCLIENT_LIBRARY}")
+# The clients are opened when the first connection of their kind is made
+# (drivers/client_library.h): only their headers are used here.
+target_include_directories(qln_access PRIVATE ${QLN_LIBPQ_INCLUDE_DIRS} ${QLN_MARIADB_INCLUDE_DIRS}
+  ${QLN_ODBC_INCLUDE_DIRS})
+target_link_libraries(qln_access PUBLIC qln_parsers PRIVATE ${CMAKE_DL_LIBS})

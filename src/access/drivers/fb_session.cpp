@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "access/drivers/client_library.h"
 #include "access/drivers/session_cursor.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
@@ -15,8 +16,25 @@ using namespace Firebird;
 
 namespace {
 
+// The client's one entry point (declared in the Firebird namespace), bound
+// when the first session of this kind opens; the rest of the API is reached
+// through the interfaces it returns.
+struct TFbClient {
+  using TMasterFunction = decltype(&Firebird::fb_get_master_interface);
+  TMasterFunction fb_get_master_interface;
+  explicit TFbClient(TClientLibrary& library)
+      : fb_get_master_interface(library.Function<TMasterFunction>("fb_get_master_interface")) {}
+};
+
+const TFbClient& Fb() {
+  static TClientLibrary library("Firebird", {"libfbclient.so.2", "libfbclient.so"});
+  static const TFbClient client(library);
+  return client;
+}
+
+
 IMaster* Master() {
-  return fb_get_master_interface();
+  return Fb().fb_get_master_interface();
 }
 
 std::string StatusText(IStatus* status) {

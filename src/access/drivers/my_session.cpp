@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "access/drivers/client_library.h"
 #include "access/drivers/session_cursor.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
@@ -13,6 +14,23 @@
 namespace qln {
 
 namespace {
+
+// The client's functions, bound when the first session of this kind opens.
+#define QLN_MY_FUNCTIONS(F) \
+  F(mysql_affected_rows) F(mysql_close) F(mysql_commit) F(mysql_errno) F(mysql_error) F(mysql_fetch_fields) \
+  F(mysql_fetch_lengths) F(mysql_fetch_row) F(mysql_field_count) F(mysql_free_result) F(mysql_init) \
+  F(mysql_next_result) F(mysql_num_fields) F(mysql_num_rows) F(mysql_options) F(mysql_real_connect) \
+  F(mysql_real_escape_string) F(mysql_real_query) F(mysql_rollback) F(mysql_store_result) F(mysql_use_result)
+struct TMyClient {
+  QLN_MY_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TMyClient(TClientLibrary& library) { QLN_MY_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TMyClient& My() {
+  static TClientLibrary library("MariaDB", {"libmariadb.so.3", "libmariadb.so"});
+  static const TMyClient client(library);
+  return client;
+}
 
 constexpr unsigned kBinaryCharset = 63;
 
@@ -77,8 +95,8 @@ TFieldType TypeOf(const MYSQL_FIELD& f) {
 // The columns of a stored or a streamed result.
 void DescribeColumns(MYSQL_RES* res, std::vector<TResultSet::Column>& columns,
                      const std::function<std::string(std::string)>& from_server) {
-  unsigned cols = mysql_num_fields(res);
-  MYSQL_FIELD* fields = mysql_fetch_fields(res);
+  unsigned cols = My().mysql_num_fields(res);
+  MYSQL_FIELD* fields = My().mysql_fetch_fields(res);
   for (unsigned c = 0; c < cols; ++c)
     columns.push_back({from_server(fields[c].name), KindOf(fields[c]), TypeOf(fields[c])});
 }
@@ -95,13 +113,13 @@ struct MySession::Impl {
 
   ~Impl() {
     cursors.AbandonAll();
-    if (my) mysql_close(my);
+    if (my) My().mysql_close(my);
   }
   // The values of a fetched row, converted by the columns' kinds.
   void TakeRow(MYSQL_RES* res, MYSQL_ROW row, std::vector<TQLNValue>& values) const {
-    unsigned cols = mysql_num_fields(res);
-    MYSQL_FIELD* fields = mysql_fetch_fields(res);
-    unsigned long* lengths = mysql_fetch_lengths(res);
+    unsigned cols = My().mysql_num_fields(res);
+    MYSQL_FIELD* fields = My().mysql_fetch_fields(res);
+    unsigned long* lengths = My().mysql_fetch_lengths(res);
     values.resize(cols);
     for (unsigned c = 0; c < cols; ++c) {
       if (!row[c]) {
@@ -127,19 +145,19 @@ struct MySession::Impl {
       }
     }
   }
-  [[noreturn]] void Fail() const { throw EDatabaseError(mysql_error(my)); }
+  [[noreturn]] void Fail() const { throw EDatabaseError(My().mysql_error(my)); }
   void Query(const std::string& sql) {
-    if (mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
+    if (My().mysql_real_query(my, sql.data(), sql.size()) != 0) Fail();
     // Drain every result so the session is ready for the next statement.
-    if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    if (MYSQL_RES* r = My().mysql_store_result(my)) My().mysql_free_result(r);
     DrainResults();
   }
   // Reads and drops the further results of a statement (a CALL's status, the
   // statements after the first). One that failed fails the whole statement.
   void DrainResults() {
     int rc = 0;
-    while ((rc = mysql_next_result(my)) == 0)
-      if (MYSQL_RES* r = mysql_store_result(my)) mysql_free_result(r);
+    while ((rc = My().mysql_next_result(my)) == 0)
+      if (MYSQL_RES* r = My().mysql_store_result(my)) My().mysql_free_result(r);
     if (rc > 0) Fail();
   }
   std::string FromServer(std::string s) const {
@@ -151,14 +169,14 @@ struct MySession::Impl {
   // The character set the server expects from this client now (SET NAMES and
   // SET CHARACTER SET change it).
   void ReadClientCharset() {
-    if (mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
-    MYSQL_RES* r = mysql_store_result(my);
+    if (My().mysql_real_query(my, "select @@character_set_client", 29) != 0) Fail();
+    MYSQL_RES* r = My().mysql_store_result(my);
     if (!r) return;
-    if (MYSQL_ROW row = mysql_fetch_row(r); row && row[0]) {
+    if (MYSQL_ROW row = My().mysql_fetch_row(r); row && row[0]) {
       client_charset = row[0];
       iconv_name = MySQLIconvName(client_charset);
     }
-    mysql_free_result(r);
+    My().mysql_free_result(r);
   }
 
   std::string Literal(const TQLNValue& v) {
@@ -186,7 +204,7 @@ struct MySession::Impl {
         // The client library escapes for the session's character set and mode.
         std::string text = ToServer(v.AsString());
         std::string buf(text.size() * 2 + 1, '\0');
-        unsigned long n = mysql_real_escape_string(my, buf.data(), text.data(), text.size());
+        unsigned long n = My().mysql_real_escape_string(my, buf.data(), text.data(), text.size());
         buf.resize(n);
         return "'" + buf + "'";
       }
@@ -252,16 +270,16 @@ MySession::~MySession() {
 
 std::unique_ptr<MySession> MySession::Connect(const MyConnectParams& params) {
   auto impl = std::make_unique<Impl>();
-  impl->my = mysql_init(nullptr);
+  impl->my = My().mysql_init(nullptr);
   if (!impl->my) throw EDatabaseError("out of memory");
   std::string charset = params.CharSet.empty() ? "utf8mb4" : params.CharSet;
-  mysql_options(impl->my, MYSQL_SET_CHARSET_NAME, charset.c_str());
+  My().mysql_options(impl->my, MYSQL_SET_CHARSET_NAME, charset.c_str());
   unsigned int timeout = 10;
-  mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+  My().mysql_options(impl->my, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
   auto opt = [](const std::string& s) { return s.empty() ? nullptr : s.c_str(); };
   // CLIENT_FOUND_ROWS: an UPDATE reports the rows it matched, as other servers
   // do, not only those whose values it changed.
-  if (!mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
+  if (!My().mysql_real_connect(impl->my, opt(params.Host), opt(params.UserName), params.Password.c_str(),
                           opt(params.Database), static_cast<unsigned>(params.Port), nullptr,
                           CLIENT_MULTI_RESULTS | CLIENT_MULTI_STATEMENTS | CLIENT_FOUND_ROWS))
     impl->Fail();
@@ -278,12 +296,12 @@ void MySession::StartTransaction() {
 
 void MySession::Commit() {
   impl_->in_tx = false;
-  if (mysql_commit(impl_->my) != 0) impl_->Fail();
+  if (My().mysql_commit(impl_->my) != 0) impl_->Fail();
 }
 
 void MySession::Rollback() {
   impl_->in_tx = false;
-  if (mysql_rollback(impl_->my) != 0) impl_->Fail();
+  if (My().mysql_rollback(impl_->my) != 0) impl_->Fail();
 }
 
 bool MySession::InTransaction() const {
@@ -295,18 +313,18 @@ void MySession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   // The statement goes to the session's character set first and the values,
   // converted and escaped on their own, then take the places of the marks.
   std::string text = impl_->Bind(impl_->ToServer(sql), params);
-  if (mysql_real_query(impl_->my, text.data(), text.size()) != 0) impl_->Fail();
-  MYSQL_RES* res = mysql_store_result(impl_->my);
+  if (My().mysql_real_query(impl_->my, text.data(), text.size()) != 0) impl_->Fail();
+  MYSQL_RES* res = My().mysql_store_result(impl_->my);
   if (res) {
     result.HasRows = true;
     DescribeColumns(res, result.Columns, [this](std::string t) { return impl_->FromServer(std::move(t)); });
-    while (MYSQL_ROW row = mysql_fetch_row(res)) impl_->TakeRow(res, row, result.Rows.emplace_back());
-    result.RowsAffected = static_cast<std::int64_t>(mysql_num_rows(res));
-    mysql_free_result(res);
-  } else if (mysql_field_count(impl_->my) != 0) {
+    while (MYSQL_ROW row = My().mysql_fetch_row(res)) impl_->TakeRow(res, row, result.Rows.emplace_back());
+    result.RowsAffected = static_cast<std::int64_t>(My().mysql_num_rows(res));
+    My().mysql_free_result(res);
+  } else if (My().mysql_field_count(impl_->my) != 0) {
     impl_->Fail();
   } else {
-    result.RowsAffected = static_cast<std::int64_t>(mysql_affected_rows(impl_->my));
+    result.RowsAffected = static_cast<std::int64_t>(My().mysql_affected_rows(impl_->my));
   }
   impl_->DrainResults();
   std::string head = AsciiUpper(TrimLeft(sql).substr(0, 24));
@@ -328,10 +346,10 @@ class MyCursor final : public SessionCursor {
   void Start(const std::string& sql, const std::vector<TQLNValue>& params) {
     MySession::Impl& own = *session_->impl_;
     std::string text = own.Bind(own.ToServer(sql), params);
-    if (mysql_real_query(own.my, text.data(), text.size()) != 0) own.Fail();
-    res_ = mysql_use_result(own.my);
+    if (My().mysql_real_query(own.my, text.data(), text.size()) != 0) own.Fail();
+    res_ = My().mysql_use_result(own.my);
     if (!res_) {
-      if (mysql_field_count(own.my) != 0) own.Fail();
+      if (My().mysql_field_count(own.my) != 0) own.Fail();
       return;  // a statement without rows: an empty read
     }
     DescribeColumns(res_, columns_, [&own](std::string t) { return own.FromServer(std::move(t)); });
@@ -341,9 +359,9 @@ class MyCursor final : public SessionCursor {
     CheckOpen();
     if (!res_) return false;
     MySession::Impl& own = *session_->impl_;
-    MYSQL_ROW r = mysql_fetch_row(res_);
+    MYSQL_ROW r = My().mysql_fetch_row(res_);
     if (!r) {
-      if (mysql_errno(own.my) != 0) own.Fail();
+      if (My().mysql_errno(own.my) != 0) own.Fail();
       return false;
     }
     own.TakeRow(res_, r, row);
@@ -353,7 +371,7 @@ class MyCursor final : public SessionCursor {
  private:
   void Release() override {
     // Freeing a streamed result reads what is left of it; the session then goes.
-    if (res_) mysql_free_result(res_);
+    if (res_) My().mysql_free_result(res_);
     res_ = nullptr;
     session_.reset();
   }
@@ -378,9 +396,9 @@ void MySession::Close() {
   std::string error;
   if (InTransaction()) {
     impl_->in_tx = false;
-    if (mysql_commit(impl_->my) != 0) error = mysql_error(impl_->my);
+    if (My().mysql_commit(impl_->my) != 0) error = My().mysql_error(impl_->my);
   }
-  mysql_close(impl_->my);
+  My().mysql_close(impl_->my);
   impl_->my = nullptr;
   if (!error.empty()) throw EDatabaseError(error);
 }

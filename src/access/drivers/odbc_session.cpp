@@ -6,12 +6,30 @@
 #include <charconv>
 #include <cstring>
 
+#include "access/drivers/client_library.h"
 #include "access/drivers/session_cursor.h"
 #include "rtl/text.h"
 
 namespace qln {
 
 namespace {
+
+// The client's functions, bound when the first session of this kind opens.
+#define QLN_ODBC_FUNCTIONS(F) \
+  F(SQLAllocHandle) F(SQLBindParameter) F(SQLColumns) F(SQLDescribeCol) F(SQLDisconnect) F(SQLDriverConnect) \
+  F(SQLEndTran) F(SQLExecute) F(SQLFetch) F(SQLFreeHandle) F(SQLGetConnectAttr) F(SQLGetData) \
+  F(SQLGetDiagRec) F(SQLMoreResults) F(SQLNumResultCols) F(SQLPrepare) F(SQLRowCount) F(SQLSetConnectAttr) \
+  F(SQLSetEnvAttr) F(SQLSetStmtAttr) F(SQLTables)
+struct TOdbcClient {
+  QLN_ODBC_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TOdbcClient(TClientLibrary& library) { QLN_ODBC_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TOdbcClient& Odbc() {
+  static TClientLibrary library("ODBC", {"libodbc.so.2", "libodbc.so"});
+  static const TOdbcClient client(library);
+  return client;
+}
 
 bool Ok(SQLRETURN rc) {
   return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -24,7 +42,7 @@ std::string Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLCHAR msg[1024] = {};
     SQLINTEGER native = 0;
     SQLSMALLINT len = 0;
-    if (!Ok(SQLGetDiagRec(type, handle, i, state, &native, msg, sizeof msg, &len))) break;
+    if (!Ok(Odbc().SQLGetDiagRec(type, handle, i, state, &native, msg, sizeof msg, &len))) break;
     if (!text.empty()) text += "\r\n";
     text += std::string(reinterpret_cast<char*>(state)) + " " + reinterpret_cast<char*>(msg);
   }
@@ -94,7 +112,7 @@ struct StmtHandle {
   StmtHandle(const StmtHandle&) = delete;
   StmtHandle& operator=(const StmtHandle&) = delete;
   ~StmtHandle() {
-    if (h != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, h);
+    if (h != SQL_NULL_HSTMT) Odbc().SQLFreeHandle(SQL_HANDLE_STMT, h);
   }
   void Check(SQLRETURN rc) const {
     if (!Ok(rc) && rc != SQL_NO_DATA) throw EDatabaseError(Diagnostics(SQL_HANDLE_STMT, h));
@@ -122,23 +140,23 @@ struct BoundParams {
       switch (v.Kind()) {
         case fkNull:
           inds[i] = SQL_NULL_DATA;
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
+          stmt.Check(Odbc().SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
                                       &inds[i]));
           break;
         case fkInteger:
           ints[i] = v.AsInteger();
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i],
+          stmt.Check(Odbc().SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &ints[i],
                                       0, &inds[i]));
           break;
         case fkFloat:
           floats[i] = v.AsFloat();
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i],
+          stmt.Check(Odbc().SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &floats[i],
                                       0, &inds[i]));
           break;
         case fkBoolean:
           bits[i] = v.AsBoolean() ? 1 : 0;
           stmt.Check(
-              SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0, &inds[i]));
+              Odbc().SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, SQL_C_BIT, SQL_BIT, 1, 0, &bits[i], 0, &inds[i]));
           break;
         default: {
           texts[i] = v.AsString();
@@ -147,7 +165,7 @@ struct BoundParams {
           SQLULEN size = std::max<SQLULEN>(1, texts[i].size());
           SQLSMALLINT sql_type = bytes ? (size > 8000 ? SQL_LONGVARBINARY : SQL_VARBINARY)
                                        : (size > 8000 ? SQL_LONGVARCHAR : SQL_VARCHAR);
-          stmt.Check(SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type,
+          stmt.Check(Odbc().SQLBindParameter(stmt.h, n, SQL_PARAM_INPUT, bytes ? SQL_C_BINARY : SQL_C_CHAR, sql_type,
                                       size, 0, texts[i].data(), static_cast<SQLLEN>(texts[i].size()),
                                       &inds[i]));
         }
@@ -163,7 +181,7 @@ void DescribeColumns(const StmtHandle& stmt, SQLSMALLINT cols, std::vector<TResu
     SQLCHAR name[256] = {};
     SQLSMALLINT name_len = 0, type = 0, digits = 0, nullable = 0;
     SQLULEN size = 0;
-    stmt.Check(SQLDescribeCol(stmt.h, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
+    stmt.Check(Odbc().SQLDescribeCol(stmt.h, c, name, sizeof name, &name_len, &type, &size, &digits, &nullable));
     types.push_back(type);
     columns.push_back({reinterpret_cast<char*>(name), KindOf(type), TypeOf(type)});
   }
@@ -182,7 +200,7 @@ void TakeRow(const StmtHandle& stmt, const std::vector<SQLSMALLINT>& types, std:
     char buf[8192];
     for (;;) {
       SQLLEN ind = 0;
-      SQLRETURN g = SQLGetData(stmt.h, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
+      SQLRETURN g = Odbc().SQLGetData(stmt.h, c, binary ? SQL_C_BINARY : SQL_C_CHAR, buf, sizeof buf, &ind);
       if (g == SQL_NO_DATA) break;
       stmt.Check(g);
       if (ind == SQL_NULL_DATA) {
@@ -222,13 +240,13 @@ void TakeRow(const StmtHandle& stmt, const std::vector<SQLSMALLINT>& types, std:
 // Every row of an executed statement's result; false when it has none.
 bool TakeRows(const StmtHandle& stmt, TResultSet& result) {
   SQLSMALLINT cols = 0;
-  stmt.Check(SQLNumResultCols(stmt.h, &cols));
+  stmt.Check(Odbc().SQLNumResultCols(stmt.h, &cols));
   if (cols == 0) return false;
   result.HasRows = true;
   std::vector<SQLSMALLINT> types;
   DescribeColumns(stmt, cols, result.Columns, types);
   for (;;) {
-    SQLRETURN rc = SQLFetch(stmt.h);
+    SQLRETURN rc = Odbc().SQLFetch(stmt.h);
     if (rc == SQL_NO_DATA) break;
     stmt.Check(rc);
     TakeRow(stmt, types, result.Rows.emplace_back());
@@ -248,21 +266,21 @@ class OdbcCursor final : public SessionCursor {
   ~OdbcCursor() override { Abandon(); }
 
   void Start(SQLHDBC dbc, const std::string& sql, const std::vector<TQLNValue>& params) {
-    if (!Ok(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_.h)))
+    if (!Ok(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, dbc, &stmt_.h)))
       throw EDatabaseError(Diagnostics(SQL_HANDLE_DBC, dbc));
-    SQLSetStmtAttr(stmt_.h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
-    stmt_.Check(SQLPrepare(stmt_.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+    Odbc().SQLSetStmtAttr(stmt_.h, SQL_ATTR_CURSOR_TYPE, reinterpret_cast<SQLPOINTER>(SQL_CURSOR_FORWARD_ONLY), 0);
+    stmt_.Check(Odbc().SQLPrepare(stmt_.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
     params_.Bind(stmt_, params);
-    stmt_.Check(SQLExecute(stmt_.h));
+    stmt_.Check(Odbc().SQLExecute(stmt_.h));
     SQLSMALLINT cols = 0;
-    stmt_.Check(SQLNumResultCols(stmt_.h, &cols));
+    stmt_.Check(Odbc().SQLNumResultCols(stmt_.h, &cols));
     DescribeColumns(stmt_, cols, columns_, types_);
   }
 
   bool Fetch(std::vector<TQLNValue>& row) override {
     CheckOpen();
     if (types_.empty() || at_end_) return false;
-    SQLRETURN rc = SQLFetch(stmt_.h);
+    SQLRETURN rc = Odbc().SQLFetch(stmt_.h);
     if (rc == SQL_NO_DATA) {
       at_end_ = true;
       return false;
@@ -275,7 +293,7 @@ class OdbcCursor final : public SessionCursor {
  private:
   void Release() override {
     if (stmt_.h != SQL_NULL_HSTMT) {
-      SQLFreeHandle(SQL_HANDLE_STMT, stmt_.h);
+      Odbc().SQLFreeHandle(SQL_HANDLE_STMT, stmt_.h);
       stmt_.h = SQL_NULL_HSTMT;
     }
   }
@@ -295,9 +313,9 @@ struct OdbcSession::Impl {
 
   ~Impl() {
     cursors.AbandonAll();
-    if (connected) SQLDisconnect(dbc);
-    if (dbc) SQLFreeHandle(SQL_HANDLE_DBC, dbc);
-    if (env) SQLFreeHandle(SQL_HANDLE_ENV, env);
+    if (connected) Odbc().SQLDisconnect(dbc);
+    if (dbc) Odbc().SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+    if (env) Odbc().SQLFreeHandle(SQL_HANDLE_ENV, env);
   }
   void Check(SQLRETURN rc, SQLSMALLINT type, SQLHANDLE h) const {
     if (!Ok(rc)) throw EDatabaseError(Diagnostics(type, h));
@@ -308,14 +326,14 @@ struct OdbcSession::Impl {
   std::string CurrentCatalog() const {
     SQLCHAR name[512] = {};
     SQLINTEGER len = 0;
-    if (!Ok(SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &len))) return {};
+    if (!Ok(Odbc().SQLGetConnectAttr(dbc, SQL_ATTR_CURRENT_CATALOG, name, sizeof name, &len))) return {};
     return reinterpret_cast<char*>(name);
   }
   void EndTransaction(SQLSMALLINT how) {
     in_tx = false;
-    SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbc, how);
+    SQLRETURN rc = Odbc().SQLEndTran(SQL_HANDLE_DBC, dbc, how);
     std::string err = Ok(rc) ? std::string() : Diagnostics(SQL_HANDLE_DBC, dbc);
-    SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
+    Odbc().SQLSetConnectAttr(dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), 0);
     if (!err.empty()) throw EDatabaseError(err);
   }
 };
@@ -332,14 +350,14 @@ OdbcSession::~OdbcSession() {
 
 std::unique_ptr<OdbcSession> OdbcSession::Connect(const std::string& connection_string) {
   auto impl = std::make_unique<Impl>();
-  if (!Ok(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &impl->env)))
+  if (!Ok(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &impl->env)))
     throw EDatabaseError("ODBC: no environment");
-  SQLSetEnvAttr(impl->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  impl->Check(SQLAllocHandle(SQL_HANDLE_DBC, impl->env, &impl->dbc), SQL_HANDLE_ENV, impl->env);
-  SQLSetConnectAttr(impl->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
+  Odbc().SQLSetEnvAttr(impl->env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  impl->Check(Odbc().SQLAllocHandle(SQL_HANDLE_DBC, impl->env, &impl->dbc), SQL_HANDLE_ENV, impl->env);
+  Odbc().SQLSetConnectAttr(impl->dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(10), 0);
   SQLCHAR out[2048];
   SQLSMALLINT out_len = 0;
-  SQLRETURN rc = SQLDriverConnect(
+  SQLRETURN rc = Odbc().SQLDriverConnect(
       impl->dbc, nullptr, reinterpret_cast<SQLCHAR*>(const_cast<char*>(connection_string.c_str())),
       static_cast<SQLSMALLINT>(connection_string.size()), out, sizeof out, &out_len, SQL_DRIVER_NOPROMPT);
   impl->Check(rc, SQL_HANDLE_DBC, impl->dbc);
@@ -349,7 +367,7 @@ std::unique_ptr<OdbcSession> OdbcSession::Connect(const std::string& connection_
 
 void OdbcSession::StartTransaction() {
   impl_->Check(
-      SQLSetConnectAttr(impl_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
+      Odbc().SQLSetConnectAttr(impl_->dbc, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF), 0),
       SQL_HANDLE_DBC, impl_->dbc);
   impl_->in_tx = true;
 }
@@ -369,19 +387,19 @@ bool OdbcSession::InTransaction() const {
 void OdbcSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   StmtHandle stmt;
-  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
-  stmt.Check(SQLPrepare(stmt.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
+  impl_->Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  stmt.Check(Odbc().SQLPrepare(stmt.h, reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.c_str())), SQL_NTS));
   BoundParams bound;  // read by the driver at execution
   bound.Bind(stmt, params);
-  stmt.Check(SQLExecute(stmt.h));
+  stmt.Check(Odbc().SQLExecute(stmt.h));
   if (!TakeRows(stmt, result)) {
     SQLLEN n = -1;
-    SQLRowCount(stmt.h, &n);
+    Odbc().SQLRowCount(stmt.h, &n);
     result.RowsAffected = n;
   }
   // Further results are dropped; one that failed (a procedure that raised after
   // its first result) fails the statement instead of passing for success.
-  for (SQLRETURN more = SQLMoreResults(stmt.h); more != SQL_NO_DATA; more = SQLMoreResults(stmt.h))
+  for (SQLRETURN more = Odbc().SQLMoreResults(stmt.h); more != SQL_NO_DATA; more = Odbc().SQLMoreResults(stmt.h))
     stmt.Check(more);
 }
 
@@ -420,9 +438,9 @@ void KeepRowsNamed(TResultSet& result, const std::vector<std::pair<std::size_t, 
 void OdbcSession::Tables(TResultSet& result) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   StmtHandle stmt;
-  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  impl_->Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
   std::string catalog = impl_->CurrentCatalog();
-  stmt.Check(SQLTables(stmt.h, Arg(catalog), ArgLength(catalog), nullptr, 0, nullptr, 0, nullptr, 0));
+  stmt.Check(Odbc().SQLTables(stmt.h, Arg(catalog), ArgLength(catalog), nullptr, 0, nullptr, 0, nullptr, 0));
   TakeRows(stmt, result);
   KeepRowsNamed(result, {{0, catalog}});
 }
@@ -430,11 +448,11 @@ void OdbcSession::Tables(TResultSet& result) {
 void OdbcSession::Columns(const std::string& schema, const std::string& table, TResultSet& result) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   StmtHandle stmt;
-  impl_->Check(SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
+  impl_->Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
   std::string catalog = impl_->CurrentCatalog();
   std::string schema_arg = schema;
   std::string table_arg = table;
-  stmt.Check(SQLColumns(stmt.h, Arg(catalog), ArgLength(catalog), Arg(schema_arg), ArgLength(schema_arg),
+  stmt.Check(Odbc().SQLColumns(stmt.h, Arg(catalog), ArgLength(catalog), Arg(schema_arg), ArgLength(schema_arg),
                         Arg(table_arg), ArgLength(table_arg), nullptr, 0));
   TakeRows(stmt, result);
   KeepRowsNamed(result, {{0, catalog}, {1, schema}, {2, table}});
@@ -451,7 +469,7 @@ void OdbcSession::Close() {
       error = e.what();
     }
   }
-  SQLDisconnect(impl_->dbc);
+  Odbc().SQLDisconnect(impl_->dbc);
   impl_->connected = false;
   if (!error.empty()) throw EDatabaseError(error);
 }

@@ -5,12 +5,29 @@
 #include <charconv>
 #include <string_view>
 
+#include "access/drivers/client_library.h"
 #include "access/drivers/session_cursor.h"
 #include "rtl/text.h"
 
 namespace qln {
 
 namespace {
+
+// The client's functions, bound when the first session of this kind opens.
+#define QLN_PQ_FUNCTIONS(F) \
+  F(PQclear) F(PQcmdStatus) F(PQcmdTuples) F(PQconnectdbParams) F(PQerrorMessage) F(PQexec) F(PQexecParams) \
+  F(PQfinish) F(PQfname) F(PQftype) F(PQgetisnull) F(PQgetlength) F(PQgetvalue) F(PQnfields) F(PQntuples) \
+  F(PQresultErrorMessage) F(PQresultStatus) F(PQsetNoticeProcessor) F(PQstatus) F(PQtransactionStatus)
+struct TPqClient {
+  QLN_PQ_FUNCTIONS(QLN_CLIENT_FUNCTION)
+  explicit TPqClient(TClientLibrary& library) { QLN_PQ_FUNCTIONS(QLN_CLIENT_BIND) }
+};
+
+const TPqClient& Pq() {
+  static TClientLibrary library("PostgreSQL", {"libpq.so.5", "libpq.so"});
+  static const TPqClient client(library);
+  return client;
+}
 
 // Type oids of the pg_type catalogue that map to other kinds than text.
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
@@ -110,23 +127,23 @@ TQLNValue ValueOf(Oid type, const char* text, int len) {
 }
 
 std::string ErrorText(PGconn* conn, PGresult* res) {
-  std::string t = res ? PQresultErrorMessage(res) : PQerrorMessage(conn);
-  if (t.empty()) t = PQerrorMessage(conn);
+  std::string t = res ? Pq().PQresultErrorMessage(res) : Pq().PQerrorMessage(conn);
+  if (t.empty()) t = Pq().PQerrorMessage(conn);
   return TrimRight(t);
 }
 
 void DescribeColumns(PGresult* res, std::vector<TResultSet::Column>& columns) {
-  for (int c = 0; c < PQnfields(res); ++c)
-    columns.push_back({PQfname(res, c), KindOf(PQftype(res, c)), TypeOf(PQftype(res, c))});
+  for (int c = 0; c < Pq().PQnfields(res); ++c)
+    columns.push_back({Pq().PQfname(res, c), KindOf(Pq().PQftype(res, c)), TypeOf(Pq().PQftype(res, c))});
 }
 
 void TakeRow(PGresult* res, int r, std::vector<TQLNValue>& row) {
-  const int cols = PQnfields(res);
+  const int cols = Pq().PQnfields(res);
   row.resize(static_cast<std::size_t>(cols));
   for (int c = 0; c < cols; ++c)
     row[static_cast<std::size_t>(c)] =
-        PQgetisnull(res, r, c) ? TQLNValue::Null()
-                               : ValueOf(PQftype(res, c), PQgetvalue(res, r, c), PQgetlength(res, r, c));
+        Pq().PQgetisnull(res, r, c) ? TQLNValue::Null()
+                               : ValueOf(Pq().PQftype(res, c), Pq().PQgetvalue(res, r, c), Pq().PQgetlength(res, r, c));
 }
 
 // Rows a forward-only read asks the server for at a time: few enough that a
@@ -142,7 +159,7 @@ struct PgSession::Impl {
   SessionCursorList cursors;  // forward-only reads in the open transaction
   ~Impl() {
     cursors.AbandonAll();
-    if (conn) PQfinish(conn);
+    if (conn) Pq().PQfinish(conn);
   }
 
   // Parameters as libpq takes them: texts, lengths, and binary format for bytes.
@@ -170,13 +187,13 @@ struct PgSession::Impl {
   };
   PGresult* Exec(const std::string& sql, const std::vector<TQLNValue>& params) {
     Params p(params);
-    return PQexecParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, p.values.data(),
+    return Pq().PQexecParams(conn, sql.c_str(), static_cast<int>(params.size()), nullptr, p.values.data(),
                         p.lengths.data(), p.formats.data(), 0);
   }
   // After a statement: one that ended the transaction (a COMMIT or ROLLBACK
   // written in a script) took the cursors with it.
   void NoteTransactionState() {
-    if (PQtransactionStatus(conn) == PQTRANS_IDLE) {
+    if (Pq().PQtransactionStatus(conn) == PQTRANS_IDLE) {
       in_tx = false;
       cursors.AbandonAll();
     }
@@ -192,7 +209,7 @@ class PgCursor final : public SessionCursor {
       : SessionCursor(impl.cursors), impl_(impl), name_(std::move(name)) {}
   ~PgCursor() override {
     Abandon();
-    if (batch_) PQclear(batch_);
+    if (batch_) Pq().PQclear(batch_);
   }
 
   // The first batch; the result describes the columns even when empty.
@@ -203,10 +220,10 @@ class PgCursor final : public SessionCursor {
 
   bool Fetch(std::vector<TQLNValue>& row) override {
     CheckOpen();
-    if (next_ >= PQntuples(batch_)) {
-      if (PQntuples(batch_) < kFetchBatch) return false;  // the last batch was short: no more rows
+    if (next_ >= Pq().PQntuples(batch_)) {
+      if (Pq().PQntuples(batch_) < kFetchBatch) return false;  // the last batch was short: no more rows
       FetchBatch();
-      if (PQntuples(batch_) == 0) return false;
+      if (Pq().PQntuples(batch_) == 0) return false;
     }
     TakeRow(batch_, next_++, row);
     return true;
@@ -214,12 +231,12 @@ class PgCursor final : public SessionCursor {
 
  private:
   void FetchBatch() {
-    if (batch_) PQclear(batch_);
-    batch_ = PQexec(impl_.conn, ("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + name_).c_str());
+    if (batch_) Pq().PQclear(batch_);
+    batch_ = Pq().PQexec(impl_.conn, ("FETCH FORWARD " + std::to_string(kFetchBatch) + " FROM " + name_).c_str());
     next_ = 0;
-    if (!batch_ || PQresultStatus(batch_) != PGRES_TUPLES_OK) {
+    if (!batch_ || Pq().PQresultStatus(batch_) != PGRES_TUPLES_OK) {
       std::string err = ErrorText(impl_.conn, batch_);
-      if (batch_) PQclear(batch_);
+      if (batch_) Pq().PQclear(batch_);
       batch_ = nullptr;
       impl_.NoteTransactionState();
       throw EDatabaseError(err);
@@ -228,8 +245,8 @@ class PgCursor final : public SessionCursor {
   void Release() override {
     // Only an open transaction still holds the cursor; an aborted one refuses
     // every statement and its end drops the cursor anyway.
-    if (impl_.conn && PQtransactionStatus(impl_.conn) == PQTRANS_INTRANS)
-      PQclear(PQexec(impl_.conn, ("CLOSE " + name_).c_str()));
+    if (impl_.conn && Pq().PQtransactionStatus(impl_.conn) == PQTRANS_INTRANS)
+      Pq().PQclear(Pq().PQexec(impl_.conn, ("CLOSE " + name_).c_str()));
   }
 
   PgSession::Impl& impl_;  // not owned: the session's state, which abandons this before it goes
@@ -269,20 +286,20 @@ std::unique_ptr<PgSession> PgSession::Connect(const PgConnectParams& params) {
   keys.push_back(nullptr);
   values.push_back(nullptr);
   auto impl = std::make_unique<Impl>();
-  impl->conn = PQconnectdbParams(keys.data(), values.data(), 0);
-  if (!impl->conn || PQstatus(impl->conn) != CONNECTION_OK)
-    throw EDatabaseError(impl->conn ? TrimRight(PQerrorMessage(impl->conn)) : "out of memory");
+  impl->conn = Pq().PQconnectdbParams(keys.data(), values.data(), 0);
+  if (!impl->conn || Pq().PQstatus(impl->conn) != CONNECTION_OK)
+    throw EDatabaseError(impl->conn ? TrimRight(Pq().PQerrorMessage(impl->conn)) : "out of memory");
   // Server notices ("does not exist, skipping") are not errors; libpq would print them.
-  PQsetNoticeProcessor(
+  Pq().PQsetNoticeProcessor(
       impl->conn, [](void*, const char*) {}, nullptr);
   return std::unique_ptr<PgSession>(new PgSession(std::move(impl)));
 }
 
 void PgSession::Run(const char* sql) {
-  PGresult* res = PQexec(impl_->conn, sql);
-  bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  PGresult* res = Pq().PQexec(impl_->conn, sql);
+  bool ok = res && Pq().PQresultStatus(res) == PGRES_COMMAND_OK;
   std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
-  PQclear(res);
+  Pq().PQclear(res);
   if (!ok) throw EDatabaseError(err);
 }
 
@@ -299,13 +316,13 @@ void PgSession::Commit() {
 }
 
 void PgSession::CommitWork() {
-  PGresult* res = PQexec(impl_->conn, "COMMIT");
-  bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  PGresult* res = Pq().PQexec(impl_->conn, "COMMIT");
+  bool ok = res && Pq().PQresultStatus(res) == PGRES_COMMAND_OK;
   // The server answers COMMIT of a transaction an error has aborted with a
   // plain ROLLBACK: nothing was kept, and that must not pass for a commit.
-  bool rolled_back = ok && std::string_view(PQcmdStatus(res)) == "ROLLBACK";
+  bool rolled_back = ok && std::string_view(Pq().PQcmdStatus(res)) == "ROLLBACK";
   std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
-  PQclear(res);
+  Pq().PQclear(res);
   if (!ok) throw EDatabaseError(err);
   if (rolled_back)
     throw EDatabaseError("COMMIT failed: an earlier error aborted the transaction, and it was rolled back");
@@ -320,31 +337,31 @@ void PgSession::Rollback() {
 
 bool PgSession::InTransaction() const {
   if (!impl_->conn) return false;
-  auto st = PQtransactionStatus(impl_->conn);
+  auto st = Pq().PQtransactionStatus(impl_->conn);
   return impl_->in_tx || st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
 }
 
 void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) {
   if (!impl_->conn) throw EDatabaseError("PostgreSQL session closed");
   PGresult* res = impl_->Exec(sql, params);
-  auto st = res ? PQresultStatus(res) : PGRES_FATAL_ERROR;
+  auto st = res ? Pq().PQresultStatus(res) : PGRES_FATAL_ERROR;
   if (st == PGRES_TUPLES_OK) {
     result.HasRows = true;
     DescribeColumns(res, result.Columns);
-    int rows = PQntuples(res);
+    int rows = Pq().PQntuples(res);
     result.Rows.resize(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) TakeRow(res, r, result.Rows[static_cast<std::size_t>(r)]);
     result.RowsAffected = rows;
   } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
-    const char* n = PQcmdTuples(res);
+    const char* n = Pq().PQcmdTuples(res);
     result.RowsAffected = (n && *n) ? std::atoll(n) : 0;
   } else {
     std::string err = ErrorText(impl_->conn, res);
-    PQclear(res);
+    Pq().PQclear(res);
     impl_->NoteTransactionState();
     throw EDatabaseError(err);
   }
-  PQclear(res);
+  Pq().PQclear(res);
   // A COMMIT or ROLLBACK written in the script ends the explicit transaction too.
   impl_->NoteTransactionState();
 }
@@ -358,9 +375,9 @@ std::unique_ptr<TRowCursor> PgSession::OpenCursor(const std::string& sql,
   if (began) StartTransaction();
   std::string name = "qln_cursor_" + std::to_string(++impl_->cursor_serial);
   PGresult* res = impl_->Exec("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, params);
-  const bool ok = res && PQresultStatus(res) == PGRES_COMMAND_OK;
+  const bool ok = res && Pq().PQresultStatus(res) == PGRES_COMMAND_OK;
   std::string err = ok ? std::string() : ErrorText(impl_->conn, res);
-  PQclear(res);
+  Pq().PQclear(res);
   if (!ok) {
     // A statement that cannot run leaves no transaction of its own behind.
     if (began) {
@@ -388,7 +405,7 @@ void PgSession::Close() {
       error = e.what();
     }
   }
-  PQfinish(impl_->conn);
+  Pq().PQfinish(impl_->conn);
   impl_->conn = nullptr;
   if (!error.empty()) throw EDatabaseError(error);
 }

@@ -126,9 +126,7 @@ bool TCommandLine::CommandLineMode() {
 bool TCommandLine::ParseCommandLine() {
   const TCommandLineValues v = ReadCommandLine(params_);
   if (v.UsageAsked) ShowUsage();
-  TCommandLineValues usage_only;
-  usage_only.UsageAsked = true;
-  only_usage_ = v == usage_only;
+  only_usage_ = OnlyUsageAsked(params_);
   if (v.MasterScript.empty() && v.MasterAlias.empty()) return false;
   if (v.TargetScript.empty() && v.TargetAlias.empty()) return false;
   return RunCommandLine(v.MasterScript, v.TargetScript, v.MasterAlias, v.Update, v.ResultScript, v.TargetAlias);
@@ -171,15 +169,25 @@ bool TCommandLine::RunCommandLine(const std::string& MasterScript, const std::st
   return true;
 }
 
-void TCommandLine::ShowUsage() {
-  usage_shown_ = true;
+void WriteUsage(std::FILE* out) {
   std::string text;
   for (std::string_view line : UsageLines()) {
     text += line;
     text += '\n';
   }
-  std::fwrite(text.data(), 1, text.size(), usage_out_);
-  std::fflush(usage_out_);
+  std::fwrite(text.data(), 1, text.size(), out);
+  std::fflush(out);
+}
+
+bool OnlyUsageAsked(const std::vector<std::string>& aParams) {
+  TCommandLineValues usage_only;
+  usage_only.UsageAsked = true;
+  return ReadCommandLine(aParams) == usage_only;
+}
+
+void TCommandLine::ShowUsage() {
+  usage_shown_ = true;
+  WriteUsage(usage_out_);
 }
 
 int TCommandLine::ExitStatus() const {

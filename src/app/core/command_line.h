@@ -45,6 +45,10 @@ TCommandLineValues ReadCommandLine(const std::vector<std::string>& aParams);
 
 // The usage text, line by line.
 const std::vector<std::string_view>& UsageLines();
+// Writes the usage text to `out` and flushes it.
+void WriteUsage(std::FILE* out);
+// The parameters ask for the usage text and nothing else ("-?", "-h").
+bool OnlyUsageAsked(const std::vector<std::string>& aParams);
 
 class TCommandLine {
  public:

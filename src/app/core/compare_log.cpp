@@ -1,5 +1,8 @@
 #include "app/core/compare_log.h"
 
+#include <chrono>
+#include <ctime>
+
 #include "app/core/main_state.h"
 #include "app/core/run_view.h"
 #include "app/core/secret_mask.h"
@@ -12,6 +15,18 @@ namespace {
 constexpr std::string_view kErrorPrefix = "Error: ";
 
 }  // namespace
+
+QDateTime TCompareLog::LocalNow() {
+  using namespace std::chrono;
+  const system_clock::time_point now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const int millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
+                   QTime(local.tm_hour, local.tm_min, local.tm_sec, millis), Qt::OffsetFromUTC,
+                   static_cast<int>(local.tm_gmtoff));
+}
 
 TCompareLog::TCompareLog(const TMainState& state, const TSecretMask& mask) : state_(state), mask_(mask) {}
 

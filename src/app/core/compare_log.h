@@ -46,7 +46,11 @@ class TCompareLog {
 
   TLogFile LogFileCmp;
   // The local time of each line; a test fixes it.
-  std::function<QDateTime()> Clock = [] { return QDateTime::currentDateTime(); };
+  std::function<QDateTime()> Clock = LocalNow;
+  // The local time now, as a time with its offset from UTC: QDateTime's own
+  // local time reads the time zone again for every call, which cost more than
+  // the rest of a log line.
+  static QDateTime LocalNow();
 
  private:
   const TMainState& state_;

@@ -6,6 +6,7 @@
 // trees and panes have nothing to show on a terminal.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -26,12 +27,17 @@ class TConsoleView final : public TRunView {
   void ShowFailedStatements(const TCustomSQLExec& exec) override;
 
  private:
+  // Standard error is flushed with every line, standard output (after the
+  // lines before it, so that the two keep their order on one terminal or file)
+  // when an error line comes and at least every 100 ms: a flush per line was
+  // a system call per object read.
   void Write(std::FILE* to, const std::string& line);
 
   const TSecretMask& mask_;
   std::FILE* out_;  // not owned
   std::FILE* err_;  // not owned
   std::mutex mutex_;
+  std::chrono::steady_clock::time_point out_flushed_{};
 };
 
 // One message as the command line shows it: its type, its text and, when it

@@ -28,6 +28,8 @@ bool TPrompter::DatabaseLogin(std::string_view /*DatabaseName*/, std::string& /*
 void TStderrPrompter::ShowMessage(std::string_view text) {
   std::string line = mask_ != nullptr ? mask_->Apply(text) : std::string(text);
   line += '\n';
+  // The log lines before it first: standard output is not flushed per line.
+  std::fflush(stdout);
   std::fwrite(line.data(), 1, line.size(), stderr);
   std::fflush(stderr);
 }

@@ -54,12 +54,18 @@ TQuillonShell::~TQuillonShell() {
 }
 
 int QuillonMain(int argc, char** argv) {
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
+  // The usage text alone needs neither the settings nor the engines: it is
+  // written before any of them is made, so that asking for it is instant.
+  if (OnlyUsageAsked(params)) {
+    WriteUsage(stdout);
+    return kExitSuccess;
+  }
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Tessaly");
   QCoreApplication::setApplicationName("Quillon");
   QCoreApplication::setApplicationVersion(ToQString(GetFileVersionString()));
-  std::vector<std::string> params;
-  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
 
   TSecretMask secrets;
   TStderrPrompter prompter(&secrets);

@@ -23,6 +23,7 @@
 #include "core/model/scoped_value.h"
 #include "core/vocabulary/types.h"
 #include "rtl/object.h"
+#include "rtl/object_pool.h"
 
 namespace qln {
 
@@ -41,6 +42,11 @@ class TDbObj : public TObject {
   ~TDbObj() override;
   TDbObj(const TDbObj&) = delete;
   TDbObj& operator=(const TDbObj&) = delete;
+
+  // A model holds many objects of a few sizes, made and freed together: they
+  // come from the object pool (rtl/object_pool.h), not one by one from the heap.
+  static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
 
   std::string_view ClassName() const override { return "TDbObj"; }
 

@@ -61,6 +61,11 @@ void TCustomParser::DoLogNextLine(const std::string& text) {
   }
 }
 
+bool TCustomParser::LogsObjectLines() const {
+  const TCustomExtract* extractor = ModelExtractor();
+  return extractor == nullptr || extractor->ShowFullLog;
+}
+
 void TCustomParser::DoProgressUpdate() {
   if (!UpdateProgress) return;
   if (OnProgressUpdate) {

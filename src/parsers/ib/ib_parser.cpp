@@ -735,7 +735,7 @@ void TIbParser::ParseException(bool aAlter) {
   NextSymbol();
   std::string name;
   if (ReadName(name)) {
-    DoLogNextLine(std::string(ib_text::kLogException) + name);
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogException) + name);
     if (Check(kSyString)) {
       TExcData* existing = aAlter && Objs != nullptr ? dynamic_cast<TExcData*>(Objs->GetException(name)) : nullptr;
       if (existing != nullptr) {
@@ -757,7 +757,7 @@ void TIbParser::ParseGenerator() {
   NextSymbol();
   std::string name;
   if (ReadName(name)) {
-    DoLogNextLine(std::string(ib_text::kLogGenerator) + name);
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogGenerator) + name);
     auto gnr = std::make_unique<TGnrData>(Objs);
     gnr->SetObjName(name);
     while (Sy != kSyTerm && Sy != kSyEOF) {

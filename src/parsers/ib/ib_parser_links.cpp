@@ -57,7 +57,7 @@ void TIbParser::RemoveIndexesOfKeys() {
     const auto* key =
         index != nullptr ? dynamic_cast<const TCtrData*>(Objs->Ctr.Find(index->ObjName())) : nullptr;
     if (key == nullptr || !RepeatsKey(*index, *key)) continue;
-    DoLogNextLine(std::string(ib_text::kLogRemoveIndex) + index->Def() + std::string(kCrLf) +
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogRemoveIndex) + index->Def() + std::string(kCrLf) +
                   std::string(ib_text::kLogForConstraint) + key->Def());
     repeated.push_back(index);
   }

@@ -97,7 +97,7 @@ void TIbParser::ParseView(bool aOrAlter) {
     SkipUntil({kSyTerm});
     return EndStatement(stStatement, {}, dboView, odbCreate);
   }
-  DoLogNextLine(std::string(ib_text::kLogView) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogView) + name);
   // CREATE OR ALTER VIEW and ALTER VIEW change a view the model holds in place.
   auto* view = aOrAlter && Objs != nullptr ? dynamic_cast<TViwData*>(Objs->GetView(name)) : nullptr;
   std::unique_ptr<TViwData> made;
@@ -190,7 +190,7 @@ void TIbParser::ParseProcedure(bool aAlter) {
     SkipUntil({kSyTerm});
     return EndStatement(stProcedure, {}, dboProcedure, operation);
   }
-  DoLogNextLine(std::string(ib_text::kLogProcedure) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogProcedure) + name);
   auto* proc = aAlter && Objs != nullptr ? dynamic_cast<TPrcData*>(Objs->GetProcedure(name)) : nullptr;
   std::unique_ptr<TPrcData> made;
   if (proc == nullptr) {
@@ -382,7 +382,7 @@ void TIbParser::ParseTrigger(TTriggerStatement aStatement) {
     trigger->InsUpdDel = events;
     trigger->Typ = type - 1;
   }
-  DoLogNextLine(std::string(ib_text::kLogTrigger) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogTrigger) + name);
 
   bool body = false;
   if (Sy == kAs) {
@@ -405,7 +405,7 @@ void TIbParser::ParseExternalFunction() {
     SkipUntil({kSyTerm});
     return EndStatement(stStatement, {}, dboFunction, odbCreate);
   }
-  DoLogNextLine(std::string(ib_text::kLogExternalFunction) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogExternalFunction) + name);
   auto udf = std::make_unique<TUdfData>(Objs);
   udf->SetObjName(name);
   while (BeginsUdfParam(Sy)) {

@@ -47,7 +47,7 @@ void TIbParser::ParseCreateTable(bool aGlobalTemporary) {
   TableName = name;
   waiting_bodies_.clear();
   waiting_refused_.clear();
-  DoLogNextLine(std::string(ib_text::kLogTable) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogTable) + name);
   auto table = std::make_unique<TTblData>(Objs);
   table->SetObjName(name);
   table->GlobalTemporary = aGlobalTemporary;
@@ -143,7 +143,7 @@ TIbParser::TClauseReport TIbParser::ParseConstraint(const std::string& aTable, c
     case kCheck:
       key->SetctType(ctCheck);
       ReadObjBody(key.get(), -1);
-      DoLogNextLine(std::string(ib_text::kLogCheck) + key->Def());
+      if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogCheck) + key->Def());
       report.Kind = dboCheck;
       break;
     case kForeign:
@@ -165,20 +165,20 @@ TIbParser::TClauseReport TIbParser::ParseConstraint(const std::string& aTable, c
       if (report.Kind == dboPKey && Check(kKey)) NextSymbol();
       if (Sy == kSyLParen) ReadColumnList(key->Flds);
       ParseUsingIndex(*key);
-      DoLogNextLine(std::string(report.Kind == dboPKey ? ib_text::kLogPrimaryKey : ib_text::kLogUnique) +
+      if (LogsObjectLines()) DoLogNextLine(std::string(report.Kind == dboPKey ? ib_text::kLogPrimaryKey : ib_text::kLogUnique) +
                     key->Def());
       if (report.Kind == dboPKey && !AcceptPrimaryKey(*key)) return report;
       break;
     default: Check(kPrimary); return report;
   }
   if (report.Kind == dboFKey && Objs != nullptr) {
-    DoLogNextLine(std::string(ib_text::kLogForeignKey1) + key->Caption());
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogForeignKey1) + key->Caption());
     if (TDbObj* same = Objs->Ctr.Find(key->ObjKeyDef())) {
       WrnMsg(ib_text::kDuplicateForeignKey);
       WrnMsg(same->Def());
       WrnMsg("");
     }
-    DoLogNextLine(std::string(ib_text::kLogForeignKey2) + key->Def());
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogForeignKey2) + key->Def());
   }
   const bool ibe = StartsWithText(key->ObjName(), kIBEPrefix) || StartsWithText(key->TblName(), kIBEPrefix);
   const TDbObj* read = key.get();
@@ -503,7 +503,7 @@ void TIbParser::ParseCreateIndex() {
   } else if (Check(kSyLParen)) {
     ReadColumnList(index->Flds);
   }
-  DoLogNextLine(std::string(ib_text::kLogIndex) + index->Def());
+  if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogIndex) + index->Def());
   if (!name.empty()) AddObj(std::move(index));
   EndStatement(stStatement, name, dboIndex, odbCreate);
 }
@@ -515,7 +515,7 @@ void TIbParser::ParseAlterIndex() {
     if (Sy == kActive || Sy == kInactive) {
       if (auto* index = Objs != nullptr ? dynamic_cast<TIdxData*>(Objs->GetIndex(name)) : nullptr) {
         index->Active = Sy == kActive;
-        DoLogNextLine(std::string(ib_text::kLogAlterIndex) + index->Def());
+        if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogAlterIndex) + index->Def());
       }
       NextSymbol();
     } else {
@@ -531,7 +531,7 @@ void TIbParser::ParseCreateDomain() {
   NextSymbol();  // DOMAIN
   std::string name;
   if (ReadName(name)) {
-    DoLogNextLine(std::string(ib_text::kLogDomain) + name);
+    if (LogsObjectLines()) DoLogNextLine(std::string(ib_text::kLogDomain) + name);
     auto domain = std::make_unique<TDmnData>(Objs);
     domain->SetObjName(name);
     if (Sy == kAs) NextSymbol();

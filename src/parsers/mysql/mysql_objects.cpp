@@ -56,7 +56,7 @@ void TMySQLParser::ParseView(TViwData* aView, const TCreatePrefix& aPrefix) {
   CheckNext(kAs);
   view->Body = ReadBodyToTerm();
   Report(stStatement, name, dboView, odbCreate);
-  DoLogNextLine(std::string(mysql_text::kLogView) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(mysql_text::kLogView) + name);
   if (owned == nullptr) return;
   // CREATE OR REPLACE VIEW, and a dump's stand-in view made again: the later
   // one holds.
@@ -129,7 +129,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrigger) {
   trigger->Typ = MySQLTriggerType(*trigger);
   // A body of one statement or a BEGIN ... END block, to the terminator.
   trigger->Body = ReadBodyToTerm();
-  DoLogNextLine(std::string(mysql_text::kLogTrigger) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(mysql_text::kLogTrigger) + name);
   Report(stStatement, name, dboTrigger, operation);
   if (owned != nullptr) AddObj(std::move(owned));
 }
@@ -174,7 +174,7 @@ void TMySQLParser::ParseRoutine(bool aIsProcedure) {
   }
   ReadRoutineOptions(*prc);
   prc->Body = ReadBodyToTerm();
-  DoLogNextLine(std::string(prc->Func ? mysql_text::kLogFunction : mysql_text::kLogProcedure) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(prc->Func ? mysql_text::kLogFunction : mysql_text::kLogProcedure) + name);
   Report(stStatement, name, dboProcedure, operation);
   if (owned != nullptr) AddObj(std::move(owned));
 }

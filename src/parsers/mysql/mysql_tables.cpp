@@ -125,7 +125,7 @@ void TMySQLParser::ParseCreateTable(TTblData* aTable) {
   }
   ReadTableOptions(*table);
   Report(stStatement, name, dboTable, odbCreate);
-  DoLogNextLine(std::string(mysql_text::kLogTable) + name);
+  if (LogsObjectLines()) DoLogNextLine(std::string(mysql_text::kLogTable) + name);
   if (owned != nullptr && AddObj(std::move(owned)) == nullptr) RemoveTableKeys(name);
 }
 
@@ -431,7 +431,7 @@ std::string TMySQLParser::ReadDefaultLiteral() {
 // ---- Keys, indexes and checks
 
 void TMySQLParser::FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog) {
-  DoLogNextLine(std::string(aLog) + aObj->Def());
+  if (LogsObjectLines()) DoLogNextLine(std::string(aLog) + aObj->Def());
   AddObj(std::move(aObj));
 }
 

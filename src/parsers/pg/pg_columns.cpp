@@ -530,7 +530,7 @@ void TPGSQLParser::FileConstraint(std::unique_ptr<TCtrData> aCtr, const TKeyOwne
                                   std::string_view aLog) {
   if (aCtr->ObjName().empty()) aCtr->SetObjName(ServerChosenName(*aCtr, aOwner));
   aCtr->CheckSysName();
-  DoLogNextLine(std::string(aLog) + aCtr->Def());
+  if (LogsObjectLines()) DoLogNextLine(std::string(aLog) + aCtr->Def());
   AddObj(std::move(aCtr));
 }
 

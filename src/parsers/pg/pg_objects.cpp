@@ -177,7 +177,7 @@ void TPGSQLParser::ParseCreateIndex(bool aUnique) {
   }
   idx->SetObjName(name);
   stObjName = name;
-  DoLogNextLine(std::string(pg_text::kLogIndex) + idx->Def());
+  if (LogsObjectLines()) DoLogNextLine(std::string(pg_text::kLogIndex) + idx->Def());
   AddObj(std::move(idx));
 }
 

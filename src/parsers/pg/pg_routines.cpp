@@ -664,7 +664,7 @@ void TPGSQLParser::ParsePendingBodies() {
   for (const TPendingBody& b : pending) {
     TDbObj* obj = b.Kind == dboView ? Objs->Viw.Find(b.Key) : Objs->Prc.Find(b.Key);
     if (obj == nullptr) continue;  // refused by the reader, or dropped
-    DoLogNextLine(std::string(kParseBody) + FullName(obj->Schema(), obj->ObjName()));
+    if (LogsObjectLines()) DoLogNextLine(std::string(kParseBody) + FullName(obj->Schema(), obj->ObjName()));
     body_line_offset_ = b.Line - 1;
     ParseObjText(obj);
     body_line_offset_ = 0;

@@ -79,7 +79,7 @@ void TPGSQLParser::ParseCreateTable(bool aTemporary, bool aUnlogged, int aUnlogg
     ReadTableElements(*table, owner);
   }
   ReadTableOptions(*table, full);
-  DoLogNextLine(std::string(pg_text::kLogTable) + table->ObjName());
+  if (LogsObjectLines()) DoLogNextLine(std::string(pg_text::kLogTable) + table->ObjName());
   AddObj(std::move(table));
 }
 

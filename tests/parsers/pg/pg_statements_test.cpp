@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
 #include "parsers/pg/pg_parse.h"
 
 namespace qln {
@@ -212,6 +214,29 @@ TEST(PGStatementTest, NormalizesTheDefaultsOlderServersStore) {
       {"0", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(PGNormalizeDefault(c.Stored), c.Kept) << c.Stored;
+}
+
+// A read writes a line for each object only when the run asked for the full
+// log; the line of the script itself comes either way.
+TEST(PGObjectLogTest, ObjectLinesComeOnlyWithTheFullLog) {
+  for (const bool full : {true, false}) {
+    TDBStructure structure;
+    structure.Metadata()->SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    TCustomExtract extractor;
+    extractor.SetDBStructure(&structure);
+    extractor.ShowFullLog = full;
+    std::vector<std::string> log;
+    extractor.OnLogNextLine = [&](TObject*, const std::string& line) { log.push_back(line); };
+    TPGSQLParser parser(&extractor);
+    parser.SetScriptFileName("s.sql");
+    parser.ParseScript({"CREATE TABLE t (a integer PRIMARY KEY);", "CREATE INDEX ix ON t (a);"},
+                       structure.Metadata());
+    EXPECT_EQ(structure.Metadata()->Idx.Count(), 1);
+    if (full)
+      EXPECT_THAT(log, ElementsAre("Parse Script: s.sql", HasSubstr("PRIMARY KEY"), "Table: t", HasSubstr("ix")));
+    else
+      EXPECT_THAT(log, ElementsAre("Parse Script: s.sql"));
+  }
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+#include "rtl/object_pool.h"
+
+#include <array>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace qln::object_pool {
+
+namespace {
+
+constexpr std::size_t kGrain = alignof(std::max_align_t);  // 16 on x86-64
+// Objects above this size are rare (a few kinds with large option records)
+// and come from the general heap.
+constexpr std::size_t kLargestPooled = 4096;
+// The size of a huge page on x86-64 and arm64: a block of this size and
+// alignment can be one page.
+constexpr std::size_t kBlockSize = std::size_t{2} << 20;
+
+struct TFreeItem {
+  TFreeItem* Next;
+};
+
+class TPool {
+ public:
+  void* Allocate(std::size_t size) {
+    const std::size_t rounded = Rounded(size);
+    std::lock_guard lock(mutex_);
+    TFreeItem*& head = free_[rounded / kGrain];
+    if (head != nullptr) {
+      TFreeItem* item = head;
+      head = item->Next;
+      return item;
+    }
+    if (static_cast<std::size_t>(end_ - next_) < rounded) NewBlock();
+    void* memory = next_;
+    next_ += rounded;
+    return memory;
+  }
+
+  void Release(void* memory, std::size_t size) noexcept {
+    auto* item = static_cast<TFreeItem*>(memory);
+    std::lock_guard lock(mutex_);
+    TFreeItem*& head = free_[Rounded(size) / kGrain];
+    item->Next = head;
+    head = item;
+  }
+
+ private:
+  static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+
+  // The rest of the current block is left unused: at most one object's worth.
+  void NewBlock() {
+    void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (block == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    // Only advice: where huge pages are off, the block is ordinary pages.
+    madvise(block, kBlockSize, MADV_HUGEPAGE);
+#endif
+    next_ = static_cast<char*>(block);
+    end_ = next_ + kBlockSize;
+  }
+
+  std::mutex mutex_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::array<TFreeItem*, kLargestPooled / kGrain + 1> free_{};
+};
+
+// Never destroyed: objects freed during the program's exit (statics holding
+// models) still find it.
+TPool& Pool() {
+  static TPool* pool = new TPool;
+  return *pool;
+}
+
+}  // namespace
+
+// Under AddressSanitizer every object comes from the general heap, so that a
+// use after free or a leak of a model object is still reported.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+void* Allocate(std::size_t size) {
+  if (!kPooled || size > kLargestPooled) return ::operator new(size);
+  return Pool().Allocate(size);
+}
+
+void Release(void* memory, std::size_t size) noexcept {
+  if (memory == nullptr) return;
+  if (!kPooled || size > kLargestPooled) {
+    ::operator delete(memory, size);
+    return;
+  }
+  Pool().Release(memory, size);
+}
+
+}  // namespace qln::object_pool

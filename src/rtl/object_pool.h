@@ -1,0 +1,22 @@
+// Memory for many small objects that live about as long as each other: the
+// objects of a schema model (hundreds of thousands of columns, keys and links
+// for a large schema). They are carved from large blocks instead of being
+// asked of the general heap one by one: most of the cost of building a model
+// was the first touch of each fresh page the heap handed out, and large blocks
+// can be backed by huge pages, which the kernel maps hundreds of times fewer
+// at a time. A freed object's memory goes to a free list of its size and is
+// reused by the next object of that size; the blocks stay with the process,
+// as the general heap keeps what it grew to.
+#pragma once
+
+#include <cstddef>
+
+namespace qln::object_pool {
+
+// Memory for an object of `size` bytes, aligned for any object type; throws
+// std::bad_alloc when there is none. Thread-safe.
+void* Allocate(std::size_t size);
+// Gives back what Allocate(size) returned, with the same size.
+void Release(void* memory, std::size_t size) noexcept;
+
+}  // namespace qln::object_pool
