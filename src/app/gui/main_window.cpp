@@ -309,6 +309,7 @@ QWidget* TIBDBForm::CreateAliasPanel() {
   layout->addWidget(VTSrv, 1);
   panel_alias_count_ = new QLabel("0", PanelDbAliases);
   panel_alias_count_->setObjectName("PanelAliasCount");
+  panel_alias_count_->setToolTip("Aliases checked for a batch run");
   layout->addWidget(panel_alias_count_);
   return PanelDbAliases;
 }
@@ -916,7 +917,6 @@ void TIBDBForm::ShowScriptText(const std::vector<std::string>& lines, TDatabaseT
   UpdMemo->setLexer(Lexer);
   UpdMemo->setText(JoinedLines(lines));
   UpdMemo->setCursorPosition(0, 0);
-  label_line_->setText(QString("Line: %1").arg(lines.size()));
 }
 
 void TIBDBForm::SetGaugeValue(int value, int max_value) {

@@ -8,8 +8,8 @@
 //                                              "Examples") in the program folder
 //   qln_tour OUTPUT_FOLDER                     plays the tour, prints each image's path
 //
-// The compare is held open while it is grabbed by a reader that waits for the
-// tour before it reads the master; the program itself never waits so.
+// The compare is held open while it is grabbed by a master reader that waits
+// for the tour half-way through; the program itself never waits so.
 #include <cstdio>
 #include <memory>
 #include <semaphore>
@@ -44,23 +44,31 @@ namespace {
 
 constexpr int kWaitMs = 120000;
 
-// The hub whose master reader waits until the tour has grabbed the running compare.
+// The hub whose master reader waits, half-way, until the tour has grabbed the
+// running compare.
 class TPausingDataMod final : public TqlnDataMod {
  public:
   using TqlnDataMod::TqlnDataMod;
 
+  // The master's reader (the second read) stops half-way through its steps.
   TCustomExtract* GetDBExtract(TDatabaseType aDatabaseType) override {
-    if (++reads_ == 2) {  // the target has been read; the master is next
-      Paused.release();
-      Resume.acquire();
-    }
-    return TqlnDataMod::GetDBExtract(aDatabaseType);
+    TCustomExtract* reader = TqlnDataMod::GetDBExtract(aDatabaseType);
+    if (++reads_ == 2 && reader != nullptr)
+      reader->OnProgressUpdate = [this](TObject* sender, int value, int max_value) {
+        QuillonProgressUpdate(sender, value, max_value);
+        if (paused_ || max_value <= 0 || value * 2 < max_value) return;
+        paused_ = true;
+        Paused.release();
+        Resume.acquire();
+      };
+    return reader;
   }
 
   std::binary_semaphore Paused{0}, Resume{0};
 
  private:
   int reads_ = 0;
+  bool paused_ = false;
 };
 
 class TTour {
@@ -131,7 +139,7 @@ class TTour {
     bool ended = false;
     QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
     form.CmdCompare->trigger();
-    // Held before the master is read: the gauge stands part-way and Terminate is enabled.
+    // Held half-way through the master: the gauge stands part-way and Terminate is enabled.
     if (!QTest::qWaitFor([this] { return Hub->Paused.try_acquire(); }, kWaitMs)) Fail("the compare never paused");
     if (!form.CmdTerminate->isEnabled()) Fail("Terminate is not enabled during the compare");
     if (!QTest::qWaitFor([&form] { return form.LogMemo->LineCount() > 2; }, 5000)) Fail("no log line during the compare");
