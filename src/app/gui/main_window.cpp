@@ -401,6 +401,23 @@ void TIBDBForm::RefreshBoxes() {
   }
 }
 
+QWidget* TIBDBForm::DialectPage(QWidget* parent, const char* versionName, const QStringList& versions,
+                                int* versionItem, std::initializer_list<TBoxSpec> boxes) {
+  auto* page = new QWidget(parent);
+  auto* grid = new QGridLayout(page);
+  int row = 0;
+  if (versionItem != nullptr) {
+    QComboBox* version = MakeCombo(page, versionName, versions, *versionItem);
+    connect(version, &QComboBox::currentIndexChanged, this, [versionItem](int item) { *versionItem = item; });
+    grid->addWidget(new QLabel("SQL-Server version:", page), row, 0);
+    grid->addWidget(version, row++, 1);
+  }
+  for (const TBoxSpec& box : boxes) grid->addWidget(AddBox(page, box.Name, box.Caption, *box.Value), row++, 0, 1, 2);
+  grid->setRowStretch(row, 1);
+  grid->setColumnStretch(2, 1);
+  return page;
+}
+
 QWidget* TIBDBForm::CreateOptionPages() {
   TMainState& s = shell_.State;
   auto* pages = new QTabWidget(this);
@@ -481,37 +498,17 @@ QWidget* TIBDBForm::CreateOptionPages() {
   pages->addTab(ib, "IB/FB");
 
   // "Sybase", "MS SQL", "MySQL"
-  auto* asa = new QWidget(pages);
-  auto* asa_layout = new QGridLayout(asa);
-  auto* asa_version = MakeCombo(asa, "cbASAServerVersion", kASAServerVersions,
-                                s.ASAServerVersionItem);
-  connect(asa_version, &QComboBox::currentIndexChanged, this, [&s](int item) { s.ASAServerVersionItem = item; });
-  asa_layout->addWidget(new QLabel("SQL-Server version:", asa), 0, 0);
-  asa_layout->addWidget(asa_version, 0, 1);
-  asa_layout->addWidget(AddBox(asa, "cbASA_CaseSensitiveIdents", "Case-sensitive identifiers", s.ASA_CaseSensitiveIdents),
-                        1, 0, 1, 2);
-  asa_layout->setRowStretch(2, 1);
-  asa_layout->setColumnStretch(2, 1);
-  pages->addTab(asa, "Sybase");
-  auto* ms = new QWidget(pages);
-  auto* ms_layout = new QGridLayout(ms);
-  auto* ms_version = MakeCombo(ms, "cbMSSQLServerVersion", kMSSQLServerVersions,
-                               s.MSSQLServerVersionItem);
-  connect(ms_version, &QComboBox::currentIndexChanged, this, [&s](int item) { s.MSSQLServerVersionItem = item; });
-  ms_layout->addWidget(new QLabel("SQL-Server version:", ms), 0, 0);
-  ms_layout->addWidget(ms_version, 0, 1);
-  ms_layout->addWidget(AddBox(ms, "cbMS_CaseSensitiveIdents", "Case-sensitive identifiers", s.MS_CaseSensitiveIdents),
-                       1, 0, 1, 2);
-  ms_layout->addWidget(AddBox(ms, "cbMS_IgnoreFileGroup", "Ignore FILEGROUP", s.MS_IgnoreFileGroup), 2, 0, 1, 2);
-  ms_layout->addWidget(
-      AddBox(ms, "cbMS_UpdColPos", "Update column position (! recreate tables)", s.MS_UpdColPos), 3, 0, 1, 2);
-  ms_layout->setColumnStretch(2, 1);
-  pages->addTab(ms, "MS SQL");
-  auto* my = new QWidget(pages);
-  auto* my_layout = new QVBoxLayout(my);
-  my_layout->addWidget(AddBox(my, "cbMy_CaseSensitiveIdents", "Case-sensitive identifiers", s.My_CaseSensitiveIdents));
-  my_layout->addStretch();
-  pages->addTab(my, "MySQL");
+  pages->addTab(DialectPage(pages, "cbASAServerVersion", kASAServerVersions, &s.ASAServerVersionItem,
+                            {{"cbASA_CaseSensitiveIdents", "Case-sensitive identifiers", &s.ASA_CaseSensitiveIdents}}),
+                "Sybase");
+  pages->addTab(DialectPage(pages, "cbMSSQLServerVersion", kMSSQLServerVersions, &s.MSSQLServerVersionItem,
+                            {{"cbMS_CaseSensitiveIdents", "Case-sensitive identifiers", &s.MS_CaseSensitiveIdents},
+                             {"cbMS_IgnoreFileGroup", "Ignore FILEGROUP", &s.MS_IgnoreFileGroup},
+                             {"cbMS_UpdColPos", "Update column position (! recreate tables)", &s.MS_UpdColPos}}),
+                "MS SQL");
+  pages->addTab(DialectPage(pages, nullptr, {}, nullptr,
+                            {{"cbMy_CaseSensitiveIdents", "Case-sensitive identifiers", &s.My_CaseSensitiveIdents}}),
+                "MySQL");
 
   // "Options"
   auto* options = new QWidget(pages);
@@ -684,6 +681,7 @@ void TIBDBForm::ApplySettings() {
   if (win_.MainWindowPage >= 0 && win_.MainWindowPage < PageControlMain->count())
     PageControlMain->setCurrentIndex(win_.MainWindowPage);
   CmdBreakOnError->setChecked(s.BreakOnError);
+  CmdBreakOnError->setToolTip(s.BreakOnError ? "Break on Error: Stop after 1-st error" : "Break on Error: Ignore errors");
 
   // The stored aliases; a name no alias has shows the picker's first node.
   FocusComboTreeAlias(*Master.Alias, s.Master.Alias);

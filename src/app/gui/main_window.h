@@ -8,10 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include <QMainWindow>
+#include <QStringList>
 
 #include "app/core/window_settings.h"
 #include "core/vocabulary/types.h"
@@ -165,6 +167,15 @@ class TIBDBForm : public QMainWindow {
   // The option boxes bound to the choices: each refreshed after "ALL objects"
   // or "Grant" changed several at once.
   QCheckBox* AddBox(QWidget* parent, const char* name, const QString& caption, bool& value);
+  // A dialect's option page: its server-version list (none without versionItem)
+  // and its boxes, one a row.
+  struct TBoxSpec {
+    const char* Name;
+    const char* Caption;
+    bool* Value;
+  };
+  QWidget* DialectPage(QWidget* parent, const char* versionName, const QStringList& versions, int* versionItem,
+                       std::initializer_list<TBoxSpec> boxes);
   void RefreshBoxes();
 
   TQuillonShell& shell_;

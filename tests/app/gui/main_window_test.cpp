@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScreen>
@@ -20,6 +21,8 @@
 
 #include "app/core/app_paths.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/login_dlg.h"
+#include "app/gui/message_box_prompter.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/window_fixture.h"
 
@@ -157,6 +160,13 @@ TEST_F(WindowTest, HideDatabasesHidesTheAliasPanelAndClearLogEmptiesTheLogs) {
   EXPECT_TRUE(form->PanelDbAliases->isVisible());
   EXPECT_EQ(form->CmdDbListView->text(), "Hide Databases");
 
+  // The compare log goes with the "Profiles" page while it shows.
+  const QWidget* databases_page = form->findChild<QWidget*>("TabSheetDatabases");
+  form->PageControlCompare->setCurrentIndex(1);
+  EXPECT_EQ(form->findChild<QWidget*>("PanelCmpLog")->parentWidget(), form->findChild<QWidget*>("TabSheetProfiles"));
+  form->PageControlCompare->setCurrentIndex(0);
+  EXPECT_EQ(form->findChild<QWidget*>("PanelCmpLog")->parentWidget(), databases_page);
+
   form->LogMemo->AppendLines({"a"});
   form->LogMemoSum->AppendLines({"b"});
   form->CmdClearLog->trigger();
@@ -264,6 +274,65 @@ TEST_F(WindowTest, FocusComboTreeAliasTakesTheFirstNodeForAnUnknownName) {
   EXPECT_EQ(picker.FocusedNode()->Data.DbAlias, "Beta");
   TIBDBForm::FocusComboTreeAlias(picker, "Gamma");
   EXPECT_EQ(picker.FocusedNode()->Data.DbAlias, "Alpha");
+}
+
+// An InterBase/Firebird alias without a password: the run asks for the login,
+// the dialog opens on the main thread, and what the user typed reaches the
+// connection the reader uses; Cancel changes nothing.
+TEST_F(WindowTest, AnAliasWithoutAPasswordAsksForTheLoginOnTheMainThread) {
+  MakeWindow();
+  TDBInfoData alias;
+  alias.ID = 1;
+  alias.DbAlias = alias.Caption = "Prod";
+  alias.DbPath = "/db/prod.fdb";
+  alias.UserName = "SYSDBA";
+  shell->Aliases.Add(nullptr, alias);
+  form->SyncComboBoxes();
+  TIBDBForm::FocusComboTreeAlias(*form->Master.Alias, "Prod");
+  TIBDBForm::FocusComboTreeAlias(*form->Target.Alias, "Prod");
+
+  TMessageBoxPrompter boxes;
+  InstallPrompter(&boxes);
+  struct TSeen {
+    bool OnMainThread = false, FocusOnPassword = false;
+    QString User;
+  };
+  std::vector<TSeen> seen;
+  bool cancel = false;
+  QTimer driver;
+  driver.setInterval(5);
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TLoginDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr || !dialog->isVisible()) return;
+    seen.push_back({QThread::currentThread() == qApp->thread(), dialog->focusWidget() == dialog->Password(),
+                    dialog->UserName()->text()});
+    if (cancel) {
+      dialog->reject();
+      return;
+    }
+    dialog->Password()->setText("typed");
+    dialog->Role()->setText("R1");
+    dialog->accept();
+  });
+  driver.start();
+  std::vector<std::pair<std::string, std::string>> read_with;
+  hub->DBReader.OnRead = [&] {
+    const TConnectionOptions& options = hub->QLNConnection.ConnectionOptions();
+    read_with.emplace_back(options.DBPassword, options.DBRoleName);
+  };
+  RunToEnd(form->CmdCompare);
+  cancel = true;
+  RunToEnd(form->CmdCompare);
+  InstallPrompter(&prompter);
+
+  ASSERT_EQ(seen.size(), 4u);  // target and master, twice
+  for (const TSeen& s : seen) {
+    EXPECT_TRUE(s.OnMainThread);
+    EXPECT_TRUE(s.FocusOnPassword);
+    EXPECT_EQ(s.User, "SYSDBA");
+  }
+  using TRead = std::pair<std::string, std::string>;
+  EXPECT_EQ(read_with, (std::vector<TRead>{{"typed", "R1"}, {"typed", "R1"}, {"", ""}, {"", ""}}));
 }
 
 // ---- Runs
