@@ -7,7 +7,9 @@
 make_examples_home() {
   local scratch=$1 tour=$2 side
   export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QLN_DATA_DIR="$scratch/program"
+  export XDG_RUNTIME_DIR="$scratch/runtime"
   mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$QLN_DATA_DIR" "$scratch/db"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
   for side in master target; do
     {
       echo "CREATE DATABASE '$scratch/db/$side.fdb';"

@@ -922,14 +922,6 @@ void TIBDBForm::SetGaugeValue(int value, int max_value) {
   Gauge->setValue(std::clamp(value, 0, Gauge->maximum()));
 }
 
-void TIBDBForm::StepGaugeValue() {
-  Gauge->setValue(std::min(Gauge->value() + 1, Gauge->maximum()));
-}
-
-void TIBDBForm::FillGaugeValue() {
-  Gauge->setValue(Gauge->maximum());
-}
-
 void TIBDBForm::SetUpdateGaugeValue(int value, int max_value) {
   GaugeUpd->setMaximum(std::max(1, max_value));
   GaugeUpd->setValue(std::clamp(value, 0, GaugeUpd->maximum()));

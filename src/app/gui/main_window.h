@@ -88,8 +88,6 @@ class TIBDBForm : public QMainWindow {
   void ShowScriptText(const std::vector<std::string>& lines, TDatabaseType dialect);
   void ClearResultViews();
   void SetGaugeValue(int value, int max_value);
-  void StepGaugeValue();
-  void FillGaugeValue();
   void SetUpdateGaugeValue(int value, int max_value);
   void SelectScriptAliasName(const std::string& alias);
 

@@ -1,5 +1,7 @@
 #include "app/gui/window_run_view.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
@@ -58,20 +60,37 @@ void TWindowRunView::ClearLogs() {
   });
 }
 
+void TWindowRunView::Show(TGauge& gauge) {
+  if (form_ == nullptr || gauge.Posted.exchange(true)) return;  // the queued call shows the newest value
+  Post([this, &gauge] {
+    gauge.Posted = false;
+    if (&gauge == &update_gauge_)
+      form_->SetUpdateGaugeValue(gauge.Value, gauge.Max);
+    else
+      form_->SetGaugeValue(gauge.Value, gauge.Max);
+  });
+}
+
 void TWindowRunView::SetGauge(int value, int max_value) {
-  Post([this, value, max_value] { form_->SetGaugeValue(value, max_value); });
+  gauge_.Max = max_value;
+  gauge_.Value = value;
+  Show(gauge_);
 }
 
 void TWindowRunView::StepGauge() {
-  Post([this] { form_->StepGaugeValue(); });
+  gauge_.Value = std::min(gauge_.Value + 1, gauge_.Max.load());
+  Show(gauge_);
 }
 
 void TWindowRunView::FillGauge() {
-  Post([this] { form_->FillGaugeValue(); });
+  gauge_.Value = gauge_.Max.load();
+  Show(gauge_);
 }
 
 void TWindowRunView::SetUpdateGauge(int value, int max_value) {
-  Post([this, value, max_value] { form_->SetUpdateGaugeValue(value, max_value); });
+  update_gauge_.Max = max_value;
+  update_gauge_.Value = value;
+  Show(update_gauge_);
 }
 
 void TWindowRunView::ClearResults() {

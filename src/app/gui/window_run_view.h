@@ -6,6 +6,7 @@
 // run has returned. Called on the main thread, everything is shown at once.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -55,9 +56,18 @@ class TWindowRunView final : public TRunView {
   // Keeps a result for ShowResults, or shows it at once on the main thread.
   void Keep(const std::function<void(TResults&)>& store);
 
+  // A gauge's latest value: a run may report thousands of steps a second, and
+  // the window shows only the newest, one queued call at a time.
+  struct TGauge {
+    std::atomic<int> Value{0}, Max{45};
+    std::atomic<bool> Posted{false};
+  };
+  void Show(TGauge& gauge);
+
   TIBDBForm* form_ = nullptr;
   std::mutex mutex_;
   TResults results_;
+  TGauge gauge_, update_gauge_;
 };
 
 }  // namespace qln
