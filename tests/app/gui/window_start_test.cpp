@@ -52,7 +52,7 @@ TEST_F(WindowStartTest, WithoutADisplayTheUsageAndNoWindow) {
   EXPECT_FALSE(usage.Err.contains("No display"));
 }
 
-TEST_F(WindowStartTest, TheWindowOpensAfterTheSplashAndItsCloseWritesTheSettings) {
+TEST_F(WindowStartTest, TheUsageThenTheSplashThenTheWindowWhoseCloseWritesTheSettings) {
   ScriptedPrompter prompter;
   TWindowHooks hooks;
   hooks.Prompter = &prompter;
@@ -74,7 +74,10 @@ TEST_F(WindowStartTest, TheWindowOpensAfterTheSplashAndItsCloseWritesTheSettings
   const QString ini = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                       "/Tessaly/Quillon.ini";
   QFile::remove(ini);
-  EXPECT_EQ(RunWindow({}, hooks), kExitSuccess);
+  // "-?" shows the usage first, then the window opens as without it.
+  EXPECT_EQ(RunWindow({"-?"}, hooks), kExitSuccess);
+  ASSERT_EQ(prompter.Shown().size(), 1u);
+  EXPECT_TRUE(prompter.Shown()[0].starts_with("Compare databases.\n\nUsage:\n")) << prompter.Shown()[0];
   EXPECT_EQ(captions, (QStringList{"5", "Ok"}));
   EXPECT_TRUE(shown);
   EXPECT_TRUE(QSettings(ini, QSettings::IniFormat).value("Common/MainWindowWidth").isValid()) << ini.toStdString();
