@@ -374,6 +374,16 @@ TEST_F(ExamplesWindowTest, TheExamplesCompareIntoEveryPane) {
   EXPECT_TRUE(form->UpdMemo->isReadOnly());
   EXPECT_TRUE(form->CmdCompare->isEnabled());
   EXPECT_FALSE(form->CmdTerminate->isEnabled());
+
+  // "Save metadata": the pane's text, under the name of the side's script.
+  EXPECT_EQ(form->MetadataFileSuggestion(true), "master.SQL");
+  EXPECT_EQ(form->MetadataFileSuggestion(false), "target.SQL");
+  ASSERT_TRUE(form->SaveMetadata(false, PathOf("target-metadata.sql")));
+  QFile metadata(PathOf("target-metadata.sql"));
+  ASSERT_TRUE(metadata.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(metadata.readAll()), form->MemoMetaDataT->text());
+  EXPECT_FALSE(form->SaveMetadata(true, PathOf("no-such-folder/m.sql")));
+  EXPECT_THAT(prompter.Shown().back(), HasSubstr("Metadata not saved to: "));
 }
 
 TEST_F(ExamplesWindowTest, AMasterWithASyntaxErrorOpensTheMessagesOnItsFirstMessage) {
