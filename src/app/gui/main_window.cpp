@@ -493,7 +493,11 @@ QWidget* TIBDBForm::CreateOptionPages() {
     modes->addButton(radio, mode);
     description_layout->addWidget(radio);
   }
-  connect(modes, &QButtonGroup::idClicked, this, [&s](int mode) { s.UpdateDescriptionMode = mode; });
+  connect(modes, &QButtonGroup::idClicked, this, [this](int mode) {
+    shell_.State.UpdateDescriptionMode = mode;
+    shell_.DataMod->Quillon.IBServerOptions().IBCompareOptions().UpdateDescriptionMode =
+        static_cast<TUpdateDescriptionType>(mode);
+  });
   ib_layout->addWidget(description, 0, 2, 5, 1);
   pages->addTab(ib, "IB/FB");
 
@@ -562,6 +566,7 @@ QWidget* TIBDBForm::CreateCompareLogPanel() {
   shared_box("cbLogDate", "Date", s.LogDate);
   shared_box("cbLogTime", "Time", s.LogTime);
   QCheckBox* full = AddBox(panel_cmp_log_, "cbFullLog", "Full Log", s.FullLog);
+  connect(full, &QCheckBox::toggled, this, [this](bool checked) { shell_.DataMod->Quillon.SetShowFullLog(checked); });
   row->addWidget(full);
   run_locked_.push_back(full);
   cb_save_log_cmp_ = new QCheckBox("Save log to file:", panel_cmp_log_);

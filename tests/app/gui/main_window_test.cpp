@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QRadioButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
@@ -200,6 +201,17 @@ TEST_F(WindowTest, AllObjectsAndGrantCheckTheirBoxes) {
   EXPECT_TRUE(shell->State.Cmp.UserGrant);
   all->click();
   EXPECT_TRUE(form->findChild<QCheckBox*>("cbCmpChk")->isChecked());
+}
+
+TEST_F(WindowTest, FullLogAndTheDescriptionModeReachTheEngineAtOnce) {
+  MakeWindow();
+  form->findChild<QCheckBox*>("cbFullLog")->click();
+  EXPECT_FALSE(shell->State.FullLog);
+  EXPECT_FALSE(hub->Quillon.ShowFullLog());
+  form->findChild<QRadioButton*>("rbUpdateDescription2")->click();
+  EXPECT_EQ(shell->State.UpdateDescriptionMode, 2);
+  EXPECT_EQ(hub->Quillon.IBServerOptions().IBCompareOptions().UpdateDescriptionMode,
+            static_cast<TUpdateDescriptionType>(2));
 }
 
 TEST_F(WindowTest, TheSourceBoxChoosesBetweenAliasAndFiles) {
