@@ -349,6 +349,8 @@ QWidget* TIBDBForm::CreateSide(bool master) {
   auto* grid = new QGridLayout(group);
   w.Source = MakeCombo(group, master ? "cbDbScM" : "cbDbScT", {"Database", "Script"}, side.Source);
   w.DBType = MakeCombo(group, master ? "cbDBTypeM" : "cbDBTypeT", DBTypeItems(), side.DBTypeItem);
+  w.DBType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  w.DBType->setMinimumContentsLength(10);
   grid->addWidget(w.Source, 0, 0);
   grid->addWidget(w.DBType, 0, 1);
 
@@ -471,16 +473,19 @@ QWidget* TIBDBForm::CreateOptionPages() {
   auto* ib_version = MakeCombo(ib, "cbIBServerVersion", kIBServerVersions,
                                s.IBServerVersionItem);
   connect(ib_version, &QComboBox::currentIndexChanged, this, [&s](int item) { s.IBServerVersionItem = item; });
-  ib_layout->addWidget(new QLabel("SQL-Server version:", ib), 0, 0);
-  ib_layout->addWidget(ib_version, 0, 1);
+  // Two columns, so that the page is no wider than the window's smallest size allows.
+  auto* version_row = new QHBoxLayout;
+  version_row->addWidget(new QLabel("SQL-Server version:", ib));
+  version_row->addWidget(ib_version, 1);
+  ib_layout->addLayout(version_row, 0, 0);
   ib_layout->addWidget(AddBox(ib, "cbDbCharSet", "Database: DEFAULT CHARACTER SET", s.DbCharSet), 1, 0);
   ib_layout->addWidget(AddBox(ib, "cbFldCharSet", "Fields: CHARACTER SET && COLLATE", s.FldCharSet), 2, 0);
   ib_layout->addWidget(AddBox(ib, "cbDataTypeConversion", "Allow datatype conversion", s.DatatypeConversion), 3, 0);
-  ib_layout->addWidget(AddBox(ib, "cbUpdateFieldPosition", "Update field position", s.UpdateFieldPosition), 1, 1);
-  ib_layout->addWidget(AddBox(ib, "cbGenerateCommit", "Generate COMMIT WORK statement", s.GenerateCommit), 2, 1);
+  ib_layout->addWidget(AddBox(ib, "cbUpdateFieldPosition", "Update field position", s.UpdateFieldPosition), 4, 0);
+  ib_layout->addWidget(AddBox(ib, "cbGenerateCommit", "Generate COMMIT WORK statement", s.GenerateCommit), 0, 1);
   ib_layout->addWidget(AddBox(ib, "cbExtractOnlyCmpObjs", "Extract only compared objects", s.ExtractOnlyComparedObjects),
-                       3, 1);
-  ib_layout->addWidget(AddBox(ib, "cbIgnoreIBEObjs", "Ignore IBE$... objects", s.IgnoreIBEObjects), 4, 1);
+                       1, 1);
+  ib_layout->addWidget(AddBox(ib, "cbIgnoreIBEObjs", "Ignore IBE$... objects", s.IgnoreIBEObjects), 5, 0);
   auto* description = new QGroupBox("Update DESCRIPTION using...", ib);
   auto* description_layout = new QVBoxLayout(description);
   auto* modes = new QButtonGroup(description);
@@ -498,7 +503,8 @@ QWidget* TIBDBForm::CreateOptionPages() {
     shell_.DataMod->Quillon.IBServerOptions().IBCompareOptions().UpdateDescriptionMode =
         static_cast<TUpdateDescriptionType>(mode);
   });
-  ib_layout->addWidget(description, 0, 2, 5, 1);
+  ib_layout->addWidget(description, 2, 1, 4, 1);
+  ib_layout->setColumnStretch(2, 1);
   pages->addTab(ib, "IB/FB");
 
   // "Sybase", "MS SQL", "MySQL"
@@ -536,6 +542,7 @@ QWidget* TIBDBForm::CreateOptionPages() {
   options_layout->addWidget(new QLabel("Text encoding", options), 0, 3);
   options_layout->addWidget(cbEncode, 0, 4);
   options_layout->setColumnStretch(5, 1);
+  options_layout->setRowStretch(3, 1);
   pages->addTab(options, "Options");
   run_locked_.push_back(pages);
   return pages;
@@ -587,6 +594,8 @@ QWidget* TIBDBForm::CreateCompareLogPanel() {
   LogMemo->setObjectName("LogMemo");
   LogMemo->SetSleepPause(200);
   LogMemo->SetAutoClear(true);
+  // A small window scrolls the page rather than squeezing the log to a line.
+  LogMemo->setMinimumHeight(140);
   PanelCmpErr = new QWidget(splitter);
   PanelCmpErr->setObjectName("PanelCmpErr");
   new QVBoxLayout(PanelCmpErr);
