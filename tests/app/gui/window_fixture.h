@@ -37,14 +37,7 @@ class WindowTest : public ProgramFolderTest {
     form.reset();
     shell.reset();
     hub = nullptr;
-    THubMaker maker;
-    if (spy)
-      maker = [this](const TShellContext& context) {
-        auto made = std::make_unique<TSpyDataMod>(context);
-        hub = made.get();
-        return made;
-      };
-    shell = std::make_unique<TQuillonShell>(*settings, view, secrets, maker);
+    shell = std::make_unique<TQuillonShell>(*settings, view, secrets, spy ? SpyHubMaker(hub) : THubMaker());
     form = std::make_unique<TIBDBForm>(*shell, view);
     form->show();
   }
