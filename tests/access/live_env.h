@@ -67,6 +67,18 @@ inline bool InCorpusSample(int ordinal) {
   return ordinal % CorpusSampleEvery() == 0;
 }
 
+// How isql-fb and the program's aliases name a Firebird database file of the
+// tests: through the private server scripts/db-services starts
+// (QLN_TEST_FB_SERVER, "127.0.0.1/port"), which starts the engine once for the
+// whole run, or, without it, as the file itself, which every process opens
+// through an embedded engine of its own (a second of system time each on a
+// busy machine). The program under test keeps its embedded engine for the
+// files it is given.
+inline std::string FirebirdServed(const std::string& file) {
+  const std::string server = Env("QLN_TEST_FB_SERVER");
+  return server.empty() ? file : server + ":" + file;
+}
+
 inline std::string FirebirdDir() {
   std::string dir = Env("QLN_TEST_FB_DIR");
   if (dir.empty()) dir = (std::filesystem::temp_directory_path() / "qln-access-fb").string();

@@ -1,8 +1,9 @@
 // Firebird's isql tool as the live tests use it: databases built the way a DBA
-// builds them (a script run by isql-fb, embedded, in a process of its own; the
-// stock employee database from Debian's firebird3.0-examples) and the metadata
-// extract that tells whether two databases have the same schema. A file must
-// not be held open by this process while isql opens it.
+// builds them (a script run by isql-fb in a process of its own, through the
+// tests' Firebird server where one runs; the stock employee database from
+// Debian's firebird3.0-examples) and the metadata extract that tells whether
+// two databases have the same schema. A file must not be held open by this
+// process while isql opens it.
 #pragma once
 
 #include <sys/wait.h>
@@ -14,10 +15,14 @@
 #include <sstream>
 #include <string>
 
+#include "access/live_env.h"
 #include "parsers/ib/employee_script.h"  // kEmployeeScriptGz
 #include "rtl/text.h"
 
 namespace qln::test {
+
+// isql-fb as the tests run it: as SYSDBA, with the password a server asks for.
+inline const std::string kIsql = "isql-fb -q -user SYSDBA -password masterkey";
 
 inline bool IsqlInstalled() {
   return std::system("command -v isql-fb >/dev/null 2>&1") == 0;
@@ -53,9 +58,10 @@ inline std::string BuildDatabaseWithIsql(const std::string& aScriptFile, const s
   const std::string runnable = aDatabase + ".isql";
   {
     std::ofstream out(runnable, std::ios::binary);
-    out << "CREATE DATABASE '" << ReplaceAll(aDatabase, "'", "''") << "';\n" << body.str() << "\n";
+    out << "CREATE DATABASE '" << ReplaceAll(testing_live::FirebirdServed(aDatabase), "'", "''") << "';\n"
+        << body.str() << "\n";
   }
-  std::string error = RunCommand("isql-fb -q -user SYSDBA -bail -i " + ShellQuoted(runnable));
+  std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(runnable));
   std::filesystem::remove(runnable);
   return error;
 }
@@ -81,12 +87,13 @@ inline std::string BuildEmployeeDatabase(const std::string& aDatabase) {
   std::string sql = text.str();
   const std::size_t at = sql.find(from);
   if (at == std::string::npos) return "no CREATE DATABASE line in " + std::string(kEmployeeScriptGz);
-  sql.replace(at, from.size(), "create database '" + ReplaceAll(aDatabase, "'", "''") + "'");
+  sql.replace(at, from.size(),
+              "create database '" + ReplaceAll(testing_live::FirebirdServed(aDatabase), "'", "''") + "'");
   {
     std::ofstream out(script, std::ios::binary);
     out << sql;
   }
-  std::string error = RunCommand("isql-fb -q -user SYSDBA -bail -i " + ShellQuoted(script));
+  std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(script));
   std::filesystem::remove(script);
   return error;
 }
@@ -97,8 +104,8 @@ inline std::string BuildEmployeeDatabase(const std::string& aDatabase) {
 inline bool IsqlRunScript(const std::string& database, const std::string& file, const std::string& text,
                           std::string& output) {
   std::ofstream(file, std::ios::binary) << text;
-  std::string command = "isql-fb -q -user SYSDBA ";
-  if (!database.empty()) command += "'" + database + "' ";
+  std::string command = kIsql + " ";
+  if (!database.empty()) command += ShellQuoted(testing_live::FirebirdServed(database)) + " ";
   return RunCommand(command + "-i '" + file + "'", output);
 }
 
@@ -121,7 +128,9 @@ inline std::string ComparableMetadataExtract(const std::string& path, const std:
 // The comparable extract of a database no process of ours holds open.
 inline std::string MetadataExtract(const std::string& path, std::string& error) {
   std::string raw;
-  if (!RunCommand("isql-fb -x -user SYSDBA '" + path + "'", raw)) error = "isql-fb -x failed:\n" + raw;
+  if (!RunCommand("isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(path)),
+                  raw))
+    error = "isql-fb -x failed:\n" + raw;
   return ComparableMetadataExtract(path, raw);
 }
 

@@ -75,9 +75,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kNoDifferences = "Comparing: No differences encountered...";
 const char* const kRoutes[] = {"databases", "scripts", "replay", "self", "own"};
 
-// OwnStatement: the script holds a statement only the program's executor
-// runs (RECONNECT), which the server's client does not know.
-enum class TVerdict { Pass, Fail, NotRunnable, OwnStatement };
+enum class TVerdict { Pass, Fail, NotRunnable };
 
 struct TRouteResult {
   TVerdict Verdict = TVerdict::NotRunnable;
@@ -296,12 +294,12 @@ class TFirebirdRig : public TDialectRig {
   // The update script names the target's file in its CONNECT: its replay
   // runs on the target as built, put back in its place.
   std::string FreshTarget(TCase& c, const std::string& copy) override {
-    const std::string path = copy == "replay" ? Path(c, "target") : Path(c, copy);
-    fs::copy_file(Path(c, "pristine"), path, fs::copy_options::overwrite_existing);
-    return path;
+    const std::string name = copy == "replay" ? "target" : copy;
+    fs::copy_file(Path(c, "pristine"), Path(c, name), fs::copy_options::overwrite_existing);
+    return Database(c, name);
   }
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
-    return Output(c, "isql-fb -x -user SYSDBA " + ShellQuoted(database), error);
+    return Output(c, "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(database), error);
   }
   std::string Comparable(const std::string& database, const std::string& dump) override {
     return Normalized(test::ComparableMetadataExtract(database, dump));
@@ -323,8 +321,8 @@ class TFirebirdRig : public TDialectRig {
     return complaint.empty() ? FirstErrorLine(run.Output) : complaint.substr(0, 400);
   }
   std::string ApplyTarget(TCase&, const std::string& database) override { return database; }
-  std::string Master(TCase& c) override { return Path(c, "master"); }
-  std::string Target(TCase& c) override { return Path(c, "target"); }
+  std::string Master(TCase& c) override { return Database(c, "master"); }
+  std::string Target(TCase& c) override { return Database(c, "target"); }
   TDBInfoData Alias(TCase&, const std::string& database) override {
     TDBInfoData alias;
     alias.DbPath = database;
@@ -340,6 +338,11 @@ class TFirebirdRig : public TDialectRig {
 
  private:
   static std::string Path(const TCase& c, const std::string& name) { return (c.Work / (name + ".fdb")).string(); }
+  // The file as isql-fb and the program's aliases name it: through the tests'
+  // Firebird server where one runs (see testing_live::FirebirdServed).
+  static std::string Database(const TCase& c, const std::string& name) {
+    return testing_live::FirebirdServed(Path(c, name));
+  }
 };
 
 class TPostgreSQLRig : public TDialectRig {
@@ -613,13 +616,6 @@ class TCaseRun {
   void Replay() {
     const fs::path script = c_.Work / "out.sql";
     if (!fs::exists(script)) return Set("replay", TVerdict::Fail, "the databases route saved no update script");
-    {
-      std::istringstream lines(ReadFile(script));
-      for (std::string line; std::getline(lines, line);)
-        if (StartsWithText(Trim(line), "RECONNECT"))
-          return Set("replay", TVerdict::OwnStatement,
-                     "the script holds \"" + Trim(line) + "\", a statement of the program's own executor");
-    }
     const std::string database = rig_.FreshTarget(c_, "replay");
     if (const std::string error = rig_.Replay(c_, database, script); !error.empty())
       return Set("replay", TVerdict::Fail, error);
@@ -929,10 +925,9 @@ class CorpusRun : public ::testing::Test {
         for (const char* route : kRoutes) {
           const TRouteResult& r = c.Routes[route];
           std::cout << c.Dialect << " " << c.Name << " " << route << ": "
-                    << (r.Verdict == TVerdict::Pass           ? "PASS"
-                        : r.Verdict == TVerdict::Fail         ? "FAIL"
-                        : r.Verdict == TVerdict::OwnStatement ? "NOT REPLAYABLE"
-                                                              : "NOT RUNNABLE")
+                    << (r.Verdict == TVerdict::Pass   ? "PASS"
+                        : r.Verdict == TVerdict::Fail ? "FAIL"
+                                                      : "NOT RUNNABLE")
                     << (r.Detail.empty() ? "" : " (" + r.Detail + ")") << "\n";
         }
         std::cout.flush();
@@ -950,21 +945,15 @@ class CorpusRun : public ::testing::Test {
   void Judge(const std::vector<TCase>& cases, const std::string& dialect) {
     std::string summary = dialect + ":";
     for (const char* route : kRoutes) {
-      int passed = 0, runnable = 0, own_statement = 0;
+      int passed = 0, runnable = 0;
       for (const TCase& c : cases) {
         const TRouteResult& r = c.Routes.at(route);
         if (r.Verdict == TVerdict::NotRunnable) continue;
-        if (r.Verdict == TVerdict::OwnStatement) {
-          ++own_statement;
-          continue;
-        }
         ++runnable;
         if (r.Verdict == TVerdict::Pass) ++passed;
       }
       summary += std::string(route == kRoutes[0] ? " " : ", ") + route + " " + std::to_string(passed) + "/" +
                  std::to_string(runnable);
-      if (own_statement != 0)
-        summary += " (and " + std::to_string(own_statement) + " scripts with RECONNECT, which the client cannot run)";
     }
     int not_runnable = 0, sanitized = 0;
     for (const TCase& c : cases) {
