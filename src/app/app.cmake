@@ -3,8 +3,8 @@
 #   qln_app_core  Qt Core only: paths, settings, the alias and profile stores, the
 #                 log file and log buffer. It needs no display, so the command-line
 #                 mode runs without one.
-#   qln_app_gui   Qt Widgets and QScintilla: the log views, the message list, the
-#                 alias picker and, later, the windows.
+#   qln_app_gui   Qt Widgets and QScintilla: the main window, its dialogs and
+#                 views, and the program's start.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 # QScintilla ships neither a CMake package nor a pkg-config file.
 find_path(QLN_QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
@@ -20,8 +20,14 @@ target_include_directories(qln_app_gui SYSTEM PUBLIC "${QLN_QSCINTILLA_INCLUDE_D
 # The version the program reports, set here once.
 target_compile_definitions(qln_app_core PRIVATE QLN_VERSION="${PROJECT_VERSION}")
 
-# The program. Until the window exists it runs the command-line mode only: it
-# needs no display and links the display-free part alone.
+# The program: the command-line mode runs on qln_app_core without a display;
+# otherwise the window opens.
 add_executable(quillon "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
-target_link_libraries(quillon PRIVATE qln_app_core)
+target_link_libraries(quillon PRIVATE qln_app_gui)
 install(TARGETS quillon RUNTIME DESTINATION bin)
+
+# The window's screenshot tour (scripts/screenshot; not installed).
+find_package(Qt6 REQUIRED COMPONENTS Test)
+add_executable(qln_tour "${CMAKE_CURRENT_LIST_DIR}/tour/tour.cpp")
+target_link_libraries(qln_tour PRIVATE qln_app_gui Qt6::Test)
+set_target_properties(qln_tour PROPERTIES AUTOMOC ON)

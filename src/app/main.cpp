@@ -1,6 +1,6 @@
 // The quillon program.
-#include "app/core/quillon_shell.h"
+#include "app/gui/window_start.h"
 
 int main(int argc, char** argv) {
-  return qln::QuillonMain(argc, argv);
+  return qln::QuillonProgram(argc, argv);
 }

@@ -149,4 +149,11 @@ TAliasNode* FindAlias(const TAliasTree& Tree, std::string_view Name) {
   return nullptr;
 }
 
+TAliasNode* FindPickedAlias(const TAliasTree& Tree, std::int32_t ID, std::string_view Name) {
+  if (ID != 0)
+    for (TAliasNode* node : Tree.PreOrder())
+      if (node->Data.ID == ID && !node->Data.IsFolder() && node->Data.DbAlias == Name) return node;
+  return FindAlias(Tree, Name);
+}
+
 }  // namespace qln

@@ -81,4 +81,10 @@ void LinkAliasTree(TAliasTree& Tree);
 // exactly, case included; null when there is none.
 TAliasNode* FindAlias(const TAliasTree& Tree, std::string_view Name);
 
+// The alias a picker chose: the node of that ID when it is still an alias of
+// that name (two aliases may share a name, and the user picked one of them),
+// else the first alias of the name (an ID of 0, as the command line and the
+// settings give, or a node renamed or deleted since).
+TAliasNode* FindPickedAlias(const TAliasTree& Tree, std::int32_t ID, std::string_view Name);
+
 }  // namespace qln

@@ -152,6 +152,7 @@ bool TCommandLine::RunCommandLine(const std::string& MasterScript, const std::st
     side.Source = kSourceDatabase;
     if (FindAlias(context_.Aliases, alias) != nullptr) {
       side.Alias = alias;
+      side.AliasID = 0;  // by name, as the user typed it
     } else {
       DefaultShowMessage(std::string(alias_missing) + alias + std::string(kAliasNotFoundEnd));
       failed = true;

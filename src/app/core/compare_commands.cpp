@@ -184,8 +184,8 @@ void TCompareCommands::ClearBeforeExtractMetadata() {
 
 bool TCompareCommands::SetQuillonOptions() {
   TMainState& state = context_.State;
-  const TAliasNode* master_alias = FindAlias(context_.Aliases, state.Master.Alias);
-  const TAliasNode* target_alias = FindAlias(context_.Aliases, state.Target.Alias);
+  const TAliasNode* master_alias = FindPickedAlias(context_.Aliases, state.Master.AliasID, state.Master.Alias);
+  const TAliasNode* target_alias = FindPickedAlias(context_.Aliases, state.Target.AliasID, state.Target.Alias);
   // A database side shows its alias's dialect in its type list.
   const auto type_item = [](const TSideChoice& side, const TAliasNode* alias) {
     return alias != nullptr ? DatabaseTypeToComboIndex(alias->Data.DatabaseType()) : side.DBTypeItem;
@@ -375,7 +375,7 @@ bool TCompareCommands::CmdCompareUpdate(const std::string& aFirstPassRecord) {
     return false;
   }
   if (CheckedAliases.empty()) {
-    const TAliasNode* target = FindAlias(context_.Aliases, state.Target.Alias);
+    const TAliasNode* target = FindPickedAlias(context_.Aliases, state.Target.AliasID, state.Target.Alias);
     if (target == nullptr) return false;
     CheckedAliases.insert(target);
   }
@@ -389,6 +389,7 @@ bool TCompareCommands::CmdCompareUpdate(const std::string& aFirstPassRecord) {
   for (const TAliasNode* node : context_.Aliases.PreOrder()) {
     if (!CheckedAliases.contains(node)) continue;
     state.Target.Alias = node->Data.DbAlias;
+    state.Target.AliasID = node->Data.ID;
     for (int pass = 0; pass < state.RepeatCount; ++pass) {
       if (!CompareDataBase()) {
         ok = false;

@@ -47,10 +47,11 @@ void TCompareLog::Uninstall() {
 
 void TCompareLog::WriteLogLine(std::string_view text) {
   QString prefix;
-  if (state_.LogDate || state_.LogTime) {
+  const bool date = LoadShared(state_.LogDate), time = LoadShared(state_.LogTime);
+  if (date || time) {
     const QDateTime now = Clock();
-    if (state_.LogDate) prefix += now.toString("dd/MM/yyyy ");
-    if (state_.LogTime) prefix += now.toString(state_.LogDate ? "hh:mm:ss " : "hh:mm:ss.zzz ");
+    if (date) prefix += now.toString("dd/MM/yyyy ");
+    if (time) prefix += now.toString(date ? "hh:mm:ss " : "hh:mm:ss.zzz ");
   }
   const std::string masked = mask_.Apply(text);
   const std::string line = prefix.toStdString() + masked;

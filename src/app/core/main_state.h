@@ -6,6 +6,8 @@
 // hold.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 #include "core/vocabulary/server_versions.h"
@@ -14,6 +16,15 @@
 namespace qln {
 
 class SettingsStore;
+
+// A choice the user may change while a run reads it ("Date", "Time"): read and
+// written whole, without a lock.
+inline bool LoadShared(const bool& value) {
+  return std::atomic_ref<bool>(const_cast<bool&>(value)).load(std::memory_order_relaxed);
+}
+inline void StoreShared(bool& value, bool next) {
+  std::atomic_ref<bool>(value).store(next, std::memory_order_relaxed);
+}
 
 // Items of the source boxes ("Database", "Script").
 inline constexpr int kSourceDatabase = 0;
@@ -34,6 +45,7 @@ struct TSideChoice {
   std::string ScriptFiles;       // file-name box (FilenameEditM, FilenameEditT): one name, or several quoted
   int DBTypeItem = 0;            // type list (cbDBTypeM, cbDBTypeT) of a script side
   std::string Alias;             // DbAlias of the alias chosen in the alias picker (ComboTreeM, ComboTreeT)
+  std::int32_t AliasID = 0;      // its ID in the alias tree, when a picker chose it (not stored): names may repeat
 
   bool IsScript() const { return Source == kSourceScript; }
 };

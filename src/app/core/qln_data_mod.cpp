@@ -218,7 +218,7 @@ void TqlnDataMod::BeforeExtractSide(bool master) {
     PrepareScriptSide(master, side);
     return;
   }
-  const TAliasNode* node = FindAlias(context_.Aliases, side.Alias);
+  const TAliasNode* node = FindPickedAlias(context_.Aliases, side.AliasID, side.Alias);
   if (node == nullptr) {
     SetExtractor(master, nullptr);  // the engine reports the side it cannot read
     return;

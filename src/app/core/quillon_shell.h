@@ -2,8 +2,8 @@
 // starts: the compare log installed as the log-line procedure before any line
 // can be written, the access bridges, the engine hub, and then what the main
 // window's creation does (the settings read, the alias tree loaded, the
-// commands ready). The command-line mode runs on it; the window
-// will show it.
+// commands ready). The command-line mode runs on it, and the main window
+// shows it.
 #pragma once
 
 #include <functional>
@@ -44,8 +44,10 @@ class TQuillonShell {
   std::unique_ptr<TCompareCommands> Commands;
 };
 
-// The program: start-up, then the command-line mode; until the window exists,
-// a start without both sides named prints the usage. Answers the exit status.
+// The command-line mode on an application object without a display: start-up,
+// the comparison the parameters name, or the usage when they name none.
+// Answers the exit status. The program's start comes
+// here when both sides are named or no display is there.
 int QuillonMain(int argc, char** argv);
 
 }  // namespace qln

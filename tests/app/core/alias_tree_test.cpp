@@ -95,6 +95,20 @@ TEST(AliasTreeTest, FindAliasSkipsFoldersAndComparesCase) {
   EXPECT_EQ(FindAlias(TAliasTree(), "Sales"), nullptr);
 }
 
+// A picker's choice: its node when the ID still names an alias of that name,
+// else the first alias of the name.
+TEST(AliasTreeTest, FindPickedAliasPrefersTheIDPicked) {
+  TAliasTree tree;
+  TAliasNode* first = tree.Add(nullptr, Record(1, 0, "Prod"));
+  TAliasNode* second = tree.Add(nullptr, Record(2, 0, "Prod"));
+  tree.Add(nullptr, Record(3, 0, "Prod", true));
+  EXPECT_EQ(FindPickedAlias(tree, 2, "Prod"), second);
+  EXPECT_EQ(FindPickedAlias(tree, 0, "Prod"), first);   // named only (command line, settings)
+  EXPECT_EQ(FindPickedAlias(tree, 9, "Prod"), first);   // the node is gone
+  EXPECT_EQ(FindPickedAlias(tree, 2, "Test"), nullptr);  // renamed since it was picked
+  EXPECT_EQ(FindPickedAlias(tree, 3, "Prod"), first);   // a folder is never the alias
+}
+
 TEST(AliasTreeTest, MoveRefusesToPutANodeBelowItself) {
   TAliasTree tree;
   TAliasNode* a = tree.Add(nullptr, Record(1, 0, "a", true));

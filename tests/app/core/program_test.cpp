@@ -34,7 +34,9 @@ class ProgramTest : public test::ProgramFolderTest {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", Folder() + "/config");
     env.insert("QLN_DATA_DIR", Folder() + "/data");
+    // Without a display a start that names no comparison cannot open the window.
     env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
     // A sanitizer build of the program that opens a Firebird database needs the
     // settings the access test program builds in (access/sanitizer_options.cpp).
@@ -94,6 +96,7 @@ TEST_F(ProgramTest, WithoutParametersItPrintsTheUsage) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_TRUE(run.Out.starts_with("Compare databases.\n\nUsage:\n")) << run.Out;
   EXPECT_TRUE(Has(run.Out, "-r:FileName   - Result SQL-script filename\n"));
+  EXPECT_TRUE(Has(run.Err, "No display: the window cannot open.\n")) << run.Err;
 }
 
 TEST_F(ProgramTest, AMissingMasterScriptEndsWithStatusTwoAndNoResult) {

@@ -111,6 +111,15 @@ class TSpyDataMod final : public TqlnDataMod {
   std::vector<TDatabaseType> DBAsked;
 };
 
+// Makes the spy hub and points `hub` (which must outlive the maker) at it.
+inline THubMaker SpyHubMaker(TSpyDataMod*& hub) {
+  return [&hub](const TShellContext& context) {
+    auto made = std::make_unique<TSpyDataMod>(context);
+    hub = made.get();
+    return made;
+  };
+}
+
 class ShellTest : public ProgramFolderTest {
  protected:
   void SetUp() override {
@@ -130,14 +139,7 @@ class ShellTest : public ProgramFolderTest {
   void MakeShell(bool spy) {
     shell.reset();
     hub = nullptr;
-    THubMaker maker;
-    if (spy)
-      maker = [this](const TShellContext& context) {
-        auto made = std::make_unique<TSpyDataMod>(context);
-        hub = made.get();
-        return made;
-      };
-    shell = std::make_unique<TQuillonShell>(*settings, view, secrets, maker);
+    shell = std::make_unique<TQuillonShell>(*settings, view, secrets, spy ? SpyHubMaker(hub) : THubMaker());
   }
 
   // An alias at the root of the alias tree.

@@ -1,0 +1,196 @@
+// The main window: the alias panel on the left; the pages "Compare" (with
+// "Databases", "Profiles", "DB-Tree", "Metadata"), "Update script" and "Log";
+// the menus, tool bars and status bar; the settings it reads at creation and
+// writes at every Compare and when it goes. Runs (Compare, the create and drop
+// scripts) go on a thread of their own; while one goes, the commands that
+// start another and the choices it reads are disabled, and the window cannot
+// be closed.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include "app/core/window_settings.h"
+#include "core/vocabulary/types.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QTreeView;
+class QWidget;
+class QsciScintilla;
+
+namespace qln {
+
+class TAliasComboTree;
+class TAliasTreeModel;
+class TFormShowErr;
+class TQuillonShell;
+class TRunThread;
+class TSqlLexer;
+class TThreadRichEdit;
+class TThreadSynMemo;
+class TWindowRunView;
+struct TSideChoice;
+
+// The window's alias pickers, each side's and the update page's.
+struct TSideWidgets {
+  QComboBox* Source = nullptr;       // cbDbScM, cbDbScT
+  QComboBox* DBType = nullptr;       // cbDBTypeM, cbDBTypeT
+  TAliasComboTree* Alias = nullptr;  // ComboTreeM, ComboTreeT
+  QLabel* DbLabel = nullptr;         // the chosen alias's database
+  QWidget* FileRow = nullptr;        // FilenameEditM, FilenameEditT and their browse button
+  QLineEdit* FileName = nullptr;
+};
+
+class TIBDBForm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The shell and the view must outlive the window; the view shows in it.
+  TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent = nullptr);
+  // Writes the settings (FormDestroy).
+  ~TIBDBForm() override;
+
+  // Writes every setting of the window and the choices, then the alias file.
+  void SaveSettings();
+  TWindowSettings& WindowSettings() { return win_; }
+
+  // ---- Runs
+  bool Running() const;
+  // The help file: the program folder's "QUILLON.HLP".
+  QString HelpFile() const;
+
+  // ---- Pickers
+  // Refills every alias picker from the alias tree, keeping each one's alias.
+  void SyncComboBoxes();
+  // Focuses the first alias of that name in a picker, or its first node when
+  // none has it; an empty name changes nothing.
+  static void FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name);
+
+  // ---- The messages panel under the compare log
+  void ShowCmpMsg();
+  void HideCmpMsg();
+
+  // ---- What the view shows (main thread)
+  void ShowMetadataText(const std::vector<std::string>& master, const std::vector<std::string>& target);
+  void ShowScriptText(const std::vector<std::string>& lines, TDatabaseType dialect);
+  void ClearResultViews();
+  void SetGaugeValue(int value, int max_value);
+  void SetUpdateGaugeValue(int value, int max_value);
+  void SelectScriptAliasName(const std::string& alias);
+
+  // Saves a metadata pane's text (master or target) to a file; false (and a
+  // message) when it cannot be written.
+  bool SaveMetadata(bool master, const QString& fileName);
+  // The file name the save dialog of a metadata pane suggests.
+  QString MetadataFileSuggestion(bool master) const;
+
+  // ---- Widgets (also found by object name)
+  TThreadSynMemo* LogMemo = nullptr;
+  TThreadRichEdit* LogMemoSum = nullptr;
+  QProgressBar* Gauge = nullptr;
+  QProgressBar* GaugeUpd = nullptr;
+  QsciScintilla* UpdMemo = nullptr;
+  QsciScintilla* MemoMetaDataM = nullptr;
+  QsciScintilla* MemoMetaDataT = nullptr;
+  TSqlLexer* Lexer = nullptr;  // the update script's
+  TAliasComboTree* ComboTreeSc = nullptr;
+  QLineEdit* EditFileNameUpd = nullptr;
+  QComboBox* cbEncode = nullptr;
+  QWidget* PanelDbAliases = nullptr;
+  QTreeView* VTSrv = nullptr;
+  QWidget* PanelCmpErr = nullptr;
+  TFormShowErr* FormShowErr = nullptr;  // while the messages panel shows
+  QTabWidget* PageControlMain = nullptr;
+  QTabWidget* PageControlCompare = nullptr;
+  TSideWidgets Master, Target;
+
+  QAction *CmdCompare, *CmdTerminate, *CmdShowErr, *CmdBreakOnError, *CmdDBCreateScript, *CmdDropObjects,
+      *CmdClearLog, *CmdWindowSize, *CmdDbListView, *CmdAbout, *CmdHelp, *CmdExit, *CmdSaveMetadataM,
+      *CmdSaveMetadataT;
+
+ signals:
+  void RunStarted();
+  // The run returned and its results are shown.
+  void RunEnded(bool ok);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  QWidget* CreateAliasPanel();
+  QWidget* CreateDatabasesPage();
+  QWidget* CreateSide(bool master);
+  QWidget* CreateOptionPages();
+  QWidget* CreateCompareLogPanel();
+  QWidget* CreateMetadataPage();
+  QWidget* CreateUpdateScriptPage();
+  void ApplySettings();
+  // Puts the window where the settings say, or on the primary screen (same
+  // size) when that place is on no screen.
+  void PlaceWindow(const QRect& stored);
+
+  // Starts a run of a command on the run thread.
+  void StartRun(std::function<bool()> command);
+  void RunFinished(bool ok);
+  // Enables what may be used while a run goes or not.
+  void SetRunning(bool running);
+
+  void SideSourceChanged(bool master);
+  void SideAliasChanged(bool master);
+  void BrowseScripts(bool master);
+  void ApplySaveLogBox();
+  // "Hide databases": the alias panel shown or hidden, the command's caption the other way.
+  void ShowAliasPanel(bool shown);
+  void WindowSizeStep();
+  void Help();
+  void SaveMetadataAs(bool master);
+  TSideChoice& Side(bool master);
+  TSideWidgets& SideWidgets(bool master) { return master ? Master : Target; }
+  // The option boxes bound to the choices: each refreshed after "ALL objects"
+  // or "Grant" changed several at once.
+  QCheckBox* AddBox(QWidget* parent, const char* name, const QString& caption, bool& value);
+  // A dialect's option page: its server-version list (none without versionItem)
+  // and its boxes, one a row.
+  struct TBoxSpec {
+    const char* Name;
+    const char* Caption;
+    bool* Value;
+  };
+  QWidget* DialectPage(QWidget* parent, const char* versionName, const QStringList& versions, int* versionItem,
+                       std::initializer_list<TBoxSpec> boxes);
+  void RefreshBoxes();
+
+  TQuillonShell& shell_;
+  TWindowRunView& view_;
+  TWindowSettings win_;
+  TRunThread* run_thread_;
+  TAliasTreeModel* alias_model_;
+  QSplitter* splitter_vtsrv_ = nullptr;
+  QLabel* panel_alias_count_ = nullptr;
+  QLabel* label_line_ = nullptr;
+  QLineEdit* filename_edit_log_cmp_ = nullptr;
+  QCheckBox* cb_save_log_cmp_ = nullptr;
+  QWidget* panel_cmp_log_ = nullptr;
+  std::vector<std::pair<QCheckBox*, bool*>> boxes_;
+  std::vector<QWidget*> run_locked_;  // disabled while a run goes
+  int window_size_step_ = 0;          // CmdWindowSize's tag
+  bool settings_saved_ = false;
+};
+
+}  // namespace qln

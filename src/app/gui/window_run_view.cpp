@@ -1,0 +1,133 @@
+#include "app/gui/window_run_view.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include "app/gui/main_window.h"
+#include "app/gui/thread_log_views.h"
+#include "core/script/sql_exec.h"
+
+namespace qln {
+
+namespace {
+
+bool OnMainThread() {
+  return QCoreApplication::instance() != nullptr &&
+         QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+}  // namespace
+
+void TWindowRunView::Post(std::function<void()> work) {
+  if (form_ == nullptr) return;
+  if (OnMainThread())
+    work();
+  else
+    QMetaObject::invokeMethod(form_, std::move(work), Qt::QueuedConnection);
+}
+
+void TWindowRunView::Send(const std::function<void()>& work) {
+  if (form_ == nullptr) return;
+  if (OnMainThread())
+    work();
+  else
+    QMetaObject::invokeMethod(form_, work, Qt::BlockingQueuedConnection);
+}
+
+void TWindowRunView::Keep(const std::function<void(TResults&)>& store) {
+  {
+    std::lock_guard lock(mutex_);
+    store(results_);
+  }
+  if (OnMainThread()) ShowResults();
+}
+
+void TWindowRunView::AddLogLine(const std::string& line, bool /*is_error*/) {
+  if (form_ != nullptr) form_->LogMemo->AddToBuffer(line);
+}
+
+void TWindowRunView::AddSummaryLine(const std::string& line) {
+  if (form_ != nullptr) form_->LogMemoSum->AddToBuffer(line);
+}
+
+void TWindowRunView::ClearLogs() {
+  Send([this] {
+    form_->LogMemo->ClearLines();
+    form_->LogMemoSum->ClearLines();
+  });
+}
+
+void TWindowRunView::Show(TGauge& gauge) {
+  if (form_ == nullptr || gauge.Posted.exchange(true)) return;  // the queued call shows the newest value
+  Post([this, &gauge] {
+    gauge.Posted = false;
+    if (&gauge == &update_gauge_)
+      form_->SetUpdateGaugeValue(gauge.Value, gauge.Max);
+    else
+      form_->SetGaugeValue(gauge.Value, gauge.Max);
+  });
+}
+
+void TWindowRunView::SetGauge(int value, int max_value) {
+  gauge_.Max = max_value;
+  gauge_.Value = value;
+  Show(gauge_);
+}
+
+void TWindowRunView::StepGauge() {
+  gauge_.Value = std::min(gauge_.Value + 1, gauge_.Max.load());
+  Show(gauge_);
+}
+
+void TWindowRunView::FillGauge() {
+  gauge_.Value = gauge_.Max.load();
+  Show(gauge_);
+}
+
+void TWindowRunView::SetUpdateGauge(int value, int max_value) {
+  update_gauge_.Max = max_value;
+  update_gauge_.Value = value;
+  Show(update_gauge_);
+}
+
+void TWindowRunView::ClearResults() {
+  {
+    std::lock_guard lock(mutex_);
+    results_ = {};
+  }
+  Send([this] { form_->ClearResultViews(); });
+}
+
+void TWindowRunView::ShowMetadata(const std::vector<std::string>& master, const std::vector<std::string>& target) {
+  Keep([&](TResults& r) { r.Metadata.emplace(master, target); });
+}
+
+void TWindowRunView::ShowUpdateScript(const std::vector<std::string>& lines, const TCustomSQLExec& exec) {
+  Keep([&](TResults& r) { r.Script.emplace(lines, exec.DatabaseType()); });
+}
+
+void TWindowRunView::ShowMessages(const TMsgManager& /*messages*/) {
+  // The list is the engine's; it is read once the run has returned.
+  Keep([](TResults& r) { r.Messages = true; });
+}
+
+void TWindowRunView::SelectScriptAlias(const std::string& alias) {
+  Post([this, alias] { form_->SelectScriptAliasName(alias); });
+}
+
+void TWindowRunView::ShowResults() {
+  if (form_ == nullptr) return;
+  TResults results;
+  {
+    std::lock_guard lock(mutex_);
+    results = std::exchange(results_, {});
+  }
+  if (results.Metadata) form_->ShowMetadataText(results.Metadata->first, results.Metadata->second);
+  if (results.Script) form_->ShowScriptText(results.Script->first, results.Script->second);
+  if (results.Messages) form_->ShowCmpMsg();
+}
+
+}  // namespace qln
