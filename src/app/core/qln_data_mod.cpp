@@ -90,7 +90,7 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract", {&ASADBExtract, "ASADBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
