@@ -5,6 +5,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(QLN_LIBPQ REQUIRED IMPORTED_TARGET libpq)
 pkg_check_modules(QLN_MARIADB REQUIRED IMPORTED_TARGET libmariadb)
 pkg_check_modules(QLN_ODBC REQUIRED IMPORTED_TARGET odbc)
+pkg_check_modules(QLN_MDB REQUIRED IMPORTED_TARGET libmdb)
 find_path(QLN_FIREBIRD_INCLUDE_DIR firebird/Interface.h REQUIRED)
 find_library(QLN_FBCLIENT_LIBRARY NAMES fbclient REQUIRED)
 
@@ -13,4 +14,4 @@ add_library(qln_access STATIC ${qln_access_sources})
 target_include_directories(qln_access PUBLIC "${CMAKE_SOURCE_DIR}/src")
 target_include_directories(qln_access PRIVATE "${QLN_FIREBIRD_INCLUDE_DIR}")
 target_link_libraries(qln_access PUBLIC qln_parsers
-  PRIVATE PkgConfig::QLN_LIBPQ PkgConfig::QLN_MARIADB PkgConfig::QLN_ODBC "${QLN_FBCLIENT_LIBRARY}")
+  PRIVATE PkgConfig::QLN_LIBPQ PkgConfig::QLN_MARIADB PkgConfig::QLN_ODBC PkgConfig::QLN_MDB "${QLN_FBCLIENT_LIBRARY}")

@@ -90,7 +90,8 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&OLEDBExtract, "OLEDBExtract"},
+      {&MSAccessDBExtract, "MSAccessDBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -160,13 +161,14 @@ TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
   // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
   // ASADBExtract, dbMSSQL MSSQLDBExtract, dbDB2
-  // DB2DBExtract, dbSybaseASE ASEDBExtract, dbMSAccess MSAccessDBExtract,
-  // dbCustomOLEDB OLEDBExtract (which also takes the alias's AllowSystemTables).
+  // DB2DBExtract, dbSybaseASE ASEDBExtract.
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
     case dbOracle: return &OracleDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
+    case dbMSAccess: return &MSAccessDBExtract;
+    case dbCustomOLEDB: return &OLEDBExtract;
     default: return nullptr;
   }
 }
@@ -257,6 +259,7 @@ void TqlnDataMod::PrepareAliasSide(bool master, const TDBInfoData& alias) {
     options.DBPassword = password;
     options.DBRoleName = role;
   }
+  if (auto* oledb = dynamic_cast<TOLEDBExtract*>(reader)) oledb->AllowSystemTables = alias.AllowSystemTables;
   if (reader != nullptr) {
     reader->SetIncludeObjsNames(SplitLines(alias.InclObjsNames));
     reader->SetExcludeObjsNames(SplitLines(alias.ExclObjsNames));
@@ -271,6 +274,7 @@ void TqlnDataMod::PrepareProfileSide(bool master, const TDatabaseData& side) {
   side.AssignToConnection(QLNConnection);
   TCustomExtract* reader = GetDBExtract(db);
   SetExtractor(master, reader);
+  if (auto* oledb = dynamic_cast<TOLEDBExtract*>(reader)) oledb->AllowSystemTables = side.AllowSystemTables;
   if (reader != nullptr) {
     reader->SetIncludeObjsNames(SplitLines(Trim(side.InclObjsNames)));
     reader->SetExcludeObjsNames(SplitLines(Trim(side.ExclObjsNames)));
