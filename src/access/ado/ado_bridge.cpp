@@ -51,7 +51,9 @@ void TQLNADODatabase::SetConnected(bool value) {
 
 std::unique_ptr<TAdoxCatalog> TQLNADODatabase::Catalog() const {
   auto* odbc = dynamic_cast<OdbcSession*>(Session());
-  return odbc ? MakeOdbcAdoxCatalog(*odbc) : nullptr;
+  if (odbc == nullptr) return nullptr;
+  if (!access_file_.empty()) return MakeAccessAdoxCatalog(access_file_);
+  return MakeOdbcAdoxCatalog(*odbc);
 }
 
 std::unique_ptr<SqlSession> TQLNADODatabase::OpenSession() {
@@ -67,6 +69,10 @@ std::unique_ptr<SqlSession> TQLNADODatabase::OpenSession() {
   std::string error;
   std::string odbc = ADOToODBCConnectionString(ado, co.Port, error);
   if (odbc.empty()) throw EDatabaseError(error);
+  // An MS Access file is opened by libmdb first: a missing or damaged file is
+  // named plainly, before the driver meets it.
+  access_file_ = AccessFileName(ado);
+  if (!access_file_.empty()) MakeAccessAdoxCatalog(access_file_);
   return OdbcSession::Connect(odbc);
 }
 

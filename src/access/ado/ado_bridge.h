@@ -24,12 +24,15 @@ class TQLNADODatabase : public TSessionDatabase {
  public:
   std::string_view ClassName() const override { return "TQLNADODatabase"; }
   void SetConnected(bool value) override;
-  // The catalogue of the connected source, as ADOX would give it; null while
-  // disconnected.
+  // The catalogue of the connected source, as ADOX would give it: an MS
+  // Access file's own, else the ODBC driver's; null while disconnected.
   std::unique_ptr<TAdoxCatalog> Catalog() const;
 
  protected:
   std::unique_ptr<SqlSession> OpenSession() override;
+
+ private:
+  std::string access_file_;  // the MS Access file of the session; empty for other sources
 };
 
 class TQLNADOQuery : public TQLNQuery {

@@ -183,6 +183,21 @@ std::string FreeTDSConnectionString(bool aSybase, const std::string& aHost, int 
   return r;
 }
 
+namespace {
+
+bool IsAccessProvider(std::string_view provider) {
+  return StartsWithText(provider, "Microsoft.Jet.OLEDB") || StartsWithText(provider, "Microsoft.ACE.OLEDB");
+}
+
+}  // namespace
+
+std::string AccessFileName(std::string_view aConnectionString) {
+  const std::vector<Attr> attrs = ParseAttributes(aConnectionString);
+  if (IsAccessProvider(Find(attrs, "PROVIDER"))) return Find(attrs, "DATA SOURCE");
+  if (SameTextAscii(Find(attrs, "DRIVER"), "MDBTools")) return Find(attrs, "DBQ");
+  return {};
+}
+
 std::string ADOToODBCConnectionString(std::string_view aConnectionString, int aPort, std::string& aError) {
   aError.clear();
   if (IsODBCConnectionString(aConnectionString)) return std::string(aConnectionString);
@@ -215,7 +230,7 @@ std::string ADOToODBCConnectionString(std::string_view aConnectionString, int aP
     if (!password.empty()) r += ODBCAttribute("Pwd", password);
     return r;
   }
-  if (StartsWithText(provider, "Microsoft.Jet.OLEDB") || StartsWithText(provider, "Microsoft.ACE.OLEDB")) {
+  if (IsAccessProvider(provider)) {
     return "Driver={MDBTools};" + ODBCAttribute("DBQ", Find(attrs, "DATA SOURCE"));
   }
   aError = provider.empty()

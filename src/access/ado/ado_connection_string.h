@@ -31,6 +31,11 @@ bool IsODBCConnectionString(std::string_view aConnectionString);
 // reason in aError. aPort is added where the provider string has no port.
 std::string ADOToODBCConnectionString(std::string_view aConnectionString, int aPort, std::string& aError);
 
+// The MS Access file a connection string names: the Data Source of a Jet or
+// ACE provider string, or the DBQ of an MDBTools driver string; "" for any
+// other source.
+std::string AccessFileName(std::string_view aConnectionString);
+
 // The FreeTDS driver's string for a TDS server (MS SQL: TDS 7.4, Sybase: 5.0).
 std::string FreeTDSConnectionString(bool aSybase, const std::string& aHost, int aPort,
                                     const std::string& aDatabase, const std::string& aUser,

@@ -18,8 +18,8 @@ namespace {
 #define QLN_ODBC_FUNCTIONS(F) \
   F(SQLAllocHandle) F(SQLBindParameter) F(SQLColumns) F(SQLDescribeCol) F(SQLDisconnect) F(SQLDriverConnect) \
   F(SQLEndTran) F(SQLExecute) F(SQLFetch) F(SQLFreeHandle) F(SQLGetConnectAttr) F(SQLGetData) \
-  F(SQLGetDiagRec) F(SQLMoreResults) F(SQLNumResultCols) F(SQLPrepare) F(SQLRowCount) F(SQLSetConnectAttr) \
-  F(SQLSetEnvAttr) F(SQLSetStmtAttr) F(SQLTables)
+  F(SQLGetDiagRec) F(SQLMoreResults) F(SQLNumResultCols) F(SQLPrepare) F(SQLPrimaryKeys) F(SQLRowCount) \
+  F(SQLSetConnectAttr) F(SQLSetEnvAttr) F(SQLSetStmtAttr) F(SQLStatistics) F(SQLTables)
 struct TOdbcClient {
   QLN_ODBC_FUNCTIONS(QLN_CLIENT_FUNCTION)
   explicit TOdbcClient(TClientLibrary& library) { QLN_ODBC_FUNCTIONS(QLN_CLIENT_BIND) }
@@ -445,17 +445,61 @@ void OdbcSession::Tables(TResultSet& result) {
   KeepRowsNamed(result, {{0, catalog}});
 }
 
-void OdbcSession::Columns(const std::string& schema, const std::string& table, TResultSet& result) {
+// A catalogue function's arguments for one table of the connected database.
+struct OdbcTableArgs {
+  std::string catalog, schema, table;
+  SQLCHAR* Catalog() { return Arg(catalog); }
+  SQLSMALLINT CatalogLength() const { return ArgLength(catalog); }
+  SQLCHAR* Schema() { return Arg(schema); }
+  SQLSMALLINT SchemaLength() const { return ArgLength(schema); }
+  SQLCHAR* Table() { return Arg(table); }
+  SQLSMALLINT TableLength() const { return ArgLength(table); }
+};
+
+void OdbcSession::TableCatalogue(const std::string& schema, const std::string& table, TResultSet& result,
+                                 TableCatalogueCall call) {
   if (!impl_->connected) throw EDatabaseError("ODBC session closed");
   StmtHandle stmt;
   impl_->Check(Odbc().SQLAllocHandle(SQL_HANDLE_STMT, impl_->dbc, &stmt.h), SQL_HANDLE_DBC, impl_->dbc);
-  std::string catalog = impl_->CurrentCatalog();
-  std::string schema_arg = schema;
-  std::string table_arg = table;
-  stmt.Check(Odbc().SQLColumns(stmt.h, Arg(catalog), ArgLength(catalog), Arg(schema_arg), ArgLength(schema_arg),
-                        Arg(table_arg), ArgLength(table_arg), nullptr, 0));
+  OdbcTableArgs args{impl_->CurrentCatalog(), schema, table};
+  const SQLRETURN rc = call(stmt.h, args);
+  if (rc == kRefused) return;
+  stmt.Check(rc);
   TakeRows(stmt, result);
-  KeepRowsNamed(result, {{0, catalog}, {1, schema}, {2, table}});
+  KeepRowsNamed(result, {{0, args.catalog}, {1, schema}, {2, table}});
+}
+
+void OdbcSession::Columns(const std::string& schema, const std::string& table, TResultSet& result) {
+  TableCatalogue(schema, table, result, [](void* stmt, OdbcTableArgs& a) -> int {
+    return Odbc().SQLColumns(stmt, a.Catalog(), a.CatalogLength(), a.Schema(), a.SchemaLength(), a.Table(),
+                      a.TableLength(), nullptr, 0);
+  });
+}
+
+void OdbcSession::Statistics(const std::string& schema, const std::string& table, TResultSet& result) {
+  TableCatalogue(schema, table, result, [](void* stmt, OdbcTableArgs& a) -> int {
+    return Odbc().SQLStatistics(stmt, a.Catalog(), a.CatalogLength(), a.Schema(), a.SchemaLength(), a.Table(),
+                         a.TableLength(), SQL_INDEX_ALL, SQL_QUICK);
+  });
+  constexpr std::size_t kTypeColumn = 6;
+  std::erase_if(result.Rows, [](const std::vector<TQLNValue>& row) {
+    return kTypeColumn < row.size() && !row[kTypeColumn].IsNull() &&
+           row[kTypeColumn].AsInteger() == SQL_TABLE_STAT;
+  });
+  result.RowsAffected = static_cast<std::int64_t>(result.Rows.size());
+}
+
+void OdbcSession::PrimaryKeys(const std::string& schema, const std::string& table, TResultSet& result) {
+  TableCatalogue(schema, table, result, [](void* stmt, OdbcTableArgs& a) -> int {
+    const SQLRETURN rc = Odbc().SQLPrimaryKeys(stmt, a.Catalog(), a.CatalogLength(), a.Schema(), a.SchemaLength(),
+                                        a.Table(), a.TableLength());
+    // A driver without keys in its catalogue (MDBTools') refuses the call: no key known.
+    return Ok(rc) ? rc : kRefused;
+  });
+}
+
+std::string OdbcSession::CurrentCatalog() const {
+  return impl_->connected ? impl_->CurrentCatalog() : std::string();
 }
 
 void OdbcSession::Close() {

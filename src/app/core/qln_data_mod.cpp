@@ -90,7 +90,8 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"}};
+      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"},
+      {&OLEDBExtract, "OLEDBExtract"}, {&MSAccessDBExtract, "MSAccessDBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -158,10 +159,8 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
-  // (wired with WireExtract and bound to QLNConnection): dbSybaseASA
-  // ASADBExtract, dbMSSQL MSSQLDBExtract, dbSybaseASE ASEDBExtract, dbMSAccess
-  // MSAccessDBExtract, dbCustomOLEDB OLEDBExtract (which also takes the alias's
-  // AllowSystemTables).
+  // (wired with WireExtract and bound to QLNConnection): dbMSSQL
+  // MSSQLDBExtract, dbSybaseASE ASEDBExtract.
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
@@ -169,6 +168,8 @@ TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
     case dbPostgreSQL: return &PGDBExtract;
     case dbDB2: return &DB2DBExtract;
     case dbSybaseASA: return &ASADBExtract;
+    case dbMSAccess: return &MSAccessDBExtract;
+    case dbCustomOLEDB: return &OLEDBExtract;
     default: return nullptr;
   }
 }
@@ -259,6 +260,7 @@ void TqlnDataMod::PrepareAliasSide(bool master, const TDBInfoData& alias) {
     options.DBPassword = password;
     options.DBRoleName = role;
   }
+  if (auto* oledb = dynamic_cast<TOLEDBExtract*>(reader)) oledb->AllowSystemTables = alias.AllowSystemTables;
   if (reader != nullptr) {
     reader->SetIncludeObjsNames(SplitLines(alias.InclObjsNames));
     reader->SetExcludeObjsNames(SplitLines(alias.ExclObjsNames));
@@ -273,6 +275,7 @@ void TqlnDataMod::PrepareProfileSide(bool master, const TDatabaseData& side) {
   side.AssignToConnection(QLNConnection);
   TCustomExtract* reader = GetDBExtract(db);
   SetExtractor(master, reader);
+  if (auto* oledb = dynamic_cast<TOLEDBExtract*>(reader)) oledb->AllowSystemTables = side.AllowSystemTables;
   if (reader != nullptr) {
     reader->SetIncludeObjsNames(SplitLines(Trim(side.InclObjsNames)));
     reader->SetExcludeObjsNames(SplitLines(Trim(side.ExclObjsNames)));

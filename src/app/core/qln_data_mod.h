@@ -24,6 +24,7 @@
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
+#include "access/readers/oledb_db_extract.h"
 #include "access/readers/oracle_db_extract.h"
 #include "access/readers/pg_db_extract.h"
 #include "app/core/shell_context.h"
@@ -65,6 +66,8 @@ class TqlnDataMod : public TObject {
   TASADBExtract ASADBExtract;
   TPGDBExtract PGDBExtract;
   TDB2DBExtract DB2DBExtract;
+  TOLEDBExtract OLEDBExtract;
+  TMSAccessDBExtract MSAccessDBExtract;
   TIBSQLExec IBSQLExec;
   TASASQLExec ASASQLExec;
   TMySQLExec MySQLExec;

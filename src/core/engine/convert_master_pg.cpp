@@ -61,6 +61,19 @@ void PGColumnRule(TFldData& f) {
     case iftLongText: f.FieldType = iftText; break;
     case iftBlob: f.FieldType = f.BlobSubType == 1 ? iftText : iftByteA; break;
     case iftNumber: f.FieldType = f.Scale != 0 ? iftNumeric : WholeNumberType(f); break;
+    // Words PostgreSQL has not (MS SQL's, MS Access's and ODBC sources' types):
+    // its texts are all in the database's encoding, its smallest integer has
+    // two bytes, and binaries are byte arrays of any length.
+    case iftNVarChar: f.FieldType = iftVarchar; break;
+    case iftNChar: f.FieldType = iftChar; break;
+    case iftLongVarchar: f.FieldType = iftText; break;
+    case iftTinyInt: f.FieldType = iftSmallInt; break;
+    case iftDouble: f.FieldType = iftDoublePrecision; break;
+    case iftBinary:
+    case iftVarBinary:
+      f.FieldType = iftByteA;
+      f.CharLength = 0;
+      break;
     default: break;
   }
   KeepPrecisionOfExactNumbers(f);

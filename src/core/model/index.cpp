@@ -49,7 +49,9 @@ std::string TIdxData::IncludeColsSeq() const {
 }
 
 std::string TIdxData::ObjKeyDef() const {
-  if (DatabaseType() == dbMySQL) return TblName + "." + ObjName();
+  // Index names are the table's own in MySQL and in MS Access (whose tables
+  // each have an index "id" as often as not).
+  if (DatabaseType() == dbMySQL || DatabaseType() == dbCustomOLEDB) return TblName + "." + ObjName();
   return TDbObj::ObjKeyDef();
 }
 

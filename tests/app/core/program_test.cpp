@@ -1,5 +1,7 @@
 // The program itself, started as a child process with no display, its
 // settings and program folder in a folder of the test's own.
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 #include <QDir>
@@ -236,6 +238,73 @@ TEST_F(ProgramTest, AnUpdateTheTargetRefusesFailsTheRunWithTheDefaultSettings) {
   EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
   EXPECT_TRUE(Has(run.Err, "Failed statement ")) << run.Err;
   EXPECT_TRUE(Has(run.Err, "ALTER TABLE T ALTER COLUMN A SET NOT NULL")) << run.Err;
+}
+
+// What a shell command prints on its standard output.
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// An MS Access file as the master of an empty PostgreSQL database, as a new
+// user tries it: the update builds its table with the key and the indexes,
+// and a second run finds nothing to do.
+TEST_F(ProgramTest, AnMSAccessMasterBuildsItsTablesInPostgreSQL) {
+  QLN_NEED_SERVER("QLN_TEST_PG");
+  const std::string file = testing_live::CorpusDir() + "/access-jackcess/fixedTextTestV2003.mdb";
+  if (!QFile::exists(QString::fromStdString(file))) {
+    if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << file;
+    GTEST_SKIP() << "the corpus is missing: " << file;
+  }
+  const std::string pg = testing_live::Env("QLN_TEST_PG");
+  const std::string host = testing_live::ConninfoValue(pg, "host"), port = testing_live::ConninfoValue(pg, "port"),
+                    user = testing_live::ConninfoValue(pg, "user");
+  const std::string psql = "psql -h " + host + " -p " + port + " -U " + user + " -X -q ";
+  const std::string database = testing_live::CurrentTestDatabaseName();
+  ASSERT_EQ(std::system((psql + "-d postgres -c 'create database " + database + "' >/dev/null").c_str()), 0);
+  {
+    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
+    TAliasTree tree;
+    TDBInfoData access;
+    access.ID = 1;
+    access.DbAlias = access.Caption = "M";
+    access.SetDatabaseType(TDatabaseType::dbMSAccess);
+    access.DbPath = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
+    tree.Add(nullptr, access);
+    TDBInfoData target;
+    target.ID = 2;
+    target.DbAlias = target.Caption = "T";
+    target.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+    target.DbPath = database;
+    target.HostName = host;
+    target.Port = std::atoi(port.c_str());
+    target.UserName = user;
+    target.ServerVersion = static_cast<std::int32_t>(TPGSQLServerVersionType::st_PostgreSQL_9x);
+    tree.Add(nullptr, target);
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
+    ASSERT_TRUE(TDbManager().SaveAliases(tree));
+  }
+
+  TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-u", "-r:out.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  const std::string dump = CommandOutput("pg_dump -h " + host + " -p " + port + " -U " + user +
+                                         " --schema-only -d " + database);
+  EXPECT_TRUE(Has(dump, "CREATE TABLE public.users")) << dump << Read("out.sql");
+  EXPECT_TRUE(Has(dump, "PRIMARY KEY (i_user_id)")) << dump;
+  std::size_t indexes = 0;
+  for (std::size_t at = dump.find("CREATE INDEX"); at != std::string::npos; at = dump.find("CREATE INDEX", at + 1))
+    ++indexes;
+  EXPECT_EQ(indexes, 5u) << dump;
+
+  run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-r:again.sql"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Out, "Comparing: No differences encountered...")) << run.Out << Read("again.sql");
+  std::system((psql + "-d postgres -c 'drop database if exists " + database + " with (force)' >/dev/null").c_str());
 }
 
 TEST_F(ProgramTest, TwoFirebirdScriptsCompareEndToEnd) {

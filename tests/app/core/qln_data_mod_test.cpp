@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include "access/live_env.h"
 #include "app/core/profile_data.h"
 #include "app/core/shell_fixture.h"
 #include "core/model/objs.h"
@@ -193,6 +196,47 @@ TEST_F(DataModTest, AMySQLAliasIsReadFromItsCatalogueThroughTheHubsConnection) {
   EXPECT_EQ(real.MySQLDBExtract.DBStructure(), &real.DBStructure1);
   real.MySQLDBExtract.OnLogNextLine(&real.MySQLDBExtract, "Extracting triggers...");
   EXPECT_TRUE(view.Logged("Extracting triggers..."));
+}
+
+// An MS Access alias (its database name the provider string) is read by the
+// MS Access reader on the hub's connection, which takes the alias's
+// AllowSystemTables, and its tables, keys and indexes become a PostgreSQL
+// script.
+TEST_F(DataModTest, AnMSAccessAliasIsReadThroughTheADOLayerIntoAPostgreSQLScript) {
+  MakeShell(/*spy=*/false);
+  TqlnDataMod& real = *shell->DataMod;
+  ASSERT_EQ(real.GetDBExtract(dbMSAccess), &real.MSAccessDBExtract);
+  ASSERT_EQ(real.GetDBExtract(dbCustomOLEDB), &real.OLEDBExtract);
+  EXPECT_EQ(real.OLEDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.MSAccessDBExtract.DBStructure(), &real.DBStructure1);
+
+  const std::string file = testing_live::CorpusDir() + "/access-jackcess/fixedTextTestV2003.mdb";
+  if (!QFile::exists(QString::fromStdString(file))) {
+    if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << file;
+    GTEST_SKIP() << "the corpus is missing: " << file;
+  }
+  TDBInfoData& access = AddAlias("Access", dbMSAccess, "");
+  access.DbPath = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
+  access.UserName.clear();
+  access.AllowSystemTables = true;
+  {
+    QFile empty(PathOf("t.sql"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  }
+  shell->State.Master = AliasSide("Access");
+  shell->State.Target = ScriptSide(PathOf("t.sql").toStdString());
+  shell->State.Target.DBTypeItem = DatabaseTypeToComboIndex(dbPostgreSQL);
+  shell->State.UpdateScript = PathOf("result.sql").toStdString();
+  ASSERT_TRUE(shell->Commands->CmdCompare()) << ::testing::PrintToString(view.ErrorLines);
+  EXPECT_TRUE(real.MSAccessDBExtract.AllowSystemTables);
+  const std::string script = ReadFile(PathOf("result.sql"));
+  EXPECT_NE(script.find("CREATE TABLE public.users(i_user_id integer not null,"), std::string::npos) << script;
+  EXPECT_NE(script.find("c_user_name varchar(200),"), std::string::npos) << script;
+  EXPECT_NE(script.find("PRIMARY KEY (i_user_id)"), std::string::npos) << script;
+  std::size_t indexes = 0;
+  for (std::size_t at = script.find("CREATE INDEX"); at != std::string::npos; at = script.find("CREATE INDEX", at + 1))
+    ++indexes;
+  EXPECT_EQ(indexes, 5u) << script;
 }
 
 TEST(CompareOutcome, TheOutcomeLineSaysWhatTheScriptHolds) {

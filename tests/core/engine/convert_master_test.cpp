@@ -777,6 +777,25 @@ TEST(ConvertMasterToPGSQLTest, PlainNamesInLowerCaseEverythingInPublic) {
   EXPECT_THAT(rig->Statements(), Contains("CREATE INDEX ix_date ON public.orders(\"Order Date\", name)"));
 }
 
+TEST(ConvertMasterToPGSQLTest, TypesPostgreSQLHasNoWordForBecomeItsOwn) {
+  struct TCase {
+    TDBFieldType From, To;
+  };
+  const TCase cases[] = {{iftNVarChar, iftVarchar}, {iftNChar, iftChar},           {iftLongVarchar, iftText},
+                         {iftTinyInt, iftSmallInt}, {iftDouble, iftDoublePrecision}, {iftBinary, iftByteA},
+                         {iftVarBinary, iftByteA}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(DBFieldTypeName(c.From)));
+    auto rig = Convert(dbMSSQL, dbPostgreSQL, [&c](TObjs& m) {
+      TableWith(m, "T", {{"C", With(Type(c.From), [](TFldData& f) { f.CharLength = 20; })}});
+    });
+    const TFldData& column = Column(rig->MasterModel(), "t", "c");
+    EXPECT_EQ(column.FieldType, c.To);
+    // A text keeps its length; a byte array has none.
+    EXPECT_EQ(column.CharLength, c.To == iftByteA ? 0 : 20);
+  }
+}
+
 TEST(ConvertMasterToPGSQLTest, NumbersKeepTheirDigits) {
   struct TCase {
     int Precision;
