@@ -1,6 +1,7 @@
 // The program's main job measured as a user meets it: `quillon master.sql
 // target.sql out.sql` on two generated schemas of N tables (schema_generator.h),
-// run as a child process, for Firebird and PostgreSQL scripts. Each run is
+// run as a child process, for Firebird, PostgreSQL and SQL Anywhere scripts
+// (the last against the Firebird compare of the same tables). Each run is
 // timed from start to exit, and its peak memory is the child's maxrss. After
 // the benchmarks a summary prints the growth from one N to the next (N grows
 // tenfold, so near-linear work shows ratios near 10) and the figures against
@@ -128,8 +129,9 @@ std::map<std::string, std::string> QuillonEnvironment(TScriptDialect dialect) {
   const fs::path config = home / "config";
   fs::create_directories(config / "Tessaly");
   fs::create_directories(home / "data");
-  // The dialect is stored as its item in the window's list: 0 InterBase/Firebird, 5 PostgreSQL.
-  const int item = dialect == TScriptDialect::Firebird ? 0 : 5;
+  // The dialect is stored as its item in the window's list: 0 InterBase/Firebird, 1 SQL Anywhere,
+  // 5 PostgreSQL.
+  const int item = dialect == TScriptDialect::Firebird ? 0 : dialect == TScriptDialect::SQLAnywhere ? 1 : 5;
   std::ofstream(config / "Tessaly" / "Quillon.ini")
       << "[Common]\nIBServerVersionItem=10\n\n[Database]\nDatabaseTypeM=" << item << "\nDatabaseTypeT=" << item
       << "\nExtractFrom_M=1\nExtractFrom_T=1\n";
@@ -298,12 +300,16 @@ void Add(const std::string& name, int tables, std::function<void(benchmark::Stat
       ->Iterations(Iterations(tables));
 }
 
+// The script sides of every dialect the generator writes.
+constexpr TScriptDialect kScriptDialects[] = {TScriptDialect::Firebird, TScriptDialect::PostgreSQL,
+                                              TScriptDialect::SQLAnywhere};
+
 void Register() {
   benchmark::RegisterBenchmark("Usage/quillon", Usage)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
       ->Iterations(10);
-  for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
+  for (TScriptDialect dialect : kScriptDialects) {
     for (int n : Sizes()) {
       Add(std::string("ScriptCompare/") + DialectName(dialect), n,
           [dialect, n](benchmark::State& s) { ScriptCompare(s, dialect, n); });
@@ -333,7 +339,7 @@ void PrintSummary() {
   std::printf("\nScript compare, whole process (quillon master.sql target.sql out.sql):\n");
   std::printf("%-11s %7s %10s %9s %9s %12s %14s\n", "dialect", "tables", "seconds", "CPU s", "peak MB",
               "time growth", "memory growth");
-  for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
+  for (TScriptDialect dialect : kScriptDialects) {
     const TFigure* previous = nullptr;
     int previous_n = 0;
     for (int n : Sizes()) {
@@ -347,6 +353,15 @@ void PrintSummary() {
       previous = f;
       previous_n = n;
     }
+  }
+
+  std::printf("\nSQL Anywhere scripts against the Firebird scripts of the same tables:\n");
+  std::printf("%7s %11s %12s %13s\n", "tables", "asa s", "firebird s", "asa/firebird");
+  for (int n : Sizes()) {
+    const TFigure* a = Find(Key("quillon", TScriptDialect::SQLAnywhere, n));
+    const TFigure* f = Find(Key("quillon", TScriptDialect::Firebird, n));
+    if (a == nullptr || f == nullptr) continue;
+    std::printf("%7d %11.3f %12.3f %13.2f\n", n, a->Seconds, f->Seconds, a->Seconds / f->Seconds);
   }
 
   std::printf("\nPostgreSQL scripts, the same files, against apgdiff:\n");

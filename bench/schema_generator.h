@@ -1,9 +1,11 @@
 // Generated schemas for the end-to-end benchmarks: a master and a target of N
-// tables each, as a Firebird isql script or a PostgreSQL script.
+// tables each, as a Firebird isql script, a PostgreSQL script or a SQL Anywhere
+// script of GO batches.
 //
 // Every table has columns of mixed types, a named primary key, a foreign key to
 // the table before it and two indexes; every tenth table also has a view and a
-// routine (a Firebird procedure, a PL/pgSQL function) reading it. The target
+// routine (a Firebird procedure, a PL/pgSQL function, a Watcom-SQL procedure)
+// reading it. The target
 // differs from the master in about one object in twenty: a column widened,
 // added or dropped, a foreign key's rule, an index's columns, a table only on
 // one side, a view's select list or a routine's body.
@@ -16,15 +18,16 @@
 
 namespace qln::bench {
 
-enum class TScriptDialect { Firebird, PostgreSQL };
+enum class TScriptDialect { Firebird, PostgreSQL, SQLAnywhere };
 
 enum class TSchemaSide { Master, Target };
 
 // The whole script of one side. A Firebird script has no CREATE DATABASE (the
-// caller names the file); a PostgreSQL script works in the schema public.
+// caller names the file); a PostgreSQL script works in the schema public; a
+// SQL Anywhere script's objects belong to DBA, the parser's default owner.
 std::string GenerateSchemaScript(TScriptDialect dialect, int tables, TSchemaSide side);
 
-// "firebird" or "postgresql", as file and benchmark names use it.
+// "firebird", "postgresql" or "asa", as file and benchmark names use it.
 const char* DialectName(TScriptDialect dialect);
 
 }  // namespace qln::bench

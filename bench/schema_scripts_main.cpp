@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   const int tables = std::atoi(argv[2]);
   std::filesystem::create_directories(folder);
-  for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL}) {
+  for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL, TScriptDialect::SQLAnywhere}) {
     for (TSchemaSide side : {TSchemaSide::Master, TSchemaSide::Target}) {
       const std::string name = std::string(DialectName(dialect)) + (side == TSchemaSide::Master ? "-master-" : "-target-") +
                                std::to_string(tables) + ".sql";
