@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "access/drivers/fb_session.h"
+#include "access/fib/firebird_corpus_cases.h"
 #include "access/fib/isql_database.h"
 #include "access/live_env.h"
 #include "app/core/service_commands.h"
@@ -69,6 +70,15 @@ class ServiceTasksLive : public test::ShellTest {
     fs::remove(script);
     return error;
   }
+  // A database holding table T of `rows` rows, each with a text of `width` characters.
+  std::string BuildTable(const std::string& db, int rows, int width) {
+    return Build(db, "create table T (ID integer not null primary key, S varchar(100));\n"
+                     "set term ^;\n"
+                     "execute block as declare i int = 0; begin while (i < " + std::to_string(rows) +
+                         ") do begin insert into T values (:i, lpad('', " + std::to_string(width) +
+                         ", 'x')); i = i + 1; end end^\n"
+                         "set term ;^\ncommit;\n");
+  }
   // isql's output of queries on a database.
   std::string Query(const std::string& db, const std::string& sql) {
     std::string output;
@@ -95,36 +105,16 @@ class ServiceTasksLive : public test::ShellTest {
 
 // ---- The corpus: every sampled master.sql survives a backup and a restore
 
-struct TCorpusCase {
-  std::string Name;  // "Changing/ColumnDefault"
-};
-void PrintTo(const TCorpusCase& c, std::ostream* os) {
-  *os << c.Name;
+std::vector<std::string> SampledFirebird3Cases() {
+  return test::Firebird3Cases(/*sampled=*/true);
 }
 
-std::vector<TCorpusCase> SampledFirebird3Cases() {
-  std::vector<TCorpusCase> cases;
-  std::ifstream manifest(testing_live::CorpusDir() + "/firebird-pairs/MANIFEST.tsv");
-  std::string line;
-  std::getline(manifest, line);  // the heading
-  for (int ordinal = 0; std::getline(manifest, line);) {
-    std::istringstream fields(line);
-    std::string category, name, version;
-    std::getline(fields, category, '\t');
-    std::getline(fields, name, '\t');
-    std::getline(fields, version, '\t');
-    if (version != "any" && version != ">=3.0") continue;
-    if (testing_live::InCorpusSample(ordinal++)) cases.push_back({category + "/" + name});
-  }
-  return cases;
-}
-
-class ServiceTasksCorpusLive : public ServiceTasksLive, public ::testing::WithParamInterface<TCorpusCase> {};
+class ServiceTasksCorpusLive : public ServiceTasksLive, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ServiceTasksCorpusLive, MasterSurvivesBackupAndRestore) {
   TDBInfoData& source = FileAlias("source");
   TDBInfoData& restored = FileAlias("restored");
-  const std::string script = testing_live::CorpusDir() + "/firebird-pairs/" + GetParam().Name + "/master.sql";
+  const std::string script = testing_live::CorpusDir() + "/firebird-pairs/" + GetParam() + "/master.sql";
   if (const std::string error = test::BuildDatabaseWithIsql(script, source.DbPath); !error.empty())
     GTEST_SKIP() << "isql-fb refuses the script: " << error;
   BackupAndRestore(source, restored);
@@ -137,7 +127,7 @@ TEST_P(ServiceTasksCorpusLive, MasterSurvivesBackupAndRestore) {
 
 INSTANTIATE_TEST_SUITE_P(Sample, ServiceTasksCorpusLive, ::testing::ValuesIn(SampledFirebird3Cases()),
                          [](const auto& info) {
-                           std::string name = info.param.Name;
+                           std::string name = info.param;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return name;
@@ -184,13 +174,7 @@ TEST_F(ServiceTasksLive, RowsOfTwoCorpusPairsSurviveBackupAndRestore) {
 
 TEST_F(ServiceTasksLive, VerboseLinesArriveWhileTheBackupIsWritten) {
   TDBInfoData& big = FileAlias("big");
-  ASSERT_EQ(Build(big.DbPath,
-                  "create table T (ID integer not null primary key, S varchar(100));\n"
-                  "set term ^;\n"
-                  "execute block as declare i int = 0; begin while (i < 100000) do begin "
-                  "insert into T values (:i, lpad('', 100, 'x')); i = i + 1; end end^\n"
-                  "set term ;^\ncommit;\n"),
-            "");
+  ASSERT_EQ(BuildTable(big.DbPath, 100000, 100), "");
   std::atomic<std::int64_t> size_at_half{-1};
   const std::string work_file = big.BkpFile + ".part";
   services_view.OnLine = [&](const std::string& line) {
@@ -223,13 +207,7 @@ long DataPageOf(const std::string& file, int relation_id, int page_size) {
 
 TEST_F(ServiceTasksLive, ValidationFindsADamagedDataPage) {
   TDBInfoData& sound = FileAlias("sound");
-  ASSERT_EQ(Build(sound.DbPath,
-                  "create table T (ID integer not null primary key, S varchar(100));\n"
-                  "set term ^;\n"
-                  "execute block as declare i int = 0; begin while (i < 2000) do begin "
-                  "insert into T values (:i, lpad('', 90, 'x')); i = i + 1; end end^\n"
-                  "set term ;^\ncommit;\n"),
-            "");
+  ASSERT_EQ(BuildTable(sound.DbPath, 2000, 90), "");
   const std::string count_rows = "select count(*), sum(ID) from T;\n";
   const std::string rows = Query(sound.DbPath, count_rows);
   int relation_id = 0, page_size = 0;
