@@ -278,6 +278,21 @@ TEST_F(SyncDataLive, ChangesNothingWhenNotConfirmedOrTheMasterCannotOpen) {
   EXPECT_TRUE(Rows(*target, rows) == before);
 }
 
+TEST_F(DataToolsLive, AGeneratorTheTargetLacksIsLoggedAsAFailure) {
+  TDBInfoData& master = FileAlias("master");
+  TDBInfoData& target = FileAlias("target");
+  ASSERT_EQ(Build(master, "create generator G;\nset generator G to 42;\ncommit;\n"), "");
+  ASSERT_EQ(Build(target, "create table T (ID integer);\ncommit;\n"), "");
+  TAnsweringPrompter answers(true);
+  ASSERT_TRUE(data_mod.MDbConnect(&master));
+  ASSERT_TRUE(data_mod.TDbConnect(&target));
+  EXPECT_FALSE(tools->SyncGenerators());
+  EXPECT_TRUE(Logged("Error: Set Generator G To 42; failed: "));
+  for (const std::string& line : view.LogLines)  // never logged as if it had been set
+    if (line.find("Set Generator G To 42;") != std::string::npos) EXPECT_NE(line.find("Error: "), std::string::npos) << line;
+  EXPECT_EQ(answers.Shown.size(), 1u);
+}
+
 // ---- "Update generator values (IB/FB)..."
 
 TEST_F(DataToolsLive, GeneratorToolChecksAndSetsSixtyFourBitValues) {
