@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "access/drivers/client_library.h"
+#include "access/drivers/fb_client.h"
+#include "access/drivers/fb_service.h"
 #include "access/drivers/session_cursor.h"
 #include "access/drivers/text_convert.h"
 #include "rtl/text.h"
@@ -16,31 +17,12 @@ using namespace Firebird;
 
 namespace {
 
-// The client's one entry point (declared in the Firebird namespace), bound
-// when the first session of this kind opens; the rest of the API is reached
-// through the interfaces it returns.
-struct TFbClient {
-  using TMasterFunction = decltype(&Firebird::fb_get_master_interface);
-  TMasterFunction fb_get_master_interface;
-  explicit TFbClient(TClientLibrary& library)
-      : fb_get_master_interface(library.Function<TMasterFunction>("fb_get_master_interface")) {}
-};
-
-const TFbClient& Fb() {
-  static TClientLibrary library("Firebird", {"libfbclient.so.2", "libfbclient.so"});
-  static const TFbClient client(library);
-  return client;
-}
-
-
 IMaster* Master() {
-  return Fb().fb_get_master_interface();
+  return FbMaster();
 }
 
 std::string StatusText(IStatus* status) {
-  char buf[2048];
-  Master()->getUtilInterface()->formatStatus(buf, sizeof buf, status);
-  return buf;
+  return FbStatusText(status);
 }
 
 [[noreturn]] void Raise(const FbException& e) {
@@ -238,6 +220,11 @@ struct FbSession::Impl {
   }
 
   std::unique_ptr<FbPrepared> Prepare(const std::string& sql, const std::vector<TQLNValue>& params);
+  // The statement prepared with its output described; its values come with BindInput.
+  std::unique_ptr<FbPrepared> PrepareText(const std::string& sql);
+  // Describes and fills the input message from the values, as the server's
+  // parameters take them (it converts each to the column's type).
+  void BindInput(FbPrepared& p, const std::vector<TQLNValue>& params);
   void TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row);
   void AfterStatement(const FbPrepared& p);
 
@@ -364,34 +351,13 @@ void FbSession::CreateDatabase(const std::string& create_statement, int dialect)
 
 std::string FbSession::ServerImplementation(const std::string& host_and_port, const std::string& user,
                                             const std::string& password) {
-  ThrowStatusWrapper st(Master()->getStatus());
-  std::string result;
-  IXpbBuilder* spb = nullptr;
-  IService* svc = nullptr;
-  IProvider* prov = Master()->getDispatcher();
   try {
-    spb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
-    spb->insertString(&st, isc_spb_user_name, user.c_str());
-    spb->insertString(&st, isc_spb_password, password.c_str());
-    std::string name = host_and_port.empty() ? "service_mgr" : host_and_port + ":service_mgr";
-    svc = prov->attachServiceManager(&st, name.c_str(), spb->getBufferLength(&st), spb->getBuffer(&st));
-    const unsigned char items[] = {isc_info_svc_implementation};
-    unsigned char buf[1024] = {};
-    svc->query(&st, 0, nullptr, sizeof items, items, sizeof buf, buf);
-    if (buf[0] == isc_info_svc_implementation) {
-      unsigned len = buf[1] | (buf[2] << 8);
-      if (len < sizeof buf - 3) result.assign(reinterpret_cast<char*>(buf + 3), len);
-    }
-    svc->detach(&st);
-    svc = nullptr;
-  } catch (const FbException& e) {
-    result.clear();
+    FbService service;
+    service.Attach({host_and_port, user, password});
+    return service.ServerImplementation();
+  } catch (const EDatabaseError&) {
+    return {};
   }
-  if (svc) svc->release();
-  if (spb) spb->dispose();
-  prov->release();
-  st.dispose();
-  return result;
 }
 
 void FbSession::StartTransaction() {
@@ -408,6 +374,15 @@ void FbSession::Commit() {
   try {
     impl_->tra->commit(&impl_->status);
     impl_->tra = nullptr;
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+}
+
+void FbSession::CommitRetaining() {
+  if (!impl_->tra) return;
+  try {
+    impl_->tra->commitRetaining(&impl_->status);
   } catch (const FbException& e) {
     Raise(e);
   }
@@ -431,7 +406,8 @@ bool FbSession::InTransaction() const {
 // A statement prepared with its input bound: what Execute and OpenCursor share.
 struct FbPrepared {
   IStatement* stmt = nullptr;
-  IMessageMetadata* in_meta = nullptr;
+  IMessageMetadata* native_in = nullptr;  // the statement's own input description
+  IMessageMetadata* in_meta = nullptr;     // the description of the values bound last
   IMessageMetadata* out_meta = nullptr;
   std::vector<unsigned char> in_buf;
   std::vector<unsigned char> out_buf;
@@ -442,6 +418,7 @@ struct FbPrepared {
   FbPrepared(const FbPrepared&) = delete;
   FbPrepared& operator=(const FbPrepared&) = delete;
   ~FbPrepared() {
+    if (native_in) native_in->release();
     if (in_meta) in_meta->release();
     if (out_meta) out_meta->release();
     if (stmt) stmt->release();
@@ -490,26 +467,48 @@ class FbCursor final : public SessionCursor {
 
 std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql,
                                                      const std::vector<TQLNValue>& params) {
+  std::unique_ptr<FbPrepared> p = PrepareText(sql);
+  BindInput(*p, params);
+  return p;
+}
+
+std::unique_ptr<FbPrepared> FbSession::Impl::PrepareText(const std::string& sql) {
   auto p = std::make_unique<FbPrepared>();
+  EnsureTransaction();
+  std::string text = ToServer(sql);
+  p->stmt = att->prepare(&status, tra, static_cast<unsigned>(text.size()), text.c_str(),
+                         static_cast<unsigned>(dialect), IStatement::PREPARE_PREFETCH_METADATA);
+  p->native_in = p->stmt->getInputMetadata(&status);
+  p->out_meta = p->stmt->getOutputMetadata(&status);
+  unsigned out_count = p->out_meta->getCount(&status);
+  for (unsigned i = 0; i < out_count; ++i) {
+    const char* alias = p->out_meta->getAlias(&status, i);
+    p->columns.push_back({FromServer(alias ? alias : ""), KindOf(p->out_meta, i), TypeOf(p->out_meta, i)});
+  }
+  p->out_buf.assign(p->out_meta->getMessageLength(&status), 0);
+  p->layout = Layout(p->out_meta);
+  return p;
+}
+
+void FbSession::Impl::BindInput(FbPrepared& p, const std::vector<TQLNValue>& params) {
   IMetadataBuilder* builder = nullptr;
   try {
-    EnsureTransaction();
-    std::string text = ToServer(sql);
-    p->stmt = att->prepare(&status, tra, static_cast<unsigned>(text.size()), text.c_str(),
-                           static_cast<unsigned>(dialect), IStatement::PREPARE_PREFETCH_METADATA);
     // Input: each parameter is described by the value it is given, and the server
     // converts to the column's type; BLOB parameters get a BLOB written first.
-    p->in_meta = p->stmt->getInputMetadata(&status);
-    unsigned in_count = p->in_meta->getCount(&status);
+    if (p.in_meta) {
+      p.in_meta->release();
+      p.in_meta = nullptr;
+    }
+    unsigned in_count = p.native_in->getCount(&status);
     if (in_count != params.size())
       throw EDatabaseError("Statement has " + std::to_string(in_count) + " parameters, " +
                            std::to_string(params.size()) + " values given");
     std::vector<std::string> texts(in_count);
     if (in_count > 0) {
-      builder = p->in_meta->getBuilder(&status);
+      builder = p.native_in->getBuilder(&status);
       for (unsigned i = 0; i < in_count; ++i) {
         const TQLNValue& v = params[i];
-        unsigned type = p->in_meta->getType(&status, i) & ~1u;
+        unsigned type = p.native_in->getType(&status, i) & ~1u;
         using enum TFieldKind;
         switch (v.Kind()) {
           case fkNull: break;
@@ -545,19 +544,17 @@ std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql,
             }
         }
       }
-      p->in_meta->release();
-      p->in_meta = nullptr;
-      p->in_meta = builder->getMetadata(&status);
+      p.in_meta = builder->getMetadata(&status);
       builder->release();
       builder = nullptr;
-      p->in_buf.assign(p->in_meta->getMessageLength(&status), 0);
+      p.in_buf.assign(p.in_meta->getMessageLength(&status), 0);
       for (unsigned i = 0; i < in_count; ++i) {
         const TQLNValue& v = params[i];
-        unsigned char* at = p->in_buf.data() + p->in_meta->getOffset(&status, i);
+        unsigned char* at = p.in_buf.data() + p.in_meta->getOffset(&status, i);
         short null_flag = v.IsNull() ? -1 : 0;
-        std::memcpy(p->in_buf.data() + p->in_meta->getNullOffset(&status, i), &null_flag, sizeof null_flag);
+        std::memcpy(p.in_buf.data() + p.in_meta->getNullOffset(&status, i), &null_flag, sizeof null_flag);
         if (v.IsNull()) continue;
-        unsigned type = p->in_meta->getType(&status, i) & ~1u;
+        unsigned type = p.in_meta->getType(&status, i) & ~1u;
         switch (type) {
           case SQL_INT64: {
             std::int64_t x = v.AsInteger();
@@ -584,20 +581,14 @@ std::unique_ptr<FbPrepared> FbSession::Impl::Prepare(const std::string& sql,
           default: break;
         }
       }
+    } else {
+      p.native_in->addRef();
+      p.in_meta = p.native_in;
     }
-    p->out_meta = p->stmt->getOutputMetadata(&status);
-    unsigned out_count = p->out_meta->getCount(&status);
-    for (unsigned i = 0; i < out_count; ++i) {
-      const char* alias = p->out_meta->getAlias(&status, i);
-      p->columns.push_back({FromServer(alias ? alias : ""), KindOf(p->out_meta, i), TypeOf(p->out_meta, i)});
-    }
-    p->out_buf.assign(p->out_meta->getMessageLength(&status), 0);
-    p->layout = Layout(p->out_meta);
   } catch (...) {
     if (builder) builder->release();
     throw;
   }
-  return p;
 }
 
 void FbSession::Impl::TakeRow(const FbPrepared& p, std::vector<TQLNValue>& row) {
@@ -651,6 +642,36 @@ void FbSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
   } catch (...) {
     if (cursor) cursor->release();
     throw;
+  }
+}
+
+struct FbStatement::Impl {
+  FbSession::Impl& session;  // not owned: the session that prepared it, which outlives it
+  std::unique_ptr<FbPrepared> prepared;
+};
+
+FbStatement::FbStatement(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+FbStatement::~FbStatement() = default;
+
+std::int64_t FbStatement::Execute(const std::vector<TQLNValue>& params) {
+  FbSession::Impl& s = impl_->session;
+  FbPrepared& p = *impl_->prepared;
+  try {
+    s.EnsureTransaction();
+    s.BindInput(p, params);
+    p.stmt->execute(&s.status, s.tra, p.in_meta, p.Input(), nullptr, nullptr);
+    return static_cast<std::int64_t>(p.stmt->getAffectedRecords(&s.status));
+  } catch (const FbException& e) {
+    Raise(e);
+  }
+}
+
+std::unique_ptr<FbStatement> FbSession::Prepare(const std::string& sql) {
+  try {
+    return std::unique_ptr<FbStatement>(
+        new FbStatement(std::make_unique<FbStatement::Impl>(FbStatement::Impl{*impl_, impl_->PrepareText(sql)})));
+  } catch (const FbException& e) {
+    Raise(e);
   }
 }
 

@@ -35,6 +35,26 @@ struct FbDatabaseInfo {
   int DBSQLDialect = 0;
 };
 
+struct FbPrepared;
+
+// A statement prepared once and run many times with new values, as an insert
+// of every row of a table is. It must go before the session that made it.
+class FbStatement {
+ public:
+  ~FbStatement();
+  FbStatement(const FbStatement&) = delete;
+  FbStatement& operator=(const FbStatement&) = delete;
+  // Runs it in the session's transaction (started when none is open) with the
+  // values by position; the rows it changed. Raises EDatabaseError.
+  std::int64_t Execute(const std::vector<TQLNValue>& params);
+
+ private:
+  friend class FbSession;
+  struct Impl;
+  explicit FbStatement(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;  // owned
+};
+
 class FbSession final : public SqlSession {
  public:
   // Raises EDatabaseError with the server's text when the attach fails.
@@ -51,8 +71,12 @@ class FbSession final : public SqlSession {
   // (concurrency, nowait) whenever a statement runs while none is active.
   void StartTransaction() override;
   void Commit() override;
+  // Commits the work so far and keeps the transaction and its open reads.
+  void CommitRetaining();
   void Rollback() override;
   bool InTransaction() const override;
+  // Prepares a statement whose parameters are marked "?".
+  std::unique_ptr<FbStatement> Prepare(const std::string& sql);
   void Execute(const std::string& sql, const std::vector<TQLNValue>& params, TResultSet& result) override;
   // A read over the statement's server cursor in the session's transaction: a
   // commit, a rollback or the close of the session ends it.

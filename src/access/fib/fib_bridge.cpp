@@ -158,6 +158,15 @@ void TQLNFIBDatabase::Commit() {
   if (session_) session_->Commit();
 }
 
+void TQLNFIBDatabase::CommitRetaining() {
+  if (session_) session_->CommitRetaining();
+}
+
+std::unique_ptr<FbStatement> TQLNFIBDatabase::PrepareStatement(const std::string& aSQL) {
+  if (!session_) throw EDatabaseError("TQLNFIBDatabase: Database not connected");
+  return session_->Prepare(ScanSQLParams(aSQL, TPlaceholderStyle::psQuestion, nullptr));
+}
+
 void TQLNFIBDatabase::Rollback() {
   if (session_) session_->Rollback();
 }

@@ -11,6 +11,7 @@
 namespace qln {
 
 class FbSession;
+class FbStatement;
 
 class TConnectionFIB : public TQLNAbstractConnection {
  public:
@@ -33,8 +34,13 @@ class TQLNFIBDatabase : public TQLNDatabase {
   void SetConnected(bool value) override;
   void StartTransaction() override;
   void Commit() override;
+  // Commits the work so far and keeps the transaction and the reads open in it.
+  void CommitRetaining();
   void Rollback() override;
   bool InTransaction() const override;
+  // A statement prepared once and run once per row; its parameters are ":name"
+  // or "?". It must go before the database disconnects. Raises EDatabaseError.
+  std::unique_ptr<FbStatement> PrepareStatement(const std::string& aSQL);
   void ReConnect(const std::string& aCharSet) override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
   std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,

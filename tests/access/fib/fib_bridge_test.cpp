@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/bridges.h"
+#include "access/drivers/fb_session.h"
 #include "access/live_env.h"
 
 namespace qln {
@@ -199,6 +200,46 @@ TEST_F(FirebirdTest, ParametersTextAndBinaryBlobsRoundTrip) {
   ASSERT_FALSE(q->Eof());
   EXPECT_TRUE(q->FieldByName("NAME").IsNull());
   EXPECT_TRUE(q->FieldByName("DATA").IsNull());
+}
+
+TEST_F(FirebirdTest, APreparedStatementRunsPerRowAndCommitRetainingKeepsAReadOpen) {
+  Create("UTF8", 3);
+  TQLNConnection& c = NewConnection("UTF8", 3);
+  c.SetConnected(true);
+  ASSERT_TRUE(c.Connected());
+  Exec(c, "create table t (id bigint, name varchar(10), data blob sub_type binary)");
+  c.Commit();
+  auto& fib = dynamic_cast<TQLNFIBDatabase&>(*c.QLNDatabase());
+  std::unique_ptr<FbStatement> insert = fib.PrepareStatement("insert into t values (:P0, :P1, :P2)");
+  // Each row may give a value of another kind, or none, for the same parameter.
+  const std::vector<std::vector<TQLNValue>> rows = {
+      {TQLNValue::Integer(3000000005), TQLNValue::String("a"), TQLNValue::Bytes(std::string("\0\xff", 2))},
+      {TQLNValue::String("2"), TQLNValue::Null(), TQLNValue::Null()},
+      {TQLNValue::Integer(1), TQLNValue::String("c"), TQLNValue::Bytes("xyz")},
+  };
+  for (const auto& row : rows) EXPECT_EQ(insert->Execute(row), 1);
+  EXPECT_THROW(insert->Execute({TQLNValue::Integer(1)}), EDatabaseError);  // too few values
+  fib.CommitRetaining();
+
+  auto read = c.CreateQuery();
+  read->SetUniDirectional(true);
+  read->SetSQLText("select id, name, data from t order by id");
+  read->Open();
+  ASSERT_FALSE(read->Eof());
+  EXPECT_EQ(read->Fields()[0].AsInteger(), 1);
+  fib.CommitRetaining();  // the read goes on in the retained transaction
+  read->Next();
+  EXPECT_EQ(read->Fields()[0].AsInteger(), 2);
+  EXPECT_TRUE(read->Fields()[1].IsNull());
+  EXPECT_TRUE(read->Fields()[2].IsNull());
+  read->Next();
+  EXPECT_EQ(read->Fields()[0].AsInteger(), 3000000005);
+  EXPECT_TRUE(read->Fields()[2].AsString() == std::string("\0\xff", 2));
+  read->Close();
+  insert.reset();
+  c.SetConnected(false);  // commits: the rows stay
+  c.SetConnected(true);
+  EXPECT_EQ(Scalar(c, "select count(*) from t"), "3");
 }
 
 TEST_F(FirebirdTest, DisconnectCommitsAndReconnectDiscards) {

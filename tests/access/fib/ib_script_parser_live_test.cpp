@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access/bridges.h"
+#include "access/fib/firebird_corpus_cases.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "access/readers/dialect_script_extracts.h"
@@ -39,9 +40,7 @@ using enum TConstraintType;
 
 // ---- The corpus
 
-std::string FirebirdPairsDir() {
-  return testing_live::CorpusDir() + "/firebird-pairs";
-}
+using test::FirebirdPairsDir;
 
 struct TCorpusScript {
   std::string Case;  // "Changing/ColumnDefault"
@@ -58,19 +57,8 @@ void PrintTo(const TCorpusScript& s, std::ostream* os) {
 // sample.
 std::vector<TCorpusScript> Firebird3Scripts(bool sampled = false) {
   std::vector<TCorpusScript> scripts;
-  std::ifstream manifest(FirebirdPairsDir() + "/MANIFEST.tsv");
-  std::string line;
-  std::getline(manifest, line);  // the heading
-  for (int ordinal = 0; std::getline(manifest, line);) {
-    std::istringstream fields(line);
-    std::string category, name, version;
-    std::getline(fields, category, '\t');
-    std::getline(fields, name, '\t');
-    std::getline(fields, version, '\t');
-    if (version != "any" && version != ">=3.0") continue;
-    if (sampled && !testing_live::InCorpusSample(ordinal++)) continue;
-    for (const char* side : {"master", "target"}) scripts.push_back({category + "/" + name, side});
-  }
+  for (const std::string& c : test::Firebird3Cases(sampled))
+    for (const char* side : {"master", "target"}) scripts.push_back({c, side});
   return scripts;
 }
 
