@@ -27,8 +27,13 @@
 // reason: an unlisted failure fails the test, and so does a listed case that
 // passes.
 //
-// Cases run in parallel (QLN_CORPUS_JOBS workers, default QLN_JOBS, else the
-// machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
+// Each dialect's corpus is cut into shards, one test each (its cases by turn:
+// the 1st, n+1-th, ... in the first of n shards), so that ctest spreads the
+// longest entries of the suite over the machine instead of waiting on one. A
+// shard prints the summary of its own cases; the last shard of a dialect to
+// end prints the dialect's whole summary as well. Inside a shard the cases run
+// in parallel (QLN_CORPUS_JOBS workers shared out among the shards, default
+// QLN_JOBS, else the machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
 // a release build of the same commit: the cases run on its program, and every
 // QLN_CORPUS_SANITIZER_SAMPLE-th one (default 5) on this build's; without it,
 // only that sample runs. QLN_CORPUS_ONLY=text
@@ -852,7 +857,63 @@ int Workers() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-class CorpusRun : public ::testing::Test {
+// The verdicts of a set of cases as the summary line counts them.
+struct TTally {
+  int Passed[std::size(kRoutes)] = {}, Runnable[std::size(kRoutes)] = {};
+  int Cases = 0, NotRunnable = 0, Sanitized = 0;
+
+  void Add(const TCase& c) {
+    ++Cases;
+    bool ran = false;
+    for (std::size_t r = 0; r < std::size(kRoutes); ++r) {
+      const TRouteResult& result = c.Routes.at(kRoutes[r]);
+      if (result.Verdict == TVerdict::NotRunnable) continue;
+      ran = true;
+      ++Runnable[r];
+      if (result.Verdict == TVerdict::Pass) ++Passed[r];
+    }
+    // A case of a dialect without a server runs at model level, its database
+    // routes alone not runnable: it counts as run.
+    if (!ran) ++NotRunnable;
+    else if (c.Program == QLN_PROGRAM) ++Sanitized;
+  }
+  void Add(const TTally& other) {
+    for (std::size_t r = 0; r < std::size(kRoutes); ++r) {
+      Passed[r] += other.Passed[r];
+      Runnable[r] += other.Runnable[r];
+    }
+    Cases += other.Cases;
+    NotRunnable += other.NotRunnable;
+    Sanitized += other.Sanitized;
+  }
+  std::string Line(const std::string& what) const {
+    std::string line = what + ":";
+    for (std::size_t r = 0; r < std::size(kRoutes); ++r)
+      line += std::string(r == 0 ? " " : ", ") + kRoutes[r] + " " + std::to_string(Passed[r]) + "/" +
+              std::to_string(Runnable[r]);
+    const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
+    return line + " (" + std::to_string(Cases) + " cases, " + std::to_string(NotRunnable) + " not runnable, " +
+           std::to_string(Sanitized) + " run on this build" + (release.empty() ? "" : ", the rest on " + release) +
+           ")";
+  }
+  // One line of numbers, as a shard leaves its tally for the others.
+  std::string Numbers() const {
+    std::string out = std::to_string(Cases) + " " + std::to_string(NotRunnable) + " " + std::to_string(Sanitized);
+    for (std::size_t r = 0; r < std::size(kRoutes); ++r)
+      out += " " + std::to_string(Passed[r]) + " " + std::to_string(Runnable[r]);
+    return out;
+  }
+  static TTally FromNumbers(const std::string& text) {
+    TTally t;
+    std::istringstream in(text);
+    in >> t.Cases >> t.NotRunnable >> t.Sanitized;
+    for (std::size_t r = 0; r < std::size(kRoutes); ++r) in >> t.Passed[r] >> t.Runnable[r];
+    return t;
+  }
+};
+
+// One shard of a dialect's corpus per test; the shard is the parameter.
+class CorpusRun : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     if (!fs::exists(CorpusRoot())) {
@@ -861,9 +922,24 @@ class CorpusRun : public ::testing::Test {
     }
   }
 
+  // This shard's cases of the dialect's corpus, through every route, judged.
+  // The sample of the sanitizer build is taken over the whole corpus, so it
+  // is the same however the corpus is cut.
+  void RunShard(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect, int shards) {
+    const int shard = GetParam();
+    Prepare(cases, rig, dialect, shard, shards);
+    std::vector<TCase> mine;
+    for (const TCase& c : cases)
+      if (InShard(c, shard, shards)) mine.push_back(c);
+    RunAll(mine, rig, std::max(1, (Workers() + shards - 1) / shards));
+    Judge(mine, cases, dialect, shard, shards);
+  }
+
+  static bool InShard(const TCase& c, int shard, int shards) { return (c.Index - 1) % shards == shard; }
+
   // Each case's folder: its settings (the script sides' dialect and server
   // version, one compare and update per run) and its alias file, M and T.
-  void Prepare(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect) {
+  void Prepare(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect, int shard, int shards) {
     work_ = fs::path(testing_live::FirebirdDir()) / ("corpus-" + dialect + "-" + std::to_string(::getpid()));
     fs::remove_all(work_);
     // With a release build of the same commit beside this one, the corpus runs
@@ -882,6 +958,7 @@ class CorpusRun : public ::testing::Test {
           c.ApplyProgram = (fs::path(release) / "tests" / "qln_apply_update_script").string();
         }
       }
+      if (!InShard(c, shard, shards)) continue;
       c.Work = work_ / std::to_string(c.Index);
       fs::create_directories(c.Work / "config" / "Tessaly");
       fs::create_directories(c.Work / "data");
@@ -909,7 +986,7 @@ class CorpusRun : public ::testing::Test {
   }
 
   // Runs every case on the workers, printing each case's lines as it ends.
-  void RunAll(std::vector<TCase>& cases, TDialectRig& rig) {
+  void RunAll(std::vector<TCase>& cases, TDialectRig& rig, int workers) {
     std::atomic<std::size_t> next{0};
     std::mutex print;
     const auto work = [&] {
@@ -936,46 +1013,50 @@ class CorpusRun : public ::testing::Test {
       }
     };
     std::vector<std::thread> threads;
-    const int workers = std::min<int>(Workers(), static_cast<int>(cases.size()));
+    workers = std::min<int>(workers, static_cast<int>(cases.size()));
     for (int i = 0; i < workers; ++i) threads.emplace_back(work);
     for (std::thread& t : threads) t.join();
   }
 
-  // The summary line, and the known failures held against the results.
-  void Judge(const std::vector<TCase>& cases, const std::string& dialect) {
-    std::string summary = dialect + ":";
-    for (const char* route : kRoutes) {
-      int passed = 0, runnable = 0;
-      for (const TCase& c : cases) {
-        const TRouteResult& r = c.Routes.at(route);
-        if (r.Verdict == TVerdict::NotRunnable) continue;
-        ++runnable;
-        if (r.Verdict == TVerdict::Pass) ++passed;
-      }
-      summary += std::string(route == kRoutes[0] ? " " : ", ") + route + " " + std::to_string(passed) + "/" +
-                 std::to_string(runnable);
+  // The shard's summary line, and the dialect's once its last shard ends:
+  // each shard leaves its tally in a folder of the run (the one ctest, or the
+  // one program running every shard, is the parent of them all), and the
+  // shard that finds every tally there adds them up.
+  void Summarize(const TTally& tally, const std::string& dialect, int shard, int shards) {
+    if (shards == 1) {
+      std::cout << tally.Line(dialect) << "\n";
+      return;
     }
-    // A case of a dialect without a server runs at model level, its database
-    // routes alone not runnable: it counts as run.
-    int not_runnable = 0, sanitized = 0;
-    for (const TCase& c : cases) {
-      const bool ran = std::ranges::any_of(
-          kRoutes, [&c](const char* route) { return c.Routes.at(route).Verdict != TVerdict::NotRunnable; });
-      if (!ran) ++not_runnable;
-      else if (c.Program == QLN_PROGRAM) ++sanitized;
+    std::cout << tally.Line(dialect + " shard " + std::to_string(shard + 1) + " of " + std::to_string(shards)) << "\n";
+    const fs::path folder =
+        fs::path(testing_live::FirebirdDir()) / ("corpus-tally-" + std::to_string(::getppid()) + "-" + dialect);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    const fs::path mine = folder / (std::to_string(shard) + ".tally");
+    std::ofstream(fs::path(mine).concat(".part")) << tally.Numbers() << "\n";
+    fs::rename(fs::path(mine).concat(".part"), mine, ec);
+    TTally whole;
+    for (int s = 0; s < shards; ++s) {
+      const std::string numbers = ReadFile(folder / (std::to_string(s) + ".tally"));
+      if (numbers.empty()) return;  // a shard still runs, or was not asked for
+      whole.Add(TTally::FromNumbers(numbers));
     }
-    const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
-    std::cout << summary << " (" << cases.size() << " cases, " << not_runnable << " not runnable, " << sanitized
-              << " run on this build" << (release.empty() ? "" : ", the rest on " + release) << ")\n";
+    std::cout << whole.Line(dialect) << "\n";
+    fs::remove_all(folder, ec);
+  }
+
+  // The summary lines, and the known failures held against this shard's results.
+  void Judge(const std::vector<TCase>& mine, const std::vector<TCase>& all, const std::string& dialect, int shard,
+             int shards) {
+    TTally tally;
+    for (const TCase& c : mine) tally.Add(c);
+    Summarize(tally, dialect, shard, shards);
 
     const TKnownFailures known = LoadKnownFailures();
-    std::set<std::string> seen;
-    for (const TCase& c : cases)
+    for (const TCase& c : mine)
       for (const char* route : kRoutes) {
-        const std::string key = Key(c.Dialect, c.Name, route);
-        seen.insert(key);
         const TRouteResult& r = c.Routes.at(route);
-        const bool listed = known.contains(key);
+        const bool listed = known.contains(Key(c.Dialect, c.Name, route));
         if (r.Verdict == TVerdict::Fail && !listed)
           ADD_FAILURE() << c.Dialect << " " << c.Name << " " << route << " fails and is not a known failure: "
                         << r.Detail;
@@ -983,8 +1064,12 @@ class CorpusRun : public ::testing::Test {
           ADD_FAILURE() << c.Dialect << " " << c.Name << " " << route
                         << " passes now: take it off the known failures";
       }
-    // A listed case the corpus no longer has is stale too (only when every case ran).
-    if (!testing_live::Env("QLN_CORPUS_ONLY").empty() || sampled_) return;
+    // A listed case the corpus no longer has is stale too (only when every
+    // case ran; the first shard checks, as every shard lists the whole corpus).
+    if (shard != 0 || !testing_live::Env("QLN_CORPUS_ONLY").empty() || sampled_) return;
+    std::set<std::string> seen;
+    for (const TCase& c : all)
+      for (const char* route : kRoutes) seen.insert(Key(c.Dialect, c.Name, route));
     for (const auto& [key, reason] : known)
       if (StartsWithText(key, dialect + " ") && !seen.contains(key))
         ADD_FAILURE() << "a known failure names no case of the corpus: " << key;
@@ -998,7 +1083,16 @@ class CorpusRun : public ::testing::Test {
   bool sampled_ = false;  // only a sample of the cases ran
 };
 
-TEST_F(CorpusRun, FirebirdPairsConverge) {
+// The shards per dialect: the servers' corpora are the longest entries of the
+// suite, the model-level ones take seconds.
+constexpr int kFirebirdShards = 8, kPostgreSQLShards = 6, kMySQLShards = 6;
+
+class FirebirdPairs : public CorpusRun {};
+class PostgreSQLPairs : public CorpusRun {};
+class MySQLPairs : public CorpusRun {};
+class ModelLevelPairs : public CorpusRun {};
+
+TEST_P(FirebirdPairs, Converge) {
   if (!test::IsqlInstalled()) {
     if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
     GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
@@ -1006,64 +1100,57 @@ TEST_F(CorpusRun, FirebirdPairsConverge) {
   std::vector<TCase> cases = FirebirdCases();
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Firebird pair in the corpus";
   TFirebirdRig rig;
-  Prepare(cases, rig, "firebird");
-  RunAll(cases, rig);
-  Judge(cases, "firebird");
+  RunShard(cases, rig, "firebird", kFirebirdShards);
 }
 
-TEST_F(CorpusRun, PostgreSQLPairsConverge) {
+TEST_P(PostgreSQLPairs, Converge) {
   QLN_NEED_SERVER("QLN_TEST_PG");
   std::vector<TCase> cases = PostgreSQLCases();
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no PostgreSQL pair in the corpus";
   TPostgreSQLRig rig;
   rig.CreateRoles(cases);
-  Prepare(cases, rig, "postgresql");
-  RunAll(cases, rig);
-  Judge(cases, "postgresql");
+  RunShard(cases, rig, "postgresql", kPostgreSQLShards);
 }
 
-TEST_F(CorpusRun, MySQLPairsConverge) {
+TEST_P(MySQLPairs, Converge) {
   QLN_NEED_SERVER("QLN_TEST_MY_HOST");
   std::vector<TCase> cases = MySQLCases();
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no MySQL pair in the corpus";
   TMySQLRig rig;
-  Prepare(cases, rig, "mysql");
-  RunAll(cases, rig);
-  Judge(cases, "mysql");
+  RunShard(cases, rig, "mysql", kMySQLShards);
 }
 
-TEST_F(CorpusRun, OraclePairsConverge) {
+TEST_P(ModelLevelPairs, OracleConverge) {
   const fs::path root = CorpusRoot() / "oracle-scripts";
   std::vector<TCase> cases = ModelLevelCases(
       "oracle", {root / "oracle-sample-schemas" / "pairs", root / "sakila" / "pairs", root / "camunda-pairs"});
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Oracle pair in the corpus";
   TScriptOnlyRig rig(TDatabaseType::dbOracle, "no Oracle server here");
-  Prepare(cases, rig, "oracle");
-  RunAll(cases, rig);
-  Judge(cases, "oracle");
+  RunShard(cases, rig, "oracle", 1);
 }
 
-TEST_F(CorpusRun, DB2PairsConverge) {
+TEST_P(ModelLevelPairs, DB2Converge) {
   const fs::path root = CorpusRoot() / "db2-scripts";
   std::vector<TCase> cases = ModelLevelCases("db2", {root / "sakila" / "pairs", root / "camunda-pairs"});
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no DB2 pair in the corpus";
   TScriptOnlyRig rig(TDatabaseType::dbDB2, "no DB2 server here");
-  Prepare(cases, rig, "db2");
-  RunAll(cases, rig);
-  Judge(cases, "db2");
+  RunShard(cases, rig, "db2", 1);
 }
 
-TEST_F(CorpusRun, ASAPairsConverge) {
+TEST_P(ModelLevelPairs, ASAConverge) {
   std::vector<TCase> cases = ModelLevelCases("asa", {CorpusRoot() / "asa-ranger"});
   ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty())
       << "no SQL Anywhere pair in the corpus";
   // A target script ends with its last batch (and an exit): the update
   // script read after it begins a batch of its own.
   TScriptOnlyRig rig(TDatabaseType::dbSybaseASA, "no SQL Anywhere server here", "\ngo\n");
-  Prepare(cases, rig, "asa");
-  RunAll(cases, rig);
-  Judge(cases, "asa");
+  RunShard(cases, rig, "asa", 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, FirebirdPairs, ::testing::Range(0, kFirebirdShards));
+INSTANTIATE_TEST_SUITE_P(Shard, PostgreSQLPairs, ::testing::Range(0, kPostgreSQLShards));
+INSTANTIATE_TEST_SUITE_P(Shard, MySQLPairs, ::testing::Range(0, kMySQLShards));
+INSTANTIATE_TEST_SUITE_P(Whole, ModelLevelPairs, ::testing::Values(0));
 
 }  // namespace
 }  // namespace qln
