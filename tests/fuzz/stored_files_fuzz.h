@@ -15,25 +15,29 @@
 
 namespace qln::fuzz {
 
-inline const std::string& DataFolder() {
-  static const std::string folder = [] {
+// A folder of the target's own, removed with whatever is in it at exit.
+class TDataFolder {
+ public:
+  TDataFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qln-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    setenv(kProgramFolderVariable, pattern.c_str(), 1);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(DataFolder(), ignored);
-    });
-    return pattern;
-  }();
-  return folder;
-}
+    path_ = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/qln-fuzz-XXXXXX";
+    if (mkdtemp(path_.data()) == nullptr) std::abort();
+    setenv(kProgramFolderVariable, path_.c_str(), 1);
+  }
+  ~TDataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 // The path of `name` in the target's data folder, made on first use.
 inline QString DataFile(const char* name) {
-  const std::string& folder = DataFolder();
-  return QString::fromStdString(folder + "/" + name);
+  static const TDataFolder folder;
+  return QString::fromStdString(folder.Path() + "/" + name);
 }
 
 inline void WriteDataFile(const QString& file, std::string_view bytes) {
