@@ -125,6 +125,9 @@ TEST(DecodeTextTest, InvalidInputDecodesAsReplacementCharacter) {
        "A"},                                                                   // lone high surrogate
       {Bytes({0x00, 0xDE, 0x3D, 0xD8}), Utf16LE, "\xEF\xBF\xBD\xEF\xBF\xBD"},  // pair reversed
       {Bytes({0x3D, 0xD8}), Utf16LE, "\xEF\xBF\xBD"},                          // high surrogate at the end
+      {Bytes({0x00, 0xDE}), Utf16LE, "\xEF\xBF\xBD"},                          // lone low surrogate
+      {"a\xE2\x82", Utf8, "a\xEF\xBF\xBD"},  // cut in the middle of a character at the end
+      {"\xF0\x9F\x98", Utf8, "\xEF\xBF\xBD"},
       {"a+!", Utf7, "a\xEF\xBF\xBD!"},                                         // "+" with no base64 after it
       {"a+", Utf7, "a\xEF\xBF\xBD"},
       {"+AKN-", Utf7, "\xC2\xA3\xEF\xBF\xBD"},         // left-over bits that are not zero

@@ -156,7 +156,9 @@ void CreateTakenApart(TQuillon& Quillon, std::size_t first_dropped, const std::v
       key->SetObjCreated(false);
       take(key);
     }
-  std::ranges::stable_partition(todo, [](const TDbObj* obj) { return !IsForeignKey(obj); });
+  // The iterator form: clang 14 with libstdc++ 12 (the fuzzers' build) cannot
+  // instantiate the ranges one.
+  std::stable_partition(todo.begin(), todo.end(), [](const TDbObj* obj) { return !IsForeignKey(obj); });
   for (TDbObj* obj : todo) obj->CreateDependDef();
 }
 

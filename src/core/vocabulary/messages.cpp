@@ -15,6 +15,12 @@ void TMsgData::Assign(const TMsgData& src) {
 
 void TMsgManager::Clear() {
   messages_.clear();
+  counts_ = {};
+}
+
+void TMsgManager::Add(TMsgData&& m) {
+  if (const auto type = static_cast<std::size_t>(m.MsgType); type < kMsgTypeCount) ++counts_[type];
+  messages_.push_back(std::move(m));
 }
 
 void TMsgManager::AddMsg(std::string_view aMsg, TMsgType aMsgType, const TObject* aObj) {
@@ -22,7 +28,7 @@ void TMsgManager::AddMsg(std::string_view aMsg, TMsgType aMsgType, const TObject
   m.Msg = aMsg;
   m.MsgType = aMsgType;
   m.Obj = aObj;
-  messages_.push_back(std::move(m));
+  Add(std::move(m));
 }
 
 void TMsgManager::AddScriptMsg(std::string_view aMsg, std::string_view aFileName, int aPosX, int aPosY,
@@ -33,7 +39,7 @@ void TMsgManager::AddScriptMsg(std::string_view aMsg, std::string_view aFileName
   m.FileName = aFileName;
   m.PosX = aPosX;
   m.PosY = aPosY;
-  messages_.push_back(std::move(m));
+  Add(std::move(m));
 }
 
 void TMsgManager::AddObjMsg(std::string_view aMsg, const TObject* aObj, int aPosX, int aPosY,
@@ -44,13 +50,14 @@ void TMsgManager::AddObjMsg(std::string_view aMsg, const TObject* aObj, int aPos
   m.PosX = aPosX;
   m.PosY = aPosY;
   m.Obj = aObj;
-  messages_.push_back(std::move(m));
+  Add(std::move(m));
 }
 
 int TMsgManager::CountOf(unsigned aTypeMask) const {
-  return static_cast<int>(std::count_if(messages_.begin(), messages_.end(), [aTypeMask](const TMsgData& m) {
-    return (aTypeMask & (1u << static_cast<unsigned>(m.MsgType))) != 0;
-  }));
+  int n = 0;
+  for (unsigned type = 0; type < kMsgTypeCount; ++type)
+    if ((aTypeMask & (1u << type)) != 0) n += counts_[type];
+  return n;
 }
 
 void TMsgManager::CopyFrom(const TMsgManager* aMsgMngr) {
@@ -62,7 +69,7 @@ void TMsgManager::CopyFrom(const TMsgManager* aMsgMngr) {
   for (std::size_t i = 0; i < n; ++i) {
     TMsgData m;
     m.Assign(aMsgMngr->messages_[i]);
-    messages_.push_back(std::move(m));
+    Add(std::move(m));
   }
 }
 

@@ -3,6 +3,7 @@
 // here as entries instead of exceptions; the owner clears it at the start of a run.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -71,7 +72,13 @@ class TMsgManager {
   const std::vector<TMsgData>& Messages() const { return messages_; }
 
  private:
+  void Add(TMsgData&& m);
+
   std::vector<TMsgData> messages_;
+  // Messages of each type, kept as they are added: a parser asks whether an
+  // error came before each error it reports, and a hostile script has
+  // hundreds of thousands of them.
+  std::array<int, kMsgTypeCount> counts_{};
 };
 
 }  // namespace qln

@@ -148,7 +148,10 @@ void TPGSQLParser::NormalizeTexts() {
       std::vector<std::unique_ptr<TFldData>> old = std::move(view.Flds);
       view.Flds.clear();
       for (const auto& [name, type] : columns) {
-        auto it = std::find_if(old.begin(), old.end(), [&name](const auto& f) { return f != nullptr && f->ObjName() == name; });
+        // A structured binding is captured through a plain reference: clang 14,
+        // the fuzzers' compiler, does not capture bindings.
+        const auto& wanted = name;
+        auto it = std::find_if(old.begin(), old.end(), [&wanted](const auto& f) { return f != nullptr && f->ObjName() == wanted; });
         if (it != old.end()) {
           view.AddFld(std::move(*it));
         } else {

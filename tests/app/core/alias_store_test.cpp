@@ -1,5 +1,6 @@
 #include "app/core/alias_store.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,10 @@ TEST_F(AliasFileRefusalTest, ImpossibleValuesAreDamage) {
       {"login", AliasFile(14, {login})},
       {"negative count", test::FixtureBytes().I32(14).I32(-1)},
       {"text longer than the file", test::FixtureBytes().I32(14).I32(1).I32(1).I32(0).I32(0).I32(0x7FFFFFFF)},
+      // A name (after an empty path) of 2^31 code units: read as an Int32 it is negative, and no
+      // allocation is tried.
+      {"name length 2^31",
+       test::FixtureBytes().I32(14).I32(1).I32(1).I32(0).I32(0).I32(0).I32(std::numeric_limits<std::int32_t>::min())},
       {"negative text length", test::FixtureBytes().I32(3).I32(1).I32(-2)},
       {"empty file", test::FixtureBytes()},
       {"version zero", test::FixtureBytes().I32(0).I32(0)},

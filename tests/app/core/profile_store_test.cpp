@@ -338,6 +338,28 @@ TEST_F(ProfileFileRefusalTest, TruncatedFileKeepsTheWholeProfilesAndIsKept) {
   ExpectKeptAfterSave(cut);
 }
 
+// Cut after each of its first 200 bytes, a file gives the profiles read whole
+// before the cut, one message naming it, and stays as it is.
+TEST_F(ProfileFileRefusalTest, EveryCutInTheFirst200BytesIsReportedAndKept) {
+  ProfileRecord a, b;
+  a.Name = "alpha";
+  a.Master.DatabaseName = "m.fdb";
+  b.Name = "beta";
+  const std::string whole = ProfileFile(25, {a, b}).Bytes();
+  ASSERT_GT(whole.size(), 200u);
+  for (std::size_t cut = 0; cut < 200; ++cut) {
+    SCOPED_TRACE(cut);
+    errors.clear();
+    const std::string bytes = whole.substr(0, cut);
+    ASSERT_TRUE(test::WriteRaw(File(), bytes));
+    EXPECT_FALSE(Load());
+    EXPECT_LE(list.Count(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(File().toStdString()), std::string::npos) << errors[0];
+    ExpectKeptAfterSave(bytes);
+  }
+}
+
 TEST_F(ProfileFileRefusalTest, ImpossibleValuesAreDamage) {
   ProfileRecord quote, pump_type, dialect, auth;
   quote.Master.IdentQuote = 9;

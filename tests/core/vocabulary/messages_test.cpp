@@ -63,10 +63,17 @@ TEST_F(TMsgManagerTest, CopyFromAppendsCopiesAndIgnoresNull) {
   EXPECT_EQ(all.Messages(2).FileName, "a.sql");
   EXPECT_EQ(all.Messages(3).Obj, &obj);  // the object is shared, not copied
 
+  EXPECT_EQ(all.InfCount(), 1);
+  EXPECT_EQ(all.WrnCount(), 2);
+  EXPECT_EQ(all.ErrCount(), 1);
+
   // The copies are independent of the source list.
   msgs.Clear();
   EXPECT_FALSE(msgs.IsMsg());
+  EXPECT_FALSE(msgs.IsErr());
+  EXPECT_EQ(msgs.WrnCount(), 0);
   EXPECT_EQ(all.Messages(1).Msg, "first warning");
+  EXPECT_EQ(all.MsgCount(), 4);
 }
 
 TEST_F(TMsgManagerTest, CopyFromItselfAppendsEachMessageOnce) {

@@ -1,0 +1,159 @@
+// Scripts built to exhaust a parser: nesting far past any real script, and
+// strings and comments that never end. Every dialect's parser reports them
+// with a message at a line and column and keeps what it read before them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "parsers/ib/ib_parser_rig.h"
+#include "parsers/mssql/mssql_parse.h"
+#include "parsers/mysql/mysql_parse.h"
+#include "parsers/oracle/oracle_parse.h"
+#include "parsers/pg/pg_parse.h"
+
+namespace qln::test {
+namespace {
+
+struct TParsed {
+  std::vector<TMsgData> Errors;
+  bool BeforeKept = false;  // the table of the statement before the hostile one
+};
+
+std::vector<TMsgData> ErrorsOf(const TMsgManager& messages) {
+  std::vector<TMsgData> out;
+  for (const TMsgData& m : messages.Messages())
+    if (m.MsgType == TMsgType::mt_Err) out.push_back(m);
+  return out;
+}
+
+// Each dialect's parser over a script that first creates table KEEP.
+struct TDialect {
+  std::string Name;
+  std::function<TParsed(const std::string&)> Parse;
+};
+
+std::vector<TDialect> Dialects() {
+  return {
+      {"InterBase/Firebird",
+       [](const std::string& hostile) {
+         TIbParserRig rig;
+         rig.Script("CREATE TABLE KEEP (A INTEGER);\n" + hostile);
+         return TParsed{ErrorsOf(rig.Parser.MsgManager()), rig.Model.GetTable("KEEP") != nullptr};
+       }},
+      {"PostgreSQL",
+       [](const std::string& hostile) {
+         TPGParse p;
+         p.Parse("CREATE TABLE keep (a integer);\n" + hostile);
+         return TParsed{ErrorsOf(p.Parser.MsgManager()), p.Table("public.keep") != nullptr};
+       }},
+      {"MySQL",
+       [](const std::string& hostile) {
+         TMySQLParse p;
+         p.Parse("CREATE TABLE keep (a int);\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("keep") != nullptr};
+       }},
+      {"Oracle",
+       [](const std::string& hostile) {
+         TOracleParse p;
+         p.Parse("CREATE TABLE keep (a NUMBER);\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("KEEP") != nullptr};
+       }},
+      {"MS SQL",
+       [](const std::string& hostile) {
+         TMSParse p("CREATE TABLE keep (a int)\nGO\n" + hostile);
+         return TParsed{ErrorsOf(p.Parser.MsgManager()), p.Table("DBO.KEEP") != nullptr};
+       }},
+  };
+}
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  out.reserve(s.size() * n);
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+const int kDeep = 100000;
+
+std::string Parens() { return Repeat("(", kDeep) + "1" + Repeat(")", kDeep); }
+
+// A check nested 100,000 parentheses deep is read without exhausting the stack
+// (kept as the text it is, or refused by a nesting limit) in every dialect, and
+// the table before it stays.
+TEST(HostileInputTest, DeeplyNestedCheckInEveryDialect) {
+  const std::string script = "CREATE TABLE T (A INTEGER CHECK (A > " + Parens() + "));\n";
+  for (const TDialect& d : Dialects()) {
+    SCOPED_TRACE(d.Name);
+    const TParsed parsed = d.Parse(script);
+    EXPECT_TRUE(parsed.BeforeKept);
+    for (const TMsgData& m : parsed.Errors) {
+      EXPECT_EQ(m.PosY, 2) << m.Msg;
+      EXPECT_THAT(m.Msg, testing::HasSubstr("Nesting too deep"));
+    }
+  }
+}
+
+// Blocks nested 100,000 deep in a routine: the dialects that read routine
+// bodies stop at their limit with the message at its line and column.
+TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
+  struct Case {
+    std::size_t Dialect;
+    std::string Script;
+    std::string Error;
+  };
+  const Case cases[] = {
+      {0, "SET TERM ^ ;\nCREATE PROCEDURE P AS " + Repeat("BEGIN ", kDeep) + Repeat("END ", kDeep) + "^\n",
+       "Procedure P: Nesting too deep."},
+      {1, "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$" + Repeat("BEGIN ", kDeep) +
+              Repeat("END; ", kDeep) + "$$;\n",
+       "Procedure f: Nesting too deep: more than 200 levels of parentheses, blocks or subqueries"},
+  };
+  const std::vector<TDialect> dialects = Dialects();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dialects[c.Dialect].Name);
+    const TParsed parsed = dialects[c.Dialect].Parse(c.Script);
+    EXPECT_TRUE(parsed.BeforeKept);
+    ASSERT_EQ(parsed.Errors.size(), 1u);
+    EXPECT_EQ(parsed.Errors[0].Msg, c.Error);
+    // Where in the script (a routine body read apart counts from its own start).
+    EXPECT_GT(parsed.Errors[0].PosY, 0);
+    EXPECT_GT(parsed.Errors[0].PosX, 0);
+  }
+}
+
+// A string or comment that never ends (here 1 MB of it; the scan is linear, so
+// 50 MB only takes longer) is one error at its start, in every dialect.
+TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
+  const std::string rest(1 << 20, 'x');
+  for (const TDialect& d : Dialects()) {
+    SCOPED_TRACE(d.Name);
+    const int line = d.Name == "MS SQL" ? 3 : 2;  // after its GO line
+    const std::string at = "line " + std::to_string(line) + ", column ";
+    const TParsed string = d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest);
+    EXPECT_TRUE(string.BeforeKept);
+    ASSERT_FALSE(string.Errors.empty());
+    EXPECT_EQ(string.Errors[0].Msg, "String beginning at " + at + "39 is never closed.");
+    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest);
+    EXPECT_TRUE(comment.BeforeKept);
+    ASSERT_FALSE(comment.Errors.empty());
+    EXPECT_EQ(comment.Errors[0].Msg, "Comment beginning at " + at + "28 is never closed.");
+  }
+}
+
+// An error on every word of one long line: each is reported, and reporting
+// one does not count all the messages before it (a script of 100,000 stray
+// END words once took minutes; 20,000 here keep the test short).
+TEST(HostileInputTest, AnErrorOnEveryWordOfALongLine) {
+  const int words = 20000;
+  const TParsed parsed = Dialects()[0].Parse("CREATE PROCEDURE P IS " + Repeat("BEGIN ", words) + "NULL; " +
+                                             Repeat("END; ", words) + "\n");
+  EXPECT_TRUE(parsed.BeforeKept);
+  EXPECT_GT(parsed.Errors.size(), std::size_t{words});
+}
+
+}  // namespace
+}  // namespace qln::test
