@@ -1043,21 +1043,25 @@ class TPrinter {
   }
 
   // A column as the server writes it in a view: qualified by the one table
-  // of the FROM that has it; a name no table has but an item's alias stands
-  // for that item's expression.
+  // of the FROM that has it, in a subquery of the nearest SELECT whose FROM
+  // has it; a name no table has but an item's alias stands for that item's
+  // expression.
   void PrintColumn(const TNode& n, std::string& out) const {
     if (scope_ != nullptr && n.Parts.size() == 1) {
       const TScope::TTable* owner = nullptr;
       int owners = 0;
-      for (const TScope::TTable& t : scope_->Tables) {
-        if (!t.Columns) continue;
-        for (const std::string& c : *t.Columns)
-          if (SameTextAscii(c, n.Parts[0])) {
-            owner = &t;
-            ++owners;
-            break;
-          }
-      }
+      const auto find_owners = [&](const TScope& scope) {
+        for (const TScope::TTable& t : scope.Tables) {
+          if (!t.Columns) continue;
+          for (const std::string& c : *t.Columns)
+            if (SameTextAscii(c, n.Parts[0])) {
+              owner = &t;
+              ++owners;
+              break;
+            }
+        }
+      };
+      find_owners(*scope_);
       if (owners == 0 && scope_->Items != nullptr)
         for (const TSelectItem& item : *scope_->Items)
           if (item.Expr != nullptr && SameTextAscii(item.Alias, n.Parts[0])) {
@@ -1069,15 +1073,7 @@ class TPrinter {
           }
       // A subquery's name that none of its tables has is the SELECT's around it.
       for (const TScope* outer = scope_->Outer; owners == 0 && outer != nullptr; outer = outer->Outer)
-        for (const TScope::TTable& t : outer->Tables) {
-          if (!t.Columns) continue;
-          for (const std::string& c : *t.Columns)
-            if (SameTextAscii(c, n.Parts[0])) {
-              owner = &t;
-              ++owners;
-              break;
-            }
-        }
+        find_owners(*outer);
       if (owners == 0 && scope_->Tables.size() == 1) owner = &scope_->Tables[0];
       if (owner != nullptr && owners <= 1) {
         out += Name(owner->Qualifier) + "." + Name(n.Parts[0]);
