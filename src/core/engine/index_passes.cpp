@@ -7,6 +7,7 @@
 #include "core/engine/pass_section.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
+#include "core/model/constraint.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
@@ -26,6 +27,29 @@ void AddActiveStatement(TCustomSQLExec& exec, const TIdxData& idx, const std::st
            idx.ObjName(), TDbObject::dboIndex, TDbOperation::odbAlter);
 }
 
+// MySQL: whether the index is one a foreign key of the target that stays
+// needs (its columns begin with the key's). The server refuses to drop it;
+// it goes once the master's indexes are made, one of which serves the key.
+bool NeededByForeignKey(const TIdxData& idx, const TCustomObjs& target) {
+  if (target.DatabaseType() != TDatabaseType::dbMySQL) return false;
+  for (TDbObj* obj : target.Ctr) {
+    const auto* fk = dynamic_cast<const TCtrData*>(obj);
+    if (fk == nullptr || fk->ctType() != TConstraintType::ctFKey || !fk->ObjCreated() || fk->Flds.Empty() ||
+        !SameTextAscii(fk->TblName(), idx.TblName) || idx.Flds.Count() < fk->Flds.Count())
+      continue;
+    bool serves = true;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(fk->Flds.Count()); ++i)
+      serves = serves && SameTextAscii(idx.Flds[i].Name, fk->Flds[i].Name);
+    if (serves) return true;
+  }
+  return false;
+}
+
+// An index of the target alone, still in the database.
+bool TargetOnly(const TIdxData* idx) {
+  return idx != nullptr && !idx->CompExclude && idx->RefObj() == nullptr && idx->ObjCreated();
+}
+
 }  // namespace
 
 void DropIndexes(TQuillon& Quillon) {
@@ -35,7 +59,7 @@ void DropIndexes(TQuillon& Quillon) {
   TPassSection section(*exec, "/* Drop Index... */");
   for (TDbObj* obj : target->Idx) {
     TIdxData* idx = AsIndex(obj);
-    if (idx == nullptr || idx->CompExclude || idx->RefObj() != nullptr || !idx->ObjCreated()) continue;
+    if (!TargetOnly(idx) || NeededByForeignKey(*idx, *target)) continue;
     section.Item();
     idx->DropDependDef();
   }
@@ -57,6 +81,15 @@ void CreateIndexes(TQuillon& Quillon) {
     if (!idx->Active) AddActiveStatement(*exec, *idx, Quillon.QuoteIdent(idx->ObjName()));
     if (descriptions && !idx->Description.empty()) exec->AddDescription(*idx);
   }
+  // The indexes DropIndexes left to a foreign key go now that the master's
+  // serve it; the server drops the one it made for the key by itself.
+  if (TCustomObjs* target = Quillon.TargetObjs())
+    for (TDbObj* obj : target->Idx)
+      if (TIdxData* idx = AsIndex(obj); TargetOnly(idx)) {
+        section.Item();
+        idx->MayBeGone = true;
+        idx->DropDependDef();
+      }
 }
 
 void AlterIndexes(TQuillon& Quillon) {

@@ -128,7 +128,7 @@ std::string TIdxData::DropDef() const {
     case dbSybaseASA:
       return "DROP INDEX " + (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + table + "." +
              name;
-    case dbMySQL: return "DROP INDEX " + name + " ON " + table;
+    case dbMySQL: return std::string("DROP INDEX ") + (MayBeGone ? "IF EXISTS " : "") + name + " ON " + table;
     case dbPostgreSQL:
       return "DROP INDEX " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name;
     default: return TDbObj::DropDef();

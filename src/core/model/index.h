@@ -52,6 +52,10 @@ class TIdxData : public TDbObj, public TMySQLInlineKey {
   bool FullText = false;
   bool Spatial = false;
   bool AllowReverseScans = false;  // DB2
+  // MySQL (MariaDB): the server may have dropped the index by the time the
+  // script drops it (the one it made for a foreign key goes once another
+  // index serves the key), so its drop is DROP INDEX IF EXISTS.
+  bool MayBeGone = false;
 
   // Frees the fields attached to Flds and IncludeCols and empties both.
   void ClearFlds();

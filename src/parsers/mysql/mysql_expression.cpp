@@ -9,8 +9,9 @@
 // The printing follows the server's: an operand is put in parentheses when
 // its operator binds less tightly than the one it stands under; the right
 // operand of a binary operator also at equal strength; AND and OR lists are
-// flattened. What the reader here does not know (subqueries, CAST, INTERVAL,
-// variables, ...) is kept in its order of tokens, written token by token.
+// flattened. What the reader here does not know (IN and EXISTS subqueries,
+// CAST, INTERVAL, variables, ...) is kept in its order of tokens, written token
+// by token.
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -252,8 +253,10 @@ std::string StringLiteral(const TToken& tok) {
   return s + "'";
 }
 
+struct TSelect;
+
 struct TNode {
-  enum class TKind { Leaf, Column, Binary, Cond, Unary, Postfix, In, Between, Like, Call, Case, Collate };
+  enum class TKind { Leaf, Column, Binary, Cond, Unary, Postfix, In, Between, Like, Call, Case, Collate, Subquery };
   TKind Kind = TKind::Leaf;
   int Prec = kDefaultPrec;
   std::string Text;                // leaf text, operator or function name, postfix words, collation
@@ -264,6 +267,7 @@ struct TNode {
   bool HasElse = false;
   int Height = 1;  // of the tree below it: printing it recurses so deep
   std::vector<std::unique_ptr<TNode>> Args;
+  std::shared_ptr<const TSelect> Query;  // a subquery's SELECT
 };
 using TNodePtr = std::unique_ptr<TNode>;
 
@@ -292,6 +296,7 @@ TNodePtr AsCondition(TNodePtr n) {
 struct TSelectItem {
   TNodePtr Expr;
   std::string Alias;  // as written, or the text the server names the column by
+  bool AliasWritten = false;  // a subquery's item keeps only a written alias
   std::vector<std::string> StarOf;  // "*" (empty) or "t.*" (the table): columns to expand
   bool Star = false;
 };
@@ -401,6 +406,7 @@ class TExpressionReader {
           {"|", kBitOrPrec, "|"},   {"&", kBitAndPrec, "&"},  {"<<", kShiftPrec, "<<"}, {">>", kShiftPrec, ">>"},
           {"+", kAddPrec, "+"},     {"-", kAddPrec, "-"},     {"*", kMulPrec, "*"},   {"/", kMulPrec, "/"},
           {"%", kMulPrec, "MOD"},   {"^", kBitXorPrec, "^"},  {"&&", kAndPrec, "and"},
+          {"||", kOrPrec, "or"},  // without PIPES_AS_CONCAT, the server's default
       };
       for (const TOp& o : kOps)
         if (t->Text == o.Op) {
@@ -590,7 +596,7 @@ class TExpressionReader {
       case TTokKind::Op:
         if (t->Text == "(") {
           ++pos_;
-          if (AtWord("SELECT")) throw TUnsupported();
+          if (AtWord("SELECT")) return Subquery();
           TNodePtr inner = Expr(kLowest);
           Expect(AtOp(")"));
           return inner;
@@ -625,6 +631,15 @@ class TExpressionReader {
       return MakeLeaf(SameTextAscii(t->Text, "TRUE") ? "1" : "0");
     }
     if (AtWord("CASE")) return Case();
+    // DATE '2020-01-01': a typed literal, which the server prints with its value in full.
+    if (const TToken* value = Peek(1); value != nullptr && value->Kind == TTokKind::String && value->Introducer.empty())
+      for (std::string_view type : {"DATE", "TIME", "TIMESTAMP"})
+        if (SameTextAscii(t->Text, type)) {
+          std::optional<std::string> literal = MySQLTypedLiteral(type, value->Text);
+          if (!literal) throw TUnsupported();
+          pos_ += 2;
+          return MakeLeaf(std::move(*literal));
+        }
     if (AtOp("(", 1)) return Call();
     for (std::string_view f : kNiladicFunctions)
       if (SameTextAscii(t->Text, f)) {
@@ -659,6 +674,16 @@ class TExpressionReader {
     if (AtWord("DISTINCT")) {
       ++pos_;
       n->Distinct = true;
+    }
+    // SUBSTRING(s FROM a FOR b) is substr(s,a,b) to the server.
+    if ((SameTextAscii(written, "SUBSTRING") || SameTextAscii(written, "SUBSTR")) && !n->Distinct &&
+        !PlainArguments()) {
+      n->Args.push_back(Expr(kLowest));
+      Expect(AtWord("FROM"));
+      n->Args.push_back(Expr(kLowest));
+      if (SkipWord("FOR")) n->Args.push_back(Expr(kLowest));
+      Expect(AtOp(")"));
+      return n;
     }
     // Calls whose arguments are no plain list are left to the tokens.
     for (std::string_view special : {"CAST", "CONVERT", "TRIM", "EXTRACT", "POSITION", "CHAR", "GROUP_CONCAT",
@@ -715,6 +740,16 @@ class TExpressionReader {
     return n;
   }
 
+  // "(SELECT ...)" standing for a value, the "(" read.
+  TNodePtr Subquery() {
+    if (++depth_ > kMaxDepth) throw TUnsupported();
+    auto n = MakeNode(TNode::TKind::Subquery, kDefaultPrec, {});
+    n->Query = std::make_shared<const TSelect>(Select());
+    --depth_;
+    Expect(AtOp(")"));
+    return n;
+  }
+
   // ---- SELECT
 
   // An alias after an item or a table: [AS] name.
@@ -767,6 +802,7 @@ class TExpressionReader {
         item.Expr = Expr(kLowest);
         const std::size_t last = pos_ - 1;
         item.Alias = Alias();
+        item.AliasWritten = !item.Alias.empty();
         // The server names a column by the text that computes it.
         if (item.Alias.empty())
           item.Alias = item.Expr->Kind == TNode::TKind::Column
@@ -887,7 +923,11 @@ struct TScope {
   };
   std::vector<TTable> Tables;
   const std::vector<TSelectItem>* Items = nullptr;
+  const TScope* Outer = nullptr;  // a subquery's: the SELECT it stands in, for the names it takes from there
+  const MySQLColumnsOf* ColumnsOf = nullptr;
 };
+
+std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bool fold, const TScope* outer);
 
 class TPrinter {
  public:
@@ -977,6 +1017,14 @@ class TPrinter {
         PrintUnder(*n.Args[0], n.Prec, out);
         out += " collate " + n.Text;
         return;
+      case Subquery: {
+        static const MySQLColumnsOf kNoColumns;
+        static const TScope kNoScope;
+        const MySQLColumnsOf& columns_of =
+            scope_ != nullptr && scope_->ColumnsOf != nullptr ? *scope_->ColumnsOf : kNoColumns;
+        out += "(" + PrintSelect(*n.Query, columns_of, fold_, scope_ != nullptr ? scope_ : &kNoScope) + ")";
+        return;
+      }
     }
   }
 
@@ -995,21 +1043,25 @@ class TPrinter {
   }
 
   // A column as the server writes it in a view: qualified by the one table
-  // of the FROM that has it; a name no table has but an item's alias stands
-  // for that item's expression.
+  // of the FROM that has it, in a subquery of the nearest SELECT whose FROM
+  // has it; a name no table has but an item's alias stands for that item's
+  // expression.
   void PrintColumn(const TNode& n, std::string& out) const {
     if (scope_ != nullptr && n.Parts.size() == 1) {
       const TScope::TTable* owner = nullptr;
       int owners = 0;
-      for (const TScope::TTable& t : scope_->Tables) {
-        if (!t.Columns) continue;
-        for (const std::string& c : *t.Columns)
-          if (SameTextAscii(c, n.Parts[0])) {
-            owner = &t;
-            ++owners;
-            break;
-          }
-      }
+      const auto find_owners = [&](const TScope& scope) {
+        for (const TScope::TTable& t : scope.Tables) {
+          if (!t.Columns) continue;
+          for (const std::string& c : *t.Columns)
+            if (SameTextAscii(c, n.Parts[0])) {
+              owner = &t;
+              ++owners;
+              break;
+            }
+        }
+      };
+      find_owners(*scope_);
       if (owners == 0 && scope_->Items != nullptr)
         for (const TSelectItem& item : *scope_->Items)
           if (item.Expr != nullptr && SameTextAscii(item.Alias, n.Parts[0])) {
@@ -1019,6 +1071,9 @@ class TPrinter {
             TPrinter(&tables, fold_).Print(*item.Expr, out);
             return;
           }
+      // A subquery's name that none of its tables has is the SELECT's around it.
+      for (const TScope* outer = scope_->Outer; owners == 0 && outer != nullptr; outer = outer->Outer)
+        find_owners(*outer);
       if (owners == 0 && scope_->Tables.size() == 1) owner = &scope_->Tables[0];
       if (owner != nullptr && owners <= 1) {
         out += Name(owner->Qualifier) + "." + Name(n.Parts[0]);
@@ -1067,9 +1122,12 @@ std::string TokenByToken(const std::vector<TToken>& toks, const TPrinter& names)
   return out;
 }
 
-// One SELECT as the server prints it in a view.
-std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bool fold) {
+// One SELECT as the server prints it in a view, or as a subquery in one
+// (outer: the scope around it), whose items keep only the names written.
+std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bool fold, const TScope* outer) {
   TScope scope;
+  scope.Outer = outer;
+  scope.ColumnsOf = &aColumnsOf;
   for (const TFromTable& t : sel.From) {
     TScope::TTable table{t.Alias.empty() ? t.Name.back() : t.Alias, std::nullopt};
     if (aColumnsOf && t.Name.size() == 1) table.Columns = aColumnsOf(t.Name.back());
@@ -1084,6 +1142,7 @@ std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bo
       first = false;
     };
     if (item.Star) {
+      if (outer != nullptr) throw TUnsupported();
       // "*" is the columns of the tables, each named.
       for (std::size_t i = 0; i < sel.From.size(); ++i) {
         const TScope::TTable& t = scope.Tables[i];
@@ -1093,7 +1152,8 @@ std::string PrintSelect(const TSelect& sel, const MySQLColumnsOf& aColumnsOf, bo
       }
       continue;
     }
-    out += (first ? "" : ",") + printer.Text(*item.Expr) + " AS " + printer.Name(item.Alias);
+    out += (first ? "" : ",") + printer.Text(*item.Expr);
+    if (outer == nullptr || item.AliasWritten) out += " AS " + printer.Name(item.Alias);
     first = false;
   }
   if (!sel.From.empty()) {
@@ -1163,7 +1223,7 @@ std::optional<std::string> MySQLNormalViewBody(std::string_view aBody, bool aFol
     std::string out;
     for (std::size_t i = 0; i < selects.size(); ++i) {
       if (i > 0) out += " " + unions[i - 1] + " ";
-      out += PrintSelect(selects[i], aColumnsOf, aFoldNames);
+      out += PrintSelect(selects[i], aColumnsOf, aFoldNames, nullptr);
     }
     return out;
   } catch (const TUnsupported&) {

@@ -1,5 +1,6 @@
 #include "parsers/mysql/mysql_normal_form.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -47,6 +48,9 @@ constexpr TCharSetDefault kDefaultCollations[] = {
     {"utf16le", "utf16le_general_ci"},   {"utf32", "utf32_general_ci"},     {"utf8mb3", "utf8mb3_general_ci"},
     {"utf8mb4", "utf8mb4_general_ci"},
 };
+
+// The server names a foreign key without a name table + "_ibfk_" + n.
+constexpr std::string_view kForeignKeyInfix = "_ibfk_";
 
 // Storage engines under the server's spelling.
 constexpr std::string_view kEngines[] = {"ARCHIVE", "Aria",     "BLACKHOLE", "CONNECT",     "CSV",
@@ -297,8 +301,10 @@ std::string ExpressionDefault(std::string_view text, bool fold) {
     int depth = 0;
     for (std::size_t i = open; i < normal.size(); ++i) {
       if (normal[i] == '\'') {
-        single_call = false;  // strings may hold parentheses; a rare case, kept in parentheses
-        break;
+        // A string's parentheses are none of the call's; it is written with backslash escapes.
+        for (++i; i < normal.size() && normal[i] != '\''; ++i)
+          if (normal[i] == '\\') ++i;
+        continue;
       }
       if (normal[i] == '(') ++depth;
       if (normal[i] == ')' && --depth == 0 && i + 1 != normal.size()) single_call = false;
@@ -309,6 +315,16 @@ std::string ExpressionDefault(std::string_view text, bool fold) {
 }
 
 }  // namespace
+
+std::optional<std::string> MySQLTypedLiteral(std::string_view aType, std::string_view aValue) {
+  const TDBFieldType type = SameTextAscii(aType, "DATE") ? iftDate : SameTextAscii(aType, "TIME") ? iftTime : iftDateTime;
+  // The fraction of seconds keeps the digits written.
+  const std::size_t dot = aValue.rfind('.');
+  const int fraction = type == iftDate || dot == std::string_view::npos ? 0 : static_cast<int>(aValue.size() - dot - 1);
+  std::string value;
+  if (!DateTimeText(aValue, type, fraction, value)) return std::nullopt;
+  return AsciiUpper(aType) + "'" + value + "'";
+}
 
 // ---- Columns
 
@@ -391,7 +407,7 @@ void MySQLNormalizeTableOptions(TMySQLTableOptions& aOptions) {
 }
 
 bool MySQLIsGeneratedForeignKeyName(std::string_view aTable, std::string_view aName) {
-  const std::string prefix = std::string(aTable) + "_ibfk_";
+  const std::string prefix = std::string(aTable) + std::string(kForeignKeyInfix);
   if (aName.size() <= prefix.size() || !StartsWithText(aName, prefix)) return false;
   return aName.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
@@ -512,6 +528,23 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
     for (const auto& col : fk->Flds) idx->Flds.Add(col.Name);
     if (TDbObj* filed = aModel.AddObj(std::move(idx))) served_by.push_back(&static_cast<TIdxData*>(filed)->Flds);
   }
+
+  // An unnamed foreign key of a script gets the name the server will give
+  // it, table_ibfk_n counting on from the highest n of the table, so that a
+  // statement can name it (to drop it).
+  std::map<std::string, unsigned, std::less<>> highest;
+  for (const TCtrData* fk : foreign_keys) {
+    const std::string& name = fk->ObjName().empty() ? fk->SysName : fk->ObjName();
+    if (!MySQLIsGeneratedForeignKeyName(fk->TblName(), name)) continue;
+    unsigned n = 0;
+    const std::string_view digits = std::string_view(name).substr(fk->TblName().size() + kForeignKeyInfix.size());
+    std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    unsigned& top = highest[AsciiUpper(fk->TblName())];
+    top = std::max(top, n);
+  }
+  for (TCtrData* fk : foreign_keys)
+    if (fk->ObjName().empty() && fk->SysName.empty())
+      fk->SysName = fk->TblName() + std::string(kForeignKeyInfix) + std::to_string(++highest[AsciiUpper(fk->TblName())]);
 }
 
 }  // namespace qln

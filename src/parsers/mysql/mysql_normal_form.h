@@ -32,6 +32,11 @@ class TMySQLTableOptions;
 // What cannot be read is written token by token in the same spelling.
 std::string MySQLNormalExpression(std::string_view aText, bool aFoldNames);
 
+// A typed literal (DATE '2020-1-1', TIME '10:00', TIMESTAMP '...') as the
+// server prints it: the type in capitals, its value in full right after it
+// (DATE'2020-01-01'); nullopt for a value that is no date or time.
+std::optional<std::string> MySQLTypedLiteral(std::string_view aType, std::string_view aValue);
+
 // The columns of a table or view of the schema by its name; nullopt when the
 // schema has none of that name.
 using MySQLColumnsOf = std::function<std::optional<std::vector<std::string>>(std::string_view aTable)>;
@@ -41,7 +46,8 @@ using MySQLColumnsOf = std::function<std::optional<std::vector<std::string>>(std
 // in parentheses, conditions, names and literals as in MySQLNormalExpression.
 // aColumnNames, the list after the view's name, become the items' names, as
 // the server makes them. nullopt for a body holding what is not read here
-// (subqueries, RIGHT JOIN, USING, window functions, ...).
+// (IN and EXISTS subqueries, RIGHT JOIN, USING, window functions, ...); a
+// subquery that stands for a value is printed as the server prints it.
 std::optional<std::string> MySQLNormalViewBody(std::string_view aBody, bool aFoldNames,
                                                const MySQLColumnsOf& aColumnsOf,
                                                const std::vector<std::string>& aColumnNames);

@@ -498,6 +498,8 @@ void TMySQLParser::ReadPrimaryKey(TTblData* aTable, TFldData* aColumn, std::uniq
   CheckNext(kKey);
   auto ctr = aCtr != nullptr ? std::move(aCtr) : std::make_unique<TCtrData>(Objs);
   ctr->SetctType(ctPKey);
+  // The server keeps no name of a primary key (CONSTRAINT pk PRIMARY KEY): it is PRIMARY.
+  ctr->SetObjName("");
   if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
   SkipIndexOptions(nullptr);
   if (Sy == kSyLParen) {

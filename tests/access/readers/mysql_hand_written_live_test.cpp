@@ -79,6 +79,18 @@ constexpr THandWrittenCase kCases[] = {
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
      "  f float default 1.5);"},
+    {"NamedPrimaryKeyAndCompositeForeignKey",
+     "create table items (supplier_id int, item_id int, constraint pk_items primary key (supplier_id, item_id));\n"
+     "create table sales (id int primary key, supplier_id int, item_id int not null,\n"
+     "  constraint fk_item foreign key (supplier_id, item_id) references items(supplier_id, item_id));"},
+    {"TypedLiteralsAndCallDefaults",
+     "create table t (id binary(16) not null default (unhex(replace(uuid(), '-', ''))), d date, e date,\n"
+     "  primary key (id), constraint chk_range check (d >= DATE '2020-1-1' and e <= date '2030-12-31'));"},
+    {"ViewsWithSubqueriesAndSubstring",
+     "create table logs (id int primary key, invoice_id int, kind varchar(10));\n"
+     "create view latest as select l1.invoice_id from logs l1\n"
+     "  where l1.id = (select max(l2.id) from logs l2 where l2.invoice_id = l1.invoice_id and kind = 'x');\n"
+     "create view parts as select substring(kind from 2 for 3) as k, substring(kind, 1) as s from logs;"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

@@ -62,6 +62,13 @@ TEST(MySQLNormalFormTest, ExpressionsComeOutAsTheServerPrintsThem) {
       {"a > 0 is not false", "`a` > 0 is not false"},
       {"true and a is true", "1 and `a` is true"},
       {"end_date >= start_date -- a comment\n", "`end_date` >= `start_date`"},
+      // Typed literals with their values in full, SUBSTRING ... FROM ... FOR as a plain call.
+      {"event_date >= DATE '2020-01-01' AND d <= date '2030-1-5'",
+       "`event_date` >= DATE'2020-01-01' and `d` <= DATE'2030-01-05'"},
+      {"t < time '10:00' and c < timestamp '2020-01-01 10:00:00.5'",
+       "`t` < TIME'10:00:00' and `c` < TIMESTAMP'2020-01-01 10:00:00.5'"},
+      {"substring(s from 2) = 'b' and substring(s from 1 for 2) = 'ab'",
+       "substr(`s`,2) = 'b' and substr(`s`,1,2) = 'ab'"},
   };
   for (const TTextCase& c : cases) {
     SCOPED_TRACE(c.In);
@@ -75,7 +82,8 @@ TEST(MySQLNormalFormTest, WhatCannotBeReadIsWrittenTokenByToken) {
   // CAST is left to the tokens: the same text whatever the blanks.
   EXPECT_EQ(MySQLNormalExpression("cast( `a`  as  char ) <> ''", false), "cast(`a` as char) <> ''");
   // A bare word stays bare: it may be a word of the grammar.
-  EXPECT_EQ(MySQLNormalExpression("a > (select 1)", false), "a > (select 1)");
+  EXPECT_EQ(MySQLNormalExpression("a in (select 1)", false), "a in (select 1)");
+  EXPECT_EQ(MySQLNormalExpression("d > date 'soon'", false), "d > date 'soon'");
   EXPECT_EQ(MySQLNormalExpression("d > now() - INTERVAL 1 day", false), "d > current_timestamp() - interval 1 day");
   // Names fold with the model's case rule.
   EXPECT_EQ(MySQLNormalExpression("Price > 0", true), "`PRICE` > 0");
@@ -156,7 +164,10 @@ TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {
       "  ex3 int default (i1 * 2), ts1 timestamp default current_timestamp() on update now(),\n"
       "  ts2 timestamp not null default CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP, n1 int default null,\n"
       // Sizes no server takes keep their literal, and cost nothing.
-      "  w1 decimal(10,2000000000) default 0, w2 datetime(2000000000) default '2020-01-01');");
+      "  w1 decimal(10,2000000000) default 0, w2 datetime(2000000000) default '2020-01-01',\n"
+      // A lone call holding strings, parentheses in them or not, is bare too.
+      "  ex4 binary(16) default (unhex(replace(uuid(), '-', ''))), ex5 varchar(9) default (concat('a)', 'b')),\n"
+      "  ex6 varchar(20) default (concat('x', 'y') || 'z'));");
   const TTextCase cases[] = {
       {"i1", "5"},          {"i2", "5"},
       {"i3", "1"},          {"i5", "-3"},
@@ -176,6 +187,9 @@ TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {
       {"n1", ""},
       {"w1", "0"},
       {"w2", "'2020-01-01'"},
+      {"ex4", "unhex(replace(uuid(),'-',''))"},
+      {"ex5", "concat('a)','b')"},
+      {"ex6", "(concat('x','y') or 'z')"},
   };
   for (const TTextCase& c : cases) {
     SCOPED_TRACE(c.In);
@@ -250,7 +264,13 @@ TEST(MySQLNormalFormTest, KeysGetTheServersNamesNotNullAndIndexes) {
       // As the server shows an unnamed key: its index named after the column.
       "CREATE TABLE c12 (id int, pid int, KEY pid (pid), CONSTRAINT `c12_ibfk_1` FOREIGN KEY (pid) REFERENCES p(id));\n"
       // A key named so by its author: its index takes the key's name.
-      "CREATE TABLE c13 (id int, pid int, CONSTRAINT `c13_ibfk_1` FOREIGN KEY (pid) REFERENCES p(id));");
+      "CREATE TABLE c13 (id int, pid int, CONSTRAINT `c13_ibfk_1` FOREIGN KEY (pid) REFERENCES p(id));\n"
+      // Unnamed keys get the names the server gives them, in order, an ALTER counting on.
+      "CREATE TABLE c14 (a int, b int, c int, d int, foreign key (a) references p(id),\n"
+      "  constraint named1 foreign key (b) references p(id), foreign key (c) references p(id));\n"
+      "ALTER TABLE c14 ADD FOREIGN KEY (d) REFERENCES p(id);\n"
+      // A primary key's name is the server's own, PRIMARY, whatever it was given.
+      "CREATE TABLE c15 (a int, b int, constraint pk_c15 primary key (a, b));");
   p.parser.Link_Depend();
   const auto names = [&](std::string_view table) {
     std::vector<std::string> out;
@@ -280,6 +300,18 @@ TEST(MySQLNormalFormTest, KeysGetTheServersNamesNotNullAndIndexes) {
   ASSERT_EQ(p.Constraints("c13", ctFKey).size(), 1u);
   EXPECT_EQ(p.Constraints("c13", ctFKey)[0]->ObjName(), "c13_ibfk_1");
   EXPECT_EQ(names("c13"), (Names{"c13_ibfk_1"}));
+  const auto fk_names = [&](std::string_view table) {
+    std::vector<std::string> out;
+    for (TCtrData* c : p.Constraints(table, ctFKey))
+      out.push_back(c->Flds[0].Name + ":" + c->ObjName() + "/" + c->SysName);
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  EXPECT_EQ(fk_names("c1"), (Names{"pid:/c1_ibfk_1"}));
+  EXPECT_EQ(fk_names("c9"), (Names{"pid:/c9_ibfk_1"}));
+  EXPECT_EQ(fk_names("c14"), (Names{"a:/c14_ibfk_1", "b:named1/", "c:/c14_ibfk_2", "d:/c14_ibfk_3"}));
+  ASSERT_EQ(p.Constraints("c15", ctPKey).size(), 1u);
+  EXPECT_EQ(p.Constraints("c15", ctPKey)[0]->ObjName(), "");
 
   EXPECT_FALSE(p.Column("p", "id")->Nullable);
   EXPECT_FALSE(p.Column("c11", "a")->Nullable);  // AUTO_INCREMENT
@@ -312,7 +344,10 @@ TEST(MySQLNormalFormTest, ViewsComeOutAsTheServerPrintsThem) {
       "create view b10 as select id from users where true and isnull(name);\n"
       "create view ob as select name as nm, id from users order by nm, id;\n"
       "create view unknown as select x as x from nowhere order by x;\n"
-      "create view sub as select id from users where id in (select user_id from posts);");
+      "create view sub as select id from users where id in (select user_id from posts);\n"
+      "create view sq as select id, (select max(title) as m from posts where user_id = active) as x from users\n"
+      "  where id = (select min(p2.id) from posts p2 where p2.user_id = users.id);\n"
+      "create view ss as select substring(min(name) from 2) as a, substring(name from 1 for 2) as b from users;");
   p.parser.Link_Depend();
   const TTextCase cases[] = {
       {"v1", "select `users`.`id` AS `id`,`users`.`name` AS `name` from `users` where `users`.`active` = 1"},
@@ -344,6 +379,13 @@ TEST(MySQLNormalFormTest, ViewsComeOutAsTheServerPrintsThem) {
       {"unknown", "select `nowhere`.`x` AS `x` from `nowhere` order by `nowhere`.`x`"},
       // A subquery is not read: its tokens stay in their order.
       {"sub", "select id from users where id in (select user_id from posts)"},
+      // A subquery for a value: its items keep only the names written, a name
+      // none of its tables has is the SELECT's around it.
+      {"sq",
+       "select `users`.`id` AS `id`,(select max(`posts`.`title`) AS `m` from `posts` where `posts`.`user_id` = "
+       "`users`.`active`) AS `x` from `users` where `users`.`id` = (select min(`p2`.`id`) from `posts` `p2` where "
+       "`p2`.`user_id` = `users`.`id`)"},
+      {"ss", "select substr(min(`users`.`name`),2) AS `a`,substr(`users`.`name`,1,2) AS `b` from `users`"},
   };
   for (const TTextCase& c : cases) {
     SCOPED_TRACE(c.In);
