@@ -166,21 +166,22 @@ std::vector<std::string> TIbParser::ReadSelectListNames() {
     std::string last_ident, qualifier;
     bool last_is_ident = false;
     bool star = false;
-    int tokens = 0;
+    std::vector<TSymbol> symbols;  // the item's, at depth 0
     while (Sy != kSyTerm && Sy != kSyEOF && !(depth == 0 && (Sy == kSyComma || Sy == kFrom))) {
       if (Sy == kSyLParen) ++depth;
       if (Sy == kSyRParen) --depth;
       if (depth == 0) {
         if (Sy == kSyStar) star = true;
-        if (tokens == 0 && Sy == kSyIdent) qualifier = Ident;
+        if (symbols.empty() && Sy == kSyIdent) qualifier = Ident;
         last_is_ident = Sy == kSyIdent;
         if (last_is_ident) last_ident = Ident;
-        ++tokens;
+        symbols.push_back(Sy);
       }
       NextSymbol();
     }
-    if (star && (tokens == 1 || (tokens == 3 && !qualifier.empty()))) {
-      stars.emplace_back(names.size(), tokens == 1 ? std::string() : qualifier);
+    const bool lone_star = symbols == std::vector<TSymbol>{kSyStar};
+    if (lone_star || symbols == std::vector<TSymbol>{kSyIdent, kSyDot, kSyStar}) {
+      stars.emplace_back(names.size(), lone_star ? std::string() : qualifier);
     } else if (last_is_ident && !star) {
       names.push_back(last_ident);
     } else {
