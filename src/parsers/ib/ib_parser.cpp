@@ -1,6 +1,8 @@
 #include "parsers/ib/ib_parser.h"
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 #include "core/keywords/quoting.h"
 #include "core/model/exception.h"
@@ -38,6 +40,39 @@ int HexValue(char16_t c) {
 
 char16_t AsciiUpper16(char16_t c) {
   return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
+}
+
+// The words of a statement's text, upper-cased, its quoted strings left out.
+std::vector<std::string> UnquotedWords(std::string_view aText) {
+  std::vector<std::string> words;
+  std::string word;
+  char quote = 0;
+  for (char c : aText) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+      continue;
+    }
+    const bool word_char = std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+    if (word_char) word += AsciiUpper(c);
+    if (!word_char && !word.empty()) {
+      words.push_back(word);
+      word.clear();
+    }
+    if (c == '\'' || c == '"') quote = c;
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+
+// The DEFAULT CHARACTER SET of a commented-out "CREATE DATABASE 'file' ...".
+std::string CommentedDatabaseCharSet(std::string_view aComment) {
+  if (!StartsWithText(Trim(aComment), "CREATE")) return {};
+  const std::vector<std::string> words = UnquotedWords(aComment);
+  if (words.size() < 2 || words[0] != "CREATE" || words[1] != "DATABASE") return {};
+  for (std::size_t i = 2; i + 3 < words.size(); ++i)
+    if (words[i] == "DEFAULT" && (words[i + 1] == "CHARACTER" || words[i + 1] == "CHAR") && words[i + 2] == "SET")
+      return words[i + 3];
+  return {};
 }
 
 }  // namespace
@@ -110,6 +145,19 @@ void TIbParser::ScanSymbol() {
   }
   if (ScanNegatedComparison()) return;
   TCustomSQLParser::ScanSymbol();
+}
+
+bool TIbParser::ReadComment() {
+  if (!TCustomSQLParser::ReadComment()) return false;
+  // isql-fb -x cannot write a CREATE DATABASE that runs (the file is the
+  // reader's to choose), so it writes one in a comment: the character set it
+  // names is the database's, and a script read from the extract keeps it.
+  // NONE, its word for a database that names none, is left as a script that
+  // names none leaves it.
+  if (ib_server_options_.DBCharSet().empty())
+    if (const std::string charset = CommentedDatabaseCharSet(Comment); !charset.empty() && charset != "NONE")
+      ib_server_options_.SetDBCharSet(charset);
+  return true;
 }
 
 void TIbParser::ScanCharsetIntroducer() {

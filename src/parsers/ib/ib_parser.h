@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/options/ib_options.h"
@@ -58,6 +59,9 @@ class TIbParser : public TCustomSQLParser {
   // Firebird 2.5 and 3, and the negated comparisons (^= ~= !< !>), before the
   // SQL base scanner.
   void ScanSymbol() override;
+  // A comment, and the database's character set where the comment is the
+  // commented-out CREATE DATABASE that opens an isql-fb metadata extract.
+  bool ReadComment() override;
   // In SQL dialect 3 a double-quoted text is a name, its letter case kept.
   void AfterSymbol() override;
   // A word is a keyword only when the server version reserves it.
@@ -245,6 +249,8 @@ class TIbParser : public TCustomSQLParser {
   // ---- Routines, triggers, views (ib_parser_routines.cpp)
   void ParseView(bool aOrAlter);
   std::vector<std::string> ReadSelectListNames();
+  std::vector<std::string> SelectedRelationColumns(
+      const std::vector<std::pair<std::size_t, std::string>>& aStars);
   void ParseProcedure(bool aAlter);
   void ParseParams(TPrcData& aProc, bool aReturns);
   // The statement a trigger comes in: CREATE makes it; CREATE OR ALTER alters

@@ -104,13 +104,18 @@ void TIbParser::ParseCommentOn() {
   for (const TDescribedKind& k : kSimpleKinds)
     if ((k.Sy != kSyEOF && Sy == k.Sy) || (!k.Word.empty() && IsWord(k.Word))) simple = &k;
   std::vector<std::string> parts;
+  // PROCEDURE PARAMETER and FUNCTION PARAMETER (Firebird 3, and what isql-fb
+  // writes for every procedure parameter) name a parameter as PARAMETER does.
+  const bool routine_parameter = (Sy == kProcedure || Sy == kFunction) && NextWordIs("PARAMETER");
+  const bool function_parameter = routine_parameter && Sy == kFunction;
+  if (routine_parameter) NextSymbol();
   if (Sy == kExternal) {
     NextSymbol();
     if (Check(kFunction)) NextSymbol();
     kind = dboFunction;
     ReadName(name);
     if (Objs != nullptr) described = Objs->GetFunction(name);
-  } else if (simple != nullptr) {
+  } else if (simple != nullptr && !routine_parameter) {
     kind = simple->Kind;
     NextSymbol();
     ReadQualifiedName(parts);
@@ -133,13 +138,14 @@ void TIbParser::ParseCommentOn() {
     }
   } else if (Sy == kParameter) {
     // PARAMETER procedure.parameter; package.routine.parameter names a
-    // packaged routine's.
+    // packaged routine's. A PSQL function's parameters are no part of the model.
     kind = dboParam;
     NextSymbol();
     if (ReadQualifiedName(parts) && parts.size() >= 2) {
       owner = parts[parts.size() - 2];
       name = parts.back();
-      if (parts.size() == 2 && Objs != nullptr) described = Objs->GetProcParam(owner, name);
+      if (parts.size() == 2 && !function_parameter && Objs != nullptr)
+        described = Objs->GetProcParam(owner, name);
     }
   } else if (Sy == kDatabase) {
     kind = dboDatabase;

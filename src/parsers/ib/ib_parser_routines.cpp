@@ -1,8 +1,11 @@
 // Views, procedures, triggers, external functions, EXECUTE BLOCK, the Firebird 3
 // routines the model has no kind for, and the bodies they carry.
 #include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/external_function.h"
@@ -142,42 +145,96 @@ void TIbParser::ParseView(bool aOrAlter) {
 }
 
 // The names of a select's columns: an item's alias (with or without AS), else
-// the column it reads. Empty when one cannot be named from the text alone
-// (a star, an expression without an alias): the select list runs up to the
-// outer FROM, and the scan stops there or at the statement's end.
+// the column it reads; a star (* or relation.*) over the one table or view the
+// FROM names stands for that relation's columns as the model holds them.
+// Empty when one cannot be named from the text and the model (an expression
+// without an alias, a star over a join or over a relation the script does not
+// define): the scan stops after the FROM's relation or at the statement's end.
 std::vector<std::string> TIbParser::ReadSelectListNames() {
   std::vector<std::string> names;
   if (Sy != kSelect) return names;
   NextSymbol();
   bool nameable = true;
+  // Where each star stands among the names, and the relation it names (empty: any).
+  std::vector<std::pair<std::size_t, std::string>> stars;
   while (Sy != kSyTerm && Sy != kSyEOF && Sy != kFrom) {
     // One item: its tokens up to the comma or FROM at depth 0. A lone column
     // or table.column is named after the column, anything longer by its
     // alias: either way by its last word (FIRST n, SKIP n and DISTINCT only
     // lead the first item).
     int depth = 0;
-    std::string last_ident;
+    std::string last_ident, qualifier;
     bool last_is_ident = false;
     bool star = false;
+    std::vector<TSymbol> symbols;  // the item's, at depth 0
     while (Sy != kSyTerm && Sy != kSyEOF && !(depth == 0 && (Sy == kSyComma || Sy == kFrom))) {
       if (Sy == kSyLParen) ++depth;
       if (Sy == kSyRParen) --depth;
       if (depth == 0) {
         if (Sy == kSyStar) star = true;
+        if (symbols.empty() && Sy == kSyIdent) qualifier = Ident;
         last_is_ident = Sy == kSyIdent;
         if (last_is_ident) last_ident = Ident;
+        symbols.push_back(Sy);
       }
       NextSymbol();
     }
-    if (last_is_ident && !star) {
+    const bool lone_star = symbols == std::vector<TSymbol>{kSyStar};
+    if (lone_star || symbols == std::vector<TSymbol>{kSyIdent, kSyDot, kSyStar}) {
+      stars.emplace_back(names.size(), lone_star ? std::string() : qualifier);
+    } else if (last_is_ident && !star) {
       names.push_back(last_ident);
     } else {
       nameable = false;
     }
     if (Sy == kSyComma) NextSymbol();
   }
+  if (nameable && !stars.empty()) {
+    const std::vector<std::string> columns = SelectedRelationColumns(stars);
+    if (columns.empty()) {
+      nameable = false;
+    } else {
+      for (auto star = stars.rbegin(); star != stars.rend(); ++star)
+        names.insert(names.begin() + static_cast<std::ptrdiff_t>(star->first), columns.begin(), columns.end());
+    }
+  }
   if (!nameable) names.clear();
   return names;
+}
+
+// At FROM: the columns of the one table or view it names, when every star
+// names it (by its name or its alias) and the model holds it; empty otherwise.
+std::vector<std::string> TIbParser::SelectedRelationColumns(
+    const std::vector<std::pair<std::size_t, std::string>>& aStars) {
+  std::vector<std::string> columns;
+  if (Sy != kFrom || Objs == nullptr) return columns;
+  NextSymbol();
+  std::string relation, alias;
+  if (Sy != kSyIdent || !ReadName(relation)) return columns;
+  auto is_any = [this](std::initializer_list<std::string_view> aWords) {
+    return std::any_of(aWords.begin(), aWords.end(), [this](std::string_view w) { return IsWord(w); });
+  };
+  const auto joins = {std::string_view("JOIN"), std::string_view("INNER"), std::string_view("LEFT"),
+                      std::string_view("RIGHT"), std::string_view("FULL"), std::string_view("CROSS"),
+                      std::string_view("NATURAL")};
+  const auto clauses = {std::string_view("WHERE"), std::string_view("GROUP"), std::string_view("HAVING"),
+                        std::string_view("ORDER"), std::string_view("UNION"), std::string_view("PLAN"),
+                        std::string_view("ROWS"), std::string_view("WITH"), std::string_view("FOR")};
+  if (Sy == kAs) NextSymbol();
+  if (Sy == kSyIdent && !is_any(joins) && !is_any(clauses)) {
+    alias = Ident;
+    NextSymbol();
+  }
+  // A second relation (a list or a join) or a procedure's arguments: the
+  // star's columns are not this relation's alone.
+  if (Sy == kSyComma || Sy == kSyLParen || is_any(joins)) return columns;
+  for (const auto& [at, qualifier] : aStars)
+    if (!qualifier.empty() && qualifier != relation && qualifier != alias) return columns;
+  TDbObj* source = Objs->GetTable(relation);
+  if (source == nullptr) source = Objs->GetView(relation);
+  if (source == nullptr) return columns;
+  source->ForEachField([&columns](TDbObj& column) { columns.push_back(column.ObjName()); });
+  return columns;
 }
 
 // ---- Procedures

@@ -238,8 +238,9 @@ void TIbParser::ReadCharacterSet(TFldData* aFld) {
   NextSymbol();
   std::string charset;
   if (!ReadName(charset)) return;
-  // The database's own character set is what a column has anyway.
-  aFld->CharSet = SameTextAscii(charset, ib_server_options_.DBCharSet()) ? std::string() : charset;
+  // The database's own character set is what a column has anyway; a database
+  // that names none has NONE, which isql-fb writes out on every parameter.
+  aFld->CharSet = SameTextAscii(charset, ib_server_options_.DBCharSetName()) ? std::string() : charset;
 }
 
 void TIbParser::ReadColumnOptions(TFldData* aFld, TDmnData* aDomain) {

@@ -102,13 +102,10 @@ const std::map<std::string, std::string>& RefusedByTheParser() {
 // failed.
 const std::map<std::string, std::string>& KnownDifferences() {
   // The script model names a view's columns from its select list; a star
-  // stands for the columns of the tables read, which it does not expand, so
-  // the view (and what hangs on it) is made again.
-  static const std::string kStarView = "a view without a column list over select *";
+  // over a system table stands for columns the model does not hold, so the
+  // view is made again.
   static const std::map<std::string, std::string> kDiffer = {
-      {"SimpleViewWithCheck", kStarView},
-      {"ViewAndTableWithCycleTriggers", kStarView},
-      {"ViewAndTableWithTableTriggerNotUsingDroppedTable", kStarView},
+      {"SimpleViewWithCheck", "a view without a column list over select * from a system table"},
   };
   return kDiffer;
 }

@@ -108,6 +108,32 @@ TEST(IbFirebird3Test, AlterDatabaseIsReportedAndSetsTheDefaultCharacterSet) {
   EXPECT_EQ(dynamic_cast<TTblData&>(*rig.Model.Tbl.Find("T")).Flds[0]->CharSet, "");
 }
 
+// isql-fb -x writes the database's CREATE DATABASE in a comment and spells out
+// CHARACTER SET NONE on parameters of a database that names no character set:
+// an extract read as a script holds the schema the catalogue holds.
+TEST(IbFirebird3Test, AMetadataExtractGivesTheDatabaseCharacterSetAndNoneIsTheDefault) {
+  struct TCase {
+    const char* Header;
+    const char* CharSet;  // the database's, as the model holds it
+  };
+  const TCase cases[] = {
+      {"/* CREATE DATABASE 'h:/x.fdb' PAGE_SIZE 8192 DEFAULT CHARACTER SET ASCII; */", "ASCII"},
+      {"/* CREATE DATABASE 'default character set win1252' PAGE_SIZE 8192 DEFAULT CHARACTER SET NONE; */", ""},
+      {"/* create database 'x.fdb' default char set utf8 */", "UTF8"},
+      {"/* DEFAULT CHARACTER SET ASCII */", ""},
+      {"-- a note\nset names utf8;\n/* CREATE DATABASE 'x.fdb' DEFAULT CHARACTER SET ASCII; */", "UTF8"},
+  };
+  for (const TCase& c : cases) {
+    TIbParserRig rig;
+    rig.Read(std::string(c.Header) + "\ncreate table t (a varchar(5) character set none);\n");
+    EXPECT_TRUE(rig.Errors().empty()) << c.Header;
+    EXPECT_EQ(rig.Parser.IBServerOptions().DBCharSet(), c.CharSet) << c.Header;
+    // NONE is the column's own set only where the database names none.
+    const std::string column_set = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find("T")).Flds[0]->CharSet;
+    EXPECT_EQ(column_set, std::string(c.CharSet).empty() ? "" : "NONE") << c.Header;
+  }
+}
+
 TEST(IbFirebird3Test, ObjectsWithoutAKindAreReportedAndLeftOutWithAWarning) {
   TIbParserRig rig;
   rig.Read(
@@ -130,7 +156,9 @@ TEST(IbFirebird3Test, ObjectsWithoutAKindAreReportedAndLeftOutWithAWarning) {
       "comment on function f is 'x';\n"
       "comment on package pkg is 'x';\n"
       "comment on procedure pkg.p is 'x';\n"
-      "comment on parameter pkg.g.i is 'x';\n");
+      "comment on parameter pkg.g.i is 'x';\n"
+      "comment on procedure parameter pkg.p.i is 'x';\n"
+      "comment on function parameter f.i is 'x';\n");
   EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
   EXPECT_EQ(rig.Warnings(),
             (Lines{"Not read into the model: function F", "Not read into the model: package PKG",
@@ -150,7 +178,8 @@ TEST(IbFirebird3Test, ObjectsWithoutAKindAreReportedAndLeftOutWithAWarning) {
                    "stStatement odbCreate dboGrant ", "stStatement odbDrop dboGrant ",
                    "stStatement odbCreate dboGrant S", "stStatement odbCreate dboGrant F",
                    "stDescription odbDescription dboFunction F", "stDescription odbDescription dboPackage PKG",
-                   "stDescription odbDescription dboProcedure P", "stDescription odbDescription dboParam I / G"}));
+                   "stDescription odbDescription dboProcedure P", "stDescription odbDescription dboParam I / G",
+                   "stDescription odbDescription dboParam I / P", "stDescription odbDescription dboParam I / F"}));
   EXPECT_EQ(rig.Model.Tbl.Count(), 1);
   EXPECT_EQ(rig.Model.Prc.Count(), 0);
   EXPECT_EQ(rig.Model.Udf.Count(), 0);
@@ -194,7 +223,18 @@ TEST(IbFirebird3Test, ViewColumnsComeFromTheSelectListWithoutAColumnList) {
       "create view v1 as select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x;\n"
       "create view v2 as select distinct a, \"b\" \"Low\" from t union select a, b from t;\n"
       "create view v3 as select * from t;\n"
-      "create view v4 (p, q) as select a, b from t;\n");
+      "create view v4 (p, q) as select a, b from t;\n"
+      // A star stands for the columns of the one relation it reads, as the
+      // server names them; over a join, or a relation the script does not
+      // define, the columns cannot be named from the script.
+      "create view v5 as select x.*, a as c from t x where a > 0 with check option;\n"
+      "create view v6 as select * from v3 as y;\n"
+      "create view v7 as select * from t, v3;\n"
+      "create view v8 as select * from t join v3 on 1 = 1;\n"
+      "create view v9 as select * from rdb$database;\n"
+      "create view v10 as select z.* from t x;\n"
+      "create view v11 as select t.*, b + a d from t;\n"
+      "create view v12 as select a * b from t;\n");
   EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
   auto columns = [&rig](const char* aView) {
     Lines names;
@@ -203,8 +243,12 @@ TEST(IbFirebird3Test, ViewColumnsComeFromTheSelectListWithoutAColumnList) {
   };
   EXPECT_EQ(columns("V1"), (Lines{"A", "C", "M"}));
   EXPECT_EQ(columns("V2"), (Lines{"A", "Low"}));
-  EXPECT_EQ(columns("V3"), Lines{});
+  EXPECT_EQ(columns("V3"), (Lines{"A", "B"}));
   EXPECT_EQ(columns("V4"), (Lines{"P", "Q"}));
+  EXPECT_EQ(columns("V5"), (Lines{"A", "B", "C"}));
+  EXPECT_EQ(columns("V6"), (Lines{"A", "B"}));
+  EXPECT_EQ(columns("V11"), (Lines{"A", "B", "D"}));
+  for (const char* unnamed : {"V7", "V8", "V9", "V10", "V12"}) EXPECT_EQ(columns(unnamed), Lines{}) << unnamed;
   EXPECT_EQ(dynamic_cast<TViwData&>(*rig.Model.Viw.Find("V1")).Body,
             "select first 5 x.a, x.b + 1 c, (select max(a) from t) as m from t x");
 }

@@ -406,9 +406,11 @@ TEST(IbParserTest, ProceduresAreReadAgainInPlaceAndKeepTheirParametersDescriptio
   TIbParserRig rig;
   rig.Read(
       "SET TERM ^ ;\n"
-      "CREATE PROCEDURE P (A INTEGER, B INTEGER) AS BEGIN END^\n"
+      "CREATE PROCEDURE P (A INTEGER, B INTEGER) RETURNS (R INTEGER) AS BEGIN END^\n"
       "SET TERM ; ^\n"
       "COMMENT ON PARAMETER P.A IS 'kept';\n"
+      // isql-fb writes every procedure parameter's comment in this form.
+      "COMMENT ON PROCEDURE PARAMETER P.R IS 'kept too';\n"
       "SET TERM ^ ;\n"
       "ALTER PROCEDURE P (A BIGINT, C INTEGER = 5) RETURNS (R INTEGER) AS BEGIN R = A; END^\n"
       "CREATE OR ALTER PROCEDURE Q AS BEGIN END^\n");
@@ -419,10 +421,12 @@ TEST(IbParserTest, ProceduresAreReadAgainInPlaceAndKeepTheirParametersDescriptio
   EXPECT_EQ(p->Params[0]->FieldType, TDBFieldType::iftBigInt);
   EXPECT_EQ(p->Params[0]->Description, "kept");
   EXPECT_EQ(p->Params[1]->DefValue(), "5");
-  EXPECT_EQ(p->Returns.size(), 1u);
+  ASSERT_EQ(p->Returns.size(), 1u);
+  EXPECT_EQ(p->Returns[0]->Description, "kept too");
   EXPECT_EQ(p->Body, "BEGIN R = A; END");
-  EXPECT_EQ(rig.Reports[2], "stProcedure odbAlter dboProcedure P");
-  EXPECT_EQ(rig.Reports[3], "stProcedure odbAlter dboProcedure Q");
+  EXPECT_EQ(rig.Reports[2], "stDescription odbDescription dboParam R / P");
+  EXPECT_EQ(rig.Reports[3], "stProcedure odbAlter dboProcedure P");
+  EXPECT_EQ(rig.Reports[4], "stProcedure odbAlter dboProcedure Q");
 }
 
 // Firebird 3 keeps what ALTER SEQUENCE gives as the generator's start value and step.
