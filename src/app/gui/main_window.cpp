@@ -1,6 +1,7 @@
 #include "app/gui/main_window.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -270,14 +271,17 @@ void TIBDBForm::CreateActions() {
   CmdExit->setShortcut(QKeySequence("Alt+X"));
   CmdSaveMetadataM = make("CmdSaveMetadataM", "Save metadata (master database)", [this] { SaveMetadataAs(true); });
   CmdSaveMetadataT = make("CmdSaveMetadataT", "Save metadata (target database)", [this] { SaveMetadataAs(false); });
+  CmdExecuteScript = make("CmdExecuteScript", "Execute script: Update target database", [this] { ExecuteF9(); });
+  CmdExecuteScript->setShortcut(QKeySequence(Qt::Key_F9));
 }
 
 void TIBDBForm::CreateMenus() {
   QMenu* database = menuBar()->addMenu("Database");
   database->addAction(CmdExit);
-  QMenu* tools = menuBar()->addMenu("Tools");
-  tools->addAction(CmdDBCreateScript);
-  tools->addAction(CmdDropObjects);
+  ToolsMenu = menuBar()->addMenu("Tools");
+  ToolsMenu->addAction(CmdExecuteScript);
+  ToolsMenu->addAction(CmdDBCreateScript);
+  ToolsMenu->addAction(CmdDropObjects);
   QMenu* help = menuBar()->addMenu("Help");
   help->addAction(CmdHelp);
   help->addSeparator();
@@ -947,8 +951,9 @@ bool TIBDBForm::Running() const {
   return run_thread_->Running();
 }
 
-void TIBDBForm::StartRun(std::function<bool()> command) {
+void TIBDBForm::StartRun(std::function<bool()> command, std::function<void(bool ok)> done) {
   if (Running()) return;
+  run_done_ = std::move(done);
   SetRunning(true);
   LogMemo->setFocus();
   run_thread_->Start(std::move(command));
@@ -958,11 +963,18 @@ void TIBDBForm::StartRun(std::function<bool()> command) {
 void TIBDBForm::RunFinished(bool ok) {
   view_.ShowResults();
   SetRunning(false);
+  if (auto done = std::exchange(run_done_, {})) done(ok);
   emit RunEnded(ok);
 }
 
+void TIBDBForm::ExecuteF9() {
+  if (f9_hook_ && f9_hook_()) return;
+  TCompareCommands* commands = shell_.Commands.get();
+  StartRun([commands] { return commands->UpdateDataBase(); });
+}
+
 void TIBDBForm::SetRunning(bool running) {
-  for (QAction* action : {CmdCompare, CmdDBCreateScript, CmdDropObjects, CmdBreakOnError})
+  for (QAction* action : {CmdCompare, CmdDBCreateScript, CmdDropObjects, CmdBreakOnError, CmdExecuteScript})
     action->setEnabled(!running);
   CmdTerminate->setEnabled(running);
   for (QWidget* widget : run_locked_) widget->setEnabled(!running);

@@ -23,6 +23,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QSplitter;
 class QStackedWidget;
@@ -69,6 +70,15 @@ class TIBDBForm : public QMainWindow {
 
   // ---- Runs
   bool Running() const;
+  // Starts a command on the run thread, as every run of the window goes: the
+  // run commands are disabled meanwhile. `done`, when given, runs on the main
+  // thread after the run returned and the window showed its results. Nothing
+  // starts while another run goes.
+  void StartRun(std::function<bool()> command, std::function<void(bool ok)> done = {});
+  // The window's one F9 ("Execute script: Update target database"). A page
+  // that gives F9 a meaning of its own while it shows (the SQL editor's
+  // "Execute query") sets a hook; the hook answers true when it took the key.
+  void SetF9Hook(std::function<bool()> hook) { f9_hook_ = std::move(hook); }
   // The help file: the program folder's "QUILLON.HLP".
   QString HelpFile() const;
 
@@ -119,7 +129,9 @@ class TIBDBForm : public QMainWindow {
 
   QAction *CmdCompare, *CmdTerminate, *CmdShowErr, *CmdBreakOnError, *CmdDBCreateScript, *CmdDropObjects,
       *CmdClearLog, *CmdWindowSize, *CmdDbListView, *CmdAbout, *CmdHelp, *CmdExit, *CmdSaveMetadataM,
-      *CmdSaveMetadataT;
+      *CmdSaveMetadataT, *CmdExecuteScript;
+  // Pages add their commands to the Tools menu.
+  QMenu* ToolsMenu = nullptr;
 
  signals:
   void RunStarted();
@@ -145,9 +157,9 @@ class TIBDBForm : public QMainWindow {
   // size) when that place is on no screen.
   void PlaceWindow(const QRect& stored);
 
-  // Starts a run of a command on the run thread.
-  void StartRun(std::function<bool()> command);
   void RunFinished(bool ok);
+  // F9: the page's hook first, then the update of the target database.
+  void ExecuteF9();
   // Enables what may be used while a run goes or not.
   void SetRunning(bool running);
 
@@ -190,6 +202,8 @@ class TIBDBForm : public QMainWindow {
   std::vector<std::pair<QCheckBox*, bool*>> boxes_;
   std::vector<QWidget*> run_locked_;  // disabled while a run goes
   int window_size_step_ = 0;          // CmdWindowSize's tag
+  std::function<bool()> f9_hook_;
+  std::function<void(bool)> run_done_;  // the running command's `done`
   bool settings_saved_ = false;
 };
 
