@@ -20,11 +20,15 @@ target_include_directories(qln_app_gui SYSTEM PUBLIC "${QLN_QSCINTILLA_INCLUDE_D
 # The version the program reports, set here once.
 target_compile_definitions(qln_app_core PRIVATE QLN_VERSION="${PROJECT_VERSION}")
 
-# The program: the command-line mode runs on qln_app_core without a display;
-# otherwise the window opens.
+# The programs. quillon is the command line on qln_app_core alone, so a
+# scripted comparison loads neither Qt's widget libraries nor QScintilla; a
+# start that wants the window hands over to quillon-window, installed beside it.
+# (No build dependency between them: the corpus's release build needs only quillon.)
 add_executable(quillon "${CMAKE_CURRENT_LIST_DIR}/main.cpp")
-target_link_libraries(quillon PRIVATE qln_app_gui)
-install(TARGETS quillon RUNTIME DESTINATION bin)
+target_link_libraries(quillon PRIVATE qln_app_core)
+add_executable(quillon-window "${CMAKE_CURRENT_LIST_DIR}/window_main.cpp")
+target_link_libraries(quillon-window PRIVATE qln_app_gui)
+install(TARGETS quillon quillon-window RUNTIME DESTINATION bin)
 
 # The window's screenshot tour (scripts/screenshot; not installed).
 find_package(Qt6 REQUIRED COMPONENTS Test)

@@ -1,7 +1,6 @@
 #include "app/gui/window_start.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include <QApplication>
@@ -9,6 +8,7 @@
 
 #include "access/bridges.h"
 #include "app/core/command_line.h"
+#include "app/core/program_start.h"
 #include "app/core/program_info.h"
 #include "app/core/prompter.h"
 #include "app/core/qt_text.h"
@@ -23,8 +23,6 @@
 namespace qln {
 
 namespace {
-
-constexpr char kNoDisplay[] = "No display: the window cannot open.";
 
 // An exception no command caught is shown, and the window goes on.
 class TQuillonApplication final : public QApplication {
@@ -43,11 +41,6 @@ class TQuillonApplication final : public QApplication {
   }
 };
 
-bool BothSidesNamed(const std::vector<std::string>& params) {
-  const TCommandLineValues v = ReadCommandLine(params);
-  return (!v.MasterScript.empty() || !v.MasterAlias.empty()) && (!v.TargetScript.empty() || !v.TargetAlias.empty());
-}
-
 std::string UsageText() {
   std::string text;
   for (std::string_view line : UsageLines()) {
@@ -57,16 +50,7 @@ std::string UsageText() {
   return text;
 }
 
-bool Set(const char* variable) {
-  const char* value = std::getenv(variable);
-  return value != nullptr && *value != '\0';
-}
-
 }  // namespace
-
-bool HasDisplay() {
-  return Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM");
-}
 
 int RunWindow(const std::vector<std::string>& params, const TWindowHooks& hooks) {
   TSecretMask secrets;
@@ -98,12 +82,7 @@ int RunWindow(const std::vector<std::string>& params, const TWindowHooks& hooks)
 int QuillonProgram(int argc, char** argv, const TWindowHooks& hooks) {
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
-  if (BothSidesNamed(params)) return QuillonMain(argc, argv);
-  if (!HasDisplay()) {
-    const int status = QuillonMain(argc, argv);
-    if (status == kExitBadCommand) std::fprintf(stderr, "%s\n", kNoDisplay);
-    return status;
-  }
+  if (!OpensWindow(params)) return CommandLineProgram(argc, argv);
   TQuillonApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Tessaly");
   QCoreApplication::setApplicationName("Quillon");

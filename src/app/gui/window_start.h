@@ -25,9 +25,6 @@ struct TWindowHooks {
   std::function<void(TIBDBForm&)> Window;   // once the splash has closed and the loop starts
 };
 
-// Whether the program has a display to open a window on.
-bool HasDisplay();
-
 // The window's start on the application object that exists: the shell, the
 // window, the splash, the loop until the window closes, then the teardown
 // (the window writes the settings). Answers the exit status: 0.

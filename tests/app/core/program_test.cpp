@@ -30,8 +30,9 @@ struct TRun {
 
 class ProgramTest : public test::ProgramFolderTest {
  protected:
-  // Runs a program in the test's folder, as a user would from a terminal.
-  TRun Run(const char* program, const QStringList& args) {
+  // Runs a program in the test's folder, as a user would from a terminal;
+  // `extra` adds to or overrides its environment.
+  TRun Run(const QString& program, const QStringList& args, const QList<QPair<QString, QString>>& extra = {}) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_CONFIG_HOME", Folder() + "/config");
@@ -45,6 +46,7 @@ class ProgramTest : public test::ProgramFolderTest {
     const QString asan = env.value("ASAN_OPTIONS");
     env.insert("ASAN_OPTIONS", asan.isEmpty() ? "intercept_tls_get_addr=0" : asan + ":intercept_tls_get_addr=0");
     env.insert("LSAN_OPTIONS", "suppressions=" + SuppressionsFile());
+    for (const auto& [name, value] : extra) env.insert(name, value);
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(Folder());
     process.start(program, args);
@@ -99,6 +101,51 @@ TEST_F(ProgramTest, WithoutParametersItPrintsTheUsage) {
   EXPECT_TRUE(run.Out.starts_with("Compare databases.\n\nUsage:\n")) << run.Out;
   EXPECT_TRUE(Has(run.Out, "-r:FileName   - Result SQL-script filename\n"));
   EXPECT_TRUE(Has(run.Err, "No display: the window cannot open.\n")) << run.Err;
+}
+
+// A comparison from a script or a scheduler loads Qt Core and nothing of the
+// window; the database clients come only with a connection of their kind.
+TEST_F(ProgramTest, TheCommandLineLoadsNoWindowLibraryAndNoDatabaseClient) {
+  const std::string examples = QLN_EXAMPLES_DIR;
+  for (const QStringList& args : {QStringList{"-?"},
+                                  QStringList{QString::fromStdString(examples + "/master.sql"),
+                                              QString::fromStdString(examples + "/target.sql"), "out.sql"}}) {
+    const TRun run = Run(QLN_PROGRAM, args, {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out;
+    // The loader names each library it maps on a "calling init" line.
+    EXPECT_TRUE(Has(run.Err, "calling init: ")) << "LD_DEBUG gave no library lines";
+    EXPECT_TRUE(Has(run.Err, "libQt6Core")) << "the check would pass vacuously";
+    for (const char* library : {"libQt6Gui", "libQt6Widgets", "libqscintilla2", "libfbclient", "libpq.so",
+                                "libmariadb", "libodbc", "libsybdb", "libmdb"}) {
+      EXPECT_FALSE(Has(run.Err, library)) << library << " loaded by quillon " << args.join(' ').toStdString();
+    }
+  }
+}
+
+// With a display and no comparison named, quillon hands over to the window
+// program installed beside it, with its arguments; a missing one is said.
+TEST_F(ProgramTest, AWindowStartHandsOverToTheWindowProgramBesideIt) {
+  ASSERT_TRUE(QDir().mkpath(Folder() + "/bin"));
+  const QString program = Folder() + "/bin/quillon";
+  ASSERT_TRUE(QFile::copy(QLN_PROGRAM, program));
+  const QList<QPair<QString, QString>> display{{"QT_QPA_PLATFORM", "offscreen"}};
+
+  TRun run = Run(program, {"-?"}, display);
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Has(run.Err, "Cannot start the window: " + (Folder() + "/bin/quillon-window").toStdString() +
+                               ": No such file or directory"))
+      << run.Err;
+
+  Write("bin/quillon-window", "#!/bin/sh\necho \"window $*\"\nexit 7\n");
+  ASSERT_TRUE(QFile::setPermissions(PathOf("bin/quillon-window"), QFile::ReadOwner | QFile::ExeOwner));
+  run = Run(program, {"-?", "-r:out.sql"}, display);
+  EXPECT_EQ(run.ExitCode, 7);
+  EXPECT_EQ(run.Out, "window -? -r:out.sql\n");
+
+  // Both sides named: the command line, display or not.
+  run = Run(program, {"none.sql", "t.sql", "out.sql"}, display);
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_FALSE(Has(run.Out, "window")) << run.Out;
 }
 
 TEST_F(ProgramTest, AMissingMasterScriptEndsWithStatusTwoAndNoResult) {
