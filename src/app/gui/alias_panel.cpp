@@ -106,6 +106,15 @@ bool TAliasPanel::VTSrvChecked(std::vector<std::string>* databases, const TDBInf
   return any;
 }
 
+void TAliasPanel::SetLocked(bool locked) {
+  VTSrv->setEnabled(!locked);
+  for (QAction* action : {CmdAddAlias, CmdCpyAlias, CmdEdtAlias, CmdDelAlias, CmdFolderAdd, CmdFolderEdt, CmdFolderDel})
+    action->setEnabled(!locked);
+  // A batch run takes each alias it has done out of the checked set.
+  ShowCheckCount();
+  VTSrv->viewport()->update();
+}
+
 TAliasNode* TAliasPanel::FocusedNode() const {
   return model_->NodeForIndex(VTSrv->currentIndex());
 }

@@ -46,6 +46,9 @@ class TAliasPanel : public QWidget {
   TDBInfoData* CurSrvDbInfoData() const;
   // The largest ID in the tree; 0 when it is empty.
   std::int32_t CurSrvMaxID() const;
+  // While a run goes it may walk the tree: nothing may change it. Unlocking
+  // shows the checks the run left.
+  void SetLocked(bool locked);
   TAliasNode* FocusedNode() const;
   void FocusNode(const TAliasNode* node);
 

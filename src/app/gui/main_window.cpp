@@ -974,7 +974,7 @@ void TIBDBForm::SetRunning(bool running) {
   CmdTerminate->setEnabled(running);
   for (QWidget* widget : run_locked_) widget->setEnabled(!running);
   filename_edit_log_cmp_->setEnabled(!running && cb_save_log_cmp_->isChecked());
-  VTSrv->setEnabled(!running);
+  AliasPanel->SetLocked(running);
   ComboTreeSc->setEnabled(!running);
 }
 
