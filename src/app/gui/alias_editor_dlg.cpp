@@ -103,7 +103,10 @@ TDbInfDlg::TDbInfDlg(const TAliasTree* aliases, SettingsStore* settings, TSecret
   connect(FrameDB, &TFrameDBParams::DatabaseTypeChanged, this, &TDbInfDlg::DbTypeChanged);
   layout->addWidget(FrameDB, 1);
 
-  const auto file_row = [this, form](const char* name, const QString& caption) {
+  // The service tasks' files go under the connection.
+  auto* files = new QFormLayout;
+  layout->addLayout(files);
+  const auto file_row = [this, files](const char* name, const QString& caption) {
     auto* row = new QWidget(this);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +122,7 @@ TDbInfDlg::TDbInfDlg(const TAliasTree* aliases, SettingsStore* settings, TSecret
       if (!file.isEmpty()) edit->setText(file);
     });
     auto* label = new QLabel(caption, this);
-    form->addRow(label, row);
+    files->addRow(label, row);
     file_widgets_ << label << row;
     return edit;
   };
