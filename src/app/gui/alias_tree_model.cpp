@@ -1,6 +1,7 @@
 #include "app/gui/alias_tree_model.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QStyle>
 
 #include "app/core/alias_tree.h"
@@ -56,14 +57,36 @@ QVariant TAliasTreeModel::data(const QModelIndex& index, int role) const {
     case Qt::DecorationRole:
       return QApplication::style()->standardIcon(node->Data.IsFolder() ? QStyle::SP_DirIcon
                                                                        : QStyle::SP_DriveHDIcon);
+    case Qt::CheckStateRole:
+      if (checked_ == nullptr || node->Data.IsFolder()) return {};
+      return checked_->contains(node) ? Qt::Checked : Qt::Unchecked;
+    case Qt::FontRole: {
+      if (checked_ == nullptr || !checked_->contains(node)) return {};
+      QFont bold;
+      bold.setBold(true);
+      return bold;
+    }
     default: return {};
   }
+}
+
+bool TAliasTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  const TAliasNode* node = NodeForIndex(index);
+  if (role != Qt::CheckStateRole || checked_ == nullptr || node == nullptr || node->Data.IsFolder()) return false;
+  if (value.value<Qt::CheckState>() == Qt::Checked)
+    checked_->insert(node);
+  else
+    checked_->erase(node);
+  emit dataChanged(index, index, {Qt::CheckStateRole, Qt::FontRole});
+  emit CheckedChanged();
+  return true;
 }
 
 Qt::ItemFlags TAliasTreeModel::flags(const QModelIndex& index) const {
   const TAliasNode* node = NodeForIndex(index);
   if (node == nullptr) return Qt::NoItemFlags;
   if (node->Data.IsFolder() && !folders_selectable_) return Qt::ItemIsEnabled;
+  if (checked_ != nullptr && !node->Data.IsFolder()) return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 

@@ -2,6 +2,8 @@
 // at a tree it does not own; whoever changes the tree's shape calls Reset.
 #pragma once
 
+#include <set>
+
 #include <QAbstractItemModel>
 
 namespace qln {
@@ -16,6 +18,10 @@ class TAliasTreeModel final : public QAbstractItemModel {
   // With folders_selectable false (pickers) a folder can be expanded but not chosen.
   explicit TAliasTreeModel(TAliasTree* tree, bool folders_selectable, QObject* parent = nullptr);
 
+  // Gives aliases (never folders) a check box over the set (not owned; null:
+  // no check boxes). A checked node is drawn in bold.
+  void SetCheckedSet(std::set<const TAliasNode*>* checked) { checked_ = checked; }
+
   // The tree changed shape (loaded, copied, sorted): views start afresh.
   void Reset();
 
@@ -27,11 +33,17 @@ class TAliasTreeModel final : public QAbstractItemModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ signals:
+  // An alias was checked or unchecked.
+  void CheckedChanged();
 
  private:
   TAliasTree* tree_;  // not owned: the picker or window holds the tree
   bool folders_selectable_;
+  std::set<const TAliasNode*>* checked_ = nullptr;  // not owned
 };
 
 }  // namespace qln

@@ -45,8 +45,10 @@
 #include "app/core/quillon_shell.h"
 #include "app/core/settings_store.h"
 #include "app/gui/about_dlg.h"
+#include "app/gui/alias_panel.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/dialect_lists.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/sql_lexer.h"
@@ -64,10 +66,6 @@ constexpr char kHelpFileNotFound[] = "Help-file not found: ";
 constexpr char kCloseWhileRunning[] =
     "A comparison is running: press \"Terminate\" and wait for it to end before closing the window.";
 
-const char* const kDBTypeItems[kDBTypeItemCount] = {
-    "InterBase / FB", "Sybase ASA", "My SQL",        "Oracle",    "MS SQL",        "PostgreSQL",
-    "IBM DB2",        "Sybase ASE", "Pervasive SQL", "MS Access", "Custom OLE DB..."};
-
 QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items, int item) {
   auto* box = new QComboBox(parent);
   box->setObjectName(name);
@@ -77,11 +75,9 @@ QComboBox* MakeCombo(QWidget* parent, const char* name, const QStringList& items
 }
 
 // The server-version lists; an item is the ordinal of the dialect's version type.
-const QStringList kIBServerVersions = {"InterBase 4.x", "InterBase 5.x", "InterBase 6.x", "FireBird 1.x",
-                                       "Yaffil 1.x",    "FireBird 1.5",  "InterBase 7.x", "FireBird 2.0",
-                                       "FireBird 2.1",  "FireBird 2.5",  "FireBird 3.0",  "InterBase 7.5"};
-const QStringList kMSSQLServerVersions = {"MS SQL 2000", "MS SQL 2005", "MS SQL 2008"};
-const QStringList kASAServerVersions = {"ASA 5", "ASA 6", "ASA 7", "ASA 8", "ASA 9"};
+const QStringList kIBServerVersions = ServerVersionItems(TDatabaseType::dbInterBase);
+const QStringList kMSSQLServerVersions = ServerVersionItems(TDatabaseType::dbMSSQL);
+const QStringList kASAServerVersions = ServerVersionItems(TDatabaseType::dbSybaseASA);
 
 // The first name of a file-name box: the text, or its first double-quoted name.
 QString FirstFileName(const std::string& text) {
@@ -92,9 +88,7 @@ QString FirstFileName(const std::string& text) {
 }
 
 QStringList DBTypeItems() {
-  QStringList items;
-  for (const char* item : kDBTypeItems) items << item;
-  return items;
+  return DialectItems();
 }
 
 QsciScintilla* MakeScriptMemo(QWidget* parent, const char* name, TSqlLexer* lexer) {
@@ -140,7 +134,6 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   win_.LoadSettings(shell_.Settings);
   run_thread_ = new TRunThread(this);
   connect(run_thread_, &TRunThread::RunFinished, this, &TIBDBForm::RunFinished);
-  alias_model_ = new TAliasTreeModel(&shell_.Aliases, true, this);
   Lexer = new TSqlLexer(this);
 
   CreateActions();
@@ -276,8 +269,8 @@ void TIBDBForm::CreateActions() {
 }
 
 void TIBDBForm::CreateMenus() {
-  QMenu* database = menuBar()->addMenu("Database");
-  database->addAction(CmdExit);
+  DatabaseMenu = menuBar()->addMenu("Database");
+  DatabaseMenu->addAction(CmdExit);
   ToolsMenu = menuBar()->addMenu("Tools");
   ToolsMenu->addAction(CmdExecuteScript);
   ToolsMenu->addAction(CmdDBCreateScript);
@@ -300,21 +293,16 @@ void TIBDBForm::CreateMenus() {
 }
 
 QWidget* TIBDBForm::CreateAliasPanel() {
-  PanelDbAliases = new QWidget(this);
-  PanelDbAliases->setObjectName("PanelDbAliases");
-  auto* layout = new QVBoxLayout(PanelDbAliases);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->addWidget(new QLabel("Databases", PanelDbAliases));
-  VTSrv = new QTreeView(PanelDbAliases);
-  VTSrv->setObjectName("VTSrv");
-  VTSrv->setModel(alias_model_);
-  VTSrv->setHeaderHidden(true);
-  VTSrv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  layout->addWidget(VTSrv, 1);
-  panel_alias_count_ = new QLabel("0", PanelDbAliases);
-  panel_alias_count_->setObjectName("PanelAliasCount");
-  panel_alias_count_->setToolTip("Aliases checked for a batch run");
-  layout->addWidget(panel_alias_count_);
+  // The panel holds the tree, its check boxes and the alias and folder commands;
+  // the window lists the commands and refills its pickers after each change.
+  AliasPanel = new TAliasPanel(shell_, this);
+  PanelDbAliases = AliasPanel;
+  VTSrv = AliasPanel->VTSrv;
+  alias_model_ = AliasPanel->Model();
+  connect(AliasPanel, &TAliasPanel::AliasesChanged, this, &TIBDBForm::SyncComboBoxes);
+  DatabaseMenu->insertActions(CmdExit, {AliasPanel->CmdAddAlias, AliasPanel->CmdCpyAlias, AliasPanel->CmdEdtAlias,
+                                        AliasPanel->CmdDelAlias});
+  DatabaseMenu->insertSeparator(CmdExit);
   return PanelDbAliases;
 }
 
@@ -747,8 +735,15 @@ void TIBDBForm::SyncComboBoxes() {
     cb->Tree().CopyFrom(shell_.Aliases);
     cb->Tree().Sort();
     cb->TreeChanged();
-    if (!name.empty()) cb->SetFocusedNode(FindPickedAlias(cb->Tree(), id, name));
+    TAliasNode* picked = name.empty() ? nullptr : FindPickedAlias(cb->Tree(), id, name);
+    // An alias renamed since keeps its ID: the picker stays on it.
+    for (TAliasNode* node : cb->Tree().PreOrder())
+      if (picked == nullptr && id != 0 && node->Data.ID == id && !node->Data.IsFolder()) picked = node;
+    if (!name.empty()) cb->SetFocusedNode(picked);
   }
+  // The sides' choices follow an alias edited or renamed under them.
+  SideAliasChanged(true);
+  SideAliasChanged(false);
   alias_model_->Reset();
   VTSrv->expandAll();
 }
@@ -979,7 +974,7 @@ void TIBDBForm::SetRunning(bool running) {
   CmdTerminate->setEnabled(running);
   for (QWidget* widget : run_locked_) widget->setEnabled(!running);
   filename_edit_log_cmp_->setEnabled(!running && cb_save_log_cmp_->isChecked());
-  VTSrv->setEnabled(!running);
+  AliasPanel->SetLocked(running);
   ComboTreeSc->setEnabled(!running);
 }
 

@@ -35,6 +35,7 @@ class QsciScintilla;
 namespace qln {
 
 class TAliasComboTree;
+class TAliasPanel;
 class TAliasTreeModel;
 class TFormShowErr;
 class TQuillonShell;
@@ -120,6 +121,7 @@ class TIBDBForm : public QMainWindow {
   QLineEdit* EditFileNameUpd = nullptr;
   QComboBox* cbEncode = nullptr;
   QWidget* PanelDbAliases = nullptr;
+  TAliasPanel* AliasPanel = nullptr;  // the alias tree and its commands
   QTreeView* VTSrv = nullptr;
   QWidget* PanelCmpErr = nullptr;
   TFormShowErr* FormShowErr = nullptr;  // while the messages panel shows
@@ -132,6 +134,7 @@ class TIBDBForm : public QMainWindow {
       *CmdSaveMetadataT, *CmdExecuteScript;
   // Pages add their commands to the Tools menu.
   QMenu* ToolsMenu = nullptr;
+  QMenu* DatabaseMenu = nullptr;
 
  signals:
   void RunStarted();
@@ -192,9 +195,8 @@ class TIBDBForm : public QMainWindow {
   TWindowRunView& view_;
   TWindowSettings win_;
   TRunThread* run_thread_;
-  TAliasTreeModel* alias_model_;
+  TAliasTreeModel* alias_model_ = nullptr;  // the alias panel's
   QSplitter* splitter_vtsrv_ = nullptr;
-  QLabel* panel_alias_count_ = nullptr;
   QLabel* label_line_ = nullptr;
   QLineEdit* filename_edit_log_cmp_ = nullptr;
   QCheckBox* cb_save_log_cmp_ = nullptr;

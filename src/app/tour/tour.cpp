@@ -34,7 +34,10 @@
 #include "app/core/alias_tree.h"
 #include "app/core/qln_data_mod.h"
 #include "app/gui/about_dlg.h"
+#include "app/gui/alias_editor_dlg.h"
+#include "app/gui/alias_panel.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/alias_tree_model.h"
 #include "app/gui/main_window.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_start.h"
@@ -89,6 +92,7 @@ class TTour {
   void Window(TIBDBForm& form) {
     if (!QTest::qWaitForWindowExposed(&form)) Fail("the window is not on screen");
     Databases(form);
+    Aliases(form);
     Compare(form);
     form.PageControlCompare->setCurrentIndex(0);
     Grab(form, "log");
@@ -114,6 +118,35 @@ class TTour {
     PickAlias(*form.Master.Alias, "Example master");
     PickAlias(*form.Target.Alias, "Example target");
     Grab(form, "databases");
+  }
+
+  // The alias panel with both examples checked, and the alias editor on an MS
+  // SQL alias that uses a provider connection string. The checks are taken
+  // back: with checks, "Compare" would run over them as a batch.
+  void Aliases(TIBDBForm& form) {
+    TAliasPanel& panel = *form.AliasPanel;
+    panel.VTSrv->expandAll();
+    std::vector<QModelIndex> checked;
+    for (QModelIndex index = panel.Model()->index(0, 0); index.isValid(); index = panel.VTSrv->indexBelow(index))
+      if (index.data(Qt::CheckStateRole).isValid()) checked.push_back(index);
+    for (const QModelIndex& index : checked) panel.Model()->setData(index, Qt::Checked, Qt::CheckStateRole);
+    if (panel.AliasCheckCount() != 2) Fail("the example aliases could not be checked");
+    Grab(form, "alias-panel");
+    for (const QModelIndex& index : checked) panel.Model()->setData(index, Qt::Unchecked, Qt::CheckStateRole);
+
+    TDBInfoData mssql;
+    mssql.DbAlias = mssql.Caption = "Sales (MS SQL)";
+    mssql.SetDatabaseType(TDatabaseType::dbMSSQL);
+    mssql.ConnectionString = "Provider=SQLOLEDB.1;Data Source=sales-srv;Initial Catalog=Sales";
+    mssql.ServerVersion = 2;
+    mssql.WinLogin = 1;
+    TDbInfDlg dlg(nullptr, nullptr, nullptr, &form);
+    dlg.setWindowTitle("Editing alias");
+    dlg.ShowAlias(mssql);
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg)) Fail("the alias editor is not on screen");
+    Grab(dlg, "alias-editor");
+    dlg.reject();
   }
 
   void PickAlias(TAliasComboTree& picker, const std::string& name) {

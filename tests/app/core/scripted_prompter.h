@@ -33,6 +33,11 @@ class ScriptedPrompter final : public TPrompter {
     std::lock_guard lock(mutex_);
     shown_.emplace_back(text);
   }
+  // Recorded like a message; answered as the test set ConfirmAnswer.
+  bool Confirm(std::string_view text) override {
+    ShowMessage(text);
+    return ConfirmAnswer;
+  }
   bool DatabaseLogin(std::string_view DatabaseName, std::string& UserName, std::string& Password,
                      std::string& RoleName) override {
     std::lock_guard lock(mutex_);
@@ -54,6 +59,7 @@ class ScriptedPrompter final : public TPrompter {
   }
 
   std::optional<LoginAnswer> LoginAnswerGiven;
+  bool ConfirmAnswer = false;
 
  private:
   mutable std::mutex mutex_;

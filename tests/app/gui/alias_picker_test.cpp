@@ -1,6 +1,9 @@
 #include "app/gui/alias_picker.h"
 
+#include <set>
+
 #include <QAbstractItemModelTester>
+#include <QFont>
 #include <QTest>
 #include <QTreeView>
 
@@ -119,6 +122,24 @@ TEST(AliasTreeModelTest, PassesTheModelChecks) {
   tree.Add(nullptr, Record(5, 0, "c"));
   model.Reset();
   EXPECT_EQ(model.rowCount(), 3);
+}
+
+TEST(AliasTreeModelTest, OnlyAliasesHaveCheckBoxes) {
+  TAliasTree tree;
+  TAliasNode* folder = tree.Add(nullptr, Record(1, 0, "f", true));
+  TAliasNode* alias = tree.Add(folder, Record(2, 1, "a"));
+  std::set<const TAliasNode*> checked;
+  TAliasTreeModel model(&tree, /*folders_selectable=*/true);
+  model.SetCheckedSet(&checked);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  const QModelIndex f = model.IndexForNode(folder), a = model.IndexForNode(alias);
+  EXPECT_FALSE(model.flags(f) & Qt::ItemIsUserCheckable);
+  EXPECT_FALSE(model.setData(f, Qt::Checked, Qt::CheckStateRole));
+  EXPECT_FALSE(model.data(f, Qt::CheckStateRole).isValid());
+  EXPECT_EQ(model.data(a, Qt::CheckStateRole), Qt::Unchecked);
+  EXPECT_TRUE(model.setData(a, Qt::Checked, Qt::CheckStateRole));
+  EXPECT_TRUE(checked.contains(alias));
+  EXPECT_TRUE(model.data(a, Qt::FontRole).value<QFont>().bold());
 }
 
 }  // namespace
