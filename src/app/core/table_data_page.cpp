@@ -1,6 +1,8 @@
 #include "app/core/table_data_page.h"
 
 #include <exception>
+#include <memory>
+#include <stdexcept>
 
 #include <QDir>
 
@@ -126,6 +128,51 @@ std::optional<std::vector<std::string>> TableListQuery(TDatabaseType db, int pgS
     default:
       return std::nullopt;
   }
+}
+
+bool ReadTableList(TQLNConnection& connection, std::vector<std::string>& names, std::string& error) {
+  const TDatabaseType db = connection.DatabaseType();
+  bool ok = false;
+  std::vector<std::string> read;
+  try {
+    connection.SetConnected(false);
+    connection.SetConnected(true);
+    std::unique_ptr<TQLNQuery> query = connection.CreateQuery();
+    if (query == nullptr) throw std::runtime_error("the connection makes no query");
+    query->SetParamCheck(false);
+    int pg_version = 0;
+    if (db == TDatabaseType::dbPostgreSQL) {
+      // Servers before 8.2 have no server_version_num: no row, an old server.
+      query->SetSQLText("select setting from pg_catalog.pg_settings where name = 'server_version_num'");
+      query->Open();
+      pg_version = query->Eof() ? 0 : static_cast<int>(query->Fields()[0].AsInteger());
+      query->Close();
+    }
+    const std::optional<std::vector<std::string>> lines = TableListQuery(db, pg_version);
+    if (!lines) {
+      error = kTableListNotSupported;
+    } else {
+      query->SQL() = *lines;
+      query->Open();
+      for (; !query->Eof(); query->Next()) {
+        const TField& field =
+            db == TDatabaseType::dbPervasiveSQL ? query->FieldByName("TABLE_NAME") : query->Fields()[0];
+        read.push_back(TrimRight(field.AsString()));
+      }
+      query->Close();
+      ok = true;
+    }
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  try {
+    connection.SetConnected(false);
+  } catch (const std::exception& e) {
+    if (ok) error = e.what();
+    ok = false;
+  }
+  if (ok) names = std::move(read);
+  return ok;
 }
 
 std::string BlobFileNameFor(const std::string& scriptFileName) {
