@@ -9,7 +9,9 @@
 #include <string>
 #include <tuple>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +24,7 @@
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "app/core/alias_store.h"
+#include "app/core/qt_text.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/window_fixture.h"
 #include "rtl/text.h"
