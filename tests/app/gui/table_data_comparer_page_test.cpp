@@ -21,6 +21,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "access/bridges.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "app/core/alias_store.h"
@@ -36,6 +37,7 @@ class TableDataPageTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
+    RegisterStandardBridges();  // the databases are made before the shell registers them
     const std::string dir = testing_live::FirebirdDir() + "/" + testing_live::CurrentTestDatabaseName();
     std::filesystem::create_directories(dir);
     master_ = std::make_unique<TLiveDatabase>(dir + "/master.fdb");
@@ -64,6 +66,7 @@ class TableDataPageTest : public WindowTest {
   void TearDown() override {
     page = nullptr;
     WindowTest::TearDown();
+    if (master_ == nullptr) return;
     const std::filesystem::path dir = std::filesystem::path(master_->Path).parent_path();
     master_.reset();
     target_.reset();
