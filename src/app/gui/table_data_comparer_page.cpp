@@ -445,7 +445,7 @@ void TFormTableDataComparer::GetTables(bool master) {
                    const QString other = CurrentTable(!master);
                    if (!other.isEmpty()) SelectTable(master, other);
                    TableChanged(master);
-                   table->setPlaceholderText(QString());
+                   // The empty-list text stays: clearing it would select the first table.
                    table->setEnabled(true);
                    (master ? LabelTableM : LabelTableT)->setEnabled(true);
                    emit RunDone();

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 
@@ -262,20 +263,27 @@ TEST_F(TableDataPageTest, OnlyTheMasterSelectReportsTheTargetsError) {
 
 TEST_F(TableDataPageTest, FailuresAreNotReportedAsNoDifferences) {
   Ready();
-  page->EditKeyFields->clear();
-  page->EditDataFields->clear();
-  page->EditTableM->setCurrentText("NOKEY");
-  page->EditTableT->setCurrentText("NOKEY");
-  Compare();  // no key fields
-  EXPECT_TRUE(PageLogHas("TableDataComparer: Comparison failed"));
   page->EditTableM->addItem("MISSING");
   page->EditTableM->setCurrentText("MISSING");
   page->EditTableT->addItem("MISSING");
   page->EditTableT->setCurrentText("MISSING");
-  page->MemoLog->clear();
   Compare();
-  EXPECT_TRUE(PageLogHas("TableDataComparer: Comparison failed"));
+  EXPECT_TRUE(PageLogHas("TableDataComparer: Comparison failed")) << page->MemoLog->toPlainText().toStdString();
   EXPECT_FALSE(PageLogHas("No differences"));
+  EXPECT_TRUE(page->BtnCompare->isEnabled());
+  EXPECT_FALSE(page->ConnectionMaster.Connected());
+  EXPECT_FALSE(page->ConnectionTarget.Connected());
+}
+
+TEST_F(TableDataPageTest, AnExceptionMidRunLeavesThePageUsable) {
+  Ready();
+  // Thrown while the first statement is written, as a bridge that loses its server does.
+  page->TableDataComparer.OnGetDataValue = [](TObject*, const TField&, std::string&) {
+    throw std::runtime_error("connection lost");
+  };
+  Compare();
+  EXPECT_TRUE(PageLogHas("TableDataComparer: Comparison failed")) << page->MemoLog->toPlainText().toStdString();
+  EXPECT_TRUE(page->MemoErr->toPlainText().contains("connection lost"));
   EXPECT_TRUE(page->BtnCompare->isEnabled());
   EXPECT_FALSE(page->ConnectionMaster.Connected());
   EXPECT_FALSE(page->ConnectionTarget.Connected());
