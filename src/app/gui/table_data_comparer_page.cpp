@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
@@ -81,12 +82,19 @@ std::string Trimmed(const QString& text) {
 }  // namespace
 
 TFormTableDataComparer* TFormTableDataComparer::Install(TIBDBForm& form, TQuillonShell& shell) {
-  auto* page = new TFormTableDataComparer(form, shell, form.PageControlMain);
-  form.PageControlMain->addTab(page, "Table data comparer");
+  // In a scroll area: the page's controls must not make the window's least
+  // size larger.
+  auto* scroll = new QScrollArea(form.PageControlMain);
+  scroll->setObjectName("ScrollTableDataComparer");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* page = new TFormTableDataComparer(form, shell, scroll);
+  scroll->setWidget(page);
+  form.PageControlMain->addTab(scroll, "Table data comparer");
   page->command_ = new QAction("Table data comparer...", &form);
   page->command_->setObjectName("CmdTableDataComparer");
   QObject::connect(page->command_, &QAction::triggered, page,
-                   [page, &form] { form.PageControlMain->setCurrentWidget(page); });
+                   [scroll, &form] { form.PageControlMain->setCurrentWidget(scroll); });
   form.ToolsMenu->addAction(page->command_);
   return page;
 }

@@ -172,7 +172,8 @@ class TTour {
       return;
     }
     command->trigger();
-    if (form.PageControlMain->currentWidget() != page) Fail("Table data comparer... did not show the page");
+    QApplication::processEvents();
+    if (!page->isVisible()) Fail("Table data comparer... did not show the page");
     PickAlias(*page->EditDBM, "Example master");
     PickAlias(*page->EditDBT, "Example target");
     if (page->EditDBM->FocusedData() == nullptr || page->EditDBT->FocusedData() == nullptr) return;
