@@ -52,6 +52,7 @@
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/sql_lexer.h"
+#include "app/gui/table_data_comparer_page.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_run_view.h"
 #include "core/vocabulary/qln_encoding.h"
@@ -200,6 +201,9 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   SetProcessMessagesProc([] {
     if (QThread::currentThread() == qApp->thread()) QCoreApplication::processEvents();
   });
+
+  // The tool pages: each makes its tab and its Tools command.
+  TFormTableDataComparer::Install(*this, shell_);
 
   SyncComboBoxes();
   ApplySettings();

@@ -17,7 +17,13 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -39,6 +45,7 @@
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/main_window.h"
+#include "app/gui/table_data_comparer_page.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_start.h"
 
@@ -102,6 +109,7 @@ class TTour {
     Grab(form, "update-script");
     ClickTab(form.PageControlMain, "Log");
     Grab(form, "summary-log");
+    TableDataComparer(form);
     About(form);
     ClickTab(form.PageControlMain, "Compare");
     form.close();
@@ -185,6 +193,82 @@ class TTour {
       return false;
     };
     if (!QTest::qWaitFor(finished, 10000)) Fail("the compare did not finish well");
+  }
+
+  // The table-data comparer page on CUSTOMER of both examples, where one row
+  // differs, one is only in the master and one only in the target.
+  void TableDataComparer(TIBDBForm& form) {
+    auto* page = form.findChild<TFormTableDataComparer*>("FormTableDataComparer");
+    auto* command = form.findChild<QAction*>("CmdTableDataComparer");
+    if (page == nullptr || command == nullptr) {
+      Fail("no table data comparer page");
+      return;
+    }
+    command->trigger();
+    QApplication::processEvents();
+    if (!page->isVisible()) Fail("Table data comparer... did not show the page");
+    PickAlias(*page->EditDBM, "Example master");
+    PickAlias(*page->EditDBT, "Example target");
+    if (page->EditDBM->FocusedData() == nullptr || page->EditDBT->FocusedData() == nullptr) return;
+    PutRows(*page->EditDBM->FocusedData(), {"insert into CUSTOMER (ID, NAME) values (901, 'Ada Lovelace')",
+                                            "insert into CUSTOMER (ID, NAME) values (902, 'Alan Turing')",
+                                            "insert into CUSTOMER (ID, NAME) values (903, 'Grace Hopper')"});
+    PutRows(*page->EditDBT->FocusedData(), {"insert into CUSTOMER (ID, NAME) values (901, 'Ada Lovelace')",
+                                            "insert into CUSTOMER (ID, NAME) values (902, 'A. Turing')",
+                                            "insert into CUSTOMER (ID, NAME) values (904, 'Edsger Dijkstra')"});
+    PageRun(*page, [page] { QTest::mouseClick(page->BtnM, Qt::LeftButton); });
+    PageRun(*page, [page] { QTest::mouseClick(page->BtnT, Qt::LeftButton); });
+    for (QComboBox* table : {page->EditTableM, page->EditTableT}) {
+      table->setCurrentIndex(table->findText("CUSTOMER"));
+      if (table->currentText() != "CUSTOMER") Fail("no table CUSTOMER in the list");
+    }
+    for (auto [edit, text] : {std::pair{page->EditKeyFields, "ID"}, std::pair{page->EditDataFields, "ID, NAME"}}) {
+      edit->clear();
+      QTest::keyClicks(edit, text);
+    }
+    PageRun(*page, [page] { QTest::mouseClick(page->BtnCompare, Qt::LeftButton); });
+    QApplication::processEvents();
+    for (const QLabel* label : page->findChildren<QLabel*>())
+      if (label->isVisible() && label->width() < label->sizeHint().width())
+        Fail("label cut short: " + label->text().toStdString());
+    for (const QProgressBar* bar : {page->ProgressBarM, page->ProgressBarT})
+      if (bar->value() != bar->maximum()) Fail("a progress bar is not full: " + bar->objectName().toStdString());
+    int statements = 0;
+    for (const QString& line : page->MemoScript->text().split('\n')) {
+      const QString l = line.trimmed().toUpper();
+      if (l.startsWith("INSERT") || l.startsWith("UPDATE") || l.startsWith("DELETE")) ++statements;
+    }
+    if (statements != 3) Fail("the script view holds " + std::to_string(statements) + " statements, not 3");
+    Grab(form, "table-data-comparer");
+  }
+
+  // Runs statements on an alias's database, each committed.
+  void PutRows(const TDBInfoData& alias, const std::vector<std::string>& statements) {
+    TQLNConnection connection;
+    try {
+      connection.SetConnectionType(DefaultConnectionType(alias.DatabaseType()));
+      alias.AssignToConnection(connection);
+      connection.SetConnected(true);
+      for (const std::string& sql : statements) {
+        auto query = connection.CreateQuery();
+        query->SetParamCheck(false);
+        query->SetSQLText(sql);
+        query->ExecSQL();
+        if (connection.InTransaction()) connection.Commit();
+      }
+      connection.SetConnected(false);
+    } catch (const std::exception& e) {
+      Fail("rows not put into " + alias.DbAlias + ": " + e.what());
+    }
+  }
+
+  // Presses what starts a run of the page and waits until the page shows its end.
+  void PageRun(TFormTableDataComparer& page, const std::function<void()>& press) {
+    bool done = false;
+    const auto c = QObject::connect(&page, &TFormTableDataComparer::RunDone, &page, [&done] { done = true; });
+    press();
+    if (!QTest::qWaitFor([&done] { return done; }, kWaitMs)) Fail("a run of the table data comparer never ended");
+    QObject::disconnect(c);
   }
 
   void About(TIBDBForm& form) {
