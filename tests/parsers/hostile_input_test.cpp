@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "parsers/asa/asa_parse.h"
+#include "parsers/db2/db2_parse.h"
 #include "parsers/ib/ib_parser_rig.h"
 #include "parsers/mssql/mssql_parse.h"
 #include "parsers/mysql/mysql_parse.h"
@@ -30,10 +32,12 @@ std::vector<TMsgData> ErrorsOf(const TMsgManager& messages) {
   return out;
 }
 
-// Each dialect's parser over a script that first creates table KEEP.
+// Each dialect's parser over a script that first creates table KEEP; the
+// hostile text begins on line HostileLine.
 struct TDialect {
   std::string Name;
   std::function<TParsed(const std::string&)> Parse;
+  int HostileLine = 2;
 };
 
 std::vector<TDialect> Dialects() {
@@ -66,7 +70,21 @@ std::vector<TDialect> Dialects() {
        [](const std::string& hostile) {
          TMSParse p("CREATE TABLE keep (a int)\nGO\n" + hostile);
          return TParsed{ErrorsOf(p.Parser.MsgManager()), p.Table("DBO.KEEP") != nullptr};
+       },
+       3},
+      {"DB2",
+       [](const std::string& hostile) {
+         TDB2Parse p;
+         p.Parse("CREATE TABLE keep (a INTEGER);\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("KEEP") != nullptr};
        }},
+      {"SQL Anywhere",
+       [](const std::string& hostile) {
+         TASAParse p;
+         p.Parse("CREATE TABLE keep (a INT)\ngo\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("keep") != nullptr};
+       },
+       3},
   };
 }
 
@@ -91,7 +109,7 @@ TEST(HostileInputTest, DeeplyNestedCheckInEveryDialect) {
     const TParsed parsed = d.Parse(script);
     EXPECT_TRUE(parsed.BeforeKept);
     for (const TMsgData& m : parsed.Errors) {
-      EXPECT_EQ(m.PosY, 2) << m.Msg;
+      EXPECT_EQ(m.PosY, d.HostileLine) << m.Msg;
       EXPECT_THAT(m.Msg, testing::HasSubstr("Nesting too deep"));
     }
   }
@@ -111,6 +129,13 @@ TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
       {1, "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$" + Repeat("BEGIN ", kDeep) +
               Repeat("END; ", kDeep) + "$$;\n",
        "Procedure f: Nesting too deep: more than 200 levels of parentheses, blocks or subqueries"},
+      // The parsers that read a body as text count its blocks to find its end.
+      {5,
+       "CREATE TRIGGER TR AFTER INSERT ON KEEP FOR EACH ROW " + Repeat("BEGIN ", kDeep) + Repeat("END ", kDeep) +
+           ";\n",
+       "Nesting too deep."},
+      {6, "CREATE PROCEDURE p() " + Repeat("BEGIN ", kDeep) + Repeat("END ", kDeep) + "\ngo\n",
+       "Nesting too deep."},
   };
   const std::vector<TDialect> dialects = Dialects();
   for (const Case& c : cases) {
@@ -125,14 +150,36 @@ TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
   }
 }
 
-// A string or comment that never ends (here 1 MB of it; the scan is linear, so
-// 50 MB only takes longer) is one error at its start, in every dialect.
+// The parsers that keep a body as text file it up to the limit; one level
+// more and the body is refused, not filed, and the next statement is read.
+TEST(HostileInputTest, ABodyPastTheLimitIsNotFiled) {
+  struct Case {
+    int Levels;
+    bool Filed;
+  };
+  for (const Case c : {Case{1000, true}, Case{1001, false}}) {
+    SCOPED_TRACE(c.Levels);
+    const std::string blocks = Repeat("BEGIN ", c.Levels) + Repeat("END ", c.Levels);
+    TDB2Parse db2;
+    db2.Parse("CREATE TRIGGER TR AFTER INSERT ON T FOR EACH ROW " + blocks + ";\nCREATE TABLE T2 (A INT);");
+    EXPECT_EQ(db2.Trigger("TR") != nullptr, c.Filed);
+    EXPECT_NE(db2.Table("T2"), nullptr);
+    EXPECT_EQ(db2.Errors().size(), c.Filed ? 0u : 1u);
+    TASAParse asa;
+    asa.Parse("CREATE PROCEDURE p() " + blocks + "\ngo\nCREATE TABLE t2 (a INT)\ngo\n");
+    EXPECT_EQ(asa.Routine("p") != nullptr, c.Filed);
+    EXPECT_NE(asa.Table("t2"), nullptr);
+    EXPECT_EQ(asa.Errors(), c.Filed ? 0 : 1);
+  }
+}
+
+// A string or comment that never ends, 50 MB of it, is one error at its
+// start, in every dialect.
 TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
-  const std::string rest(1 << 20, 'x');
+  const std::string rest(50 << 20, 'x');
   for (const TDialect& d : Dialects()) {
     SCOPED_TRACE(d.Name);
-    const int line = d.Name == "MS SQL" ? 3 : 2;  // after its GO line
-    const std::string at = "line " + std::to_string(line) + ", column ";
+    const std::string at = "line " + std::to_string(d.HostileLine) + ", column ";
     const TParsed string = d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest);
     EXPECT_TRUE(string.BeforeKept);
     ASSERT_FALSE(string.Errors.empty());
