@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -173,18 +175,27 @@ TEST(HostileInputTest, ABodyPastTheLimitIsNotFiled) {
   }
 }
 
-// A string or comment that never ends, 50 MB of it, is one error at its
-// start, in every dialect.
+// A string or comment that never ends is one error at its start, in every
+// dialect. 50 MB of it go through one parser of each scanner that reads it:
+// strings have their own in the InterBase/Firebird and PostgreSQL parsers,
+// comments in the PostgreSQL and MS SQL ones, and the others share the
+// framework's (DB2 stands for them). The rest get 1 MB: the scan is the same,
+// and 50 MB cost some 40 s a parse under the sanitizers.
 TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
-  const std::string rest(50 << 20, 'x');
+  const std::string longest(50 << 20, 'x');
+  const std::string shorter(1 << 20, 'x');
+  const auto rest = [&](const TDialect& d, std::initializer_list<std::string_view> own) -> const std::string& {
+    return d.Name == "DB2" || std::ranges::find(own, d.Name) != own.end() ? longest : shorter;
+  };
   for (const TDialect& d : Dialects()) {
     SCOPED_TRACE(d.Name);
     const std::string at = "line " + std::to_string(d.HostileLine) + ", column ";
-    const TParsed string = d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest);
+    const TParsed string =
+        d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest(d, {"InterBase/Firebird", "PostgreSQL"}));
     EXPECT_TRUE(string.BeforeKept);
     ASSERT_FALSE(string.Errors.empty());
     EXPECT_EQ(string.Errors[0].Msg, "String beginning at " + at + "39 is never closed.");
-    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest);
+    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest(d, {"PostgreSQL", "MS SQL"}));
     EXPECT_TRUE(comment.BeforeKept);
     ASSERT_FALSE(comment.Errors.empty());
     EXPECT_EQ(comment.Errors[0].Msg, "Comment beginning at " + at + "28 is never closed.");
