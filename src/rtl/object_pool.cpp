@@ -81,9 +81,16 @@ TPool& Pool() {
 }  // namespace
 
 // Under AddressSanitizer every object comes from the general heap, so that a
-// use after free or a leak of a model object is still reported.
+// use after free or a leak of a model object is still reported. GCC says so
+// with __SANITIZE_ADDRESS__, clang (the fuzz tree) only through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 #else
 constexpr bool kPooled = true;
 #endif
@@ -96,7 +103,8 @@ void* Allocate(std::size_t size) {
 void Release(void* memory, std::size_t size) noexcept {
   if (memory == nullptr) return;
   if (!kPooled || size > kLargestPooled) {
-    ::operator delete(memory, size);
+    // Unsized: clang 14 declares the sized form only with -fsized-deallocation.
+    ::operator delete(memory);
     return;
   }
   Pool().Release(memory, size);

@@ -2,11 +2,13 @@
 // tables the parsers themselves use, so the fuzzers try the words the parsers
 // switch on.
 //
-//   qln_fuzz_dictionary ib|pg|mysql|oracle|mssql > FILE
+//   qln_fuzz_dictionary ib|pg|mysql|oracle|mssql|db2|asa > FILE
 #include <iostream>
 #include <span>
 #include <string_view>
 
+#include "core/keywords/asa_keywords.h"
+#include "core/keywords/db2_keywords.h"
 #include "core/keywords/ib_keywords.h"
 #include "core/keywords/mssql_keywords.h"
 #include "core/keywords/mysql_keywords.h"
@@ -43,8 +45,13 @@ int main(int argc, char** argv) {
     Print(qln::OracleResWords);
   } else if (dialect == "mssql") {
     Print(qln::MSSQLResWords);
+  } else if (dialect == "db2") {
+    Print(qln::DB2ResWords);
+  } else if (dialect == "asa") {
+    Print(qln::ASAResWords);
+    for (std::string_view word : qln::ASAReservedWords) Print(word);
   } else {
-    std::cerr << "usage: qln_fuzz_dictionary ib|pg|mysql|oracle|mssql\n";
+    std::cerr << "usage: qln_fuzz_dictionary ib|pg|mysql|oracle|mssql|db2|asa\n";
     return 2;
   }
   return 0;

@@ -4,11 +4,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "parsers/asa/asa_parse.h"
+#include "parsers/db2/db2_parse.h"
 #include "parsers/ib/ib_parser_rig.h"
 #include "parsers/mssql/mssql_parse.h"
 #include "parsers/mysql/mysql_parse.h"
@@ -30,10 +34,12 @@ std::vector<TMsgData> ErrorsOf(const TMsgManager& messages) {
   return out;
 }
 
-// Each dialect's parser over a script that first creates table KEEP.
+// Each dialect's parser over a script that first creates table KEEP; the
+// hostile text begins on line HostileLine.
 struct TDialect {
   std::string Name;
   std::function<TParsed(const std::string&)> Parse;
+  int HostileLine = 2;
 };
 
 std::vector<TDialect> Dialects() {
@@ -66,7 +72,21 @@ std::vector<TDialect> Dialects() {
        [](const std::string& hostile) {
          TMSParse p("CREATE TABLE keep (a int)\nGO\n" + hostile);
          return TParsed{ErrorsOf(p.Parser.MsgManager()), p.Table("DBO.KEEP") != nullptr};
+       },
+       3},
+      {"DB2",
+       [](const std::string& hostile) {
+         TDB2Parse p;
+         p.Parse("CREATE TABLE keep (a INTEGER);\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("KEEP") != nullptr};
        }},
+      {"SQL Anywhere",
+       [](const std::string& hostile) {
+         TASAParse p;
+         p.Parse("CREATE TABLE keep (a INT)\ngo\n" + hostile);
+         return TParsed{ErrorsOf(p.parser.MsgManager()), p.Table("keep") != nullptr};
+       },
+       3},
   };
 }
 
@@ -91,7 +111,7 @@ TEST(HostileInputTest, DeeplyNestedCheckInEveryDialect) {
     const TParsed parsed = d.Parse(script);
     EXPECT_TRUE(parsed.BeforeKept);
     for (const TMsgData& m : parsed.Errors) {
-      EXPECT_EQ(m.PosY, 2) << m.Msg;
+      EXPECT_EQ(m.PosY, d.HostileLine) << m.Msg;
       EXPECT_THAT(m.Msg, testing::HasSubstr("Nesting too deep"));
     }
   }
@@ -111,6 +131,13 @@ TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
       {1, "CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $$" + Repeat("BEGIN ", kDeep) +
               Repeat("END; ", kDeep) + "$$;\n",
        "Procedure f: Nesting too deep: more than 200 levels of parentheses, blocks or subqueries"},
+      // The parsers that read a body as text count its blocks to find its end.
+      {5,
+       "CREATE TRIGGER TR AFTER INSERT ON KEEP FOR EACH ROW " + Repeat("BEGIN ", kDeep) + Repeat("END ", kDeep) +
+           ";\n",
+       "Nesting too deep."},
+      {6, "CREATE PROCEDURE p() " + Repeat("BEGIN ", kDeep) + Repeat("END ", kDeep) + "\ngo\n",
+       "Nesting too deep."},
   };
   const std::vector<TDialect> dialects = Dialects();
   for (const Case& c : cases) {
@@ -125,19 +152,50 @@ TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
   }
 }
 
-// A string or comment that never ends (here 1 MB of it; the scan is linear, so
-// 50 MB only takes longer) is one error at its start, in every dialect.
+// The parsers that keep a body as text file it up to the limit; one level
+// more and the body is refused, not filed, and the next statement is read.
+TEST(HostileInputTest, ABodyPastTheLimitIsNotFiled) {
+  struct Case {
+    int Levels;
+    bool Filed;
+  };
+  for (const Case c : {Case{1000, true}, Case{1001, false}}) {
+    SCOPED_TRACE(c.Levels);
+    const std::string blocks = Repeat("BEGIN ", c.Levels) + Repeat("END ", c.Levels);
+    TDB2Parse db2;
+    db2.Parse("CREATE TRIGGER TR AFTER INSERT ON T FOR EACH ROW " + blocks + ";\nCREATE TABLE T2 (A INT);");
+    EXPECT_EQ(db2.Trigger("TR") != nullptr, c.Filed);
+    EXPECT_NE(db2.Table("T2"), nullptr);
+    EXPECT_EQ(db2.Errors().size(), c.Filed ? 0u : 1u);
+    TASAParse asa;
+    asa.Parse("CREATE PROCEDURE p() " + blocks + "\ngo\nCREATE TABLE t2 (a INT)\ngo\n");
+    EXPECT_EQ(asa.Routine("p") != nullptr, c.Filed);
+    EXPECT_NE(asa.Table("t2"), nullptr);
+    EXPECT_EQ(asa.Errors(), c.Filed ? 0 : 1);
+  }
+}
+
+// A string or comment that never ends is one error at its start, in every
+// dialect. 50 MB of it go through one parser of each scanner that reads it:
+// strings have their own in the InterBase/Firebird and PostgreSQL parsers,
+// comments in the PostgreSQL and MS SQL ones, and the others share the
+// framework's (DB2 stands for them). The rest get 1 MB: the scan is the same,
+// and 50 MB cost some 40 s a parse under the sanitizers.
 TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
-  const std::string rest(1 << 20, 'x');
+  const std::string longest(50 << 20, 'x');
+  const std::string shorter(1 << 20, 'x');
+  const auto rest = [&](const TDialect& d, std::initializer_list<std::string_view> own) -> const std::string& {
+    return d.Name == "DB2" || std::ranges::find(own, d.Name) != own.end() ? longest : shorter;
+  };
   for (const TDialect& d : Dialects()) {
     SCOPED_TRACE(d.Name);
-    const int line = d.Name == "MS SQL" ? 3 : 2;  // after its GO line
-    const std::string at = "line " + std::to_string(line) + ", column ";
-    const TParsed string = d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest);
+    const std::string at = "line " + std::to_string(d.HostileLine) + ", column ";
+    const TParsed string =
+        d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest(d, {"InterBase/Firebird", "PostgreSQL"}));
     EXPECT_TRUE(string.BeforeKept);
     ASSERT_FALSE(string.Errors.empty());
     EXPECT_EQ(string.Errors[0].Msg, "String beginning at " + at + "39 is never closed.");
-    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest);
+    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest(d, {"PostgreSQL", "MS SQL"}));
     EXPECT_TRUE(comment.BeforeKept);
     ASSERT_FALSE(comment.Errors.empty());
     EXPECT_EQ(comment.Errors[0].Msg, "Comment beginning at " + at + "28 is never closed.");

@@ -59,7 +59,9 @@ void TASAParser::ParseProcedure(TPrcData* aProc, bool aIsProcedure, bool aLookup
   }
   proc->ClearParams();
   ParseParameters(*proc);
-  proc->Body = ReadBodyText();
+  std::optional<std::string> body = ReadBodyText();
+  if (!body) return;
+  proc->Body = std::move(*body);
   if (owned == nullptr) return;
   if (Objs != nullptr && (or_replace_ || aLookup)) ReplaceHeld(Objs->Prc, owned->ObjKeyDef());
   AddObj(std::move(owned));
@@ -225,7 +227,9 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
       NextSymbol();
     }
   }
-  trigger->Body = ReadBodyText();
+  std::optional<std::string> body = ReadBodyText();
+  if (!body) return;
+  trigger->Body = std::move(*body);
   if (owned == nullptr) return;
   if (Objs != nullptr) ReplaceHeld(Objs->Trg, owned->ObjKeyDef());
   AddObj(std::move(owned));
@@ -258,7 +262,9 @@ void TASAParser::ParseCreateView(TViwData* aView) {
   }
   if (!Check(kAs)) return;
   NextSymbol();
-  view->Body = ReadBodyText();
+  std::optional<std::string> body = ReadBodyText();
+  if (!body) return;
+  view->Body = std::move(*body);
   if (owned == nullptr) return;
   if (Objs != nullptr) ReplaceHeld(Objs->Viw, owned->ObjKeyDef());
   AddObj(std::move(owned));
@@ -368,7 +374,9 @@ void TASAParser::ParseCreateEvent() {
   }
   if (IsWord("HANDLER")) {
     NextSymbol();
-    event->Body = ReadBodyText();
+    std::optional<std::string> body = ReadBodyText();
+    if (!body) return;
+    event->Body = std::move(*body);
   }
   if (Objs != nullptr) ReplaceHeld(Objs->Evt, event->ObjKeyDef());
   AddObj(std::move(event));

@@ -17,6 +17,7 @@
 #include "core/model/view.h"
 #include "core/options/asa_options.h"
 #include "parsers/asa/asa_parser_texts.h"
+#include "parsers/framework/parser_texts.h"
 #include "parsers/asa/asa_symbols.h"
 #include "rtl/text.h"
 
@@ -192,7 +193,8 @@ void TASAParser::MoveTo(std::size_t aAt) {
   while (!AtEnd() && static_cast<std::size_t>(ix - 2) < aAt) NextCh();
 }
 
-std::size_t TASAParser::BodyEnd(std::size_t aFrom) const {
+std::size_t TASAParser::BodyEnd(std::size_t aFrom, std::size_t& aTooDeep) const {
+  aTooDeep = std::u16string_view::npos;
   const std::u16string_view text = Text();
   std::size_t i = SkipSpace(text, aFrom);
   if (WordAt(text, i) == "AS") i = SkipSpace(text, i + 2);
@@ -237,7 +239,9 @@ std::size_t TASAParser::BodyEnd(std::size_t aFrom) const {
         if (then != "TRAN" && then != "TRANSACTION") ++depth;
       } else if (word == "CASE") {
         ++depth;
-      } else if (word == "END") {
+      }
+      if (depth > parser_text::kNestingLimit && aTooDeep == std::u16string_view::npos) aTooDeep = i;
+      if (word == "END") {
         const std::string then = WordAt(text, SkipSpace(text, after));
         if (then != "IF" && then != "LOOP" && then != "FOR") {
           --depth;
@@ -280,12 +284,19 @@ std::string TASAParser::ReadParenText() {
   return out;
 }
 
-std::string TASAParser::ReadBodyText() {
+std::optional<std::string> TASAParser::ReadBodyText() {
   const std::size_t from = static_cast<std::size_t>(sy_start_ - 1);
-  const std::size_t end = BodyEnd(from);
+  std::size_t too_deep = 0;
+  const std::size_t end = BodyEnd(from, too_deep);
   std::string body = Trim(GetText(sy_start_, static_cast<int>(end - from)));
+  const bool refused = too_deep != std::u16string_view::npos;
+  if (refused) {
+    MoveTo(too_deep);  // for the message's line and column
+    ErrMsg(parser_text::kNestingTooDeep);
+  }
   MoveTo(end);
   NextSymbol();
+  if (refused) return std::nullopt;
   if (!body.empty() && body.back() == ';') body = Trim(body.substr(0, body.size() - 1));
   return TrimTextLines(body);
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,12 +80,15 @@ class TASAParser : public TCustomSQLParser {
   bool GoLineAt(std::size_t aAt) const;
   // The text index (0-based) where the body that begins at aFrom ends: after
   // the END matching a BEGIN that opens it, else at the next GO line or the
-  // end of the text.
-  std::size_t BodyEnd(std::size_t aFrom) const;
+  // end of the text. Where blocks nest past parser_text::kNestingLimit levels, aTooDeep
+  // gets the index of the word that passes the limit (else npos).
+  std::size_t BodyEnd(std::size_t aFrom, std::size_t& aTooDeep) const;
   // The body from the current symbol's first character (ReadBodyText): the
   // text up to its end, trimmed, a final ";" removed, line breaks CR LF. The
-  // symbol after it becomes the current one.
-  std::string ReadBodyText();
+  // symbol after it becomes the current one. A body nested too deep is read
+  // past all the same, with "Nesting too deep." where the limit is passed,
+  // and gives nothing: its object is not filed.
+  std::optional<std::string> ReadBodyText();
   // With "(" the current symbol: the text through its matching ")" (strings
   // and comments inside are text); the symbol after it becomes the current one.
   std::string ReadParenText();

@@ -175,9 +175,9 @@ void TDB2Parser::ParseCreateView(TViwData* aView, bool aOrReplace) {
   }
   CheckNext(kAs);
   const int start = SyBegPos;
-  SkipToTerminator();
+  const bool whole = SkipToTerminator();
   view->Body = DB2WrapLongText(GetTextFrom(start));
-  if (made != nullptr) FileCreated(std::move(made), aOrReplace);
+  if (made != nullptr && whole) FileCreated(std::move(made), aOrReplace);
 }
 
 // ---- CREATE TRIGGER
@@ -251,9 +251,10 @@ void TDB2Parser::ParseCreateTrigger(TTrgData* aTrigger, bool aOrReplace) {
     trigger->WhenExpr.clear();
   }
   const int start = SyBegPos;
-  SkipToTerminator();
+  const bool whole = SkipToTerminator();
   trigger->Body = GetTextFrom(start);
-  if (made != nullptr) FileCreated(std::move(made), aOrReplace);
+  // Refused for its nesting: the model keeps what it held.
+  if (made != nullptr && whole) FileCreated(std::move(made), aOrReplace);
 }
 
 void TDB2Parser::ParseTriggerReferencing(TTrgData& aTrigger) {

@@ -15,6 +15,7 @@
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/db2/db2_parser_texts.h"
 #include "parsers/db2/db2_symbols.h"
+#include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
 #include "rtl/hooks.h"
 #include "rtl/text.h"
@@ -138,14 +139,18 @@ bool TDB2Parser::NextIsWord(std::string_view aWord) {
   return is;
 }
 
-void TDB2Parser::SkipToTerminator() {
+bool TDB2Parser::SkipToTerminator() {
   // BEGIN and CASE open a block that END closes; END IF, END LOOP, END WHILE,
   // END FOR and END REPEAT close statements that opened none.
   int depth = 0;
+  bool within_limit = true;
   while (Sy != kSyEOF) {
-    if (Sy == kSyTerm && depth == 0) return;
+    if (Sy == kSyTerm && depth == 0) break;
     if (IsIdent("BEGIN") || IsIdent("CASE")) {
-      ++depth;
+      if (++depth > parser_text::kNestingLimit && within_limit) {
+        ErrMsg(parser_text::kNestingTooDeep);
+        within_limit = false;
+      }
     } else if (IsIdent("END")) {
       NextSymbol();
       if (IsIdent("IF") || IsIdent("LOOP") || IsIdent("WHILE") || IsIdent("REPEAT") || Sy == kFor) {
@@ -158,6 +163,7 @@ void TDB2Parser::SkipToTerminator() {
     }
     NextSymbol();
   }
+  return within_limit;
 }
 
 void TDB2Parser::NotModelled(const std::string& aWhat) {

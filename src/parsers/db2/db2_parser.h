@@ -96,8 +96,10 @@ class TDB2Parser : public TCustomSQLParser {
   // Whether the symbol after the current one is the word; nothing is consumed.
   bool NextIsWord(std::string_view aWord);
   // To the terminator (or the end of the text) that ends the statement: one
-  // inside a BEGIN ... END block is part of it.
-  void SkipToTerminator();
+  // inside a BEGIN ... END block is part of it. Blocks nested past
+  // parser_text::kNestingLimit levels get "Nesting too deep." where the level is passed
+  // (the scan goes on to the statement's end) and false.
+  bool SkipToTerminator();
   // A statement of a kind the model has none of: one warning naming it and
   // the line it begins on, and the rest read to its terminator.
   void NotModelled(const std::string& aWhat);

@@ -29,5 +29,9 @@ inline constexpr std::string_view kUnclosedExpression = "Parenthesis";
 inline constexpr std::string_view kUnclosedBegin = " beginning at line ";
 inline constexpr std::string_view kUnclosedColumn = ", column ";
 inline constexpr std::string_view kUnclosedEnd = " is never closed.";
+// Past kNestingLimit levels of blocks in one statement, in the parsers that
+// count them (the InterBase/Firebird body parser has the same text and limit).
+inline constexpr int kNestingLimit = 1000;
+inline constexpr std::string_view kNestingTooDeep = "Nesting too deep.";
 
 }  // namespace qln::parser_text
