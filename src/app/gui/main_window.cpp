@@ -49,6 +49,7 @@
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
+#include "app/gui/sql_editor_page.h"
 #include "app/gui/sql_lexer.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_run_view.h"
@@ -207,6 +208,9 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   SetProcessMessagesProc([] {
     if (QThread::currentThread() == qApp->thread()) QCoreApplication::processEvents();
   });
+
+  // Tool pages, each a tab of its own.
+  AddSqlEditorPage(*this, shell_.Aliases, shell_.Settings, shell_.Context.Secrets);
 
   SyncComboBoxes();
   ApplySettings();
@@ -740,17 +744,22 @@ void TIBDBForm::SaveSettings() {
 
 void TIBDBForm::SyncComboBoxes() {
   for (TAliasComboTree* cb : {Master.Alias, Target.Alias, ComboTreeSc}) {
-    const TAliasNode* shown = cb->FocusedNode();
-    const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
-    const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
     const QSignalBlocker block(cb);
-    cb->Tree().CopyFrom(shell_.Aliases);
-    cb->Tree().Sort();
-    cb->TreeChanged();
-    if (!name.empty()) cb->SetFocusedNode(FindPickedAlias(cb->Tree(), id, name));
+    SyncComboBox(*cb, shell_.Aliases);
   }
   alias_model_->Reset();
   VTSrv->expandAll();
+  emit ComboBoxesSynced();
+}
+
+void TIBDBForm::SyncComboBox(TAliasComboTree& cb, const TAliasTree& aliases) {
+  const TAliasNode* shown = cb.FocusedNode();
+  const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
+  const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
+  cb.Tree().CopyFrom(aliases);
+  cb.Tree().Sort();
+  cb.TreeChanged();
+  if (!name.empty()) cb.SetFocusedNode(FindPickedAlias(cb.Tree(), id, name));
 }
 
 void TIBDBForm::FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name) {

@@ -11,6 +11,7 @@
 // The compare is held open while it is grabbed by a master reader that waits
 // for the tour half-way through; the program itself never waits so.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -27,8 +28,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "app/core/alias_store.h"
 #include "app/core/alias_tree.h"
@@ -36,6 +40,7 @@
 #include "app/gui/about_dlg.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/main_window.h"
+#include "app/gui/sql_editor_page.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_start.h"
 
@@ -98,6 +103,7 @@ class TTour {
     Grab(form, "update-script");
     ClickTab(form.PageControlMain, "Log");
     Grab(form, "summary-log");
+    SqlEditor(form);
     About(form);
     ClickTab(form.PageControlMain, "Compare");
     form.close();
@@ -152,6 +158,34 @@ class TTour {
       return false;
     };
     if (!QTest::qWaitFor(finished, 10000)) Fail("the compare did not finish well");
+  }
+
+  // The SQL editor on the master database: a query and its rows.
+  void SqlEditor(TIBDBForm& form) {
+    ClickTab(form.PageControlMain, TFormSQLEditor::kCaption);
+    auto* page = form.findChild<TFormSQLEditor*>("FormSQLEditor");
+    if (page == nullptr) {
+      Fail("no SQL editor page");
+      return;
+    }
+    PickAlias(*page->ComboTree, "Example master");
+    RunToEnd(form, [page] { QTest::mouseClick(page->BtnConnect, Qt::LeftButton); });
+    if (!page->IsConnected()) Fail("the SQL editor did not connect");
+    page->MemoSql->setText(
+        "select rdb$relation_id, rdb$relation_name, rdb$system_flag\nfrom rdb$relations\norder by rdb$relation_id");
+    RunToEnd(form, [&form] { form.CmdExecuteScript->trigger(); });  // F9
+    if (page->PageControl->currentIndex() != 1) Fail("the SQL editor shows no rows");
+    Grab(form, "sql-editor");
+    RunToEnd(form, [page] { QTest::mouseClick(page->BtnConnect, Qt::LeftButton); });
+  }
+
+  // Starts a run and waits for its end.
+  void RunToEnd(TIBDBForm& form, const std::function<void()>& start) {
+    bool ended = false;
+    const auto connection = QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    start();
+    if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("a run of the SQL editor never ended");
+    QObject::disconnect(connection);
   }
 
   void About(TIBDBForm& form) {
