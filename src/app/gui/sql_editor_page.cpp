@@ -188,7 +188,7 @@ TFormSQLEditor::TFormSQLEditor(TIBDBForm& window, const TAliasTree& aliases, Set
     const QSignalBlocker block(ComboTree);
     TIBDBForm::FocusComboTreeAlias(*ComboTree, settings_.ReadString(kSection, "Database", ""));
   }
-  if (const TDBInfoData* alias = ComboTree->FocusedData()) lexer_->SetDialect(alias->DatabaseType());
+  if (const TDBInfoData* alias = ComboTree->FocusedData()) SetDialect(alias->DatabaseType());
   history_.Load(settings_);
   ShowHistory();
   MemoSql->setText(ToQString(settings_.ReadString(kSection, "SQLText", "")));
@@ -233,7 +233,7 @@ void TFormSQLEditor::BtnConnectClick(bool down) {
   TDBInfoData alias;
   alias.Assign(chosen);
   secrets_.Add(alias.Password);
-  lexer_->SetDialect(alias.DatabaseType());
+  SetDialect(alias.DatabaseType());
   auto lines = std::make_shared<std::vector<std::string>>();
   TSqlEditorSession* session = session_.get();
   window_.StartRun([session, lines, alias] { return session->Connect(alias, *lines); },
@@ -244,8 +244,13 @@ void TFormSQLEditor::BtnConnectClick(bool down) {
                    });
 }
 
+void TFormSQLEditor::SetDialect(TDatabaseType dialect) {
+  lexer_->SetDialect(dialect);
+  MemoSql->setLexer(lexer_);  // the editor reads the lexer's keywords when it is set
+}
+
 void TFormSQLEditor::ComboTreeChange() {
-  if (const TDBInfoData* alias = ComboTree->FocusedData()) lexer_->SetDialect(alias->DatabaseType());
+  if (const TDBInfoData* alias = ComboTree->FocusedData()) SetDialect(alias->DatabaseType());
   if (connected_) BtnConnectClick(false);
 }
 

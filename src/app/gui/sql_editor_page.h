@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "app/core/sql_history.h"
+#include "core/vocabulary/types.h"
 
 class QAction;
 class QComboBox;
@@ -71,6 +72,8 @@ class TFormSQLEditor : public QWidget {
  private:
   void BtnConnectClick(bool down);
   void ComboTreeChange();
+  // The editor's highlighting in the dialect of the chosen alias.
+  void SetDialect(TDatabaseType dialect);
   void EditHistoryChange(int index);
   void PasteFromSourceString();
   void ShowRunResult(TSqlRunResult& result);

@@ -25,6 +25,7 @@
 #include "app/core/sql_editor_database.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/sql_editor_page.h"
+#include "app/gui/sql_lexer.h"
 #include "app/gui/window_fixture.h"
 
 namespace qln::test {
@@ -138,6 +139,9 @@ TEST_F(SqlEditorPageTest, AnAliasConnectionStringNeverShowsItsPassword) {
   alias.ConnectionString = "Driver={FreeTDS};Server=127.0.0.1;Port=9;UID=sa;PWD=secret;";
   form->SyncComboBoxes();
   Pick("tds");
+  auto* lexer = qobject_cast<TSqlLexer*>(page->MemoSql->lexer());
+  ASSERT_NE(lexer, nullptr);
+  EXPECT_EQ(lexer->Dialect(), TDatabaseType::dbMSSQL) << "the editor speaks the alias's dialect";
   QElapsedTimer waited;
   waited.start();
   Connect();
