@@ -89,7 +89,9 @@ class SqlEditorPageTest : public WindowTest {
       if (line.contains(text)) return true;
     return false;
   }
-  QColor Paper() const { return page->MemoSql->paper(); }
+  // The background the editor draws its text on (with a lexer, paper() tells
+  // only the lexer-less default).
+  long Paper() const { return page->MemoSql->SendScintilla(QsciScintilla::SCI_STYLEGETBACK, 0L); }
 
   TFormSQLEditor* page = nullptr;
   std::string dir_, file_;
@@ -161,13 +163,16 @@ TEST_F(SqlEditorPageTest, FirebirdRowsOffTheMainThreadErrorsF9AndRestart) {
   form->SyncComboBoxes();
   form->findChild<QAction*>("CmdSqlEditor")->trigger();
   Pick("fb");
-  const QColor disconnected = Paper();
+  const long disconnected = Paper();
+  const auto bgr = [](const QColor& c) { return long(c.red() | c.green() << 8 | c.blue() << 16); };
+  EXPECT_EQ(disconnected, bgr(page->palette().color(QPalette::Button)));
 
   Connect();
   ASSERT_TRUE(page->BtnConnect->isChecked()) << page->MemoLog->toPlainText().toStdString();
   EXPECT_TRUE(Log().front().endsWith("FIB Connecting: " + QString::fromStdString(file_)));
   EXPECT_TRUE(Log().back().endsWith("Connecting (FIB): Ok."));
   EXPECT_TRUE(page->CmdExecSQL->isEnabled());
+  EXPECT_EQ(Paper(), bgr(page->palette().color(QPalette::Base)));
   EXPECT_NE(Paper(), disconnected);
 
   // The SELECT goes through the window's F9 while the main thread's 10 ms
@@ -218,8 +223,7 @@ TEST_F(SqlEditorPageTest, FirebirdRowsOffTheMainThreadErrorsF9AndRestart) {
   // F9 belongs to the page only while it shows.
   form->PageControlMain->setCurrentIndex(0);
   page->MemoLog->clear();
-  form->CmdExecuteScript->trigger();
-  PumpUntil([&] { return !form->Running(); });
+  RunAndWait([&] { form->CmdExecuteScript->trigger(); });
   EXPECT_FALSE(Logged("Query executing"));
   form->PageControlMain->setCurrentWidget(page);
 
