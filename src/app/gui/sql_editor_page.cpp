@@ -136,6 +136,7 @@ TFormSQLEditor::TFormSQLEditor(TIBDBForm& window, const TAliasTree& aliases, Set
   DBGrid->setModel(rows_);
   DBGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid->verticalHeader()->setDefaultSectionSize(DBGrid->fontMetrics().height() + 4);
+  DBGrid->horizontalHeader()->setResizeContentsPrecision(200);
   results_layout->addWidget(DBGrid, 1);
   auto* count_row = new QHBoxLayout;
   count_row->addWidget(new QLabel("Records: ", results));
@@ -309,6 +310,9 @@ void TFormSQLEditor::ShowRunResult(TSqlRunResult& result) {
   LabelRecCnt->setText(ToQString(result.RecordCount));
   if (result.HasRows) {
     rows_->SetRows(std::move(result.Rows));
+    // Sized from the first rows only (the header's resize precision), so a
+    // large result costs no more than a small one here.
+    DBGrid->resizeColumnsToContents();
     PageControl->setCurrentIndex(kResultsPage);
   } else {
     rows_->Clear();

@@ -143,7 +143,8 @@ class TTour {
 
   void Compare(TIBDBForm& form) {
     bool ended = false;
-    QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    // Disconnected before `ended` goes: later runs end too.
+    const auto connection = QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
     form.CmdCompare->trigger();
     // Held half-way through the master: the gauge stands part-way and Terminate is enabled.
     if (!QTest::qWaitFor([this] { return Hub->Paused.try_acquire(); }, kWaitMs)) Fail("the compare never paused");
@@ -152,6 +153,7 @@ class TTour {
     Grab(form, "compare-running");
     Hub->Resume.release();
     if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("the compare never ended");
+    QObject::disconnect(connection);
     const auto finished = [&form] {
       for (int i = form.LogMemo->LineCount() - 1; i >= 0; --i)
         if (form.LogMemo->LineText(i).contains("< Comparing finished! >")) return true;
