@@ -4,6 +4,8 @@
 #include <filesystem>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -120,6 +122,12 @@ TEST_F(SqlEditorPageTest, IsAToolsCommandAndATabWithItsParts) {
   EXPECT_EQ(page->PageControl->tabText(0), "Edit");
   EXPECT_EQ(page->PageControl->tabText(1), "Results");
   EXPECT_EQ(page->BtnConnect->toolTip(), "Connect / Disconnect");
+
+  // A string literal copied from program source replaces the editor's text.
+  page->MemoSql->setText("old");
+  QApplication::clipboard()->setText("'select 1'#$D#$A'from t'");
+  page->CmdPasteFromSourceString->trigger();
+  EXPECT_EQ(page->MemoSql->text(), "select 1\r\nfrom t");
 }
 
 TEST_F(SqlEditorPageTest, AParadoxAliasLogsUnknownConnectionAndReleasesTheButton) {
@@ -190,6 +198,9 @@ TEST_F(SqlEditorPageTest, FirebirdRowsOffTheMainThreadErrorsF9AndRestart) {
   const auto c = QObject::connect(form.get(), &TIBDBForm::RunEnded, [&] { ended = true; });
   form->CmdExecuteScript->trigger();  // F9
   EXPECT_TRUE(form->Running()) << "the query runs on the run thread";
+  EXPECT_FALSE(page->CmdExecSQL->isEnabled());
+  EXPECT_FALSE(page->BtnConnect->isEnabled());
+  EXPECT_FALSE(page->ComboTree->isEnabled());
   QDeadlineTimer guard(10000);
   while (!ended && !guard.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   QObject::disconnect(c);
