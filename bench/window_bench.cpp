@@ -5,6 +5,9 @@
 // window stays responsive when it is well under 100 ms), the time the window
 // then takes to show the results, and, for a second run stopped a quarter of
 // the way, the time from "Terminate" to the run's end (goal: under 200 ms).
+// Then the SQL editor page runs a SELECT of 20,000 rows from a Firebird file
+// (embedded engine) the same way: the longest gap between ticks while it runs,
+// and the time the grid then takes to take the rows.
 // Nothing is asserted. Build it in Release for meaningful figures.
 #include <algorithm>
 #include <atomic>
@@ -12,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -21,13 +26,20 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QToolButton>
+
+#include <Qsci/qsciscintilla.h>
 #include <QTimer>
 
+#include "access/drivers/fb_session.h"
+#include "app/core/db_info_data.h"
 #include "app/core/quillon_shell.h"
 #include "app/core/secret_mask.h"
 #include "app/core/settings_store.h"
 #include "app/gui/main_window.h"
+#include "app/gui/alias_picker.h"
 #include "app/gui/message_box_prompter.h"
+#include "app/gui/sql_editor_page.h"
 #include "app/gui/window_run_view.h"
 #include "schema_generator.h"
 
@@ -84,6 +96,55 @@ TRunFigures Compare(qln::TIBDBForm& form, qint64 stop_after_ms) {
   return figures;
 }
 
+// Starts a run of the SQL editor page and waits for its end, ticking.
+TRunFigures PageRun(qln::TIBDBForm& form, const std::function<void()>& start) {
+  TRunFigures figures;
+  QElapsedTimer clock;
+  std::vector<qint64> ticks;
+  std::atomic<qint64> returned_at{-1};
+  qint64 ended_at = -1;
+  QTimer ticker;
+  ticker.setInterval(10);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
+  auto* thread = form.findChild<QThread*>("RunThread");
+  const auto returned_connection = QObject::connect(
+      thread, &QThread::finished, thread, [&] { returned_at = clock.elapsed(); }, Qt::DirectConnection);
+  const auto ended_connection = QObject::connect(&form, &qln::TIBDBForm::RunEnded, [&](bool ok) {
+    ended_at = clock.elapsed();
+    figures.Ok = ok;
+  });
+  clock.start();
+  ticks.push_back(0);
+  ticker.start();
+  start();
+  while (ended_at < 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  ticker.stop();
+  QObject::disconnect(returned_connection);
+  QObject::disconnect(ended_connection);
+  figures.RunMs = returned_at;
+  figures.ResultsMs = ended_at - returned_at;
+  for (std::size_t i = 1; i < ticks.size() && ticks[i - 1] < returned_at; ++i)
+    figures.LongestGapMs = std::max(figures.LongestGapMs, ticks[i] - ticks[i - 1]);
+  return figures;
+}
+
+// A Firebird file with a table of `rows` rows.
+void BuildRowsDatabase(const std::string& file, int rows) {
+  qln::FbSession::CreateDatabase("create database '" + file + "' user 'SYSDBA' default character set WIN1251", 3);
+  qln::FbAttachParams p;
+  p.Database = file;
+  p.UserName = "SYSDBA";
+  auto fb = qln::FbSession::Attach(p);
+  qln::TResultSet rs;
+  fb->Execute("create table T (ID integer not null primary key, S varchar(20))", {}, rs);
+  fb->Commit();
+  fb->Execute("execute block as declare i int = 1; begin while (i <= " + std::to_string(rows) +
+                  ") do begin insert into T values (:i, 'row ' || :i); i = i + 1; end end",
+              {}, rs);
+  fb->Commit();
+  fb->Close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +187,29 @@ int main(int argc, char** argv) {
   std::printf("  stopped at 1/4: run %lld ms (%s), longest gap %lld ms, Terminate to the run's end %lld ms\n",
               static_cast<long long>(stopped.RunMs), stopped.Ok ? "ok" : "stopped",
               static_cast<long long>(stopped.LongestGapMs), static_cast<long long>(stopped.TerminateToEndMs));
+
+  // The SQL editor page: connect, then the SELECT.
+  constexpr int kRows = 20000;
+  const std::string file = home.filePath("rows.fdb").toStdString();
+  BuildRowsDatabase(file, kRows);
+  qln::TDBInfoData alias;
+  alias.DbAlias = alias.Caption = "rows";
+  alias.ID = static_cast<std::int32_t>(shell.Aliases.Count()) + 1;
+  alias.SetDatabaseType(qln::TDatabaseType::dbInterBase);
+  alias.DbPath = file;
+  alias.UserName = "SYSDBA";
+  shell.Aliases.Add(nullptr, alias);
+  form->SyncComboBoxes();
+  auto* page = form->findChild<qln::TFormSQLEditor*>("FormSQLEditor");
+  form->PageControlMain->setCurrentWidget(page);
+  qln::SelectComboTreeAlias(*page->ComboTree, "rows");
+  const TRunFigures connect = PageRun(*form, [page] { page->BtnConnect->click(); });
+  page->MemoSql->setText("select ID, S from T order by ID");
+  const TRunFigures select = PageRun(*form, [&form] { form->CmdExecuteScript->trigger(); });  // F9
+  std::printf("  SQL editor:     connect %lld ms (%s); SELECT of %d rows: run %lld ms, longest gap %lld ms, grid filled in %lld ms\n",
+              static_cast<long long>(connect.RunMs), page->IsConnected() ? "ok" : "failed", kRows,
+              static_cast<long long>(select.RunMs), static_cast<long long>(select.LongestGapMs),
+              static_cast<long long>(select.ResultsMs));
   form.reset();
   qln::InstallPrompter(nullptr);
   return 0;

@@ -134,6 +134,12 @@ std::vector<std::string> SettingsStore::SectionKeys(std::string_view section) co
   return keys;
 }
 
+void SettingsStore::EraseSection(std::string_view section) {
+  // An empty group would name the whole store.
+  for (const QString& group : GroupsOf(section))
+    if (!group.isEmpty()) settings_->remove(group);
+}
+
 void SettingsStore::Sync() {
   settings_->sync();
 }

@@ -44,6 +44,8 @@ class SettingsStore {
   bool ValueExists(std::string_view section, std::string_view key) const;
   // The keys of a section, in the store's order; empty when there is no such section.
   std::vector<std::string> SectionKeys(std::string_view section) const;
+  // Removes a section with its keys and the sections below it, in every spelling.
+  void EraseSection(std::string_view section);
 
   // Writes pending changes to the file now (they are written at the latest when
   // the store is destroyed).

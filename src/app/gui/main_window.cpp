@@ -51,6 +51,7 @@
 #include "app/gui/dialect_lists.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
+#include "app/gui/sql_editor_page.h"
 #include "app/gui/sql_lexer.h"
 #include "app/gui/table_data_comparer_page.h"
 #include "app/gui/thread_log_views.h"
@@ -204,6 +205,7 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
 
   // The tool pages: each makes its tab and its Tools command.
   TFormTableDataComparer::Install(*this, shell_);
+  AddSqlEditorPage(*this, shell_.Aliases, shell_.Settings, shell_.Context.Secrets);
 
   SyncComboBoxes();
   ApplySettings();
@@ -732,24 +734,30 @@ void TIBDBForm::SaveSettings() {
 
 void TIBDBForm::SyncComboBoxes() {
   for (TAliasComboTree* cb : {Master.Alias, Target.Alias, ComboTreeSc}) {
-    const TAliasNode* shown = cb->FocusedNode();
-    const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
-    const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
     const QSignalBlocker block(cb);
-    cb->Tree().CopyFrom(shell_.Aliases);
-    cb->Tree().Sort();
-    cb->TreeChanged();
-    TAliasNode* picked = name.empty() ? nullptr : FindPickedAlias(cb->Tree(), id, name);
-    // An alias renamed since keeps its ID: the picker stays on it.
-    for (TAliasNode* node : cb->Tree().PreOrder())
-      if (picked == nullptr && id != 0 && node->Data.ID == id && !node->Data.IsFolder()) picked = node;
-    if (!name.empty()) cb->SetFocusedNode(picked);
+    SyncComboBox(*cb, shell_.Aliases);
   }
   // The sides' choices follow an alias edited or renamed under them.
   SideAliasChanged(true);
   SideAliasChanged(false);
   alias_model_->Reset();
   VTSrv->expandAll();
+  emit ComboBoxesSynced();
+}
+
+void TIBDBForm::SyncComboBox(TAliasComboTree& cb, const TAliasTree& aliases) {
+  const TAliasNode* shown = cb.FocusedNode();
+  const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
+  const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
+  cb.Tree().CopyFrom(aliases);
+  cb.Tree().Sort();
+  cb.TreeChanged();
+  if (name.empty()) return;
+  TAliasNode* picked = FindPickedAlias(cb.Tree(), id, name);
+  // An alias renamed since keeps its ID: the picker stays on it.
+  for (TAliasNode* node : cb.Tree().PreOrder())
+    if (picked == nullptr && id != 0 && node->Data.ID == id && !node->Data.IsFolder()) picked = node;
+  cb.SetFocusedNode(picked);
 }
 
 void TIBDBForm::FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name) {

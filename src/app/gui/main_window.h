@@ -36,6 +36,7 @@ namespace qln {
 
 class TAliasComboTree;
 class TAliasPanel;
+class TAliasTree;
 class TAliasTreeModel;
 class TFormShowErr;
 class TQuillonShell;
@@ -86,6 +87,8 @@ class TIBDBForm : public QMainWindow {
   // ---- Pickers
   // Refills every alias picker from the alias tree, keeping each one's alias.
   void SyncComboBoxes();
+  // Refills one picker from the alias tree, keeping its alias.
+  static void SyncComboBox(TAliasComboTree& cb, const TAliasTree& aliases);
   // Focuses the first alias of that name in a picker, or its first node when
   // none has it; an empty name changes nothing.
   static void FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name);
@@ -140,6 +143,8 @@ class TIBDBForm : public QMainWindow {
   void RunStarted();
   // The run returned and its results are shown.
   void RunEnded(bool ok);
+  // The window's pickers were refilled: pages refill theirs.
+  void ComboBoxesSynced();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

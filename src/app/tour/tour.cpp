@@ -11,6 +11,7 @@
 // The compare is held open while it is grabbed by a master reader that waits
 // for the tour half-way through; the program itself never waits so.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <semaphore>
 #include <string>
@@ -33,8 +34,11 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "app/core/alias_store.h"
 #include "app/core/alias_tree.h"
@@ -46,6 +50,7 @@
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/main_window.h"
 #include "app/gui/table_data_comparer_page.h"
+#include "app/gui/sql_editor_page.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_start.h"
 
@@ -110,6 +115,7 @@ class TTour {
     ClickTab(form.PageControlMain, "Log");
     Grab(form, "summary-log");
     TableDataComparer(form);
+    SqlEditor(form);
     About(form);
     ClickTab(form.PageControlMain, "Compare");
     form.close();
@@ -178,7 +184,8 @@ class TTour {
 
   void Compare(TIBDBForm& form) {
     bool ended = false;
-    QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    // Disconnected before `ended` goes: later runs end too.
+    const auto connection = QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
     form.CmdCompare->trigger();
     // Held half-way through the master: the gauge stands part-way and Terminate is enabled.
     if (!QTest::qWaitFor([this] { return Hub->Paused.try_acquire(); }, kWaitMs)) Fail("the compare never paused");
@@ -187,6 +194,7 @@ class TTour {
     Grab(form, "compare-running");
     Hub->Resume.release();
     if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("the compare never ended");
+    QObject::disconnect(connection);
     const auto finished = [&form] {
       for (int i = form.LogMemo->LineCount() - 1; i >= 0; --i)
         if (form.LogMemo->LineText(i).contains("< Comparing finished! >")) return true;
@@ -269,6 +277,34 @@ class TTour {
     press();
     if (!QTest::qWaitFor([&done] { return done; }, kWaitMs)) Fail("a run of the table data comparer never ended");
     QObject::disconnect(c);
+  }
+
+  // The SQL editor on the master database: a query and its rows.
+  void SqlEditor(TIBDBForm& form) {
+    ClickTab(form.PageControlMain, TFormSQLEditor::kCaption);
+    auto* page = form.findChild<TFormSQLEditor*>("FormSQLEditor");
+    if (page == nullptr) {
+      Fail("no SQL editor page");
+      return;
+    }
+    PickAlias(*page->ComboTree, "Example master");
+    RunToEnd(form, [page] { QTest::mouseClick(page->BtnConnect, Qt::LeftButton); });
+    if (!page->IsConnected()) Fail("the SQL editor did not connect");
+    page->MemoSql->setText(
+        "select rdb$relation_id, rdb$relation_name, rdb$system_flag\nfrom rdb$relations\norder by rdb$relation_id");
+    RunToEnd(form, [&form] { form.CmdExecuteScript->trigger(); });  // F9
+    if (page->PageControl->currentIndex() != 1) Fail("the SQL editor shows no rows");
+    Grab(form, "sql-editor");
+    RunToEnd(form, [page] { QTest::mouseClick(page->BtnConnect, Qt::LeftButton); });
+  }
+
+  // Starts a run and waits for its end.
+  void RunToEnd(TIBDBForm& form, const std::function<void()>& start) {
+    bool ended = false;
+    const auto connection = QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    start();
+    if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("a run of the SQL editor never ended");
+    QObject::disconnect(connection);
   }
 
   void About(TIBDBForm& form) {
