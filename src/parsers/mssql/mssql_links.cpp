@@ -1,6 +1,7 @@
 // Messages, the second pass over views, the stored texts of catalogue objects
 // and the dialect's dependency links.
 #include <string>
+#include <vector>
 
 #include "core/model/bound_default.h"
 #include "core/model/constraint.h"
@@ -36,6 +37,7 @@ TMsgManager& TMSSQLParser::Messages() {
 }
 
 void TMSSQLParser::Warn(std::string_view aText, int aLine, int aCol) {
+  if (quiet_) return;
   Messages().AddScriptMsg(aText, ScriptFileName(), aCol, aLine, TMsgType::mt_Wrn);
 }
 
@@ -60,6 +62,7 @@ std::string TMSSQLParser::ObjectPrefix() const {
 }
 
 void TMSSQLParser::ErrMsg(std::string_view msg) {
+  if (quiet_) return;
   TMsgManager& list = Messages();
   const std::string text = ParsedObj != nullptr ? ObjectPrefix() + std::string(msg) : std::string(msg);
   // Only the first error of a run goes to the error event.
@@ -74,21 +77,36 @@ void TMSSQLParser::ErrMsg(std::string_view msg) {
 
 void TMSSQLParser::ReparseBodies() {
   if (Objs == nullptr) return;
-  const std::vector<TDbObj*> views(Objs->Viw.begin(), Objs->Viw.end());
-  for (TDbObj* view : views) {
-    ParseObjBody(view);
+  // What a body reads may be defined later in the script, or in a later file.
+  std::vector<TDbObj*> bodies(Objs->Viw.begin(), Objs->Viw.end());
+  bodies.insert(bodies.end(), Objs->Prc.begin(), Objs->Prc.end());
+  bodies.insert(bodies.end(), Objs->Trg.begin(), Objs->Trg.end());
+  for (TDbObj* obj : bodies) {
+    ParseObjBody(obj);
     DoProcessMessages();
   }
 }
 
 void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
-  if (dynamic_cast<TViwData*>(aObj) == nullptr || aObj->Body.empty()) return;
+  const bool view = dynamic_cast<TViwData*>(aObj) != nullptr;
+  if (aObj == nullptr || aObj->Body.empty() ||
+      (!view && dynamic_cast<TPrcData*>(aObj) == nullptr && dynamic_cast<TTrgData*>(aObj) == nullptr))
+    return;
   SetTerm("\r\nGO");
+  ForgetUses(*aObj);
   ParsedObj = aObj;
+  quiet_ = true;
+  too_deep_ = false;
   SetText(aObj->Body);
   NextSymbol();
-  ParseQuery(*aObj);
+  if (view) {
+    ParseQuery(*aObj);
+  } else {
+    if (Sy == kAs) NextSymbol();
+    if (!IsIdent("EXTERNAL")) ParseBodyStatements(*aObj);
+  }
   SetText({});
+  quiet_ = false;
   ParsedObj = nullptr;
 }
 

@@ -30,8 +30,9 @@ using enum TDbObject;
 using enum TDbOperation;
 using enum TGrantPrivilege;
 
-// The links of aObj to what it uses go: a definition read again replaces them.
-void ForgetUses(TDbObj& aObj) {
+}  // namespace
+
+void TMSSQLParser::ForgetUses(TDbObj& aObj) {
   std::vector<TDbObj*> used;
   for (const auto& link : aObj.UseOf())
     if (link->Obj != nullptr) used.push_back(link->Obj);
@@ -39,75 +40,6 @@ void ForgetUses(TDbObj& aObj) {
     u->RemoveLinksTo(&aObj);
     aObj.RemoveLinksTo(u);
   }
-}
-
-}  // namespace
-
-// ---- What a body reads
-
-void TMSSQLParser::ScanBodyUses(TDbObj& aObj, bool aOneStatement) {
-  // Until the statement grammar reads bodies, names are taken where they
-  // stand: a name after FROM, JOIN or APPLY (and after "," in that list) is a
-  // table source, a name followed by "(" a called routine. Names the model
-  // lacks record nothing.
-  int depth = 0;
-  bool source_next = false, in_sources = false;
-  while (Sy != kSyTerm && !AtTextEnd()) {
-    if (Sy == kSySemicolon && depth == 0) {
-      if (aOneStatement) break;
-      in_sources = source_next = false;
-    }
-    if (Sy == kFrom || Sy == kJoin || IsIdent("APPLY")) {
-      source_next = in_sources = true;
-      NextSymbol();
-      continue;
-    }
-    if (Sy == kSyComma && in_sources) {
-      source_next = true;
-      NextSymbol();
-      continue;
-    }
-    if (Sy == kSyIdent) {
-      const bool local = !Ident.empty() && (Ident[0] == '@' || Ident[0] == '#');
-      std::vector<std::string> parts{Ident};
-      NextSymbol();
-      while (Sy == kSyDot) {
-        NextSymbol();
-        if (Sy != kSyIdent) {
-          parts.emplace_back();  // db..object
-          continue;
-        }
-        parts.push_back(Ident);
-        NextSymbol();
-      }
-      if (!local && parts.size() <= 4 && !parts.back().empty()) {
-        const std::string object = FoldName(parts.back());
-        std::string owner = parts.size() >= 2 ? FoldName(parts[parts.size() - 2]) : std::string();
-        if (owner.empty()) owner = traits_.DefaultOwner;
-        const std::string name = JoinSchemaName(owner, object);
-        if (Sy == kSyLParen)
-          LinkDepend(&aObj, name, {dboProcedure});
-        else if (source_next)
-          LinkDepend(&aObj, name, {dboTable, dboView, dboProcedure});
-      }
-      source_next = false;
-      continue;
-    }
-    if (Sy == kSyLParen) {
-      ++depth;
-    } else if (Sy == kSyRParen && depth > 0) {
-      --depth;
-    } else if (IsKeyword(Sy) && Sy != kAs && Sy != kOn && Sy != kWith) {
-      // WHERE, GROUP, ORDER, SET ... end the list of sources.
-      in_sources = false;
-    }
-    source_next = false;
-    NextSymbol();
-  }
-}
-
-void TMSSQLParser::ParseQuery(TDbObj& aObj) {
-  ScanBodyUses(aObj, true);
 }
 
 // ---- DROP
@@ -287,12 +219,13 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
   }
   CheckNext(kAs);
   const int begin = SyBegPos;
-  // The dialect with a second pass records what the view reads once the whole
-  // input is known.
-  if (traits_.SecondPass && aView == nullptr)
-    ReadTextToStatementEnd();
-  else
-    ParseQuery(*view);
+  ParseQuery(*view);
+  if (IsIdent("WITH") || Sy == kWith) {
+    // WITH CHECK OPTION ends the query and is kept in the body.
+    NextSymbol();
+    CheckNext(kCheck);
+    CheckNext(kOption);
+  }
   view->Body = TrimTextLines(TextFrom(begin));
   DoLogNextLine(std::string(tsql_text::kLogView) + name);
   stDbObj = dboView;
@@ -409,9 +342,19 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
   const int begin = SyBegPos;
   if (!aWithAs) CheckNext(kAs);
   const int body_begin = aWithAs ? begin : SyBegPos;
-  // Statements in a body run when the body runs: they are read and change
-  // nothing in the model. What the body reads is recorded.
-  ScanBodyUses(aObj, false);
+  if (aWithAs) CheckNext(kAs);
+  if (IsIdent("EXTERNAL")) {
+    // EXTERNAL NAME assembly.class.method: a CLR routine's body is elsewhere.
+    NextSymbol();
+    MustBe("NAME");
+    NextSymbol();
+    std::string database, owner, name;
+    ReadThreePartName(database, owner, name);
+  } else {
+    // Statements in a body run when the body runs: they are read and change
+    // nothing in the model. What the body reads is recorded.
+    ParseBodyStatements(aObj);
+  }
   aObj.Body = TrimTextLines(TextFrom(body_begin));
 }
 
