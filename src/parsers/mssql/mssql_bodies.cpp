@@ -33,7 +33,7 @@ constexpr int kMaxNesting = 1000;
 constexpr std::string_view kStatementIdents[] = {"MERGE", "THROW",  "SEND",   "RECEIVE",
                                                  "DISABLE", "ENABLE", "REVERT"};
 // Words of a FROM clause the keyword table does not hold.
-constexpr std::string_view kClauseIdents[] = {"APPLY", "PIVOT", "UNPIVOT", "TABLESAMPLE", "WINDOW"};
+constexpr std::string_view kClauseIdents[] = {"APPLY", "PIVOT", "UNPIVOT", "TABLESAMPLE", "WINDOW", "OUTPUT"};
 
 bool IsComparison(TSymbol sy) {
   return sy == kSyEqual || sy == kSyLess || sy == kSyGreater || sy == kSyLessEqual || sy == kSyGreaterEqual ||
@@ -138,6 +138,12 @@ void TMSSQLParser::SkipToStatementEnd() {
   }
 }
 
+void TMSSQLParser::SkipDataType() {
+  // A variable's or a conversion's type: read into a column nobody keeps.
+  TFldData scratch(Objs);
+  ParseDataType(scratch, false, false);
+}
+
 // ---- Expressions
 
 bool TMSSQLParser::IsExprStart() const {
@@ -207,6 +213,7 @@ void TMSSQLParser::ParseRelation(TDbObj* aObj) {
           ParseSimpleExpr(aObj);
         } else {
           ErrMsg(tsql_text::kMustBeNullDistinct);
+          if (!AtBatchEnd()) NextSymbol();
         }
         continue;
       case kLike:
@@ -305,8 +312,7 @@ void TMSSQLParser::ParseCallArgs(TDbObj* aObj) {
     // A type's style or a string's unit: CAST(x AS int), DATEADD(day, ...).
     if (Sy == kAs) {
       NextSymbol();
-      TFldData scratch(Objs);
-      ParseDataType(scratch, false, false);
+      SkipDataType();
     }
     if (Sy != kSyComma) break;
     NextSymbol();
@@ -453,10 +459,7 @@ void TMSSQLParser::ParseFactor(TDbObj* aObj) {
       NextSymbol();
       if (Sy != kSyLParen) break;
       NextSymbol();
-      {
-        TFldData scratch(Objs);
-        ParseDataType(scratch, false, false);
-      }
+      SkipDataType();
       while (Sy == kSyComma && !too_deep_) {
         NextSymbol();
         ParseExpression(aObj);
@@ -514,8 +517,7 @@ void TMSSQLParser::ParseFactor(TDbObj* aObj) {
         if (Sy == kSyLParen) {
           if (convert) {
             NextSymbol();
-            TFldData scratch(Objs);
-            ParseDataType(scratch, false, false);
+            SkipDataType();
             while (Sy == kSyComma && !too_deep_) {
               NextSymbol();
               ParseExpression(aObj);
@@ -533,8 +535,7 @@ void TMSSQLParser::ParseFactor(TDbObj* aObj) {
         if (IsIdent("VALUE")) {
           NextSymbol();
           CheckNext(kFor);
-          std::string database, owner, name;
-          ReadThreePartName(database, owner, name);
+          ReadTargetName(aObj);
         }
         return;
       }
@@ -1323,8 +1324,7 @@ void TMSSQLParser::ParseDeclare(TDbObj* aObj) {
       TTblData scratch(Objs);
       ParseCreateTable(&scratch);
     } else {
-      TFldData scratch(Objs);
-      ParseDataType(scratch, false, false);
+      SkipDataType();
       if (Sy == kSyEqual) {
         NextSymbol();
         ParseExpression(aObj);

@@ -62,7 +62,9 @@ std::string TMSSQLParser::ObjectPrefix() const {
 }
 
 void TMSSQLParser::ErrMsg(std::string_view msg) {
-  if (quiet_) return;
+  // Past the nesting limit the readers unwind without reading: what they
+  // miss then is no error of the script.
+  if (quiet_ || too_deep_) return;
   TMsgManager& list = Messages();
   const std::string text = ParsedObj != nullptr ? ObjectPrefix() + std::string(msg) : std::string(msg);
   // Only the first error of a run goes to the error event.
@@ -107,6 +109,7 @@ void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
   }
   SetText({});
   quiet_ = false;
+  too_deep_ = false;
   ParsedObj = nullptr;
 }
 
@@ -123,6 +126,7 @@ void TMSSQLParser::SplitObjTextList(TKeyColumns& aList) {
 
 void TMSSQLParser::ParseObjText(TDbObj* aObj) {
   if (aObj == nullptr) return;
+  too_deep_ = false;
   SetTerm("\r\nGO");
   ParsedObj = aObj;
   if (auto* index = dynamic_cast<TIdxData*>(aObj)) {
@@ -153,6 +157,7 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
     }
     SetText({});
   }
+  too_deep_ = false;
   ParsedObj = nullptr;
 }
 

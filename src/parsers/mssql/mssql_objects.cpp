@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/model/constraint.h"
+#include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/grant.h"
 #include "core/model/index.h"
@@ -718,6 +719,103 @@ void TMSSQLParser::ParseCreateSchema() {
   schema->SetObjName(name);
   schema->OwnName = owner.empty() ? name : owner;
   AddObj(std::move(schema));
+}
+
+// ---- Logins, users and the server's other objects
+
+void TMSSQLParser::ParseServerObject(bool aAlter) {
+  // Logins, users, assemblies, certificates and the messaging objects
+  // (message types, contracts, queues, services) are the server's, not the
+  // schema's: they are read, and the model keeps none of them.
+  const std::string kind = Sy == kUser ? std::string("USER") : AsciiUpper(Ident);
+  NextSymbol();
+  if (kind == "MESSAGE") {
+    MustBe("TYPE");
+    NextSymbol();
+  }
+  if (Sy == kSyIdent || Sy == kSyString)
+    NextSymbol();
+  else
+    Check(kSyIdent);
+  if (kind == "LOGIN" && aAlter) {
+    // ENABLE, DISABLE, WITH ..., ADD CREDENTIAL ...
+    if (Sy == kSyIdent || IsKeyword(Sy)) NextSymbol();
+  } else if (kind == "LOGIN") {
+    if (Sy != kWith && Sy != kFrom) ErrMsg(tsql_text::kMustBeWithFrom);
+  } else if (kind == "USER" && !aAlter) {
+    if (Sy == kFor || Sy == kFrom) {
+      NextSymbol();
+      if (IsIdent("LOGIN") || IsIdent("CERTIFICATE")) {
+        NextSymbol();
+        CheckNext(kSyIdent);
+      } else if (IsIdent("ASYMMETRIC")) {
+        NextSymbol();
+        CheckNext(kKey);
+        CheckNext(kSyIdent);
+      } else if (IsIdent("EXTERNAL")) {
+        NextSymbol();
+        MustBe("PROVIDER");
+        NextSymbol();
+      } else {
+        ErrMsg(tsql_text::kMustBeLoginCertificateKey);
+      }
+    } else if (IsIdent("WITHOUT")) {
+      NextSymbol();
+      MustBe("LOGIN");
+      NextSymbol();
+    }
+  }
+  SkipServerObjectOptions();
+}
+
+void TMSSQLParser::SkipServerObjectOptions() {
+  // Options, files and keys: to ";" outside parentheses, the end of the
+  // batch or the next statement. DROP FILE and ADD FILE of an assembly are
+  // its own clauses.
+  int depth = 0;
+  while (!AtBatchEnd()) {
+    if (depth == 0 && (Sy == kSySemicolon || Sy == kEnd || IsStatementIdent() ||
+                       (Sy != kWith && Sy != kSet && Sy != kDrop && IsStatementStartWord())))
+      return;
+    if (Sy == kSyLParen) {
+      ++depth;
+    } else if (Sy == kSyRParen) {
+      if (depth == 0) return;
+      --depth;
+    }
+    NextSymbol();
+  }
+}
+
+void TMSSQLParser::ParseCreateXml() {
+  // CREATE XML SCHEMA COLLECTION name AS 'schemas', or CREATE XML INDEX.
+  NextSymbol();
+  if (Sy == kIndex) return ParseCreateXmlIndex();
+  if (Sy != kSchema) {
+    ErrMsg(tsql_text::kMustBeSchemaCollectionIndex);
+    return SkipServerObjectOptions();
+  }
+  NextSymbol();
+  MustBe("COLLECTION");
+  NextSymbol();
+  ReadObjectName(dboDomain);
+  auto collection = std::make_unique<TDmnData>(Objs);
+  collection->SysDataType = "XML SCHEMA COLLECTION";
+  collection->SetSchema(IdentUsrName);
+  collection->SetObjName(IdentObjName);
+  CheckNext(kAs);
+  if (Sy == kSyString) {
+    collection->Body = StrVal;
+    NextSymbol();
+  } else {
+    // A variable or an expression: the schemas are known when it runs.
+    ParseSimpleExpr(nullptr);
+    return;
+  }
+  stDbObj = dboDomain;
+  stDbOper = odbCreate;
+  stObjName = collection->ObjName();
+  if (Objs != nullptr) AddObj(std::move(collection));
 }
 
 // ---- Databases

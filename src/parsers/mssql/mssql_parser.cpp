@@ -118,12 +118,13 @@ void TMSSQLParser::ParseBatch() {
       continue;
     }
     const int start = ix;
-    too_deep_ = false;
     ParseStatement(nullptr);
+    if (too_deep_) break;
     while (Sy == kSySemicolon) NextSymbol();
     // A statement that read nothing would be read again for ever.
     if (ix == start) NextSymbol();
   }
+  too_deep_ = false;
 }
 
 void TMSSQLParser::ResetStatementFields() {
@@ -404,6 +405,12 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
     AnsiNulls = ansi_nulls;
   }
   return known;
+}
+
+bool TMSSQLParser::IsServerObjectWord() {
+  for (std::string_view word : {"LOGIN", "ASSEMBLY", "MESSAGE", "CONTRACT", "QUEUE", "SERVICE", "CERTIFICATE"})
+    if (IsIdent(word)) return true;
+  return false;
 }
 
 bool TMSSQLParser::ChangesModel() {
@@ -690,19 +697,14 @@ void TMSSQLParser::ParseCreate(TDbObj* /*aObj*/) {
     case kSyIdent:
       if (IsIdent("TYPE")) return ParseCreateType();
       if (IsIdent("COLUMNSTORE")) return ParseColumnstoreIndex();
-      if (IsIdent("XML")) {
-        // CREATE XML INDEX, or an XML schema collection (not read yet).
-        NextSymbol();
-        if (Sy == kIndex) return ParseCreateXmlIndex();
-        SkipStatement("CREATE XML " + StatementWords());
-        return;
-      }
+      if (IsIdent("XML")) return ParseCreateXml();
+      if (IsServerObjectWord()) return ParseServerObject(false);
       break;
+    case kUser: return ParseServerObject(false);
     default: break;
   }
   if (Sy == kSyIdent || IsKeyword(Sy)) {
-    // Views, routines, triggers, databases, schemas, logins, users and the
-    // server's other objects are not read into the model yet.
+    // Roles, sequences, synonyms, full-text catalogues and the like.
     SkipStatement("CREATE " + StatementWords());
     return;
   }
@@ -714,6 +716,8 @@ void TMSSQLParser::ParseAlter(TDbObj* /*aObj*/) {
   NextSymbol();
   if (Sy == kTable) return ParseAlterTable();
   if (Sy == kDatabase) return ParseAlterDatabase();
+  if (IsIdent("ASSEMBLY") || IsIdent("QUEUE") || IsIdent("CERTIFICATE") || IsIdent("LOGIN"))
+    return ParseServerObject(true);
   ParseAlterObject();
 }
 

@@ -160,6 +160,8 @@ class TMSSQLParser : public TCustomSQLParser {
   bool IsStatementStartWord() const;
   // CREATE, DROP, EXEC, GRANT ...: a statement that may change the model.
   bool ChangesModel();
+  // LOGIN, ASSEMBLY, QUEUE ...: a CREATE of the server's objects.
+  bool IsServerObjectWord();
 
  protected:
   // A member of the family with its own traits.
@@ -240,6 +242,11 @@ class TMSSQLParser : public TCustomSQLParser {
   // sp_executesql: a statement in a string literal, read by the child parser.
   virtual void ParseExecuteSql();
   virtual void ParseDropType();
+  // Logins, users, assemblies, certificates, message types, contracts,
+  // queues and services: read, not held in the model.
+  virtual void ParseServerObject(bool aAlter);
+  // An XML schema collection is a user type of the model; XML INDEX.
+  virtual void ParseCreateXml();
   virtual void ParseAlterDatabase();
 
   // Hands a statement held in a string to the child parser, which files
@@ -350,6 +357,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ReadAlias();
   void SkipBalanced();
   void SkipToStatementEnd();
+  void SkipDataType();
   bool IsExprStart() const;
   void ParseExpression(TDbObj* aObj);
   void ParseRelation(TDbObj* aObj);
@@ -398,6 +406,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseDbcc();
   // A routine's or trigger's statements to the end of the batch.
   void ParseBodyStatements(TDbObj& aObj);
+  void SkipServerObjectOptions();
 
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();
