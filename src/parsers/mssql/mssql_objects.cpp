@@ -111,8 +111,10 @@ void TMSSQLParser::ParseDrop() {
     if (Sy != kSyComma) break;
     NextSymbol();
   }
-  // Options of a server object's drop (DROP ASSEMBLY ... WITH NO DEPENDENTS).
-  while (Sy != kSyTerm && Sy != kSySemicolon && !AtTextEnd() && !IsStatementStart()) NextSymbol();
+  // Options of a server object's drop (DROP ASSEMBLY ... WITH NO DEPENDENTS);
+  // END or ELSE closes the block or IF the DROP stands in.
+  while (Sy != kSyTerm && Sy != kSySemicolon && Sy != kEnd && Sy != kElse && !AtTextEnd() && !IsStatementStart())
+    NextSymbol();
 }
 
 TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const {
@@ -987,6 +989,22 @@ void TMSSQLParser::ParseExecuteSql() {
     }
     NextSymbol();
   }
+}
+
+void TMSSQLParser::ParseDbOption() {
+  // sp_dboption 'database', 'option' [, value]: a setting, not the schema.
+  if (Sy == kSyIdent || Sy == kSyString)
+    NextSymbol();
+  else
+    ErrMsg(tsql_text::kMustBeIdentOrString);
+  CheckNext(kSyComma);
+  CheckNext(kSyString);
+  if (Sy != kSyComma) return;
+  NextSymbol();
+  if (Sy == kSyString || IsIdent("TRUE") || IsIdent("FALSE"))
+    NextSymbol();
+  else
+    ErrMsg(tsql_text::kMustBeTrueFalseString);
 }
 
 void TMSSQLParser::ParseDropType() {

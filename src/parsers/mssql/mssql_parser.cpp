@@ -140,7 +140,8 @@ bool TMSSQLParser::AtTextEnd() const {
 }
 
 void TMSSQLParser::ParseInChildParser(const std::string& aText) {
-  if (child_ == nullptr) return;
+  // Dynamic SQL in a body runs when the body runs.
+  if (child_ == nullptr || in_body_) return;
   TMSSQLParser& child = *child_;
   child.OnErrorMessage = OnErrorMessage;
   child.OnLogNextLine = OnLogNextLine;
@@ -239,7 +240,8 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
   // a SET of the session leaves the script's own settings.
   std::unique_ptr<TObjs> scratch;
   TObjs* const model = Objs;
-  const bool quoted_ident = quoted_ident_, ansi_nulls = AnsiNulls;
+  const bool quoted_ident = quoted_ident_, ansi_nulls = AnsiNulls, outer_in_body = in_body_;
+  in_body_ = in_body_ || aObj != nullptr;
   if (aObj != nullptr && Objs != nullptr && ChangesModel()) {
     scratch = std::make_unique<TObjs>();
     scratch->SetDatabaseType(Objs->DatabaseType());
@@ -400,6 +402,7 @@ bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
       break;
   }
   Objs = model;
+  in_body_ = outer_in_body;
   if (aObj != nullptr) {
     quoted_ident_ = quoted_ident;
     AnsiNulls = ansi_nulls;
@@ -440,6 +443,9 @@ void TMSSQLParser::ParseProcedureCall(TDbObj* aObj, bool aAfterExec) {
   if (name == "sp_addextendedproperty") return ParseAddExtendedProperty();
   if (name == "sp_executesql") return ParseExecuteSql();
   if (name == "sp_droptype") return ParseDropType();
+  if (name == "sp_dboption") return ParseDbOption();
+  // A message of the server's: no schema.
+  if (name == "sp_addmessage") return ParseCallArguments(aObj);
   if (!aAfterExec && name == "sp_addextendedproc") {
     CheckNext(kSyString);
     CheckNext(kSyComma);

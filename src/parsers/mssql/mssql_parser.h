@@ -242,6 +242,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // sp_executesql: a statement in a string literal, read by the child parser.
   virtual void ParseExecuteSql();
   virtual void ParseDropType();
+  virtual void ParseDbOption();
   // Logins, users, assemblies, certificates, message types, contracts,
   // queues and services: read, not held in the model.
   virtual void ParseServerObject(bool aAlter);
@@ -427,7 +428,8 @@ class TMSSQLParser : public TCustomSQLParser {
   bool bodies_pending_ = false;   // a script was read since the last second pass
   int nest_depth_ = 0;            // levels of the body readers now open
   bool too_deep_ = false;         // "Nesting too deep." reported: the batch is not read on
-  bool quiet_ = false;            // the second pass: messages were given by the first
+  bool quiet_ = false;
+  bool in_body_ = false;          // a statement of a body is read: it changes nothing            // the second pass: messages were given by the first
   int st_line_ = 1, st_col_ = 1;  // where the statement being read begins
   int sy_end_ = 1;                // 1-based index after the current symbol's last character
   int prev_sy_end_ = 1;           // the same of the symbol before it

@@ -11,6 +11,7 @@ inline constexpr std::string_view kUnterminatedBracket = "Unterminated bracket I
 inline constexpr std::string_view kUnknownStatement = "Unknown statement: ";
 inline constexpr std::string_view kUnknownDDL = "Missing / unknown: DDL-statement: ";
 inline constexpr std::string_view kMustBeIdentOrString = "Must be: <Ident> / <StrVal>";
+inline constexpr std::string_view kMustBeTrueFalseString = "Must be: TRUE / FALSE / <StrVal>";
 inline constexpr std::string_view kMustBeOnOffDot = "Must be: ON / OFF.";
 inline constexpr std::string_view kMustBeOnOff = "Must be: ON / OFF";
 inline constexpr std::string_view kUnknownIsolationLevel = "Unknown transaction isolation level";

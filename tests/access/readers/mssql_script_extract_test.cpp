@@ -68,7 +68,7 @@ TEST_F(MSSQLScriptExtractTest, ReadsScriptFilesWithTheTSqlParser) {
 }
 
 TEST_F(MSSQLScriptExtractTest, MessagesNameTheirFileAndLine) {
-  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE LOGIN l WITH PASSWORD = 'x'\n");
+  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE SEQUENCE s START WITH 1\n");
   const std::string b = dir.Write("b.sql", "CREATE TABLE u (a int, b %)\n");
   reader.SetScriptFileNames({a, b});
   EXPECT_FALSE(reader.ExtractDatabase());
