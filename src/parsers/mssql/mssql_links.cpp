@@ -1,11 +1,13 @@
 // Messages, the second pass over views, the stored texts of catalogue objects
 // and the dialect's dependency links.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/model/bound_default.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/key_columns.h"
 #include "core/model/objs.h"
@@ -170,6 +172,7 @@ void TMSSQLParser::Link_Depend() {
     bodies_pending_ = false;
     if (traits_.SecondPass) ReparseBodies();
   }
+  ResolveGrantObjects();
   TCustomSQLParser::Link_Depend();
   if (Objs == nullptr) return;
   LinkColumnBindings();
@@ -180,6 +183,28 @@ void TMSSQLParser::Link_Depend() {
   for (TDbObj* obj : Objs->Idx)
     if (const auto* index = dynamic_cast<const TIdxData*>(obj))
       AddDepend(obj, Objs->GetView(JoinSchemaName(index->Schema(), index->TblName)));
+}
+
+void TMSSQLParser::ResolveGrantObjects() {
+  // A grant read before the script created its object (GRANT first, CREATE
+  // later, or in a later file) learns the object's kind now: the update
+  // script revokes it before the object goes and grants it after it comes.
+  if (Objs == nullptr) return;
+  for (TDbObj* obj : Objs->Gnt) {
+    auto* grant = dynamic_cast<TGntData*>(obj);
+    if (grant == nullptr || grant->GntObjType != dboUnknown || grant->GntObjName.empty() ||
+        grant->Privilege == TGrantPrivilegeSet{TGrantPrivilege::gntConnect})
+      continue;
+    for (const auto& [list, kind] : {std::pair{&Objs->Tbl, dboTable}, std::pair{&Objs->Viw, dboView},
+                                     std::pair{&Objs->Prc, dboProcedure}}) {
+      for (TDbObj* candidate : *list)
+        if (candidate->ObjName() == grant->GntObjName) {
+          grant->GntObjType = kind;
+          break;
+        }
+      if (grant->GntObjType != dboUnknown) break;
+    }
+  }
 }
 
 void TMSSQLParser::LinkColumnBindings() {

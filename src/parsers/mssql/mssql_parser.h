@@ -417,6 +417,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ReparseBodies();
   void SplitObjTextList(TKeyColumns& aList);
   void LinkColumnBindings();
+  void ResolveGrantObjects();
 
   TTSqlTraits traits_;
   std::unique_ptr<TMSSQLParser> child_;  // owned: reads statements held in strings
