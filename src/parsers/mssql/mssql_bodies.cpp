@@ -120,13 +120,14 @@ void TMSSQLParser::SkipBalanced() {
   } while (depth > 0 && !AtBatchEnd());
 }
 
-void TMSSQLParser::SkipToStatementEnd() {
+void TMSSQLParser::SkipToStatementEnd(bool aDropIsAClause) {
   // A statement whose clauses name nothing the model holds: to ";" outside
-  // parentheses, the end of the batch or the next statement's first word.
+  // parentheses, the end of the batch or the next statement's first word
+  // (WITH and SET begin clauses of these statements, and DROP one of some).
   int depth = 0;
   while (!AtBatchEnd()) {
     if (depth == 0 && (Sy == kSySemicolon || Sy == kEnd || IsStatementIdent() ||
-                       (Sy != kWith && Sy != kSet && IsStatementStartWord())))
+                       (Sy != kWith && Sy != kSet && !(aDropIsAClause && Sy == kDrop) && IsStatementStartWord())))
       return;
     if (Sy == kSyLParen) {
       ++depth;
@@ -1223,7 +1224,7 @@ void TMSSQLParser::ParseNestedStatement(TDbObj* aObj) {
 void TMSSQLParser::ParseIf(TDbObj* aObj) {
   CheckNext(kIf);
   ParseExpression(aObj);
-  if (IsStatementStart() && !IsIdent("ELSE")) ParseNestedStatement(aObj);
+  if (IsStatementStart()) ParseNestedStatement(aObj);
   while (Sy == kSySemicolon) NextSymbol();
   if (Sy == kElse) {
     NextSymbol();
@@ -1265,7 +1266,7 @@ void TMSSQLParser::ParseBegin(TDbObj* aObj) {
   }
   if (Sy == kTran) {
     NextSymbol();
-    if ((Sy == kSyIdent && !IsStatementIdent() && !IsIdent("ELSE")) ) NextSymbol();
+    if (Sy == kSyIdent && !IsStatementIdent()) NextSymbol();  // the transaction's name
     if (Sy == kWith) {
       NextSymbol();
       MustBe("MARK");
@@ -1304,7 +1305,7 @@ void TMSSQLParser::ParseReturn(TDbObj* aObj) {
   CheckNext(kReturn);
   if (Sy == kSelect || Sy == kWith) {
     ParseQueryExpr(aObj);  // an inline function's query
-  } else if (IsExprStart() && Sy != kUpdate && !IsStatementIdent() && !IsIdent("ELSE")) {
+  } else if (IsExprStart() && Sy != kUpdate && !IsStatementIdent()) {
     ParseExpression(aObj);
   }
 }

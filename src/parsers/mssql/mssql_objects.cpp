@@ -767,26 +767,7 @@ void TMSSQLParser::ParseServerObject(bool aAlter) {
       NextSymbol();
     }
   }
-  SkipServerObjectOptions();
-}
-
-void TMSSQLParser::SkipServerObjectOptions() {
-  // Options, files and keys: to ";" outside parentheses, the end of the
-  // batch or the next statement. DROP FILE and ADD FILE of an assembly are
-  // its own clauses.
-  int depth = 0;
-  while (!AtBatchEnd()) {
-    if (depth == 0 && (Sy == kSySemicolon || Sy == kEnd || IsStatementIdent() ||
-                       (Sy != kWith && Sy != kSet && Sy != kDrop && IsStatementStartWord())))
-      return;
-    if (Sy == kSyLParen) {
-      ++depth;
-    } else if (Sy == kSyRParen) {
-      if (depth == 0) return;
-      --depth;
-    }
-    NextSymbol();
-  }
+  SkipToStatementEnd(true);
 }
 
 void TMSSQLParser::ParseCreateXml() {
@@ -795,7 +776,7 @@ void TMSSQLParser::ParseCreateXml() {
   if (Sy == kIndex) return ParseCreateXmlIndex();
   if (Sy != kSchema) {
     ErrMsg(tsql_text::kMustBeSchemaCollectionIndex);
-    return SkipServerObjectOptions();
+    return SkipToStatementEnd(true);
   }
   NextSymbol();
   MustBe("COLLECTION");

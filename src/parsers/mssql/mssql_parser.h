@@ -357,7 +357,8 @@ class TMSSQLParser : public TCustomSQLParser {
   bool IsAliasStart();
   void ReadAlias();
   void SkipBalanced();
-  void SkipToStatementEnd();
+  // aDropIsAClause: DROP FILE of ALTER ASSEMBLY belongs to the statement.
+  void SkipToStatementEnd(bool aDropIsAClause = false);
   void SkipDataType();
   bool IsExprStart() const;
   void ParseExpression(TDbObj* aObj);
@@ -407,7 +408,6 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseDbcc();
   // A routine's or trigger's statements to the end of the batch.
   void ParseBodyStatements(TDbObj& aObj);
-  void SkipServerObjectOptions();
 
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();
