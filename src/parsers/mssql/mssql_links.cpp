@@ -1,10 +1,13 @@
 // Messages, the second pass over views, the stored texts of catalogue objects
 // and the dialect's dependency links.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/model/bound_default.h"
 #include "core/model/constraint.h"
 #include "core/model/field.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/key_columns.h"
 #include "core/model/objs.h"
@@ -36,6 +39,7 @@ TMsgManager& TMSSQLParser::Messages() {
 }
 
 void TMSSQLParser::Warn(std::string_view aText, int aLine, int aCol) {
+  if (quiet_) return;
   Messages().AddScriptMsg(aText, ScriptFileName(), aCol, aLine, TMsgType::mt_Wrn);
 }
 
@@ -60,6 +64,9 @@ std::string TMSSQLParser::ObjectPrefix() const {
 }
 
 void TMSSQLParser::ErrMsg(std::string_view msg) {
+  // Past the nesting limit the readers unwind without reading: what they
+  // miss then is no error of the script.
+  if (quiet_ || too_deep_) return;
   TMsgManager& list = Messages();
   const std::string text = ParsedObj != nullptr ? ObjectPrefix() + std::string(msg) : std::string(msg);
   // Only the first error of a run goes to the error event.
@@ -74,21 +81,37 @@ void TMSSQLParser::ErrMsg(std::string_view msg) {
 
 void TMSSQLParser::ReparseBodies() {
   if (Objs == nullptr) return;
-  const std::vector<TDbObj*> views(Objs->Viw.begin(), Objs->Viw.end());
-  for (TDbObj* view : views) {
-    ParseObjBody(view);
+  // What a body reads may be defined later in the script, or in a later file.
+  std::vector<TDbObj*> bodies(Objs->Viw.begin(), Objs->Viw.end());
+  bodies.insert(bodies.end(), Objs->Prc.begin(), Objs->Prc.end());
+  bodies.insert(bodies.end(), Objs->Trg.begin(), Objs->Trg.end());
+  for (TDbObj* obj : bodies) {
+    ParseObjBody(obj);
     DoProcessMessages();
   }
 }
 
 void TMSSQLParser::ParseObjBody(TDbObj* aObj) {
-  if (dynamic_cast<TViwData*>(aObj) == nullptr || aObj->Body.empty()) return;
+  const bool view = dynamic_cast<TViwData*>(aObj) != nullptr;
+  if (aObj == nullptr || aObj->Body.empty() ||
+      (!view && dynamic_cast<TPrcData*>(aObj) == nullptr && dynamic_cast<TTrgData*>(aObj) == nullptr))
+    return;
   SetTerm("\r\nGO");
+  ForgetUses(*aObj);
   ParsedObj = aObj;
+  quiet_ = true;
+  too_deep_ = false;
   SetText(aObj->Body);
   NextSymbol();
-  ParseQuery(*aObj);
+  if (view) {
+    ParseQuery(*aObj);
+  } else {
+    if (Sy == kAs) NextSymbol();
+    if (!IsIdent("EXTERNAL")) ParseBodyStatements(*aObj);
+  }
   SetText({});
+  quiet_ = false;
+  too_deep_ = false;
   ParsedObj = nullptr;
 }
 
@@ -105,6 +128,7 @@ void TMSSQLParser::SplitObjTextList(TKeyColumns& aList) {
 
 void TMSSQLParser::ParseObjText(TDbObj* aObj) {
   if (aObj == nullptr) return;
+  too_deep_ = false;
   SetTerm("\r\nGO");
   ParsedObj = aObj;
   if (auto* index = dynamic_cast<TIdxData*>(aObj)) {
@@ -135,6 +159,7 @@ void TMSSQLParser::ParseObjText(TDbObj* aObj) {
     }
     SetText({});
   }
+  too_deep_ = false;
   ParsedObj = nullptr;
 }
 
@@ -147,6 +172,7 @@ void TMSSQLParser::Link_Depend() {
     bodies_pending_ = false;
     if (traits_.SecondPass) ReparseBodies();
   }
+  ResolveGrantObjects();
   TCustomSQLParser::Link_Depend();
   if (Objs == nullptr) return;
   LinkColumnBindings();
@@ -157,6 +183,28 @@ void TMSSQLParser::Link_Depend() {
   for (TDbObj* obj : Objs->Idx)
     if (const auto* index = dynamic_cast<const TIdxData*>(obj))
       AddDepend(obj, Objs->GetView(JoinSchemaName(index->Schema(), index->TblName)));
+}
+
+void TMSSQLParser::ResolveGrantObjects() {
+  // A grant read before the script created its object (GRANT first, CREATE
+  // later, or in a later file) learns the object's kind now: the update
+  // script revokes it before the object goes and grants it after it comes.
+  if (Objs == nullptr) return;
+  for (TDbObj* obj : Objs->Gnt) {
+    auto* grant = dynamic_cast<TGntData*>(obj);
+    if (grant == nullptr || grant->GntObjType != dboUnknown || grant->GntObjName.empty() ||
+        grant->Privilege == TGrantPrivilegeSet{TGrantPrivilege::gntConnect})
+      continue;
+    for (const auto& [list, kind] : {std::pair{&Objs->Tbl, dboTable}, std::pair{&Objs->Viw, dboView},
+                                     std::pair{&Objs->Prc, dboProcedure}}) {
+      for (TDbObj* candidate : *list)
+        if (candidate->ObjName() == grant->GntObjName) {
+          grant->GntObjType = kind;
+          break;
+        }
+      if (grant->GntObjType != dboUnknown) break;
+    }
+  }
 }
 
 void TMSSQLParser::LinkColumnBindings() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/model/constraint.h"
+#include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/grant.h"
 #include "core/model/index.h"
@@ -30,8 +31,9 @@ using enum TDbObject;
 using enum TDbOperation;
 using enum TGrantPrivilege;
 
-// The links of aObj to what it uses go: a definition read again replaces them.
-void ForgetUses(TDbObj& aObj) {
+}  // namespace
+
+void TMSSQLParser::ForgetUses(TDbObj& aObj) {
   std::vector<TDbObj*> used;
   for (const auto& link : aObj.UseOf())
     if (link->Obj != nullptr) used.push_back(link->Obj);
@@ -39,75 +41,6 @@ void ForgetUses(TDbObj& aObj) {
     u->RemoveLinksTo(&aObj);
     aObj.RemoveLinksTo(u);
   }
-}
-
-}  // namespace
-
-// ---- What a body reads
-
-void TMSSQLParser::ScanBodyUses(TDbObj& aObj, bool aOneStatement) {
-  // Until the statement grammar reads bodies, names are taken where they
-  // stand: a name after FROM, JOIN or APPLY (and after "," in that list) is a
-  // table source, a name followed by "(" a called routine. Names the model
-  // lacks record nothing.
-  int depth = 0;
-  bool source_next = false, in_sources = false;
-  while (Sy != kSyTerm && !AtTextEnd()) {
-    if (Sy == kSySemicolon && depth == 0) {
-      if (aOneStatement) break;
-      in_sources = source_next = false;
-    }
-    if (Sy == kFrom || Sy == kJoin || IsIdent("APPLY")) {
-      source_next = in_sources = true;
-      NextSymbol();
-      continue;
-    }
-    if (Sy == kSyComma && in_sources) {
-      source_next = true;
-      NextSymbol();
-      continue;
-    }
-    if (Sy == kSyIdent) {
-      const bool local = !Ident.empty() && (Ident[0] == '@' || Ident[0] == '#');
-      std::vector<std::string> parts{Ident};
-      NextSymbol();
-      while (Sy == kSyDot) {
-        NextSymbol();
-        if (Sy != kSyIdent) {
-          parts.emplace_back();  // db..object
-          continue;
-        }
-        parts.push_back(Ident);
-        NextSymbol();
-      }
-      if (!local && parts.size() <= 4 && !parts.back().empty()) {
-        const std::string object = FoldName(parts.back());
-        std::string owner = parts.size() >= 2 ? FoldName(parts[parts.size() - 2]) : std::string();
-        if (owner.empty()) owner = traits_.DefaultOwner;
-        const std::string name = JoinSchemaName(owner, object);
-        if (Sy == kSyLParen)
-          LinkDepend(&aObj, name, {dboProcedure});
-        else if (source_next)
-          LinkDepend(&aObj, name, {dboTable, dboView, dboProcedure});
-      }
-      source_next = false;
-      continue;
-    }
-    if (Sy == kSyLParen) {
-      ++depth;
-    } else if (Sy == kSyRParen && depth > 0) {
-      --depth;
-    } else if (IsKeyword(Sy) && Sy != kAs && Sy != kOn && Sy != kWith) {
-      // WHERE, GROUP, ORDER, SET ... end the list of sources.
-      in_sources = false;
-    }
-    source_next = false;
-    NextSymbol();
-  }
-}
-
-void TMSSQLParser::ParseQuery(TDbObj& aObj) {
-  ScanBodyUses(aObj, true);
 }
 
 // ---- DROP
@@ -178,8 +111,10 @@ void TMSSQLParser::ParseDrop() {
     if (Sy != kSyComma) break;
     NextSymbol();
   }
-  // Options of a server object's drop (DROP ASSEMBLY ... WITH NO DEPENDENTS).
-  while (Sy != kSyTerm && Sy != kSySemicolon && !AtTextEnd() && !IsStatementStart()) NextSymbol();
+  // Options of a server object's drop (DROP ASSEMBLY ... WITH NO DEPENDENTS);
+  // END or ELSE closes the block or IF the DROP stands in.
+  while (Sy != kSyTerm && Sy != kSySemicolon && Sy != kEnd && Sy != kElse && !AtTextEnd() && !IsStatementStart())
+    NextSymbol();
 }
 
 TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const {
@@ -287,12 +222,13 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
   }
   CheckNext(kAs);
   const int begin = SyBegPos;
-  // The dialect with a second pass records what the view reads once the whole
-  // input is known.
-  if (traits_.SecondPass && aView == nullptr)
-    ReadTextToStatementEnd();
-  else
-    ParseQuery(*view);
+  ParseQuery(*view);
+  if (IsIdent("WITH") || Sy == kWith) {
+    // WITH CHECK OPTION ends the query and is kept in the body.
+    NextSymbol();
+    CheckNext(kCheck);
+    CheckNext(kOption);
+  }
   view->Body = TrimTextLines(TextFrom(begin));
   DoLogNextLine(std::string(tsql_text::kLogView) + name);
   stDbObj = dboView;
@@ -409,9 +345,19 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
   const int begin = SyBegPos;
   if (!aWithAs) CheckNext(kAs);
   const int body_begin = aWithAs ? begin : SyBegPos;
-  // Statements in a body run when the body runs: they are read and change
-  // nothing in the model. What the body reads is recorded.
-  ScanBodyUses(aObj, false);
+  if (aWithAs) CheckNext(kAs);
+  if (IsIdent("EXTERNAL")) {
+    // EXTERNAL NAME assembly.class.method: a CLR routine's body is elsewhere.
+    NextSymbol();
+    MustBe("NAME");
+    NextSymbol();
+    std::string database, owner, name;
+    ReadThreePartName(database, owner, name);
+  } else {
+    // Statements in a body run when the body runs: they are read and change
+    // nothing in the model. What the body reads is recorded.
+    ParseBodyStatements(aObj);
+  }
   aObj.Body = TrimTextLines(TextFrom(body_begin));
 }
 
@@ -777,6 +723,84 @@ void TMSSQLParser::ParseCreateSchema() {
   AddObj(std::move(schema));
 }
 
+// ---- Logins, users and the server's other objects
+
+void TMSSQLParser::ParseServerObject(bool aAlter) {
+  // Logins, users, assemblies, certificates and the messaging objects
+  // (message types, contracts, queues, services) are the server's, not the
+  // schema's: they are read, and the model keeps none of them.
+  const std::string kind = Sy == kUser ? std::string("USER") : AsciiUpper(Ident);
+  NextSymbol();
+  if (kind == "MESSAGE") {
+    MustBe("TYPE");
+    NextSymbol();
+  }
+  if (Sy == kSyIdent || Sy == kSyString)
+    NextSymbol();
+  else
+    Check(kSyIdent);
+  if (kind == "LOGIN" && aAlter) {
+    // ENABLE, DISABLE, WITH ..., ADD CREDENTIAL ...
+    if (Sy == kSyIdent || IsKeyword(Sy)) NextSymbol();
+  } else if (kind == "LOGIN") {
+    if (Sy != kWith && Sy != kFrom) ErrMsg(tsql_text::kMustBeWithFrom);
+  } else if (kind == "USER" && !aAlter) {
+    if (Sy == kFor || Sy == kFrom) {
+      NextSymbol();
+      if (IsIdent("LOGIN") || IsIdent("CERTIFICATE")) {
+        NextSymbol();
+        CheckNext(kSyIdent);
+      } else if (IsIdent("ASYMMETRIC")) {
+        NextSymbol();
+        CheckNext(kKey);
+        CheckNext(kSyIdent);
+      } else if (IsIdent("EXTERNAL")) {
+        NextSymbol();
+        MustBe("PROVIDER");
+        NextSymbol();
+      } else {
+        ErrMsg(tsql_text::kMustBeLoginCertificateKey);
+      }
+    } else if (IsIdent("WITHOUT")) {
+      NextSymbol();
+      MustBe("LOGIN");
+      NextSymbol();
+    }
+  }
+  SkipToStatementEnd(true);
+}
+
+void TMSSQLParser::ParseCreateXml() {
+  // CREATE XML SCHEMA COLLECTION name AS 'schemas', or CREATE XML INDEX.
+  NextSymbol();
+  if (Sy == kIndex) return ParseCreateXmlIndex();
+  if (Sy != kSchema) {
+    ErrMsg(tsql_text::kMustBeSchemaCollectionIndex);
+    return SkipToStatementEnd(true);
+  }
+  NextSymbol();
+  MustBe("COLLECTION");
+  NextSymbol();
+  ReadObjectName(dboDomain);
+  auto collection = std::make_unique<TDmnData>(Objs);
+  collection->SysDataType = "XML SCHEMA COLLECTION";
+  collection->SetSchema(IdentUsrName);
+  collection->SetObjName(IdentObjName);
+  CheckNext(kAs);
+  if (Sy == kSyString) {
+    collection->Body = StrVal;
+    NextSymbol();
+  } else {
+    // A variable or an expression: the schemas are known when it runs.
+    ParseSimpleExpr(nullptr);
+    return;
+  }
+  stDbObj = dboDomain;
+  stDbOper = odbCreate;
+  stObjName = collection->ObjName();
+  if (Objs != nullptr) AddObj(std::move(collection));
+}
+
 // ---- Databases
 
 std::string TMSSQLParser::ReadDatabaseOptions(bool aCreate) {
@@ -946,6 +970,22 @@ void TMSSQLParser::ParseExecuteSql() {
     }
     NextSymbol();
   }
+}
+
+void TMSSQLParser::ParseDbOption() {
+  // sp_dboption 'database', 'option' [, value]: a setting, not the schema.
+  if (Sy == kSyIdent || Sy == kSyString)
+    NextSymbol();
+  else
+    ErrMsg(tsql_text::kMustBeIdentOrString);
+  CheckNext(kSyComma);
+  CheckNext(kSyString);
+  if (Sy != kSyComma) return;
+  NextSymbol();
+  if (Sy == kSyString || IsIdent("TRUE") || IsIdent("FALSE"))
+    NextSymbol();
+  else
+    ErrMsg(tsql_text::kMustBeTrueFalseString);
 }
 
 void TMSSQLParser::ParseDropType() {

@@ -2,6 +2,7 @@
 // one-line statements.
 #include "parsers/mssql/mssql_parser.h"
 
+#include <memory>
 #include <string>
 
 #include "core/keywords/mssql_keywords.h"
@@ -118,10 +119,12 @@ void TMSSQLParser::ParseBatch() {
     }
     const int start = ix;
     ParseStatement(nullptr);
+    if (too_deep_) break;
     while (Sy == kSySemicolon) NextSymbol();
     // A statement that read nothing would be read again for ever.
     if (ix == start) NextSymbol();
   }
+  too_deep_ = false;
 }
 
 void TMSSQLParser::ResetStatementFields() {
@@ -137,7 +140,8 @@ bool TMSSQLParser::AtTextEnd() const {
 }
 
 void TMSSQLParser::ParseInChildParser(const std::string& aText) {
-  if (child_ == nullptr) return;
+  // Dynamic SQL in a body runs when the body runs.
+  if (child_ == nullptr || in_body_) return;
   TMSSQLParser& child = *child_;
   child.OnErrorMessage = OnErrorMessage;
   child.OnLogNextLine = OnLogNextLine;
@@ -221,22 +225,40 @@ bool TMSSQLParser::IsStatementStartWord() const {
   return Sy != kSyIdent && Sy != kSyLParen && IsStatementStart();
 }
 
-bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
+bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
   if (Sy == kSyTerm || AtTextEnd()) return true;
   bool known = true;
   if (!IsStatementStart()) {
     ErrMsg(std::string(tsql_text::kUnknownStatement) + SyResWord);
     known = false;
   }
-  ResetStatementFields();
+  if (aObj == nullptr) ResetStatementFields();
   st_line_ = SyLine;
   st_col_ = SyCol;
+  // A statement in a body runs when the body runs, not when the script
+  // does: what it would create, change or drop goes to a scratch model, and
+  // a SET of the session leaves the script's own settings.
+  std::unique_ptr<TObjs> scratch;
+  TObjs* const model = Objs;
+  const bool quoted_ident = quoted_ident_, ansi_nulls = AnsiNulls, outer_in_body = in_body_;
+  in_body_ = in_body_ || aObj != nullptr;
+  if (aObj != nullptr && Objs != nullptr && ChangesModel()) {
+    scratch = std::make_unique<TObjs>();
+    scratch->SetDatabaseType(Objs->DatabaseType());
+    Objs = scratch.get();
+  }
   switch (Sy) {
     case kSyIdent:
-      if (IsIdent("SEND") || IsIdent("RECEIVE") || IsIdent("DISABLE")) {
-        SkipStatement();
+      if (IsIdent("SEND") || IsIdent("RECEIVE") || IsIdent("DISABLE") || IsIdent("ENABLE")) {
+        SkipToStatementEnd();
       } else if (IsIdent("MERGE") || IsIdent("THROW")) {
-        ParseUnreadStatement();
+        // Data and errors: a script's MERGE or THROW changes no schema.
+        const std::string word = AsciiUpper(Ident);
+        if (word == "MERGE")
+          ParseMerge(aObj);
+        else
+          ParseThrow(aObj);
+        if (aObj == nullptr) Warn(std::string(tsql_text::kNotReadStatement) + word, st_line_, st_col_);
       } else if (IsIdent("REVERT")) {
         NextSymbol();
         if (Sy == kWith) {
@@ -260,26 +282,39 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
     case kRevoke: ParseRevoke(aObj != nullptr); break;
     case kDeny: ParseDeny(); break;
     case kSyLParen:
-    case kInsert:
-    case kDelete:
-    case kUpdate:
+    case kSelect: ParseQueryExpr(aObj); break;
+    case kWith:
+      ParseCommonTables(aObj);
+      // The statement that uses the common tables.
+      if (Sy == kSelect || Sy == kSyLParen)
+        ParseQueryExpr(aObj);
+      else if (Sy == kInsert || Sy == kUpdate || Sy == kDelete || IsIdent("MERGE"))
+        ParseStatement(aObj);
+      else
+        Check(kSelect);
+      break;
+    case kInsert: ParseInsert(aObj); break;
+    case kDelete: ParseDelete(aObj); break;
+    case kUpdate: ParseUpdate(aObj); break;
+    case kBegin: ParseBegin(aObj); break;
+    case kIf: ParseIf(aObj); break;
+    case kWhile: ParseWhile(aObj); break;
+    case kReturn: ParseReturn(aObj); break;
+    case kRaiserror: ParseRaiserror(aObj); break;
+    case kWaitFor: ParseWaitfor(aObj); break;
+    case kFetch: ParseFetch(aObj); break;
+    case kDeclare: ParseDeclare(aObj); break;
+    case kDbcc: ParseDbcc(); break;
     case kSetUser:
     case kUpdateText:
     case kReadText:
-    case kSelect:
-    case kWith:
-    case kBegin:
-    case kIf:
-    case kWhile:
-    case kReturn:
-    case kRaiserror:
-    case kWaitFor:
-    case kFetch:
-    case kDeclare:
-    case kDbcc:
     case kBackup:
     case kRestore:
-    case kEndConversation: SkipStatement(); break;
+    case kEndConversation:
+      // Data, files and conversations: nothing of the schema.
+      NextSymbol();
+      SkipToStatementEnd();
+      break;
     case kReconfigure:
       NextSymbol();
       if (Sy == kWith) {
@@ -335,10 +370,10 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
     case kLabel: NextSymbol(); break;
     case kPrint:
       NextSymbol();
-      SkipSimpleExpr();
+      ParseExpression(aObj);
       while (Sy == kSyComma) {
         NextSymbol();
-        SkipSimpleExpr();
+        ParseExpression(aObj);
       }
       break;
     case kCommit:
@@ -366,17 +401,51 @@ bool TMSSQLParser::ParseStatement(TPrcData* aObj) {
       known = false;
       break;
   }
+  Objs = model;
+  in_body_ = outer_in_body;
+  if (aObj != nullptr) {
+    quoted_ident_ = quoted_ident;
+    AnsiNulls = ansi_nulls;
+  }
   return known;
 }
 
-void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
+bool TMSSQLParser::IsServerObjectWord() {
+  for (std::string_view word : {"LOGIN", "ASSEMBLY", "MESSAGE", "CONTRACT", "QUEUE", "SERVICE", "CERTIFICATE"})
+    if (IsIdent(word)) return true;
+  return false;
+}
+
+bool TMSSQLParser::ChangesModel() {
+  switch (Sy) {
+    case kCreate:
+    case kAlter:
+    case kDrop:
+    case kExec:
+    case kGrant:
+    case kRevoke:
+    case kDeny:
+    case kSyIdent: return true;  // a procedure called without EXEC: sp_addtype ...
+    default: return false;
+  }
+}
+
+void TMSSQLParser::ParseProcedureCall(TDbObj* aObj, bool aAfterExec) {
   ReadObjectName(dboProcedure);
+  if (Sy == kSyEqual && !IdentObjName.empty() && IdentObjName[0] == '@') {
+    // EXEC @result = procedure
+    NextSymbol();
+    ReadObjectName(dboProcedure);
+  }
   const std::string name = AsciiLower(IdentObjName);
   if (name == "sp_addtype") return ParseAddType();
   if (name == "sp_bindrule") return ParseBindRule();
   if (name == "sp_addextendedproperty") return ParseAddExtendedProperty();
   if (name == "sp_executesql") return ParseExecuteSql();
   if (name == "sp_droptype") return ParseDropType();
+  if (name == "sp_dboption") return ParseDbOption();
+  // A message of the server's: no schema.
+  if (name == "sp_addmessage") return ParseCallArguments(aObj);
   if (!aAfterExec && name == "sp_addextendedproc") {
     CheckNext(kSyString);
     CheckNext(kSyComma);
@@ -396,16 +465,60 @@ void TMSSQLParser::ParseProcedureCall(TPrcData* /*aObj*/, bool aAfterExec) {
     }
     return;
   }
-  // System procedures change the database's schema, settings and rights.
-  SkipStatement(name.starts_with("sp_") ? "EXEC " + IdentObjName : std::string());
+  const std::string called = IdentObjName;
+  ParseCallArguments(aObj);
+  // System procedures change the database's schema, settings and rights;
+  // in a body they run later.
+  if (name.starts_with("sp_") && aObj == nullptr)
+    Warn(std::string(tsql_text::kNotReadStatement) + "EXEC " + called, st_line_, st_col_);
 }
 
-void TMSSQLParser::ParseExec(TPrcData* aObj) {
+void TMSSQLParser::ParseCallArguments(TDbObj* aObj) {
+  // Values, @name = value, OUTPUT and DEFAULT. A called procedure is not
+  // one the caller depends on: it is looked up when the call runs.
+  if (!IsExprStart() || Sy == kUpdate || Sy == kNot || Sy == kExists || IsStatementIdent()) return;
+  for (;;) {
+    if (too_deep_) return;
+    ParseExpression(aObj);
+    if (IsIdent("OUTPUT") || IsIdent("OUT")) NextSymbol();
+    if (Sy != kSyComma) break;
+    NextSymbol();
+  }
+  if (Sy == kWith && !ParenthesisFollows()) {
+    // WITH RECOMPILE, WITH RESULT SETS (...)
+    NextSymbol();
+    while (Sy == kSyIdent) NextSymbol();
+    SkipBalanced();
+  }
+}
+
+void TMSSQLParser::ParseExec(TDbObj* aObj) {
   NextSymbol();
-  if (Sy == kSyIdent)
-    ParseProcedureCall(aObj, true);
-  else
-    SkipStatement();
+  if (Sy == kAs) {
+    // EXECUTE AS USER = 'name' | LOGIN = 'name' | CALLER
+    NextSymbol();
+    if (Sy == kUser || IsIdent("LOGIN")) {
+      NextSymbol();
+      CheckNext(kSyEqual);
+      ParseSimpleExpr(aObj);
+      if (Sy == kWith) {
+        NextSymbol();
+        while (Sy == kSyIdent || Sy == kInto) NextSymbol();
+      }
+    } else if (IsIdent("CALLER") || IsIdent("SELF") || IsIdent("OWNER")) {
+      NextSymbol();
+    } else {
+      ErrMsg(tsql_text::kMustBeLoginUserCaller);
+    }
+    return;
+  }
+  if (Sy == kSyIdent) return ParseProcedureCall(aObj, true);
+  // EXEC (@sql), EXEC ('text') [AT server]: the text is not read.
+  ParseExpression(aObj);
+  if (IsIdent("AT")) {
+    NextSymbol();
+    CheckNext(kSyIdent);
+  }
 }
 
 void TMSSQLParser::SkipStatement(std::string_view aWhat) {
@@ -437,7 +550,7 @@ void TMSSQLParser::ExpectOnOff(std::string_view aMessage) {
 
 // ---- SET
 
-void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
+void TMSSQLParser::ParseSetStatement(TDbObj* aObj) {
   NextSymbol();
   switch (Sy) {
     case kTextSize:
@@ -544,7 +657,7 @@ void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
   }
   if (Sy == kSyEqual) {
     NextSymbol();
-    SkipSimpleExpr();
+    ParseExpression(aObj);
     return;
   }
   if (Sy != kSyTerm && !AtTextEnd()) NextSymbol();
@@ -552,7 +665,7 @@ void TMSSQLParser::ParseSetStatement(TPrcData* /*aObj*/) {
 
 // ---- CREATE and ALTER
 
-void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
+void TMSSQLParser::ParseCreate(TDbObj* /*aObj*/) {
   NextSymbol();
   if (Sy == kOr) {
     // CREATE OR ALTER: replaces an object of that name, as ALTER does.
@@ -590,19 +703,14 @@ void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
     case kSyIdent:
       if (IsIdent("TYPE")) return ParseCreateType();
       if (IsIdent("COLUMNSTORE")) return ParseColumnstoreIndex();
-      if (IsIdent("XML")) {
-        // CREATE XML INDEX, or an XML schema collection (not read yet).
-        NextSymbol();
-        if (Sy == kIndex) return ParseCreateXmlIndex();
-        SkipStatement("CREATE XML " + StatementWords());
-        return;
-      }
+      if (IsIdent("XML")) return ParseCreateXml();
+      if (IsServerObjectWord()) return ParseServerObject(false);
       break;
+    case kUser: return ParseServerObject(false);
     default: break;
   }
   if (Sy == kSyIdent || IsKeyword(Sy)) {
-    // Views, routines, triggers, databases, schemas, logins, users and the
-    // server's other objects are not read into the model yet.
+    // Roles, sequences, synonyms, full-text catalogues and the like.
     SkipStatement("CREATE " + StatementWords());
     return;
   }
@@ -610,10 +718,12 @@ void TMSSQLParser::ParseCreate(TPrcData* /*aObj*/) {
   SkipStatement();
 }
 
-void TMSSQLParser::ParseAlter(TPrcData* /*aObj*/) {
+void TMSSQLParser::ParseAlter(TDbObj* /*aObj*/) {
   NextSymbol();
   if (Sy == kTable) return ParseAlterTable();
   if (Sy == kDatabase) return ParseAlterDatabase();
+  if (IsIdent("ASSEMBLY") || IsIdent("QUEUE") || IsIdent("CERTIFICATE") || IsIdent("LOGIN"))
+    return ParseServerObject(true);
   ParseAlterObject();
 }
 
@@ -645,92 +755,6 @@ void TMSSQLParser::SkipParenthesized() {
     }
     NextSymbol();
   } while (depth > 0 && Sy != kSyTerm && !AtTextEnd());
-}
-
-void TMSSQLParser::SkipCase() {
-  int depth = 0;
-  do {
-    if (Sy == kCase) {
-      ++depth;
-    } else if (Sy == kEnd) {
-      --depth;
-    }
-    NextSymbol();
-  } while (depth > 0 && Sy != kSyTerm && !AtTextEnd());
-}
-
-void TMSSQLParser::SkipTerm() {
-  while (Sy == kSyMinus || Sy == kSyPlus || Sy == kTilde) NextSymbol();
-  switch (Sy) {
-    case kSyInteger:
-    case kSyFloat:
-    case kSyString:
-    case kNull: NextSymbol(); break;
-    case kCurrentTimestamp:
-    case kCurrentUser:
-    case kSessionUser:
-    case kSystemUser:
-    case kUser:
-    case kCurrentDate:
-    case kCurrentTime:
-      NextSymbol();
-      if (Sy == kSyLParen) SkipParenthesized();
-      break;
-    case kSyLParen: SkipParenthesized(); break;
-    case kCase: SkipCase(); break;
-    case kLBrace:
-      // An ODBC escape: {fn ...}, {ts '...'}.
-      while (Sy != kRBrace && Sy != kSyTerm && !AtTextEnd()) NextSymbol();
-      if (Sy == kRBrace) NextSymbol();
-      break;
-    case kSyIdent:
-    case kConvert:
-    case kCoalesce:
-    case kNullIf:
-    case kLeft:
-    case kRight:
-    case kIdentity:
-      // A name, a call, a method of a value (x.value(...)) or of a type
-      // (geography::Point(...)).
-      NextSymbol();
-      for (;;) {
-        if (Sy == kSyDot || Sy == kDoubleColon) {
-          NextSymbol();
-          if (Sy == kSyIdent || IsKeyword(Sy)) NextSymbol();
-        } else if (Sy == kSyLParen) {
-          SkipParenthesized();
-        } else {
-          break;
-        }
-      }
-      break;
-    default: break;
-  }
-  if (Sy == kCollate) {
-    NextSymbol();
-    NextSymbol();
-  }
-}
-
-void TMSSQLParser::SkipSimpleExpr() {
-  SkipTerm();
-  for (;;) {
-    switch (Sy) {
-      case kSyPlus:
-      case kSyMinus:
-      case kSyStar:
-      case kSySlash:
-      case kSyPercent:
-      case kSyConcat:
-      case kSyAmpersand:
-      case kBar:
-      case kCaret:
-        NextSymbol();
-        SkipTerm();
-        continue;
-      default: return;
-    }
-  }
 }
 
 std::string TMSSQLParser::ReadSimpleExprText() {

@@ -18,9 +18,11 @@
 //     TABLE; user types (CREATE TYPE ... FROM, sp_addtype), rules, bound
 //     defaults and sp_bindrule; SET and the one-line statements.
 //
-// Views, routines, triggers, permissions, queries and procedural statements
-// are not read into the model yet: such a statement is skipped to the end of
-// its batch (a schema statement among them with a warning naming it).
+//   - views, procedures, functions and triggers with their bodies, read as
+//     statements: what a body reads (its FROM sources, the functions it
+//     calls) is recorded, and read again once the whole input is known;
+//     statements in a body change nothing in the model; GRANT, REVOKE,
+//     DENY, DROP, descriptions, dynamic SQL, databases and schemas.
 //
 // One family: Sybase ASE's parser is this parser made with ASE's traits
 // (TTSqlTraits: its keyword table, name characters, no default owner, no
@@ -59,7 +61,7 @@ struct TTSqlTraits {
   bool TempNameBeforeAnyChar;
   // The owner of a name written without one; empty: none.
   std::string_view DefaultOwner;
-  // Views are read again once all input of a run is known, so that each
+  // Bodies are read again once all input of a run is known, so that each
   // records what it reads wherever the script defines it.
   bool SecondPass;
   // The child parser (statements in string literals) is made whenever the
@@ -79,7 +81,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // server's own tools does.
   bool ParseFile(const std::string& aFileName, TCustomObjs* aObjs) override;
   // The script, then (unless a reader runs it, which does so once after its
-  // last file) the second pass over views and the dependency links.
+  // last file) the second pass over bodies and the dependency links.
   void ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) override;
   // The batch loop: one statement reported per GO batch.
   void ParseText() override;
@@ -88,7 +90,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // rule and bound default; each trigger on its table; each index on the
   // view it indexes.
   void Link_Depend() override;
-  // A view's body read again as a query, recording what it uses.
+  // A view's, routine's or trigger's body read again, recording what it
+  // uses; its messages were given when the script was read.
   void ParseObjBody(TDbObj* aObj) override;
   // Reads one object of a SQL Server catalogue: an index's or constraint's
   // column list given as one text ("[a] ASC, [b] DESC"), a default
@@ -151,10 +154,14 @@ class TMSSQLParser : public TCustomSQLParser {
   // ---- Statements
   // One statement; aObj is the routine, trigger or view whose body is read
   // (nil at script level). False when the statement was unknown.
-  bool ParseStatement(TPrcData* aObj);
+  bool ParseStatement(TDbObj* aObj);
   bool IsStatementStart() const;
   // A word that begins a statement (not a name: a name may be a procedure's).
   bool IsStatementStartWord() const;
+  // CREATE, DROP, EXEC, GRANT ...: a statement that may change the model.
+  bool ChangesModel();
+  // LOGIN, ASSEMBLY, QUEUE ...: a CREATE of the server's objects.
+  bool IsServerObjectWord();
 
  protected:
   // A member of the family with its own traits.
@@ -203,10 +210,10 @@ class TMSSQLParser : public TCustomSQLParser {
   virtual void ParseCreateDefault(TDefData* aDefault);
 
   // ---- Dispatch (mssql_parser.cpp)
-  virtual void ParseCreate(TPrcData* aObj);
-  virtual void ParseAlter(TPrcData* aObj);
-  virtual void ParseExec(TPrcData* aObj);
-  virtual void ParseSetStatement(TPrcData* aObj);
+  virtual void ParseCreate(TDbObj* aObj);
+  virtual void ParseAlter(TDbObj* aObj);
+  virtual void ParseExec(TDbObj* aObj);
+  virtual void ParseSetStatement(TDbObj* aObj);
 
   // A query, recording what it uses for aObj (a view's body in the second
   // pass).
@@ -235,6 +242,12 @@ class TMSSQLParser : public TCustomSQLParser {
   // sp_executesql: a statement in a string literal, read by the child parser.
   virtual void ParseExecuteSql();
   virtual void ParseDropType();
+  virtual void ParseDbOption();
+  // Logins, users, assemblies, certificates, message types, contracts,
+  // queues and services: read, not held in the model.
+  virtual void ParseServerObject(bool aAlter);
+  // An XML schema collection is a user type of the model; XML INDEX.
+  virtual void ParseCreateXml();
   virtual void ParseAlterDatabase();
 
   // Hands a statement held in a string to the child parser, which files
@@ -257,8 +270,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // ALTER or CREATE OR ALTER of a view, routine or trigger.
   void ParseAlterObject();
   void ResetStatementFields();
-  // A procedure called without EXEC, or after it.
-  void ParseProcedureCall(TPrcData* aObj, bool aAfterExec);
+  // A procedure called without EXEC, or after it, with its arguments.
+  void ParseProcedureCall(TDbObj* aObj, bool aAfterExec);
+  void ParseCallArguments(TDbObj* aObj);
   void ParseOneLineStatement();
   // BULK INSERT, MERGE, THROW: read to the statement's end, one warning.
   void ParseUnreadStatement();
@@ -272,11 +286,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // scanner too, but not at the end).
   bool AtTextEnd() const;
 
-  // ---- Expressions read as text, until the expression grammar reads them
-  void SkipSimpleExpr();
-  void SkipTerm();
+  // ---- Expressions read as text
+  void SkipSimpleExpr() { ParseSimpleExpr(nullptr); }
   void SkipParenthesized();
-  void SkipCase();
   std::string ReadSimpleExprText();
   // To the next ";" outside parentheses, or the end of the batch.
   std::string ReadTextToStatementEnd();
@@ -321,9 +333,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // The body from the current symbol (AS included when aWithAs) to the end
   // of the batch, into aObj's Body, with what it reads.
   void ParseRoutineBody(TDbObj& aObj, bool aWithAs);
-  // Reads to the end of the batch (aOneStatement: of the statement),
-  // recording for aObj the tables, views and routines the text names.
-  void ScanBodyUses(TDbObj& aObj, bool aOneStatement);
+  // The links of aObj to what it uses go: a definition read again replaces them.
+  static void ForgetUses(TDbObj& aObj);
   TDbObj* FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const;
   void RemoveObject(TDbObj* aObj);
   // Comma-separated privileges and an optional column list; false after an
@@ -335,6 +346,69 @@ class TMSSQLParser : public TCustomSQLParser {
   // DATABASE name and the rest of CREATE or ALTER DATABASE; the name.
   std::string ReadDatabaseOptions(bool aCreate);
 
+  // ---- Bodies: expressions, queries and statements (mssql_bodies.cpp).
+  // aObj: the body object that records what is read (nil: nothing is).
+  class TNestGuard;
+  // False past the nesting limit, which is reported once and ends the batch.
+  bool EnterNesting();
+  bool AtBatchEnd() const;
+  // MERGE, THROW, SEND ...: identifiers that begin a statement.
+  bool IsStatementIdent();
+  bool IsAliasStart();
+  void ReadAlias();
+  void SkipBalanced();
+  // aDropIsAClause: DROP FILE of ALTER ASSEMBLY belongs to the statement.
+  void SkipToStatementEnd(bool aDropIsAClause = false);
+  void SkipDataType();
+  bool IsExprStart() const;
+  void ParseExpression(TDbObj* aObj);
+  void ParseRelation(TDbObj* aObj);
+  void ParseCondition(TDbObj* aObj);
+  void ParseSubqueryOrList(TDbObj* aObj);
+  void ParseSimpleExpr(TDbObj* aObj);
+  void ParseTerm(TDbObj* aObj);
+  void ParseFactor(TDbObj* aObj);
+  void ParseNameFactor(TDbObj* aObj);
+  void ParseFactorSuffix(TDbObj* aObj);
+  void ParseCallArgs(TDbObj* aObj);
+  void ParseWindow(TDbObj* aObj);
+  void ParseSelectList(TDbObj* aObj);
+  void ParseOrderList(TDbObj* aObj);
+  void ParseQueryExpr(TDbObj* aObj);
+  void ParseCommonTables(TDbObj* aObj);
+  void ParseQuerySpec(TDbObj* aObj);
+  void ParseFromList(TDbObj* aObj);
+  void ParseTableSource(TDbObj* aObj);
+  void ParseTableHints();
+  void ParseValues(TDbObj* aObj);
+  void ParseCompute(TDbObj* aObj);
+  void ParseForClause();
+  void ParseXmlDirectives();
+  void ParseQueryHints(TDbObj* aObj);
+  void ReadTargetName(TDbObj* aObj);
+  void ParseTop(TDbObj* aObj);
+  void ParseOutputClause(TDbObj* aObj);
+  void ParseInsert(TDbObj* aObj);
+  void ParseAssignments(TDbObj* aObj);
+  void ParseUpdate(TDbObj* aObj);
+  void ParseDelete(TDbObj* aObj);
+  void ParseMerge(TDbObj* aObj);
+  void ParseNestedStatement(TDbObj* aObj);
+  void ParseIf(TDbObj* aObj);
+  void ParseWhile(TDbObj* aObj);
+  void ParseBlock(TDbObj* aObj);
+  void ParseBegin(TDbObj* aObj);
+  void ParseReturn(TDbObj* aObj);
+  void ParseDeclare(TDbObj* aObj);
+  void ParseCursorDef(TDbObj* aObj);
+  void ParseFetch(TDbObj* aObj);
+  void ParseRaiserror(TDbObj* aObj);
+  void ParseThrow(TDbObj* aObj);
+  void ParseWaitfor(TDbObj* aObj);
+  void ParseDbcc();
+  // A routine's or trigger's statements to the end of the batch.
+  void ParseBodyStatements(TDbObj& aObj);
+
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();
   void Warn(std::string_view aText, int aLine, int aCol);
@@ -343,6 +417,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ReparseBodies();
   void SplitObjTextList(TKeyColumns& aList);
   void LinkColumnBindings();
+  void ResolveGrantObjects();
 
   TTSqlTraits traits_;
   std::unique_ptr<TMSSQLParser> child_;  // owned: reads statements held in strings
@@ -352,6 +427,10 @@ class TMSSQLParser : public TCustomSQLParser {
   bool ident_bare_ = false;       // the current identifier was written as a plain word
   bool after_pending_ = false;    // AfterSymbol has not yet run for the current symbol
   bool bodies_pending_ = false;   // a script was read since the last second pass
+  int nest_depth_ = 0;            // levels of the body readers now open
+  bool too_deep_ = false;         // "Nesting too deep." reported: the batch is not read on
+  bool quiet_ = false;
+  bool in_body_ = false;          // a statement of a body is read: it changes nothing            // the second pass: messages were given by the first
   int st_line_ = 1, st_col_ = 1;  // where the statement being read begins
   int sy_end_ = 1;                // 1-based index after the current symbol's last character
   int prev_sy_end_ = 1;           // the same of the symbol before it

@@ -11,16 +11,40 @@ inline constexpr std::string_view kUnterminatedBracket = "Unterminated bracket I
 inline constexpr std::string_view kUnknownStatement = "Unknown statement: ";
 inline constexpr std::string_view kUnknownDDL = "Missing / unknown: DDL-statement: ";
 inline constexpr std::string_view kMustBeIdentOrString = "Must be: <Ident> / <StrVal>";
+inline constexpr std::string_view kMustBeTrueFalseString = "Must be: TRUE / FALSE / <StrVal>";
 inline constexpr std::string_view kMustBeOnOffDot = "Must be: ON / OFF.";
 inline constexpr std::string_view kMustBeOnOff = "Must be: ON / OFF";
 inline constexpr std::string_view kUnknownIsolationLevel = "Unknown transaction isolation level";
 inline constexpr std::string_view kUnknownSet = "Unknown SET-statement.";
+
+// Errors of bodies: expressions, queries and statements.
+inline constexpr std::string_view kNestingTooDeep = "Nesting too deep.";
+inline constexpr std::string_view kUnknownFactor = "Unknown/Invalid factor in expression (";
+inline constexpr std::string_view kMustBeNullDistinct = "Must be: NULL/DISTINCT FROM.";
+inline constexpr std::string_view kMustBePredicate =
+    "Must be: IS/IN/EXISTS/SINGULAR/LIKE/BETWEEN/STARTING/CONTAINING.";
+inline constexpr std::string_view kMustBeCubeRollup = "Must be: CUBE / ROLLUP";
+inline constexpr std::string_view kUnknownComputeAggregate = "Unknown aggregate function in COMPUTE-clause";
+inline constexpr std::string_view kUnknownQueryHint = "Unknown <query_hint>";
+inline constexpr std::string_view kMustBeXmlDirective = "Must be: BINARY BASE54 / TYPE / ROOT [ ('RootName') ]";
+inline constexpr std::string_view kMustBeXmlMode = "Must be: RAW / AUTO / EXPLICIT / PATH";
+inline constexpr std::string_view kMustBeBrowseXml = "Must be: BROWSE / XML";
+inline constexpr std::string_view kUnknownTableSource = "Unknown <table-source> in FROM-clause";
+inline constexpr std::string_view kUnknownInsert = "Unknown INSERT-statement";
+inline constexpr std::string_view kUnknownBlockStatement = "Unknown Statement: ";
+inline constexpr std::string_view kMustBeEnd = "Must be: END";
+inline constexpr std::string_view kRaisErrorLoop = "RaisError loop";
+inline constexpr std::string_view kMustBeLoginUserCaller = "Must be: LOGIN / USER / CALLER";
+inline constexpr std::string_view kMustBeDelayTime = "Must be: DELAY/TIME / (...)";
 
 // Errors of the schema statements.
 inline constexpr std::string_view kUnknownCreate = "Unknown CREATE-statement: ";
 inline constexpr std::string_view kUnknownAlter = "Unknown/Invalid ALTER-statement";
 inline constexpr std::string_view kUnknownDrop = "Unknown DROP-statement";
 inline constexpr std::string_view kUnknownGrant = "Unknown GRANT statement (";
+inline constexpr std::string_view kMustBeWithFrom = "Must be: WITH / FROM";
+inline constexpr std::string_view kMustBeLoginCertificateKey = "Must be: LOGIN / CERTIFICATE / ASYMMETRIC KEY";
+inline constexpr std::string_view kMustBeSchemaCollectionIndex = "Must be: SCHEMA COLLECTION / INDEX";
 inline constexpr std::string_view kUnknownViewOption = "Unknown view option: ";
 inline constexpr std::string_view kMustBeForAfterInstead = "Must be: FOR / AFTER / INSTEAD OF";
 inline constexpr std::string_view kUnknownDataType = "Unknown DataType: ";

@@ -89,6 +89,9 @@ bool TMSSQLParser::SkipBlanksBefore(char16_t c) {
 }
 
 void TMSSQLParser::NextSymbol() {
+  // Past the nesting limit the readers unwind at the end of the batch and
+  // must not read into the next one.
+  if (too_deep_ && (Sy == kSyTerm || Sy == kSyEOF)) return;
   prev_sy_end_ = sy_end_;
   TCustomSQLParser::NextSymbol();
 }

@@ -68,7 +68,7 @@ TEST_F(MSSQLScriptExtractTest, ReadsScriptFilesWithTheTSqlParser) {
 }
 
 TEST_F(MSSQLScriptExtractTest, MessagesNameTheirFileAndLine) {
-  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE LOGIN l WITH PASSWORD = 'x'\n");
+  const std::string a = dir.Write("a.sql", "CREATE TABLE t (a int)\nGO\n\nCREATE SEQUENCE s START WITH 1\n");
   const std::string b = dir.Write("b.sql", "CREATE TABLE u (a int, b %)\n");
   reader.SetScriptFileNames({a, b});
   EXPECT_FALSE(reader.ExtractDatabase());
@@ -216,6 +216,61 @@ TEST_F(MSSQLScriptExtractTest, TheUpdateScriptReadAfterItsTargetGivesTheMaster) 
     TMSSQLScriptExtract wanted, updated;
     wanted.SetScriptFileName(master);
     updated.SetScriptFileNames({target, update});
+    test::ExpectOneSchemaEitherWay(wanted, updated, TDatabaseType::dbMSSQL);
+  }
+}
+
+// The index of the first statement holding every word (compared upper-cased).
+std::size_t StatementWith(const std::vector<std::string>& aScript, std::vector<std::string> aWords) {
+  for (std::size_t i = 0; i < aScript.size(); ++i) {
+    const std::string text = AsciiUpper(aScript[i]);
+    bool all = true;
+    for (const std::string& w : aWords) all = all && text.find(w) != std::string::npos;
+    if (all) return i;
+  }
+  return aScript.size();
+}
+
+TEST_F(MSSQLScriptExtractTest, CodeWrittenBeforeWhatItReadsIsCreatedAndDroppedInOrder) {
+  // The code in the reverse order of what it reads, ahead of the tables.
+  std::vector<std::string> batches;
+  const std::string code = kFixtureCode;
+  for (std::size_t at = 0, end; (end = code.find("\nGO\n", at)) != std::string::npos; at = end + 4)
+    batches.push_back(code.substr(at, end - at));
+  std::string reversed;
+  for (auto it = batches.rbegin(); it != batches.rend(); ++it) reversed += *it + "\nGO\n";
+  const std::string tables = dir.Write("tables.sql", kFixture);
+  const std::string code_first = dir.Write("code_first.sql", reversed + kFixture);
+  for (const bool adding : {true, false}) {
+    SCOPED_TRACE(adding ? "adding the code" : "dropping the code");
+    const std::string& master = adding ? code_first : tables;
+    const std::string& target = adding ? tables : code_first;
+    TMSSQLScriptExtract from_master, from_target;
+    from_master.SetScriptFileName(master);
+    from_target.SetScriptFileName(target);
+    const test::TCompareOutcome outcome = test::CompareReaders(from_master, from_target, TDatabaseType::dbMSSQL);
+    ASSERT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
+    const std::vector<std::string>& script = outcome.Changes;
+    const std::string verb = adding ? "CREATE " : "DROP ";
+    const std::size_t twice = StatementWith(script, {verb + "FUNCTION", "TWICE"});
+    const std::size_t vt = StatementWith(script, {verb + "VIEW", "DBO.VT"});
+    const std::size_t vvt = StatementWith(script, {verb + "VIEW", "DBO.VVT"});
+    ASSERT_LT(twice, script.size()) << JoinLines(script, "\n");
+    ASSERT_LT(vt, script.size()) << JoinLines(script, "\n");
+    ASSERT_LT(vvt, script.size()) << JoinLines(script, "\n");
+    // A view comes after the function and the view it reads, and goes before them.
+    if (adding) {
+      EXPECT_LT(twice, vt) << JoinLines(script, "\n");
+      EXPECT_LT(vt, vvt) << JoinLines(script, "\n");
+    } else {
+      EXPECT_GT(twice, vt) << JoinLines(script, "\n");
+      EXPECT_GT(vt, vvt) << JoinLines(script, "\n");
+    }
+    const std::string update = dir.Write("update.sql", JoinLines(script, "\r\nGO\r\n") + "\r\nGO\r\n");
+    TMSSQLScriptExtract wanted, updated;
+    wanted.SetScriptFileName(master);
+    updated.SetScriptFileNames({target, update});
+    SCOPED_TRACE(JoinLines(script, "\n"));
     test::ExpectOneSchemaEitherWay(wanted, updated, TDatabaseType::dbMSSQL);
   }
 }

@@ -227,23 +227,18 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
   EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
 }
 
-TEST(TSqlBatchTest, StatementsNotReadYetAreSkippedToTheirBatchEnd) {
+TEST(TSqlBatchTest, ServerObjectsPassAndASystemProcedureIsNamed) {
   TMSParse p(
       "CREATE CERTIFICATE c WITH SUBJECT = 'x'\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
       "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addrolemember 'r', 'u'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
-  EXPECT_EQ(
-      p.Messages(mt_Wrn),
-      (std::vector<TMSMessage>{
-          {"Statement not read into the model, skipped to the end of its batch: CREATE CERTIFICATE C", 1,
-           mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: CREATE LOGIN L", 3, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: CREATE USER U", 5, mt_Wrn},
-          {"Statement not read into the model, skipped to the end of its batch: EXEC SP_ADDROLEMEMBER",
-           9, mt_Wrn}}));
+  // A system procedure may change rights or settings the model does not hold.
+  EXPECT_EQ(p.Messages(mt_Wrn),
+            (std::vector<TMSMessage>{{"Statement not read into the model: EXEC SP_ADDROLEMEMBER", 9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
-  EXPECT_EQ(p.Table("DBO.INNER_T"), nullptr);
+  // A statement under IF in the script runs as the script does.
+  EXPECT_NE(p.Table("DBO.INNER_T"), nullptr);
   EXPECT_NE(p.Table("DBO.T"), nullptr);
 }
 
