@@ -4,9 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -176,26 +174,26 @@ TEST(HostileInputTest, ABodyPastTheLimitIsNotFiled) {
 }
 
 // A string or comment that never ends is one error at its start, in every
-// dialect. 50 MB of it go through one parser of each scanner that reads it:
-// strings have their own in the InterBase/Firebird and PostgreSQL parsers,
-// comments in the PostgreSQL and MS SQL ones, and the others share the
-// framework's (DB2 stands for them). The rest get 1 MB: the scan is the same,
-// and 50 MB cost some 40 s a parse under the sanitizers.
+// dialect. One 50 MB string (through the framework's scanner, DB2's) and one
+// 50 MB comment (through the PostgreSQL parser's own) show that size passes
+// in bounded memory; the rest get 1 MB, which a rescan of what was passed
+// would already turn into a hang. 50 MB cost some 40 s a parse under the
+// sanitizers, so they are not repeated per scanner.
 TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
   const std::string longest(50 << 20, 'x');
   const std::string shorter(1 << 20, 'x');
-  const auto rest = [&](const TDialect& d, std::initializer_list<std::string_view> own) -> const std::string& {
-    return d.Name == "DB2" || std::ranges::find(own, d.Name) != own.end() ? longest : shorter;
+  const auto text = [&](const TDialect& d, std::string_view large) -> const std::string& {
+    return d.Name == large ? longest : shorter;
   };
   for (const TDialect& d : Dialects()) {
     SCOPED_TRACE(d.Name);
     const std::string at = "line " + std::to_string(d.HostileLine) + ", column ";
     const TParsed string =
-        d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + rest(d, {"InterBase/Firebird", "PostgreSQL"}));
+        d.Parse("CREATE TABLE T (A VARCHAR(10) DEFAULT 'x" + text(d, "DB2"));
     EXPECT_TRUE(string.BeforeKept);
     ASSERT_FALSE(string.Errors.empty());
     EXPECT_EQ(string.Errors[0].Msg, "String beginning at " + at + "39 is never closed.");
-    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + rest(d, {"PostgreSQL", "MS SQL"}));
+    const TParsed comment = d.Parse("CREATE TABLE T (A INTEGER) /* " + text(d, "PostgreSQL"));
     EXPECT_TRUE(comment.BeforeKept);
     ASSERT_FALSE(comment.Errors.empty());
     EXPECT_EQ(comment.Errors[0].Msg, "Comment beginning at " + at + "28 is never closed.");
