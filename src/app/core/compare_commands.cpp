@@ -288,6 +288,9 @@ bool TCompareCommands::UpdateDataBase() {
   if (TerminateRequested) return false;
   TCustomSQLExec* exec = hub_.Quillon.SQLExec();
   if (exec == nullptr) return false;
+  // The executor may be another than the one the command reached (a later
+  // comparison of another dialect chose it): it takes the choice now.
+  exec->BreakOnError = context_.State.BreakOnError;
   context_.View.SetRunning(true);
   context_.Log.AddToLogSum(kRunningScript);
   const bool ok = exec->ExecuteScript();
