@@ -47,6 +47,7 @@
 #include "app/gui/about_dlg.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/compare_result_views.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/sql_lexer.h"
@@ -178,6 +179,7 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   LogMemoSum->setObjectName("LogMemoSum");
   LogMemoSum->SetSleepPause(500);
   PageControlMain->addTab(LogMemoSum, "Log");
+  Results = new TCompareResultViews(*this, shell_);
 
   splitter_vtsrv_ = new QSplitter(Qt::Horizontal, this);
   splitter_vtsrv_->setObjectName("SplitterVTSrv");

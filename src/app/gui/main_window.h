@@ -36,6 +36,7 @@ namespace qln {
 
 class TAliasComboTree;
 class TAliasTreeModel;
+class TCompareResultViews;
 class TFormShowErr;
 class TQuillonShell;
 class TRunThread;
@@ -132,6 +133,8 @@ class TIBDBForm : public QMainWindow {
       *CmdSaveMetadataT, *CmdExecuteScript;
   // Pages add their commands to the Tools menu.
   QMenu* ToolsMenu = nullptr;
+  // The object tree, the difference grid and the statement and warnings trees.
+  TCompareResultViews* Results = nullptr;
 
  signals:
   void RunStarted();

@@ -1,0 +1,131 @@
+#include "app/gui/compare_result_views.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QToolBar>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "app/core/compare_commands.h"
+#include "app/core/quillon_shell.h"
+#include "app/gui/diff_grid.h"
+#include "app/gui/main_window.h"
+#include "app/gui/object_tree.h"
+#include "app/gui/update_script_panel.h"
+#include "core/script/sql_exec.h"
+#include "core/script/statement.h"
+
+namespace qln {
+
+TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
+    : QObject(&form), form_(form), shell_(shell) {
+  setObjectName("CompareResultViews");
+
+  // "DB-Tree": the object tree on the left, the grid under its strip on the right.
+  auto* page = form.findChild<QWidget*>("TabSheetDBTree");
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(2, 2, 2, 2);
+  auto* bar = new QToolBar(page);
+  bar->setObjectName("ToolBarDBTree");
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  layout->addWidget(bar);
+  auto* splitter = new QSplitter(Qt::Horizontal, page);
+  splitter->setObjectName("SplitterDBTree");
+  DBTree = new TVTDataTree(splitter);
+  auto* right = new QWidget(splitter);
+  auto* right_layout = new QVBoxLayout(right);
+  right_layout->setContentsMargins(0, 0, 0, 0);
+  right_layout->setSpacing(0);
+  auto* strip = new QHBoxLayout;
+  for (const char* side : {"   Master", "   Target"}) {
+    auto* label = new QLabel(side, right);
+    label->setStyleSheet("font-weight: bold;");
+    strip->addWidget(label, 1);
+  }
+  right_layout->addLayout(strip);
+  DiffGrid1 = new TDiffGrid(right);
+  right_layout->addWidget(DiffGrid1, 1);
+  splitter->addWidget(DBTree);
+  splitter->addWidget(right);
+  splitter->setStretchFactor(1, 2);
+  layout->addWidget(splitter, 1);
+  DBTree->SetDiffGrid(DiffGrid1);
+  CmdDBTreeExpand = new QAction("DB-Tree: Expand all", this);
+  CmdDBTreeExpand->setObjectName("CmdDBTreeExpand");
+  connect(CmdDBTreeExpand, &QAction::triggered, DBTree, &QTreeView::expandAll);
+  CmdDBTreeCollapse = new QAction("DB-Tree: Collapse all", this);
+  CmdDBTreeCollapse->setObjectName("CmdDBTreeCollapse");
+  connect(CmdDBTreeCollapse, &QAction::triggered, DBTree, &QTreeView::collapseAll);
+  bar->addAction(DBTree->ShowDiffAction());
+  bar->addAction(CmdDBTreeExpand);
+  bar->addAction(CmdDBTreeCollapse);
+
+  // "Update script": the panel takes the script memo beside its trees.
+  auto* script_page = form.findChild<QWidget*>("TabSheetUpdateScript");
+  UpdatePanel = new TUpdateScriptPanel(form.UpdMemo, form.findChild<QLabel*>("LabelLine"), script_page);
+  static_cast<QBoxLayout*>(script_page->layout())->addWidget(UpdatePanel, 1);
+  connect(UpdatePanel->CmdExecuteStatement, &QAction::triggered, this, [this] { ExecuteStatement(); });
+
+  CmdCompareUpdate = new QAction("Compare & Update (batch mode)", this);
+  CmdCompareUpdate->setObjectName("CmdCompareUpdate");
+  connect(CmdCompareUpdate, &QAction::triggered, this, [this] {
+    form_.SaveSettings();
+    TCompareCommands* commands = shell_.Commands.get();
+    form_.StartRun([commands] { return commands->CmdCompareUpdate(); });
+  });
+  form.ToolsMenu->addAction(CmdCompareUpdate);
+  form.ToolsMenu->addAction(UpdatePanel->CmdExecuteStatement);
+  // Nothing that starts a run may start while one goes.
+  connect(&form, &TIBDBForm::RunStarted, this, [this] {
+    CmdCompareUpdate->setEnabled(false);
+    UpdatePanel->CmdExecuteStatement->setEnabled(false);
+  });
+  connect(&form, &TIBDBForm::RunEnded, this, [this] {
+    CmdCompareUpdate->setEnabled(true);
+    UpdatePanel->CmdExecuteStatement->setEnabled(UpdatePanel->FocusedStatement() != nullptr);
+  });
+}
+
+void TCompareResultViews::Clear() {
+  DBTree->Model()->Clear();
+  DiffGrid1->Rows()->Clear(true, true);
+  UpdatePanel->Clear();
+}
+
+void TCompareResultViews::ShowDataTree(TCustomObjs* master, TCustomObjs* target) {
+  DBTree->BuildDataTree(master, target);
+}
+
+void TCompareResultViews::ShowStatements(TCustomSQLExec* exec) {
+  UpdatePanel->ShowStatements(exec);
+}
+
+void TCompareResultViews::ShowWarnings(const TQuillon& engine) {
+  UpdatePanel->ShowWarnings(engine);
+}
+
+void TCompareResultViews::ShowFailedStatements(const TCustomSQLExec& exec) {
+  UpdatePanel->AppendErrors(exec);
+}
+
+void TCompareResultViews::ExecuteStatement() {
+  TCustomSQLExec* exec = UpdatePanel->Exec();
+  TStatement* st = UpdatePanel->FocusedStatement();
+  if (exec == nullptr || st == nullptr || form_.Running()) return;
+  exec->BreakOnError = shell_.State.BreakOnError;
+  form_.StartRun(
+      [exec, st] {
+        st->ErrMsg.clear();
+        exec->ExecuteStatement(st);
+        return st->ErrMsg.empty();
+      },
+      [this, st](bool /*ok*/) {
+        if (!UpdatePanel->FocusStatement(st)) return;
+        UpdatePanel->FocusNext();
+      });
+}
+
+}  // namespace qln
