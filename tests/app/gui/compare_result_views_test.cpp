@@ -1,0 +1,276 @@
+// The comparison's results in the window: the object tree and the difference
+// grid after a compare of the example scripts, the statement tree in its
+// views, and a live update of an embedded Firebird database by F9 and F8.
+#include "app/gui/compare_result_views.h"
+
+#include <filesystem>
+#include <set>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "access/fib/isql_database.h"
+#include "app/gui/alias_picker.h"
+#include "app/gui/diff_grid.h"
+#include "app/gui/object_tree.h"
+#include "app/gui/update_script_panel.h"
+#include "app/gui/window_fixture.h"
+#include "core/script/sql_exec.h"
+#include "core/script/statement.h"
+
+namespace qln::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ResultViewsTest : public WindowTest {
+ protected:
+  void CompareScripts(const std::string& master, const std::string& target) {
+    MakeWindow(/*spy=*/false);
+    form->findChild<QComboBox*>("cbDbScM")->setCurrentIndex(kSourceScript);
+    form->findChild<QComboBox*>("cbDbScT")->setCurrentIndex(kSourceScript);
+    form->Master.FileName->setText(QString::fromStdString(master));
+    form->Target.FileName->setText(QString::fromStdString(target));
+    ok = RunToEnd(form->CmdCompare);
+  }
+
+  TCompareResultViews& Views() { return *form->Results; }
+  TObjectTreeModel& ObjectModel() { return *Views().DBTree->Model(); }
+
+  // The node under the top-level group of that caption with that caption.
+  QModelIndex ObjectNode(const QString& group, const QString& caption) {
+    TObjectTreeModel& model = ObjectModel();
+    for (int g = 0; g < model.rowCount(); ++g) {
+      const QModelIndex gi = model.index(g, 0);
+      if (gi.data().toString() != group) continue;
+      if (caption.isEmpty()) return gi;
+      for (int r = 0; r < model.rowCount(gi); ++r)
+        if (model.index(r, 0, gi).data().toString() == caption) return model.index(r, 0, gi);
+    }
+    return {};
+  }
+
+  int State(const QModelIndex& index) { return index.data(TObjectTreeModel::StateRole).toInt(); }
+
+  bool ok = false;
+};
+
+TEST_F(ResultViewsTest, TheExampleScriptsFillTheObjectTreeAndTheGrid) {
+  CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
+  ASSERT_TRUE(ok);
+  TObjectTreeModel& model = ObjectModel();
+  ASSERT_GT(model.rowCount(), 1);
+  EXPECT_EQ(model.index(0, 0).data().toString(), "Database");
+  EXPECT_EQ(State(model.index(0, 0)), csDatabase);
+
+  // Every kind of pair: equal, master-only, different, target-only.
+  const struct {
+    const char* Group;
+    const char* Object;
+    int State;
+  } cases[] = {
+      {"Domains", "D_ID", csEqual},         {"Domains", "D_MONEY", csMasterOnly},
+      {"Domains", "D_NAME", csDifferent},   {"Tables", "ORDERS", csMasterOnly},
+      {"Tables", "CUSTOMER", csDifferent},  {"Exceptions", "E_OLD_RULE", csTargetOnly},
+      {"Exceptions", "E_NO_STOCK", csDifferent}, {"Tables", "", csGroupChanged},
+  };
+  for (const auto& c : cases) {
+    const QModelIndex index = ObjectNode(c.Group, c.Object);
+    ASSERT_TRUE(index.isValid()) << c.Group << " " << c.Object;
+    EXPECT_EQ(State(index), c.State) << c.Object;
+  }
+  // Tables sort by name; an exception shows its message after its name.
+  const QModelIndex tables = ObjectNode("Tables", "");
+  QStringList names;
+  for (int r = 0; r < model.rowCount(tables); ++r) names << model.index(r, 0, tables).data().toString();
+  QStringList sorted = names;
+  sorted.sort(Qt::CaseSensitive);
+  EXPECT_EQ(names, sorted);
+  EXPECT_EQ(ObjectNode("Exceptions", "E_OLD_RULE").data(TObjectTreeModel::StaticTextRole).toString(),
+            "'Rule no longer in use'");
+  EXPECT_EQ(tables.data(TObjectTreeModel::StaticTextRole).toString(),
+            QString("(%1)").arg(model.rowCount(tables)));
+
+  // A master-only table lists its fields, all master-only, first under it.
+  const QModelIndex orders = ObjectNode("Tables", "ORDERS");
+  const QModelIndex fields = model.index(0, 0, orders);
+  EXPECT_EQ(fields.data().toString(), "Fields");
+  ASSERT_GT(model.rowCount(fields), 0);
+  for (int r = 0; r < model.rowCount(fields); ++r) EXPECT_EQ(State(model.index(r, 0, fields)), csMasterOnly);
+
+  // Focusing a changed table aligns both definitions; its new column is added.
+  TVTDataTree& tree = *Views().DBTree;
+  TDiffRowsModel& rows = *Views().DiffGrid1->Rows();
+  tree.setCurrentIndex(ObjectNode("Tables", "CUSTOMER"));
+  EXPECT_THAT(rows.Text1().toStdString(), HasSubstr("EMAIL"));
+  EXPECT_THAT(rows.Text2().toStdString(), HasSubstr("CUSTOMER"));
+  bool has_change = false;
+  for (const TCompareRec& rec : rows.Diff().Records()) has_change = has_change || rec.Kind != TChangeKind::ckNone;
+  EXPECT_TRUE(has_change);
+  // A master-only object fills the master side alone; a group empties the grid.
+  tree.setCurrentIndex(orders);
+  EXPECT_FALSE(rows.Source1().isEmpty());
+  EXPECT_TRUE(rows.Source2().isEmpty());
+  tree.setCurrentIndex(tables);
+  EXPECT_TRUE(rows.Source1().isEmpty());
+  EXPECT_TRUE(rows.Source2().isEmpty());
+
+  // "Show differences only" drops the equal pairs, keeps the database node.
+  tree.ShowDiffAction()->setChecked(true);
+  EXPECT_EQ(model.index(0, 0).data().toString(), "Database");
+  EXPECT_FALSE(ObjectNode("Domains", "D_ID").isValid());
+  EXPECT_TRUE(ObjectNode("Domains", "D_NAME").isValid());
+  tree.ShowDiffAction()->setChecked(false);
+  EXPECT_TRUE(ObjectNode("Domains", "D_ID").isValid());
+
+  // "Expand all" opens every node; the items are drawn, none is a widget.
+  Views().CmdDBTreeExpand->trigger();
+  EXPECT_TRUE(tree.isExpanded(tables));
+  for (int r = 0; r < model.rowCount(tables); ++r) EXPECT_EQ(tree.indexWidget(model.index(r, 0, tables)), nullptr);
+}
+
+TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
+  CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
+  ASSERT_TRUE(ok);
+  TUpdateScriptPanel& panel = *Views().UpdatePanel;
+  TCustomSQLExec* exec = panel.Exec();
+  ASSERT_NE(exec, nullptr);
+  QAbstractItemModel& model = *panel.TreeView()->model();
+
+  // Mode 0: the statements in order, without comments and commits.
+  EXPECT_EQ(panel.Mode(), 0);
+  std::vector<TStatement*> listed;
+  for (int i = 0; i < exec->StatementsCount(); ++i) {
+    TStatement* st = exec->GetStatement(i);
+    if (st->Typ != TStatType::stComment && st->Typ != TStatType::st_Commit) listed.push_back(st);
+  }
+  ASSERT_FALSE(listed.empty());
+  ASSERT_EQ(model.rowCount(), static_cast<int>(listed.size()));
+  // The first statement is focused; its line is shown and lit in the memo.
+  ASSERT_EQ(panel.FocusedStatement(), listed.front());
+  EXPECT_EQ(form->findChild<QLabel*>("LabelLine")->text(), QString("Line: %1").arg(listed.front()->Line + 1));
+  int line = -1, index = -1;
+  form->UpdMemo->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, listed.front()->Line);
+  // Every statement's Line points at its own text in the memo.
+  for (TStatement* st : listed) {
+    ASSERT_FALSE(st->Text.empty());
+    EXPECT_EQ(form->UpdMemo->text(st->Line).trimmed(), QString::fromStdString(st->Text.front()).trimmed());
+  }
+
+  // The view command cycles the views and keeps the focused statement.
+  TStatement* second = listed[1];
+  ASSERT_TRUE(panel.FocusStatement(second));
+  const std::set<QString> kinds = {"Domains", "Tables", "Views", "Procedures", "Exceptions", "Generators",
+                                   "Indices", "Primary keys", "Foreign keys", "Functions", "Triggers",
+                                   "Unique constraints", "Check constraints", "Roles", "Grants", "Other..."};
+  panel.CmdStatSeqTree->trigger();
+  EXPECT_EQ(panel.Mode(), 1);
+  EXPECT_EQ(panel.FocusedStatement(), second);
+  QStringList groups;
+  for (int r = 0; r < model.rowCount(); ++r) groups << model.index(r, 0).data().toString();
+  for (const QString& group : groups) EXPECT_TRUE(kinds.contains(group)) << group.toStdString();
+  EXPECT_TRUE(groups.contains("Tables"));
+  QStringList sorted = groups;
+  sorted.sort(Qt::CaseSensitive);
+  EXPECT_EQ(groups, sorted);
+
+  panel.CmdStatSeqTree->trigger();  // 2: actions, then kinds
+  QStringList actions;
+  for (int r = 0; r < model.rowCount(); ++r) actions << model.index(r, 0).data().toString();
+  EXPECT_TRUE(actions.contains("CREATE:"));
+  for (const QString& action : actions)
+    EXPECT_TRUE(action.endsWith(':') || action == "Other...") << action.toStdString();
+  panel.CmdStatSeqTree->trigger();  // 3
+  panel.CmdStatSeqTree->trigger();  // 4: no statement has failed
+  EXPECT_EQ(panel.Mode(), 4);
+  EXPECT_EQ(model.rowCount(), 0);
+  panel.CmdStatSeqTree->trigger();
+  EXPECT_EQ(panel.Mode(), 0);
+
+  // Disable and enable the focused statement.
+  ASSERT_TRUE(panel.FocusStatement(second));
+  EXPECT_TRUE(panel.CmdItemDisable->isEnabled());
+  EXPECT_FALSE(panel.CmdItemEnable->isEnabled());
+  panel.CmdItemDisable->trigger();
+  EXPECT_TRUE(second->Disabled);
+  EXPECT_TRUE(panel.CmdItemEnable->isEnabled());
+  panel.CmdItemEnable->trigger();
+  EXPECT_FALSE(second->Disabled);
+
+  // The next compare lets go of the statements before it frees them.
+  ok = RunToEnd(form->CmdCompare);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(model.rowCount(), static_cast<int>(listed.size()));
+}
+
+// ---- Live: the examples' target as an embedded Firebird database
+
+class LiveResultViewsTest : public ResultViewsTest {
+ protected:
+  void SetUp() override {
+    ResultViewsTest::SetUp();
+    if (!IsqlInstalled()) GTEST_SKIP() << "isql-fb is not installed";
+    target_db = PathOf("target.fdb").toStdString();
+    const std::string error = BuildDatabaseWithIsql(QLN_EXAMPLES_DIR "/target.sql", target_db);
+    ASSERT_EQ(error, "");
+  }
+
+  // The master from its script, the target from the database's alias.
+  void CompareWithTarget() {
+    MakeWindow(/*spy=*/false);
+    TDBInfoData alias;
+    alias.ID = 7;
+    alias.DbAlias = alias.Caption = "Target";
+    alias.DbPath = target_db;
+    alias.UserName = "SYSDBA";
+    alias.Password = "masterkey";
+    shell->Aliases.Add(nullptr, alias);
+    form->SyncComboBoxes();
+    form->Target.Alias->SetFocusedNode(form->Target.Alias->Tree().First());
+    form->findChild<QComboBox*>("cbDbScM")->setCurrentIndex(kSourceScript);
+    form->findChild<QComboBox*>("cbDbScT")->setCurrentIndex(0);
+    form->Master.FileName->setText(QLN_EXAMPLES_DIR "/master.sql");
+    ok = RunToEnd(form->CmdCompare);
+  }
+
+  std::string target_db;
+};
+
+TEST_F(LiveResultViewsTest, F9UpdatesTheTargetAndF8RunsOneStatement) {
+  CompareWithTarget();
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(ObjectNode("Tables", "ORDERS").isValid());
+  TUpdateScriptPanel& panel = *Views().UpdatePanel;
+  ASSERT_NE(panel.Exec(), nullptr);
+
+  // F8: the focused statement alone; the focus moves on.
+  TStatement* first = panel.FocusedStatement();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(RunToEnd(panel.CmdExecuteStatement));
+  EXPECT_TRUE(first->ErrMsg.empty()) << first->ErrMsg;
+  EXPECT_NE(panel.FocusedStatement(), first);
+
+  // Recompare, then F9 runs the whole script; the update gauge ends full.
+  ok = RunToEnd(form->CmdCompare);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(RunToEnd(form->CmdExecuteScript));
+  EXPECT_EQ(form->GaugeUpd->value(), form->GaugeUpd->maximum());
+  EXPECT_EQ(panel.WrnTree()->topLevelItemCount() > 0, panel.WrnTree()->isVisibleTo(form.get()));
+
+  ok = RunToEnd(form->CmdCompare);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(LogShows("No differences encountered"));
+}
+
+}  // namespace
+}  // namespace qln::test
