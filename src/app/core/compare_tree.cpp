@@ -30,23 +30,15 @@ std::vector<TDbObj*> ListObjects(const TObjList& list) {
   return objects;
 }
 
-template <typename TOwner>
-std::vector<TDbObj*> FieldObjects(const TOwner& owner) {
-  std::vector<TDbObj*> fields;
-  fields.reserve(owner.Flds.size());
-  for (const auto& field : owner.Flds) fields.push_back(field.get());
-  return fields;
-}
-
-// The fields of a table or a view; none for other objects.
-std::vector<TDbObj*> FieldsOf(const TDbObj* obj) {
-  if (const auto* table = dynamic_cast<const TTblData*>(obj)) return FieldObjects(*table);
-  if (const auto* view = dynamic_cast<const TViwData*>(obj)) return FieldObjects(*view);
-  return {};
-}
-
+// Tables and views list their fields under a "Fields" group.
 bool HasFields(const TDbObj* obj) {
-  return dynamic_cast<const TTblData*>(obj) != nullptr || dynamic_cast<const TViwData*>(obj) != nullptr;
+  return obj != nullptr && (obj->ObjType == dboTable || obj->ObjType == dboView);
+}
+
+std::vector<TDbObj*> FieldsOf(const TDbObj* obj) {
+  std::vector<TDbObj*> fields;
+  if (HasFields(obj)) obj->ForEachField([&fields](TDbObj& field) { fields.push_back(&field); });
+  return fields;
 }
 
 // The object of the same name and class in a list, for the "Fields" of a
@@ -54,7 +46,7 @@ bool HasFields(const TDbObj* obj) {
 TDbObj* SameNamed(const std::vector<TDbObj*>& list, const TDbObj& obj) {
   for (TDbObj* other : list)
     if (other->ObjName() == obj.ObjName() && other->Schema() == obj.Schema() &&
-        HasFields(other) && typeid(*other) == typeid(obj))
+        other->ObjType == obj.ObjType)
       return other;
   return nullptr;
 }
