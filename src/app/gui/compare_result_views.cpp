@@ -17,6 +17,7 @@
 #include "app/gui/update_script_panel.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
+#include "rtl/hooks.h"
 
 namespace qln {
 
@@ -68,6 +69,16 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   UpdatePanel = new TUpdateScriptPanel(form.UpdMemo, form.findChild<QLabel*>("LabelLine"), script_page);
   static_cast<QBoxLayout*>(script_page->layout())->addWidget(UpdatePanel, 1);
   connect(UpdatePanel->CmdExecuteStatement, &QAction::triggered, this, [this] { ExecuteStatement(); });
+  CmdUpdScriptSave = new QAction("Save update script", this);
+  CmdUpdScriptSave->setObjectName("CmdUpdScriptSave");
+  CmdUpdScriptSave->setEnabled(false);
+  connect(CmdUpdScriptSave, &QAction::triggered, this, [this] { SaveUpdateScript(); });
+  // What changed in memory can be saved again.
+  connect(UpdatePanel, &TUpdateScriptPanel::ScriptChanged, CmdUpdScriptSave, [this] {
+    CmdUpdScriptSave->setEnabled(UpdatePanel->Exec() != nullptr);
+  });
+  if (auto* script_bar = UpdatePanel->findChild<QToolBar*>("ToolBarUpdateScript"))
+    script_bar->insertAction(script_bar->actions().value(0), CmdUpdScriptSave);
 
   CmdCompareUpdate = new QAction("Compare & Update (batch mode)", this);
   CmdCompareUpdate->setObjectName("CmdCompareUpdate");
@@ -89,6 +100,17 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   });
 }
 
+bool TCompareResultViews::SaveUpdateScript() {
+  const std::string& file = shell_.State.UpdateScript;
+  if (file.empty()) {
+    DefaultShowMessage("Update-script: File name is empty...");
+    return false;
+  }
+  if (UpdatePanel->Exec() == nullptr || !shell_.Commands->SaveUpdateScript(file)) return false;
+  CmdUpdScriptSave->setEnabled(false);
+  return true;
+}
+
 void TCompareResultViews::Clear() {
   DBTree->Model()->Clear();
   DiffGrid1->Rows()->Clear(true, true);
@@ -101,6 +123,7 @@ void TCompareResultViews::ShowDataTree(TCustomObjs* master, TCustomObjs* target)
 
 void TCompareResultViews::ShowStatements(TCustomSQLExec* exec) {
   UpdatePanel->ShowStatements(exec);
+  CmdUpdScriptSave->setEnabled(false);
 }
 
 void TCompareResultViews::ShowWarnings(const TQuillon& engine) {

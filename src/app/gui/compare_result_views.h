@@ -37,11 +37,14 @@ class TCompareResultViews final : public QObject {
   // "Execute statement": the focused statement alone, on the run thread;
   // then the next node is focused.
   void ExecuteStatement();
+  // "Save update script": the script to the update-script file, in the chosen
+  // text encoding; false (and a message) when it was not saved.
+  bool SaveUpdateScript();
 
   TVTDataTree* DBTree = nullptr;
   TDiffGrid* DiffGrid1 = nullptr;
   TUpdateScriptPanel* UpdatePanel = nullptr;
-  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse;
+  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse, *CmdUpdScriptSave;
 
  private:
   TIBDBForm& form_;

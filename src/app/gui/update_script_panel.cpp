@@ -18,6 +18,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "app/core/qt_text.h"
+#include "app/core/script_edit_ops.h"
+#include "app/gui/edit_sql_dlg.h"
 #include "core/engine/quillon.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
@@ -128,6 +130,9 @@ TUpdateScriptPanel::TUpdateScriptPanel(QsciScintilla* memo, QLabel* lineLabel, Q
   CmdUpdScriptCollapse = make("CmdUpdScriptCollapse", "Update script: Collapse all");
   CmdItemEnable = make("CmdItemEnable", "Enable statement");
   CmdItemDisable = make("CmdItemDisable", "Disable statement");
+  CmdItemEdt = make("CmdItemEdt", "Edit statement");
+  CmdItemMoveUp = make("CmdItemMoveUp", "Move up");
+  CmdItemMoveDn = make("CmdItemMoveDn", "Move down");
   CmdExecuteStatement = make("CmdExecuteStatement", "Execute statement");
   CmdExecuteStatement->setShortcut(QKeySequence(Qt::Key_F8));
   auto* views = new QMenu(this);
@@ -137,12 +142,20 @@ TUpdateScriptPanel::TUpdateScriptPanel(QsciScintilla* memo, QLabel* lineLabel, Q
   connect(CmdStatSeqTree, &QAction::triggered, this, [this] { SetMode((Mode() + 1) % 5); });
   connect(CmdItemEnable, &QAction::triggered, this, [this] { SetFocusedDisabled(false); });
   connect(CmdItemDisable, &QAction::triggered, this, [this] { SetFocusedDisabled(true); });
+  connect(CmdItemMoveUp, &QAction::triggered, this, [this] { MoveFocused(true); });
+  connect(CmdItemMoveDn, &QAction::triggered, this, [this] { MoveFocused(false); });
+  connect(CmdItemEdt, &QAction::triggered, this, [this] {
+    const TStatement* st = FocusedStatement();
+    if (st == nullptr) return;
+    TEditSQLDlg dialog(st->Text, this);
+    if (dialog.exec() == QDialog::Accepted) EditFocused(dialog.Lines());
+  });
 
   auto* bar = new QToolBar(this);
   bar->setObjectName("ToolBarUpdateScript");
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  for (QAction* action :
-       {CmdStatSeqTree, CmdUpdScriptExpand, CmdUpdScriptCollapse, CmdItemEnable, CmdItemDisable, CmdExecuteStatement})
+  for (QAction* action : {CmdStatSeqTree, CmdUpdScriptExpand, CmdUpdScriptCollapse, CmdItemEnable, CmdItemDisable,
+                          CmdItemEdt, CmdItemMoveUp, CmdItemMoveDn, CmdExecuteStatement})
     bar->addAction(action);
   layout->addWidget(bar);
 
@@ -155,8 +168,9 @@ TUpdateScriptPanel::TUpdateScriptPanel(QsciScintilla* memo, QLabel* lineLabel, Q
   tree_->setUniformRowHeights(true);
   tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tree_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  tree_->addActions({CmdUpdScriptExpand, CmdUpdScriptCollapse, CmdItemEnable, CmdItemDisable, CmdStatSeqTree,
-                     CmdExecuteStatement});
+  tree_->addActions({CmdUpdScriptExpand, CmdUpdScriptCollapse, CmdItemEnable, CmdItemDisable, CmdItemEdt,
+                     CmdItemMoveDn, CmdItemMoveUp, CmdStatSeqTree, CmdExecuteStatement});
+  connect(tree_, &QTreeView::doubleClicked, CmdItemEdt, &QAction::trigger);
   connect(CmdUpdScriptExpand, &QAction::triggered, tree_, &QTreeView::expandAll);
   connect(CmdUpdScriptCollapse, &QAction::triggered, tree_, &QTreeView::collapseAll);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -254,16 +268,62 @@ void TUpdateScriptPanel::SetFocusedDisabled(bool disabled) {
     if (child->statement != nullptr) child->statement->Disabled = disabled;
   }
   model_->Refresh(index);
+  emit ScriptChanged();
   if (!node->Children.empty())
     emit model_->dataChanged(model_->index(0, 0, index),
                              model_->index(static_cast<int>(node->Children.size()) - 1, 0, index));
   FocusChanged(index);
 }
 
+std::vector<std::string> TUpdateScriptPanel::MemoLines() const {
+  QStringList lines = memo_->text().split('\n');
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(lines.size()));
+  for (QString& line : lines) {
+    if (line.endsWith('\r')) line.chop(1);
+    out.push_back(line.toStdString());
+  }
+  return out;
+}
+
+void TUpdateScriptPanel::SetMemoLines(const std::vector<std::string>& lines) {
+  const int top = memo_->firstVisibleLine();
+  light_line_ = -1;
+  memo_->setText(ToQString(JoinLines(lines, "\n") + (lines.empty() ? "" : "\n")));
+  memo_->setFirstVisibleLine(top);
+}
+
+void TUpdateScriptPanel::EditFocused(std::vector<std::string> text) {
+  TStatement* st = FocusedStatement();
+  if (st == nullptr || exec_ == nullptr) return;
+  std::vector<std::string> memo = MemoLines();
+  TScriptEditOps::EditStatement(*exec_, *st, std::move(text), memo);
+  SetMemoLines(memo);
+  model_->Refresh(tree_->currentIndex());
+  FocusChanged(tree_->currentIndex());
+  emit ScriptChanged();
+}
+
+bool TUpdateScriptPanel::MoveFocused(bool up) {
+  TStatement* st = FocusedStatement();
+  if (Mode() != 0 || st == nullptr || exec_ == nullptr) return false;
+  std::vector<std::string> memo;
+  if (!TScriptEditOps::MoveStatement(*exec_, *st, up, memo)) return false;
+  SetMemoLines(memo);
+  model_->Build(exec_, 0);
+  FocusStatement(st);
+  emit ScriptChanged();
+  return true;
+}
+
 void TUpdateScriptPanel::FocusChanged(const QModelIndex& current) {
   const TUpdNode* node = model_->Node(current);
   const TStatement* st = node != nullptr ? node->statement : nullptr;
   CmdExecuteStatement->setEnabled(st != nullptr);
+  CmdItemEdt->setEnabled(st != nullptr);
+  CmdItemMoveUp->setEnabled(st != nullptr && Mode() == 0);
+  CmdItemMoveDn->setEnabled(st != nullptr && Mode() == 0);
   if (st == nullptr) {
     CmdItemEnable->setEnabled(node != nullptr && node->StateIndex == 1);
     CmdItemDisable->setEnabled(node != nullptr && node->StateIndex == 0);

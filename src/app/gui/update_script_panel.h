@@ -7,6 +7,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <QAbstractItemModel>
 #include <QWidget>
@@ -85,12 +87,24 @@ class TUpdateScriptPanel final : public QWidget {
   QTreeView* TreeView() const { return tree_; }
   QTreeWidget* WrnTree() const { return wrn_tree_; }
   QPlainTextEdit* UpdErrMemo() const { return err_memo_; }
+  // Replaces the focused statement's text (what "Edit statement" does after
+  // its dialog's OK).
+  void EditFocused(std::vector<std::string> text);
+  // Moves the focused statement up or down; only in the sequence view.
+  bool MoveFocused(bool up);
+
   QAction *CmdStatSeqTree, *CmdUpdScriptExpand, *CmdUpdScriptCollapse, *CmdItemEnable, *CmdItemDisable,
-      *CmdExecuteStatement;
+      *CmdItemEdt, *CmdItemMoveUp, *CmdItemMoveDn, *CmdExecuteStatement;
+
+ signals:
+  // The script changed in memory (an edit, a move, an enabled or disabled statement).
+  void ScriptChanged();
 
  private:
   void FocusChanged(const QModelIndex& current);
   void UpdateWrnVisibility();
+  std::vector<std::string> MemoLines() const;
+  void SetMemoLines(const std::vector<std::string>& lines);
 
   TStatementTreeModel* model_;
   QTreeView* tree_;

@@ -4,9 +4,11 @@
 #include "app/gui/compare_result_views.h"
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -211,6 +213,82 @@ TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
   ok = RunToEnd(form->CmdCompare);
   EXPECT_TRUE(ok);
   EXPECT_EQ(model.rowCount(), static_cast<int>(listed.size()));
+}
+
+// Every listed statement's Line points at its first text line in the memo.
+void ExpectLinesInStep(TCustomSQLExec& exec, QsciScintilla& memo) {
+  for (int i = 0; i < exec.StatementsCount(); ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    if (st->Disabled || st->Text.empty() || st->Typ == TStatType::st_Commit) continue;
+    EXPECT_EQ(memo.text(st->Line).trimmed(), QString::fromStdString(st->Text.front()).trimmed())
+        << "statement " << i << " at line " << st->Line;
+  }
+}
+
+TEST_F(ResultViewsTest, EditsMovesAndSavesKeepTheMemoInStep) {
+  CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
+  ASSERT_TRUE(ok);
+  TUpdateScriptPanel& panel = *Views().UpdatePanel;
+  TCustomSQLExec& exec = *panel.Exec();
+  QsciScintilla& memo = *form->UpdMemo;
+  ExpectLinesInStep(exec, memo);
+
+  // An edit from n to n + 2 lines moves every later statement by 2.
+  TStatement* first = panel.FocusedStatement();
+  ASSERT_NE(first, nullptr);
+  std::map<const TStatement*, int> before;
+  for (int i = 0; i < exec.StatementsCount(); ++i) before[exec.GetStatement(i)] = exec.GetStatement(i)->Line;
+  std::vector<std::string> text = first->Text;
+  text.insert(text.begin() + 1, {"/* one */", "/* two */"});
+  panel.EditFocused(text);
+  EXPECT_EQ(first->Text, text);
+  for (int i = 0; i < exec.StatementsCount(); ++i) {
+    const TStatement* st = exec.GetStatement(i);
+    EXPECT_EQ(st->Line, before[st] + (st->Line > first->Line ? 2 : 0));
+  }
+  ExpectLinesInStep(exec, memo);
+  EXPECT_EQ(memo.text(first->Line + 1).trimmed(), "/* one */");
+  EXPECT_TRUE(Views().CmdUpdScriptSave->isEnabled());
+
+  // Moves exchange two statements and leave every Line at its text.
+  const int last = panel.TreeView()->model()->rowCount() - 1;
+  ASSERT_GT(last, 1);
+  panel.TreeView()->setCurrentIndex(panel.TreeView()->model()->index(last, 0));
+  TStatement* moved = panel.FocusedStatement();
+  const int at = exec.IndexOf(moved);
+  ASSERT_TRUE(panel.MoveFocused(true));
+  EXPECT_LT(exec.IndexOf(moved), at);
+  EXPECT_EQ(panel.FocusedStatement(), moved);
+  ExpectLinesInStep(exec, memo);
+  ASSERT_TRUE(panel.MoveFocused(false));
+  EXPECT_EQ(exec.IndexOf(moved), at);
+  ExpectLinesInStep(exec, memo);
+  // No move in another view.
+  panel.SetMode(1);
+  ASSERT_TRUE(panel.FocusStatement(moved));
+  EXPECT_FALSE(panel.MoveFocused(true));
+  EXPECT_EQ(exec.IndexOf(moved), at);
+  panel.SetMode(0);
+
+  // Save: the text encoding's byte-order mark first; no file name, a message.
+  const struct {
+    const char* Encoding;
+    QByteArray Mark;
+  } saves[] = {{"Unicode", QByteArray("\xFF\xFE", 2)}, {"UTF8", QByteArray("\xEF\xBB\xBF", 3)}};
+  for (const auto& save : saves) {
+    const int item = form->cbEncode->findText(save.Encoding);
+    ASSERT_GE(item, 0) << save.Encoding;
+    form->cbEncode->setCurrentIndex(item);
+    form->EditFileNameUpd->setText(PathOf(QString("saved-%1.sql").arg(save.Encoding)));
+    ASSERT_TRUE(Views().SaveUpdateScript());
+    QFile file(PathOf(QString("saved-%1.sql").arg(save.Encoding)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(save.Mark)) << save.Encoding;
+  }
+  EXPECT_FALSE(Views().CmdUpdScriptSave->isEnabled());
+  form->EditFileNameUpd->clear();
+  EXPECT_FALSE(Views().SaveUpdateScript());
+  EXPECT_THAT(prompter.Shown().back(), HasSubstr("Update-script: File name is empty..."));
 }
 
 // ---- Live: the examples' target as an embedded Firebird database
