@@ -1,6 +1,9 @@
 #include "app/gui/compare_result_views.h"
 
+#include <exception>
+
 #include <QAction>
+#include <QFileDialog>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -10,9 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/core/compare_commands.h"
+#include "app/core/db_info_data.h"
+#include "app/core/qln_data_mod.h"
 #include "app/core/quillon_shell.h"
 #include "app/gui/diff_grid.h"
+#include "app/gui/alias_picker.h"
 #include "app/gui/main_window.h"
+#include "app/gui/show_err_form.h"
 #include "app/gui/object_tree.h"
 #include "app/gui/update_script_panel.h"
 #include "core/script/sql_exec.h"
@@ -77,8 +84,20 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   connect(UpdatePanel, &TUpdateScriptPanel::ScriptChanged, CmdUpdScriptSave, [this] {
     CmdUpdScriptSave->setEnabled(UpdatePanel->Exec() != nullptr);
   });
-  if (auto* script_bar = UpdatePanel->findChild<QToolBar*>("ToolBarUpdateScript"))
-    script_bar->insertAction(script_bar->actions().value(0), CmdUpdScriptSave);
+  CmdUpdScriptLoad = new QAction("Load script from file...", this);
+  CmdUpdScriptLoad->setObjectName("CmdUpdScriptLoad");
+  connect(CmdUpdScriptLoad, &QAction::triggered, this, [this] {
+    LoadScript([this] {
+      return QFileDialog::getOpenFileName(
+          &form_, CmdUpdScriptLoad->text(), QString(),
+          "SQL-fiels (*.SQL *.sql);;DDL-files (*.DDL *.ddl);;All files (*)");
+    });
+  });
+  if (auto* script_bar = UpdatePanel->findChild<QToolBar*>("ToolBarUpdateScript")) {
+    QAction* first = script_bar->actions().value(0);
+    script_bar->insertAction(first, CmdUpdScriptLoad);
+    script_bar->insertAction(first, CmdUpdScriptSave);
+  }
 
   CmdCompareUpdate = new QAction("Compare & Update (batch mode)", this);
   CmdCompareUpdate->setObjectName("CmdCompareUpdate");
@@ -108,6 +127,54 @@ bool TCompareResultViews::SaveUpdateScript() {
   }
   if (UpdatePanel->Exec() == nullptr || !shell_.Commands->SaveUpdateScript(file)) return false;
   CmdUpdScriptSave->setEnabled(false);
+  return true;
+}
+
+bool TCompareResultViews::LoadScript(const std::function<QString()>& chooseFile) {
+  const TDBInfoData* alias = form_.ComboTreeSc->FocusedData();
+  if (alias == nullptr || alias->IsFolder()) {
+    form_.ComboTreeSc->setFocus();
+    DefaultShowMessage("Please select database to script executing...");
+    return false;
+  }
+  const TDatabaseType type = alias->DatabaseType();
+  TqlnDataMod& hub = *shell_.DataMod;
+  TSQLExec* exec = hub.GetSQLExec(type);
+  if (exec == nullptr) {
+    DefaultShowMessage("Script loading not supported for selected database...");
+    return false;
+  }
+  const QString file = chooseFile();
+  if (file.isEmpty()) return false;
+
+  UpdatePanel->Clear();
+  try {
+    hub.QLNConnection.SetConnectionType(DefaultConnectionType(type));
+  } catch (const std::exception& e) {
+    DefaultShowMessage(e.what());
+    return false;
+  }
+  hub.QLNConnection.SetDatabaseType(type);
+  alias->AssignToConnection(hub.QLNConnection);
+  hub.Quillon.SetSQLExec(exec);
+  exec->Clear();
+  exec->LoadFromFile(file.toStdString());
+  std::vector<std::string> lines;
+  exec->GetScript(lines, true);
+  form_.ShowScriptText(lines, type);
+  if (UpdatePanel->Mode() == 4) UpdatePanel->SetMode(0);
+  UpdatePanel->ShowStatements(exec);
+  CmdUpdScriptSave->setEnabled(false);
+  form_.CmdExecuteScript->setEnabled(true);
+  if (exec->MsgManager().IsMsg()) {
+    auto* messages = new TFormShowErr(&form_);
+    messages->setWindowFlag(Qt::Window);
+    messages->setWindowModality(Qt::WindowModal);
+    messages->setAttribute(Qt::WA_DeleteOnClose);
+    messages->setWindowTitle("Messages");
+    messages->ShowMessages(exec->MsgManager());
+    messages->show();
+  }
   return true;
 }
 

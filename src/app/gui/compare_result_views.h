@@ -6,7 +6,10 @@
 // The views take a run's results over once the run has returned.
 #pragma once
 
+#include <functional>
+
 #include <QObject>
+#include <QString>
 
 class QAction;
 
@@ -40,11 +43,16 @@ class TCompareResultViews final : public QObject {
   // "Save update script": the script to the update-script file, in the chosen
   // text encoding; false (and a message) when it was not saved.
   bool SaveUpdateScript();
+  // "Load script from file...": the executor of the alias chosen to save to
+  // reads a file. The engine switches to that executor only once a file is
+  // chosen: after Cancel everything stays as it was. `chooseFile` asks for
+  // the file (the open dialog); an empty answer is Cancel.
+  bool LoadScript(const std::function<QString()>& chooseFile);
 
   TVTDataTree* DBTree = nullptr;
   TDiffGrid* DiffGrid1 = nullptr;
   TUpdateScriptPanel* UpdatePanel = nullptr;
-  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse, *CmdUpdScriptSave;
+  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse, *CmdUpdScriptSave, *CmdUpdScriptLoad;
 
  private:
   TIBDBForm& form_;

@@ -291,6 +291,48 @@ TEST_F(ResultViewsTest, EditsMovesAndSavesKeepTheMemoInStep) {
   EXPECT_THAT(prompter.Shown().back(), HasSubstr("Update-script: File name is empty..."));
 }
 
+TEST_F(ResultViewsTest, LoadScriptSwitchesTheExecutorOnlyOnceAFileIsChosen) {
+  CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
+  ASSERT_TRUE(ok);
+  TUpdateScriptPanel& panel = *Views().UpdatePanel;
+  TCustomSQLExec* compared = panel.Exec();
+  const int rows = panel.TreeView()->model()->rowCount();
+
+  // No alias to run on: the message, nothing else.
+  form->ComboTreeSc->SetFocusedNode(nullptr);
+  bool asked = false;
+  EXPECT_FALSE(Views().LoadScript([&] {
+    asked = true;
+    return QString();
+  }));
+  EXPECT_FALSE(asked);
+  EXPECT_THAT(prompter.Shown().back(), HasSubstr("Please select database to script executing..."));
+
+  TDBInfoData alias;
+  alias.ID = 3;
+  alias.DbAlias = alias.Caption = "Scratch";
+  alias.DbPath = PathOf("scratch.fdb").toStdString();
+  shell->Aliases.Add(nullptr, alias);
+  form->SyncComboBoxes();
+  form->ComboTreeSc->SetFocusedNode(form->ComboTreeSc->Tree().First());
+  ASSERT_NE(form->ComboTreeSc->FocusedData(), nullptr);
+
+  // Cancel: the engine and the trees keep the compared script.
+  EXPECT_FALSE(Views().LoadScript([] { return QString(); }));
+  EXPECT_EQ(shell->DataMod->Quillon.SQLExec(), compared);
+  EXPECT_EQ(panel.Exec(), compared);
+  EXPECT_EQ(panel.TreeView()->model()->rowCount(), rows);
+
+  WriteText("loaded.sql", "CREATE TABLE X (A INTEGER);\nCREATE TABLE Y (B INTEGER);\n");
+  ASSERT_TRUE(Views().LoadScript([this] { return PathOf("loaded.sql"); }));
+  TCustomSQLExec* loaded = shell->DataMod->Quillon.SQLExec();
+  EXPECT_EQ(panel.Exec(), loaded);
+  EXPECT_EQ(panel.Mode(), 0);
+  EXPECT_EQ(panel.TreeView()->model()->rowCount(), 2);
+  EXPECT_THAT(form->UpdMemo->text().toStdString(), HasSubstr("CREATE TABLE Y"));
+  ExpectLinesInStep(*loaded, *form->UpdMemo);
+}
+
 // ---- Live: the examples' target as an embedded Firebird database
 
 class LiveResultViewsTest : public ResultViewsTest {
