@@ -12,9 +12,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "app/core/app_paths.h"
 #include "app/core/compare_commands.h"
 #include "app/core/db_info_data.h"
 #include "app/core/qln_data_mod.h"
+#include "app/core/qt_text.h"
+#include "app/core/settings_store.h"
 #include "app/core/quillon_shell.h"
 #include "app/gui/diff_grid.h"
 #include "app/gui/alias_picker.h"
@@ -27,6 +30,13 @@
 #include "rtl/hooks.h"
 
 namespace qln {
+
+namespace {
+
+constexpr char kSeparateSection[] = "ExtractMetadataSeparate";
+constexpr char kSeparateKey[] = "SaveDirectory";
+
+}  // namespace
 
 TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
     : QObject(&form), form_(form), shell_(shell) {
@@ -106,15 +116,28 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
     TCompareCommands* commands = shell_.Commands.get();
     form_.StartRun([commands] { return commands->CmdCompareUpdate(); });
   });
+  CmdExtractDbSeparate = new QAction("Extract metadata in separate files...", this);
+  CmdExtractDbSeparate->setObjectName("CmdExtractDbSeparate");
+  connect(CmdExtractDbSeparate, &QAction::triggered, this, [this] {
+    SettingsStore& settings = shell_.Settings;
+    const QString stored = ToQString(settings.ReadString(kSeparateSection, kSeparateKey, ProgramFolder().toStdString()));
+    const QString folder = QFileDialog::getExistingDirectory(&form_, "Extract Metadata in separate files", stored);
+    if (folder.isEmpty()) return;
+    settings.WriteString(kSeparateSection, kSeparateKey, folder.toStdString());
+    ExtractSeparate(folder);
+  });
+  form.ToolsMenu->addAction(CmdExtractDbSeparate);
   form.ToolsMenu->addAction(CmdCompareUpdate);
   form.ToolsMenu->addAction(UpdatePanel->CmdExecuteStatement);
   // Nothing that starts a run may start while one goes.
   connect(&form, &TIBDBForm::RunStarted, this, [this] {
     CmdCompareUpdate->setEnabled(false);
+    CmdExtractDbSeparate->setEnabled(false);
     UpdatePanel->CmdExecuteStatement->setEnabled(false);
   });
   connect(&form, &TIBDBForm::RunEnded, this, [this] {
     CmdCompareUpdate->setEnabled(true);
+    CmdExtractDbSeparate->setEnabled(true);
     UpdatePanel->CmdExecuteStatement->setEnabled(UpdatePanel->FocusedStatement() != nullptr);
   });
 }
@@ -128,6 +151,12 @@ bool TCompareResultViews::SaveUpdateScript() {
   if (UpdatePanel->Exec() == nullptr || !shell_.Commands->SaveUpdateScript(file)) return false;
   CmdUpdScriptSave->setEnabled(false);
   return true;
+}
+
+void TCompareResultViews::ExtractSeparate(const QString& folder) {
+  TCompareCommands* commands = shell_.Commands.get();
+  const std::string dir = folder.toStdString();
+  form_.StartRun([commands, dir] { return commands->CmdExtractDbSeparate(dir); });
 }
 
 bool TCompareResultViews::LoadScript(const std::function<QString()>& chooseFile) {

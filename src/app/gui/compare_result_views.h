@@ -48,11 +48,15 @@ class TCompareResultViews final : public QObject {
   // chosen: after Cancel everything stays as it was. `chooseFile` asks for
   // the file (the open dialog); an empty answer is Cancel.
   bool LoadScript(const std::function<QString()>& chooseFile);
+  // "Extract metadata in separate files...": the master's create script on
+  // the run thread, one file per object into the folder.
+  void ExtractSeparate(const QString& folder);
 
   TVTDataTree* DBTree = nullptr;
   TDiffGrid* DiffGrid1 = nullptr;
   TUpdateScriptPanel* UpdatePanel = nullptr;
-  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse, *CmdUpdScriptSave, *CmdUpdScriptLoad;
+  QAction *CmdCompareUpdate, *CmdDBTreeExpand, *CmdDBTreeCollapse, *CmdUpdScriptSave, *CmdUpdScriptLoad,
+      *CmdExtractDbSeparate;
 
  private:
   TIBDBForm& form_;

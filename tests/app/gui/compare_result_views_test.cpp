@@ -8,6 +8,7 @@
 #include <set>
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -331,6 +332,34 @@ TEST_F(ResultViewsTest, LoadScriptSwitchesTheExecutorOnlyOnceAFileIsChosen) {
   EXPECT_EQ(panel.TreeView()->model()->rowCount(), 2);
   EXPECT_THAT(form->UpdMemo->text().toStdString(), HasSubstr("CREATE TABLE Y"));
   ExpectLinesInStep(*loaded, *form->UpdMemo);
+}
+
+TEST_F(ResultViewsTest, ExtractSeparateFilesWritesOneFilePerObjectAlsoWithoutShowMetadata) {
+  MakeWindow(/*spy=*/false);
+  form->findChild<QComboBox*>("cbDbScM")->setCurrentIndex(kSourceScript);
+  form->findChild<QComboBox*>("cbDbScT")->setCurrentIndex(kSourceScript);
+  form->Master.FileName->setText(QLN_EXAMPLES_DIR "/master.sql");
+  form->Target.FileName->setText(QLN_EXAMPLES_DIR "/target.sql");
+  shell->State.ShowMetadata = false;
+  const QString folder = PathOf("separate");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  bool ended = false, result = false;
+  QObject::connect(form.get(), &TIBDBForm::RunEnded, [&](bool ok) {
+    ended = true;
+    result = ok;
+  });
+  Views().ExtractSeparate(folder);
+  ASSERT_TRUE(PumpUntil([&] { return ended; }));
+  EXPECT_TRUE(result);
+  const QStringList files = QDir(folder).entryList(QDir::Files);
+  EXPECT_TRUE(files.contains("TABLE_ORDERS_body.sql")) << files.join(", ").toStdString();
+  EXPECT_GT(files.size(), 5);
+  EXPECT_TRUE(LogShows("< Extracting finished! >"));
+
+  // A folder that is not there: the message, no run.
+  Views().ExtractSeparate(PathOf("no-such-folder"));
+  EXPECT_TRUE(PumpUntil([&] { return !form->Running(); }));
+  EXPECT_THAT(prompter.Shown().back(), HasSubstr("Directory not exists: "));
 }
 
 // ---- Live: the examples' target as an embedded Firebird database
