@@ -352,7 +352,7 @@ TEST_F(ResultViewsTest, ExtractSeparateFilesWritesOneFilePerObjectAlsoWithoutSho
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   EXPECT_TRUE(result);
   const QStringList files = QDir(folder).entryList(QDir::Files);
-  EXPECT_TRUE(files.contains("TABLE_ORDERS_body.sql")) << files.join(", ").toStdString();
+  EXPECT_TRUE(files.contains("table_ORDERS_body.sql")) << files.join(", ").toStdString();
   EXPECT_GT(files.size(), 5);
   EXPECT_TRUE(LogShows("< Extracting finished! >"));
 
