@@ -133,11 +133,13 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   connect(&form, &TIBDBForm::RunStarted, this, [this] {
     CmdCompareUpdate->setEnabled(false);
     CmdExtractDbSeparate->setEnabled(false);
+    UpdatePanel->SetRunning(true);
     UpdatePanel->CmdExecuteStatement->setEnabled(false);
   });
   connect(&form, &TIBDBForm::RunEnded, this, [this] {
     CmdCompareUpdate->setEnabled(true);
     CmdExtractDbSeparate->setEnabled(true);
+    UpdatePanel->SetRunning(false);
     UpdatePanel->CmdExecuteStatement->setEnabled(UpdatePanel->FocusedStatement() != nullptr);
   });
 }

@@ -69,6 +69,11 @@ QModelIndex TStatementTreeModel::IndexOf(const TUpdNode* node) const {
   return createIndex(node->Row(), 0, const_cast<TUpdNode*>(node));
 }
 
+void TStatementTreeModel::SetRunning(bool running) {
+  running_ = running;
+  if (!running && rowCount() > 0) emit layoutChanged();
+}
+
 void TStatementTreeModel::Refresh(const QModelIndex& index) {
   emit dataChanged(index, index);
 }
@@ -99,6 +104,7 @@ QVariant TStatementTreeModel::data(const QModelIndex& index, int role) const {
   const TUpdNode* node = Node(index);
   if (node == nullptr) return {};
   const TStatement* st = node->statement;
+  if (running_ && role != Qt::DisplayRole) return {};
   switch (role) {
     case Qt::DisplayRole: return ToQString(node->Text());
     case Qt::ForegroundRole:

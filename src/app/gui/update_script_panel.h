@@ -44,6 +44,9 @@ class TStatementTreeModel final : public QAbstractItemModel {
   QModelIndex IndexOf(const TUpdNode* node) const;
   // The node's row changed (its state or its statement's flags).
   void Refresh(const QModelIndex& index);
+  // While a run executes statements it writes their error texts: the tree
+  // does not read them meanwhile.
+  void SetRunning(bool running);
 
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
@@ -53,6 +56,7 @@ class TStatementTreeModel final : public QAbstractItemModel {
 
  private:
   TUpdateTreeBuilder builder_;
+  bool running_ = false;
 };
 
 class TUpdateScriptPanel final : public QWidget {
@@ -84,6 +88,7 @@ class TUpdateScriptPanel final : public QWidget {
   // Marks the focused node's statement (or a group's direct children) disabled or enabled.
   void SetFocusedDisabled(bool disabled);
 
+  void SetRunning(bool running) { model_->SetRunning(running); }
   QTreeView* TreeView() const { return tree_; }
   QTreeWidget* WrnTree() const { return wrn_tree_; }
   QPlainTextEdit* UpdErrMemo() const { return err_memo_; }
