@@ -6,6 +6,7 @@
 #include <QCollator>
 #include <QString>
 
+#include "app/core/profile_data.h"
 #include "app/core/qt_text.h"
 #include "core/model/constraint.h"
 #include "core/model/database_obj.h"
@@ -358,6 +359,222 @@ std::pair<std::string, std::string> TCompareTree::NodeDefinitions(const TCompare
   if (master != nullptr) texts.first = WithDescription(master->SourceDef(), master);
   if (target != nullptr) texts.second = WithDescription(target->SourceDef(), target);
   return texts;
+}
+
+// ---- Exclusions and links
+
+TDbObject TCompareTree::CompCfgObjType(const TDbObj& obj) {
+  if (dynamic_cast<const TObjListGroup*>(&obj) != nullptr || dynamic_cast<const TDependObj*>(&obj) != nullptr ||
+      dynamic_cast<const TDataBaseObj*>(&obj) != nullptr)
+    return dboUnknown;
+  if (dynamic_cast<const TCtrData*>(&obj) != nullptr) return dboConstraint;
+  switch (obj.ObjType) {
+    case dboField: {
+      const TDbObj* owner = obj.FieldOwner();
+      return owner != nullptr && owner->ObjType == dboTable ? dboField : dboUnknown;
+    }
+    case dboTable: case dboDomain: case dboView: case dboProcedure: case dboTrigger: case dboEvent: case dboRole:
+    case dboSchema: case dboIndex: case dboGenerator: case dboGrant: case dboPublication: case dboRule:
+    case dboDefault: case dboPackage:
+      return obj.ObjType;
+    default:
+      return dboUnknown;
+  }
+}
+
+namespace {
+
+// What an exclusion item names: the object's key, or a field's table and name.
+void ExclusionNames(const TDbObj& obj, std::string& obj1, std::string& fld1) {
+  if (obj.ObjType == dboField && obj.FieldOwner() != nullptr) {
+    obj1 = obj.FieldOwner()->ObjKeyDef();
+    fld1 = obj.ObjName();
+  } else {
+    obj1 = obj.ObjKeyDef();
+    fld1.clear();
+  }
+}
+
+}  // namespace
+
+bool TCompareTree::ExcludeObj(TDbObj& obj) {
+  const TDbObject kind = CompCfgObjType(obj);
+  if (kind == dboUnknown || ProfileData == nullptr) return false;
+  obj.CompExclude = true;
+  auto item = std::make_unique<TCompCfgItem>();
+  item->ItemType = TCompCfgType::cfcExcludeObject;
+  item->ObjType = kind;
+  ExclusionNames(obj, item->Obj1, item->Fld1);
+  ProfileData->AddCompCfgItem(std::move(item));  // an equal item is there already: dropped
+  return true;
+}
+
+bool TCompareTree::IncludeObj(TDbObj& obj) {
+  const TDbObject kind = CompCfgObjType(obj);
+  if (kind == dboUnknown || ProfileData == nullptr) return false;
+  obj.CompExclude = false;
+  std::string obj1, fld1;
+  ExclusionNames(obj, obj1, fld1);
+  auto& items = ProfileData->CompCfg;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const TCompCfgItem& item = **it;
+    if (item.ItemType == TCompCfgType::cfcExcludeObject && item.ObjType == kind && item.Obj1 == obj1 &&
+        item.Fld1 == fld1) {
+      items.erase(std::next(it).base());
+      break;
+    }
+  }
+  return true;
+}
+
+void TCompareTree::SetExclude(TCompareTreeNode& node, bool exclude) {
+  if (ProfileData == nullptr || node.Obj == nullptr) return;
+  for (TDbObj* obj : {node.Obj, node.Obj->RefObj()}) {
+    if (obj == nullptr || obj->CompExclude == exclude) continue;
+    if (exclude ? ExcludeObj(*obj) : IncludeObj(*obj)) ProfileModified = true;
+  }
+}
+
+void TCompareTree::RemoveLinkItem(const TDbObj& master, const TDbObj& target) {
+  if (ProfileData == nullptr) return;
+  auto& items = ProfileData->CompCfg;
+  std::erase_if(items, [&](const std::unique_ptr<TCompCfgItem>& item) {
+    return item->ItemType == TCompCfgType::cfcLinkTable && item->Obj1 == master.ObjKeyDef() &&
+           item->Obj2 == target.ObjKeyDef();
+  });
+}
+
+void TCompareTree::RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target) {
+  node.Children.clear();
+  BuildDepend(node, node.Obj);
+  BuildFields(node, master, target);
+}
+
+void TCompareTree::UnlinkNode(TCompareTreeNode& node) {
+  TDbObj* o = node.Obj;
+  TDbObj* r = o != nullptr ? o->RefObj() : nullptr;
+  if (r == nullptr || node.Parent == nullptr) return;
+  TCompareTreeNode& parent = *node.Parent;
+  auto split = std::make_unique<TCompareTreeNode>();
+  split->Obj = r;
+  split->StateIndex = csMasterOnly;
+  split->Parent = &parent;
+  TCompareTreeNode* master_node = split.get();
+  parent.Children.insert(parent.Children.begin() + node.Row(), std::move(split));
+  node.StateIndex = csTargetOnly;
+  for (TDbObj* side : {r, o})
+    for (TDbObj* field : FieldsOf(side)) field->SetRefObj(nullptr);
+  o->SetRefObj(nullptr);
+  r->SetRefObj(nullptr);
+  RebuildChildren(node, nullptr, o);
+  RebuildChildren(*master_node, r, nullptr);
+  if (parent.Obj != nullptr && dynamic_cast<TObjListGroup*>(parent.Obj) != nullptr) parent.StateIndex = csGroupChanged;
+}
+
+void TCompareTree::ApplyObjRef(TDbObj* obj1, TDbObj* obj2) {
+  if (obj1 == nullptr || (obj2 != nullptr && obj1->RefObj() == obj2)) return;
+  const auto split = [this](TDbObj* obj) {
+    TDbObj* other = obj->RefObj();
+    if (other == nullptr) return;
+    const bool master = obj->Objs() == m_objs_;
+    RemoveLinkItem(master ? *obj : *other, master ? *other : *obj);
+    if (TCompareTreeNode* node = FindObjNode(obj)) UnlinkNode(*node);
+    else {
+      obj->SetRefObj(nullptr);
+      other->SetRefObj(nullptr);
+    }
+    ProfileModified = true;
+  };
+  split(obj1);
+  if (obj2 == nullptr) return;
+  split(obj2);
+
+  TDbObj* master = obj1->Objs() == m_objs_ ? obj1 : obj2;
+  TDbObj* target = master == obj1 ? obj2 : obj1;
+  TCompareTreeNode* keep = FindObjNode(obj1);
+  if (TCompareTreeNode* gone = FindObjNode(obj2); gone != nullptr && gone->Parent != nullptr && gone != keep)
+    gone->Parent->Children.erase(gone->Parent->Children.begin() + gone->Row());
+  master->SetRefObj(target);
+  target->SetRefObj(master);
+  // The fields of two linked tables pair by name.
+  for (TDbObj* field : FieldsOf(master))
+    if (TDbObj* same = target->FindField(field->ObjName())) {
+      field->SetRefObj(same);
+      same->SetRefObj(field);
+    }
+  if (ProfileData != nullptr) {
+    auto item = std::make_unique<TCompCfgItem>();
+    item->ItemType = TCompCfgType::cfcLinkTable;
+    item->ObjType = master->ObjType;
+    item->Obj1 = master->ObjKeyDef();
+    item->Obj2 = target->ObjKeyDef();
+    ProfileData->AddCompCfgItem(std::move(item));
+    ProfileModified = true;
+  }
+  if (keep == nullptr) return;
+  keep->Obj = target;
+  keep->StateIndex = master->CompareDef() == target->CompareDef() ? csEqual : csDifferent;
+  RebuildChildren(*keep, master, target);
+}
+
+TDbObj* TCompareTree::FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name,
+                                   const std::string& field) const {
+  const TObjList* list = nullptr;
+  switch (kind) {
+    case dboTable: case dboField: list = &objs.Tbl; break;
+    case dboProcedure: list = &objs.Prc; break;
+    case dboTrigger: list = &objs.Trg; break;
+    case dboIndex: list = &objs.Idx; break;
+    case dboDomain: list = &objs.Dmn; break;
+    case dboView: list = &objs.Viw; break;
+    case dboGenerator: list = &objs.Gnr; break;
+    case dboEvent: list = &objs.Evt; break;
+    case dboConstraint: list = &objs.Ctr; break;
+    case dboRole: list = &objs.Rol; break;
+    default: return nullptr;
+  }
+  TDbObj* obj = list->Find(name);
+  if (obj != nullptr && kind == dboField) return obj->FindField(field);
+  return obj;
+}
+
+void TCompareTree::Set_CompCfg() {
+  if (ProfileData == nullptr || m_objs_ == nullptr || t_objs_ == nullptr) return;
+  // Items that the links add go to the end: only those present at the start are applied.
+  const std::size_t count = ProfileData->CompCfg.size();
+  for (std::size_t i = 0; i < count && i < ProfileData->CompCfg.size(); ++i) {
+    TCompCfgItem& item = *ProfileData->CompCfg[i];
+    switch (item.ItemType) {
+      case TCompCfgType::cfcLinkTable: {
+        TDbObj* m = m_objs_->Tbl.Find(item.Obj1);
+        TDbObj* t = t_objs_->Tbl.Find(item.Obj2);
+        if (m != nullptr && t != nullptr)
+          ApplyObjRef(m, t);
+        else
+          item.Invalid = true;
+        break;
+      }
+      case TCompCfgType::cfcLinkField: {
+        TDbObj* m = FindModelObj(*m_objs_, dboField, item.Obj1, item.Fld1);
+        TDbObj* t = FindModelObj(*t_objs_, dboField, item.Obj2, item.Fld2);
+        if (m == nullptr || t == nullptr) {
+          item.Invalid = true;
+          break;
+        }
+        m->SetRefObj(t);
+        t->SetRefObj(m);
+        break;
+      }
+      case TCompCfgType::cfcExcludeObject:
+        // Set on the model objects themselves: an object the tree does not
+        // show ("Show differences only") is left out all the same.
+        for (TCustomObjs* objs : {m_objs_, t_objs_})
+          if (TDbObj* obj = FindModelObj(*objs, item.ObjType, item.Obj1, item.Fld1)) obj->CompExclude = true;
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 int GetObjImageIndex(const TDbObj& obj) {

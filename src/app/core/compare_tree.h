@@ -18,6 +18,7 @@
 namespace qln {
 
 class TCustomObjs;
+class TProfileData;
 
 // The state of a node.
 enum TCompareState : int {
@@ -78,12 +79,35 @@ class TCompareTree {
   // definitions, each with its description as a trailing comment.
   static std::pair<std::string, std::string> NodeDefinitions(const TCompareTreeNode& node);
 
+  // ---- With a profile: exclusions and links made by hand, recorded in the
+  // profile's comparison items.
+  TProfileData* ProfileData = nullptr;  // not owned
+  bool ProfileModified = false;
+  // The kind an exclusion records; dboUnknown for objects that cannot be
+  // excluded (exceptions, functions, groups, dependency entries).
+  static TDbObject CompCfgObjType(const TDbObj& obj);
+  // Excludes or includes the node's object and its counterpart.
+  void SetExclude(TCompareTreeNode& node, bool exclude);
+  bool ExcludeObj(TDbObj& obj);
+  bool IncludeObj(TDbObj& obj);
+  // Links two tables of the two models as counterparts (obj2 null: splits
+  // obj1's pair and forgets the link the profile recorded for it).
+  void ApplyObjRef(TDbObj* obj1, TDbObj* obj2);
+  // Splits a pair's node into a master-only node before it and a target-only one.
+  void UnlinkNode(TCompareTreeNode& node);
+  // Applies the profile's items to the models and the tree: links, and
+  // exclusions (set on the model objects, shown or not).
+  void Set_CompCfg();
+
  private:
   void BuildObj(TCompareTreeNode& root, TDbObject groupKind, const std::vector<TDbObj*>& m,
                 const std::vector<TDbObj*>& t, bool ShowDiff);
   void BuildFields(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
   void BuildDepend(TCompareTreeNode& root, TDbObj* obj);
   TDbObj* Own(std::unique_ptr<TDbObj> obj);
+  TDbObj* FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name, const std::string& field) const;
+  void RemoveLinkItem(const TDbObj& master, const TDbObj& target);
+  void RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
 
   TCompareTreeNode root_;
   TCustomObjs* m_objs_ = nullptr;

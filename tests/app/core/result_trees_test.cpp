@@ -1,11 +1,13 @@
 // The comparison object tree and the statement tree on models and scripts
 // built in code.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/core/compare_tree.h"
+#include "app/core/profile_data.h"
 #include "app/core/update_tree_builder.h"
 #include "core/model/constraint.h"
 #include "core/model/model_builder.h"
@@ -127,6 +129,133 @@ TEST(CompareTree, NotNullGoesWithTheChecksAndAPlainKeyNowhere) {
     EXPECT_EQ(tree.FindObjNode(obj), nullptr);
   }
   EXPECT_EQ(keys, 1);
+}
+
+// ---- With a profile
+
+int CountItems(const TProfileData& profile, TCompCfgType type) {
+  return static_cast<int>(std::count_if(profile.CompCfg.begin(), profile.CompCfg.end(),
+                                        [type](const auto& item) { return item->ItemType == type; }));
+}
+
+TEST(CompareTreeProfile, ExcludingAPairMarksBothAndRecordsOneItem) {
+  TComparePair p;
+  for (test::TModelBuilder* side : {&p.Master, &p.Target}) {
+    side->Table("T", {"ID"});
+    side->Exception("E");
+  }
+  p.Pair();
+  TProfileData profile;
+  TCompareTree tree;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  TCompareTreeNode* node = tree.FindObjNode(p.Target.Objs().GetTable("T"));
+  ASSERT_NE(node, nullptr);
+  tree.SetExclude(*node, true);  // without a profile: nothing
+  EXPECT_FALSE(node->Obj->CompExclude);
+
+  tree.ProfileData = &profile;
+  tree.SetExclude(*node, true);
+  EXPECT_TRUE(p.Target.Objs().GetTable("T")->CompExclude);
+  EXPECT_TRUE(p.Master.Objs().GetTable("T")->CompExclude);
+  EXPECT_EQ(CountItems(profile, TCompCfgType::cfcExcludeObject), 1);
+  EXPECT_TRUE(tree.ProfileModified);
+  tree.SetExclude(*node, false);
+  EXPECT_FALSE(p.Master.Objs().GetTable("T")->CompExclude);
+  EXPECT_TRUE(profile.CompCfg.empty());
+
+  // Exceptions cannot be excluded.
+  TCompareTreeNode* exception = tree.FindObjNode(p.Target.Objs().Exc.Find("E"));
+  ASSERT_NE(exception, nullptr);
+  tree.SetExclude(*exception, true);
+  EXPECT_FALSE(exception->Obj->CompExclude);
+  EXPECT_TRUE(profile.CompCfg.empty());
+}
+
+TEST(CompareTreeProfile, LinkingAndUnlinkingTablesByHand) {
+  TComparePair p;
+  p.Master.Table("A", {"ID", "NAME"});
+  p.Target.Table("B", {"ID", "NAME", "EXTRA"});
+  p.Master.Table("C", {"ID"});
+  p.Target.Table("C", {"ID"});
+  p.Pair();
+  TProfileData profile;
+  TCompareTree tree;
+  tree.ProfileData = &profile;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  TDbObj* a = p.Master.Objs().GetTable("A");
+  TDbObj* b = p.Target.Objs().GetTable("B");
+  TDbObj* mc = p.Master.Objs().GetTable("C");
+  TDbObj* tc = p.Target.Objs().GetTable("C");
+  const TCompareTreeNode* tables = Child(tree.Root(), "Tables");
+  ASSERT_EQ(tables->Children.size(), 3u);
+
+  // Master-only A linked to target-only B: one node, fields paired by name.
+  tree.ApplyObjRef(a, b);
+  ASSERT_EQ(tables->Children.size(), 2u);
+  TCompareTreeNode* ab = tree.FindObjNode(a);
+  ASSERT_NE(ab, nullptr);
+  EXPECT_EQ(ab->Obj, b);
+  EXPECT_EQ(ab->StateIndex, csDifferent);
+  EXPECT_EQ(a->RefObj(), b);
+  EXPECT_EQ(a->FindField("NAME")->RefObj(), b->FindField("NAME"));
+  EXPECT_EQ(b->FindField("EXTRA")->RefObj(), nullptr);
+  ASSERT_EQ(CountItems(profile, TCompCfgType::cfcLinkTable), 1);
+  EXPECT_EQ(profile.CompCfg.front()->Obj1, a->ObjKeyDef());
+  EXPECT_EQ(profile.CompCfg.front()->Obj2, b->ObjKeyDef());
+  const TCompareTreeNode* fields = ab->Children.front().get();
+  EXPECT_EQ(TCompareTree::Text(*fields), "Fields");
+  EXPECT_EQ(fields->Children.size(), 3u);
+
+  // Linking A to the paired C splits both pairs first.
+  tree.ApplyObjRef(a, tc);
+  EXPECT_EQ(a->RefObj(), tc);
+  EXPECT_EQ(mc->RefObj(), nullptr);
+  EXPECT_EQ(b->RefObj(), nullptr);
+  EXPECT_EQ(tree.FindObjNode(b)->StateIndex, csTargetOnly);
+  EXPECT_EQ(tree.FindObjNode(mc)->StateIndex, csMasterOnly);
+  EXPECT_EQ(CountItems(profile, TCompCfgType::cfcLinkTable), 1);  // A-B went with its pair
+
+  // " < None >": the pair splits and its item goes.
+  tree.ApplyObjRef(a, nullptr);
+  EXPECT_EQ(a->RefObj(), nullptr);
+  EXPECT_EQ(tc->RefObj(), nullptr);
+  EXPECT_EQ(tree.FindObjNode(a)->StateIndex, csMasterOnly);
+  EXPECT_EQ(tree.FindObjNode(tc)->StateIndex, csTargetOnly);
+  EXPECT_EQ(CountItems(profile, TCompCfgType::cfcLinkTable), 0);
+  EXPECT_EQ(tables->Children.size(), 4u);
+}
+
+TEST(CompareTreeProfile, ItemsReplayOnTheModelsAlsoWithoutNodes) {
+  TComparePair p;
+  p.Master.Table("SAME", {"ID"});
+  p.Target.Table("SAME", {"ID"});
+  p.Master.Table("OLD", {"ID"});
+  p.Target.Table("NEW", {"ID"});
+  p.Pair();
+  TProfileData profile;
+  const auto add = [&profile](TCompCfgType type, TDbObject kind, std::string obj1, std::string obj2) {
+    auto item = std::make_unique<TCompCfgItem>();
+    item->ItemType = type;
+    item->ObjType = kind;
+    item->Obj1 = std::move(obj1);
+    item->Obj2 = std::move(obj2);
+    profile.AddCompCfgItem(std::move(item));
+  };
+  TDbObj* same = p.Master.Objs().GetTable("SAME");
+  add(TCompCfgType::cfcExcludeObject, dboTable, same->ObjKeyDef(), "");
+  add(TCompCfgType::cfcLinkTable, dboTable, "MISSING", "NEW");
+  add(TCompCfgType::cfcLinkTable, dboTable, p.Master.Objs().GetTable("OLD")->ObjKeyDef(),
+      p.Target.Objs().GetTable("NEW")->ObjKeyDef());
+  TCompareTree tree;
+  tree.ProfileData = &profile;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), true);  // SAME has no node
+  ASSERT_EQ(tree.FindObjNode(same), nullptr);
+  tree.Set_CompCfg();
+  EXPECT_TRUE(same->CompExclude);
+  EXPECT_TRUE(p.Target.Objs().GetTable("SAME")->CompExclude);
+  EXPECT_TRUE(profile.CompCfg[1]->Invalid);
+  EXPECT_FALSE(profile.CompCfg[2]->Invalid);
+  EXPECT_EQ(p.Master.Objs().GetTable("OLD")->RefObj(), p.Target.Objs().GetTable("NEW"));
 }
 
 // ---- The statement tree
