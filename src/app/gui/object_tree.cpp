@@ -165,6 +165,24 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
   collapse_all_ = popup_->addAction("Collapse all");
   collapse_all_->setObjectName("CmdDBTreeCollapseAll");
   connect(collapse_all_, &QAction::triggered, this, &QTreeView::collapseAll);
+  popup_->addSeparator();
+  // Exclusions are recorded in the attached profile: without one they do nothing.
+  const auto exclude = [this](bool excluded) {
+    QModelIndexList nodes = selectionModel()->selectedIndexes();
+    if (nodes.isEmpty() && currentIndex().isValid()) nodes << currentIndex();
+    for (const QModelIndex& index : nodes)
+      if (TCompareTreeNode* node = model_->Node(index)) model_->Tree().SetExclude(*node, excluded);
+    viewport()->update();
+  };
+  QAction* exclude_obj = popup_->addAction("Exclude object");
+  connect(exclude_obj, &QAction::triggered, this, [exclude] { exclude(true); });
+  QAction* include_obj = popup_->addAction("Include object");
+  connect(include_obj, &QAction::triggered, this, [exclude] { exclude(false); });
+  connect(popup_, &QMenu::aboutToShow, this, [this, exclude_obj, include_obj] {
+    const bool profile = model_->Tree().ProfileData != nullptr;
+    exclude_obj->setEnabled(profile);
+    include_obj->setEnabled(profile);
+  });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { popup_->popup(viewport()->mapToGlobal(at)); });
