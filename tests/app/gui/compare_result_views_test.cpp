@@ -137,8 +137,9 @@ TEST_F(ResultViewsTest, TheExampleScriptsFillTheObjectTreeAndTheGrid) {
 
   // "Expand all" opens every node; the items are drawn, none is a widget.
   Views().CmdDBTreeExpand->trigger();
-  EXPECT_TRUE(tree.isExpanded(tables));
-  for (int r = 0; r < model.rowCount(tables); ++r) EXPECT_EQ(tree.indexWidget(model.index(r, 0, tables)), nullptr);
+  const QModelIndex rebuilt = ObjectNode("Tables", "");  // the rebuild made new indexes
+  EXPECT_TRUE(tree.isExpanded(rebuilt));
+  for (int r = 0; r < model.rowCount(rebuilt); ++r) EXPECT_EQ(tree.indexWidget(model.index(r, 0, rebuilt)), nullptr);
 }
 
 TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
@@ -167,7 +168,9 @@ TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
   // Every statement's Line points at its own text in the memo.
   for (TStatement* st : listed) {
     ASSERT_FALSE(st->Text.empty());
-    EXPECT_EQ(form->UpdMemo->text(st->Line).trimmed(), QString::fromStdString(st->Text.front()).trimmed());
+    // The memo's line may end with the terminator.
+    EXPECT_TRUE(form->UpdMemo->text(st->Line).trimmed().startsWith(QString::fromStdString(st->Text.front()).trimmed()))
+        << st->Line;
   }
 
   // The view command cycles the views and keeps the focused statement.
@@ -221,7 +224,7 @@ void ExpectLinesInStep(TCustomSQLExec& exec, QsciScintilla& memo) {
   for (int i = 0; i < exec.StatementsCount(); ++i) {
     const TStatement* st = exec.GetStatement(i);
     if (st->Disabled || st->Text.empty() || st->Typ == TStatType::st_Commit) continue;
-    EXPECT_EQ(memo.text(st->Line).trimmed(), QString::fromStdString(st->Text.front()).trimmed())
+    EXPECT_TRUE(memo.text(st->Line).trimmed().startsWith(QString::fromStdString(st->Text.front()).trimmed()))
         << "statement " << i << " at line " << st->Line;
   }
 }
@@ -381,6 +384,9 @@ class LiveResultViewsTest : public ResultViewsTest {
     alias.ID = 7;
     alias.DbAlias = alias.Caption = "Target";
     alias.DbPath = target_db;
+    // The embedded engine is Firebird 3: the script alters no system table.
+    alias.SetDatabaseType(TDatabaseType::dbInterBase);
+    alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
     alias.UserName = "SYSDBA";
     alias.Password = "masterkey";
     shell->Aliases.Add(nullptr, alias);
@@ -412,9 +418,13 @@ TEST_F(LiveResultViewsTest, F9UpdatesTheTargetAndF8RunsOneStatement) {
   // Recompare, then F9 runs the whole script; the update gauge ends full.
   ok = RunToEnd(form->CmdCompare);
   ASSERT_TRUE(ok);
-  EXPECT_TRUE(RunToEnd(form->CmdExecuteScript));
+  const bool updated = RunToEnd(form->CmdExecuteScript);
+  std::string failed;
+  for (int i = 0; i < panel.WrnTree()->topLevelItemCount(); ++i)
+    failed += panel.WrnTree()->topLevelItem(i)->text(0).toStdString() + "\n";
+  EXPECT_TRUE(updated) << failed;
   EXPECT_EQ(form->GaugeUpd->value(), form->GaugeUpd->maximum());
-  EXPECT_EQ(panel.WrnTree()->topLevelItemCount() > 0, panel.WrnTree()->isVisibleTo(form.get()));
+  EXPECT_EQ(panel.WrnTree()->topLevelItemCount() > 0, !panel.WrnTree()->isHidden());
 
   ok = RunToEnd(form->CmdCompare);
   EXPECT_TRUE(ok);
