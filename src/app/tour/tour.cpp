@@ -23,6 +23,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -147,7 +148,10 @@ class TTour {
 
   void Compare(TIBDBForm& form) {
     bool ended = false;
-    QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    // Disconnected on the way out: a later run must not write to this frame.
+    const QMetaObject::Connection connection =
+        QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    const auto disconnect = qScopeGuard([&connection] { QObject::disconnect(connection); });
     form.CmdCompare->trigger();
     // Held half-way through the master: the gauge stands part-way and Terminate is enabled.
     if (!QTest::qWaitFor([this] { return Hub->Paused.try_acquire(); }, kWaitMs)) Fail("the compare never paused");
