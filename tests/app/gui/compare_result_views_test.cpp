@@ -142,6 +142,20 @@ TEST_F(ResultViewsTest, TheExampleScriptsFillTheObjectTreeAndTheGrid) {
   for (int r = 0; r < model.rowCount(rebuilt); ++r) EXPECT_EQ(tree.indexWidget(model.index(r, 0, rebuilt)), nullptr);
 }
 
+TEST_F(ResultViewsTest, TheMetadataPanesShowNoRunOfBlankLines) {
+  CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
+  ASSERT_TRUE(ok);
+  for (QsciScintilla* pane : {form->MemoMetaDataM, form->MemoMetaDataT}) {
+    const QStringList lines = pane->text().split('\n');
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_FALSE(lines.front().trimmed().isEmpty());
+    for (qsizetype i = 1; i < lines.size() - 1; ++i)
+      EXPECT_FALSE(lines[i].trimmed().isEmpty() && lines[i - 1].trimmed().isEmpty())
+          << pane->objectName().toStdString() << " line " << i;
+  }
+  EXPECT_THAT(form->MemoMetaDataM->text().toStdString(), HasSubstr("CREATE TABLE ORDERS"));
+}
+
 TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
   CompareScripts(QLN_EXAMPLES_DIR "/master.sql", QLN_EXAMPLES_DIR "/target.sql");
   ASSERT_TRUE(ok);
