@@ -238,7 +238,9 @@ bool TSQLExec::ExecuteScript() {
   uncommitted_data_statements_ = 0;
   Query();
   DoLogNextLine(std::string(exec_text::kUpdating));
-  DoProgressUpdate(0, StatementsCount() - 1);
+  // Progress counts the statements done, so the gauge is full after the last
+  // one, also for a script of one statement.
+  DoProgressUpdate(0, StatementsCount());
 
   bool result = true;
   bool terminated = false;
@@ -264,7 +266,7 @@ bool TSQLExec::ExecuteScript() {
     } else {
       DoLogNextLine(std::string(exec_text::kSkipping) + ": " + st->Caption());
     }
-    DoProgressUpdate(i, StatementsCount() - 1);
+    DoProgressUpdate(i + 1, StatementsCount());
     DoAfterStatementExecute(i);
     DoProcessMessages();
     if (connection_ == nullptr) break;  // freed by a handler

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 
 #include <QDir>
@@ -288,6 +289,9 @@ bool TCompareCommands::UpdateDataBase() {
   if (TerminateRequested) return false;
   TCustomSQLExec* exec = hub_.Quillon.SQLExec();
   if (exec == nullptr) return false;
+  // The executor may be another than the one the command reached (a later
+  // comparison of another dialect chose it): it takes the choice now.
+  exec->BreakOnError = context_.State.BreakOnError;
   context_.View.SetRunning(true);
   context_.Log.AddToLogSum(kRunningScript);
   const bool ok = exec->ExecuteScript();
@@ -359,6 +363,28 @@ bool TCompareCommands::RunWholeDatabaseMode(bool TMainState::*aMode, std::string
 
 bool TCompareCommands::CmdDBCreateScript() {
   return RunWholeDatabaseMode(&TMainState::DBCreateScript, kExtractDone, kExtractFailed);
+}
+
+bool TCompareCommands::CmdExtractDbSeparate(const std::string& aFolder) {
+  std::error_code error;
+  if (aFolder.empty() || !std::filesystem::is_directory(aFolder, error)) {
+    Refuse("Directory not exists: " + aFolder);
+    return false;
+  }
+  Log("Extract database...");
+  TerminateRequested = false;
+  context_.View.ClearLogs();
+  TMainState& state = context_.State;
+  state.DBCreateScript = true;
+  std::string& save_dir = hub_.DBStructure1.Metadata()->MetadataSaveDir;
+  save_dir = aFolder;
+  const bool ok = CompareDataBase() && !TerminateRequested;
+  Log(ok ? kExtractDone : kExtractFailed);
+  save_dir.clear();
+  state.DBCreateScript = false;
+  Log(kProcessDone);
+  TerminateRequested = false;
+  return ok;
 }
 
 bool TCompareCommands::CmdDropObjects() {

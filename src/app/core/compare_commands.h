@@ -50,6 +50,10 @@ class TCompareCommands {
   bool CmdCompareUpdate(const std::string& aFirstPassRecord = {});
   bool CmdDBCreateScript();
   bool CmdDropObjects();
+  // "Extract metadata in separate files...": the master's create script run,
+  // writing one file per object into aFolder (also with "Show metadata"
+  // unchecked). The update script is not saved.
+  bool CmdExtractDbSeparate(const std::string& aFolder);
   // Asks the running readers, parsers and executors to stop at their next poll.
   void CmdTerminate();
   // "Break on error": the executor the engine holds at this moment takes it.

@@ -306,6 +306,13 @@ void TqlnDataMod::QuillonAfterExtract(TObject* /*Sender*/) {
   TRunView& view = context_.View;
   TObjs* master = DBStructure1.Metadata();
   TObjs* target = DBStructure2.Metadata();
+  // The per-object files are written while the master's script is, so it is
+  // written whenever they are asked for, shown or not.
+  if (!context_.State.ShowMetadata && !master->MetadataSaveDir.empty()) {
+    Quillon.IBServerOptions().SQLDialect = master->IBServerOptions().SQLDialect;
+    QuillonLogNextLine(this, std::string(kExtractingMetadata) + master->ConnectionOptions().DatabaseName);
+    master->ExtractMetadata();
+  }
   if (context_.State.ShowMetadata) {
     Quillon.IBServerOptions().SQLDialect = master->IBServerOptions().SQLDialect;
     QuillonLogNextLine(this, std::string(kExtractingMetadata) + master->ConnectionOptions().DatabaseName);

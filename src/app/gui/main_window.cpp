@@ -48,6 +48,7 @@
 #include "app/gui/alias_panel.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/compare_result_views.h"
 #include "app/gui/dialect_lists.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/show_err_form.h"
@@ -59,6 +60,7 @@
 #include "core/vocabulary/qln_encoding.h"
 #include "rtl/encoding.h"
 #include "rtl/hooks.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -109,6 +111,27 @@ QString JoinedLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
     text += ToQString(line);
     text += '\n';
+  }
+  return text;
+}
+
+// A model's script for its pane: each entry's lines (an entry ending in a
+// line break ends in a blank line), with a run of blank lines shown as one:
+// the writer separates its sections by blank entries, and empty sections
+// would otherwise leave gaps of several lines between statements.
+QString MetadataPaneText(const std::vector<std::string>& entries) {
+  QString text;
+  bool blank = true;  // no blank line at the top either
+  const auto add = [&text, &blank](const std::string& line) {
+    const bool empty = line.find_first_not_of(" \t") == std::string::npos;
+    if (empty && blank) return;
+    text += ToQString(line);
+    text += '\n';
+    blank = empty;
+  };
+  for (const std::string& entry : entries) {
+    for (const std::string& line : SplitLines(entry)) add(line);
+    if (entry.empty() || entry.ends_with('\n') || entry.ends_with('\r')) add({});
   }
   return text;
 }
@@ -173,6 +196,7 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   LogMemoSum->setObjectName("LogMemoSum");
   LogMemoSum->SetSleepPause(500);
   PageControlMain->addTab(LogMemoSum, "Log");
+  Results = new TCompareResultViews(*this, shell_);
 
   splitter_vtsrv_ = new QSplitter(Qt::Horizontal, this);
   splitter_vtsrv_->setObjectName("SplitterVTSrv");
@@ -931,8 +955,8 @@ void TIBDBForm::ClearResultViews() {
 }
 
 void TIBDBForm::ShowMetadataText(const std::vector<std::string>& master, const std::vector<std::string>& target) {
-  MemoMetaDataM->setText(JoinedLines(master));
-  MemoMetaDataT->setText(JoinedLines(target));
+  MemoMetaDataM->setText(MetadataPaneText(master));
+  MemoMetaDataT->setText(MetadataPaneText(target));
 }
 
 void TIBDBForm::ShowScriptText(const std::vector<std::string>& lines, TDatabaseType dialect) {

@@ -38,6 +38,7 @@ class TAliasComboTree;
 class TAliasPanel;
 class TAliasTree;
 class TAliasTreeModel;
+class TCompareResultViews;
 class TFormShowErr;
 class TQuillonShell;
 class TRunThread;
@@ -138,6 +139,8 @@ class TIBDBForm : public QMainWindow {
   // Pages add their commands to the Tools menu.
   QMenu* ToolsMenu = nullptr;
   QMenu* DatabaseMenu = nullptr;
+  // The object tree, the difference grid and the statement and warnings trees.
+  TCompareResultViews* Results = nullptr;
 
  signals:
   void RunStarted();

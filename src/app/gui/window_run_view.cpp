@@ -6,8 +6,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include "app/gui/compare_result_views.h"
 #include "app/gui/main_window.h"
 #include "app/gui/thread_log_views.h"
+#include "core/model/objs.h"
 #include "core/script/sql_exec.h"
 
 namespace qln {
@@ -98,15 +100,34 @@ void TWindowRunView::ClearResults() {
     std::lock_guard lock(mutex_);
     results_ = {};
   }
-  Send([this] { form_->ClearResultViews(); });
+  Send([this] {
+    // The trees let go of the models and statements the run is about to free.
+    form_->Results->Clear();
+    form_->ClearResultViews();
+  });
 }
 
 void TWindowRunView::ShowMetadata(const std::vector<std::string>& master, const std::vector<std::string>& target) {
   Keep([&](TResults& r) { r.Metadata.emplace(master, target); });
 }
 
+void TWindowRunView::ShowDataTree(const TObjs* master, const TObjs* target) {
+  Keep([&](TResults& r) { r.DataTree.emplace(master, target); });
+}
+
 void TWindowRunView::ShowUpdateScript(const std::vector<std::string>& lines, const TCustomSQLExec& exec) {
-  Keep([&](TResults& r) { r.Script.emplace(lines, exec.DatabaseType()); });
+  Keep([&](TResults& r) {
+    r.Script.emplace(lines, exec.DatabaseType());
+    r.Exec = &exec;
+  });
+}
+
+void TWindowRunView::ShowWarnings(const TQuillon& engine) {
+  Keep([&](TResults& r) { r.Warnings = &engine; });
+}
+
+void TWindowRunView::ShowFailedStatements(const TCustomSQLExec& exec) {
+  Keep([&](TResults& r) { r.Failed = &exec; });
 }
 
 void TWindowRunView::ShowMessages(const TMsgManager& /*messages*/) {
@@ -127,6 +148,13 @@ void TWindowRunView::ShowResults() {
   }
   if (results.Metadata) form_->ShowMetadataText(results.Metadata->first, results.Metadata->second);
   if (results.Script) form_->ShowScriptText(results.Script->first, results.Script->second);
+  TCompareResultViews& views = *form_->Results;
+  // The trees take over what the run left (the engine's objects and statements).
+  if (results.DataTree)
+    views.ShowDataTree(const_cast<TObjs*>(results.DataTree->first), const_cast<TObjs*>(results.DataTree->second));
+  if (results.Exec != nullptr) views.ShowStatements(const_cast<TCustomSQLExec*>(results.Exec));
+  if (results.Warnings != nullptr) views.ShowWarnings(*results.Warnings);
+  if (results.Failed != nullptr) views.ShowFailedStatements(*results.Failed);
   if (results.Messages) form_->ShowCmpMsg();
 }
 

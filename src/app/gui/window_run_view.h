@@ -35,7 +35,10 @@ class TWindowRunView final : public TRunView {
   void SetUpdateGauge(int value, int max_value) override;
   void ClearResults() override;
   void ShowMetadata(const std::vector<std::string>& master, const std::vector<std::string>& target) override;
+  void ShowDataTree(const TObjs* master, const TObjs* target) override;
   void ShowUpdateScript(const std::vector<std::string>& lines, const TCustomSQLExec& exec) override;
+  void ShowWarnings(const TQuillon& engine) override;
+  void ShowFailedStatements(const TCustomSQLExec& exec) override;
   void ShowMessages(const TMsgManager& messages) override;
   void SelectScriptAlias(const std::string& alias) override;
 
@@ -46,6 +49,11 @@ class TWindowRunView final : public TRunView {
   struct TResults {
     std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> Metadata;
     std::optional<std::pair<std::vector<std::string>, TDatabaseType>> Script;
+    // The engine's objects the trees show; they live until the next run clears them.
+    std::optional<std::pair<const TObjs*, const TObjs*>> DataTree;
+    const TCustomSQLExec* Exec = nullptr;
+    const TQuillon* Warnings = nullptr;
+    const TCustomSQLExec* Failed = nullptr;
     bool Messages = false;
   };
 

@@ -28,7 +28,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -48,10 +50,14 @@
 #include "app/gui/alias_panel.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/compare_result_views.h"
+#include "app/gui/diff_grid.h"
 #include "app/gui/main_window.h"
-#include "app/gui/table_data_comparer_page.h"
+#include "app/gui/object_tree.h"
 #include "app/gui/sql_editor_page.h"
+#include "app/gui/table_data_comparer_page.h"
 #include "app/gui/thread_log_views.h"
+#include "app/gui/update_script_panel.h"
 #include "app/gui/window_start.h"
 
 namespace qln {
@@ -110,8 +116,13 @@ class TTour {
     Grab(form, "log");
     ClickTab(form.PageControlCompare, "Metadata");
     Grab(form, "metadata");
+    DBTree(form);
     ClickTab(form.PageControlMain, "Update script");
     Grab(form, "update-script");
+    form.Results->UpdatePanel->SetMode(2);
+    Grab(form, "update-script-actions");
+    form.Results->UpdatePanel->SetMode(0);
+    UpdateTarget(form);
     ClickTab(form.PageControlMain, "Log");
     Grab(form, "summary-log");
     TableDataComparer(form);
@@ -305,6 +316,44 @@ class TTour {
     start();
     if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("a run of the SQL editor never ended");
     QObject::disconnect(connection);
+  }
+
+  // The object tree with a changed table focused: its two definitions side
+  // by side in the grid.
+  void DBTree(TIBDBForm& form) {
+    ClickTab(form.PageControlCompare, "DB-Tree");
+    TVTDataTree& tree = *form.Results->DBTree;
+    tree.expandAll();
+    QAbstractItemModel& model = *tree.model();
+    QModelIndex changed;
+    for (QModelIndex index = model.index(0, 0); index.isValid() && !changed.isValid(); index = tree.indexBelow(index))
+      if (index.data().toString() == "CUSTOMER" && index.data(TObjectTreeModel::StateRole).toInt() == csDifferent)
+        changed = index;
+    if (!changed.isValid()) {
+      Fail("no changed table CUSTOMER in the object tree");
+      return;
+    }
+    tree.collapseAll();
+    tree.setFocus();
+    tree.setCurrentIndex(changed);
+    tree.scrollTo(changed);
+    if (form.Results->DiffGrid1->Rows()->Diff().Count() == 0) Fail("the grid shows no difference of CUSTOMER");
+    Grab(form, "db-tree");
+  }
+
+  // F9: the script runs on the target; the log tells how it went.
+  void UpdateTarget(TIBDBForm& form) {
+    bool ended = false;
+    const auto connection = QObject::connect(&form, &TIBDBForm::RunEnded, &form, [&ended] { ended = true; });
+    form.CmdExecuteScript->trigger();
+    if (!QTest::qWaitFor([&ended] { return ended; }, kWaitMs)) Fail("the update never ended");
+    QObject::disconnect(connection);
+    if (form.GaugeUpd->value() != form.GaugeUpd->maximum()) Fail("the update gauge is not full after the update");
+    Grab(form, "update-done");
+    ClickTab(form.PageControlMain, "Compare");
+    form.PageControlCompare->setCurrentIndex(0);
+    Grab(form, "log-after-f9");
+    ClickTab(form.PageControlMain, "Update script");
   }
 
   void About(TIBDBForm& form) {

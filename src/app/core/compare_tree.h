@@ -1,0 +1,123 @@
+// The comparison as one tree: a "Database" node, one group per object kind,
+// one node per object standing for a master object and its target
+// counterpart (or for an object of one side alone), each object's "Fields"
+// and its "Use of..." and "Use in..." dependencies. A node's state tells
+// whether the pair is equal or different, or on which side the object alone
+// exists. The tree holds the models' objects without owning them; the group
+// and database objects it makes are its own.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model/db_object.h"
+#include "core/vocabulary/types.h"
+
+namespace qln {
+
+class TCustomObjs;
+class TProfileData;
+
+// The state of a node.
+enum TCompareState : int {
+  csDepend = -1,      // "Use of..." / "Use in..." group or entry
+  csDatabase = 0,     // the database node
+  csEqual = 1,        // equal pair, or a group without differences
+  csMasterOnly = 2,   // only in the master
+  csDifferent = 3,    // a pair whose comparison texts differ
+  csTargetOnly = 4,   // only in the target
+  csGroupChanged = 5  // a group holding a node in state 2, 3 or 4
+};
+
+// The object of a group node: its kind (dboTblLIst ...) and its caption, which
+// may depend on the model's dialect.
+class TObjListGroup final : public TDbObj {
+ public:
+  TObjListGroup(TCustomObjs* aObjs, TDbObject aKind);
+  std::string_view ClassName() const override { return "TObjListGroup"; }
+  std::string Caption() const override;
+};
+
+struct TCompareTreeNode {
+  TDbObj* Obj = nullptr;  // not owned; for a pair the target object
+  int StateIndex = csEqual;
+  TCompareTreeNode* Parent = nullptr;
+  std::vector<std::unique_ptr<TCompareTreeNode>> Children;
+
+  int Row() const;
+  TCompareTreeNode* AddChild(TDbObj* obj, int state, bool first = false);
+};
+
+class TCompareTree {
+ public:
+  TCompareTree();
+  ~TCompareTree();
+  TCompareTree(const TCompareTree&) = delete;
+  TCompareTree& operator=(const TCompareTree&) = delete;
+
+  // Rebuilds the tree from both models (not owned); with ShowDiff only the
+  // differences remain.
+  void BuildDataTree(TCustomObjs* MObjs, TCustomObjs* TObjs, bool ShowDiff);
+  // Forgets both models and every node.
+  void Clear();
+
+  // The invisible root: its children are the top-level nodes.
+  const TCompareTreeNode& Root() const { return root_; }
+  TCompareTreeNode& Root() { return root_; }
+  TCustomObjs* MasterObjs() const { return m_objs_; }
+  TCustomObjs* TargetObjs() const { return t_objs_; }
+  bool ShowDiff() const { return show_diff_; }
+
+  // The caption, and the text shown after it (a group's count, a field's type ...).
+  static std::string Text(const TCompareTreeNode& node);
+  static std::string StaticText(const TCompareTreeNode& node);
+  // The first node, in tree order, standing for obj (also as a pair's master).
+  TCompareTreeNode* FindObjNode(const TDbObj* obj);
+  // What the difference view shows for a node: the master's and the target's
+  // definitions, each with its description as a trailing comment.
+  static std::pair<std::string, std::string> NodeDefinitions(const TCompareTreeNode& node);
+
+  // ---- With a profile: exclusions and links made by hand, recorded in the
+  // profile's comparison items.
+  TProfileData* ProfileData = nullptr;  // not owned
+  bool ProfileModified = false;
+  // The kind an exclusion records; dboUnknown for objects that cannot be
+  // excluded (exceptions, functions, groups, dependency entries).
+  static TDbObject CompCfgObjType(const TDbObj& obj);
+  // Excludes or includes the node's object and its counterpart.
+  void SetExclude(TCompareTreeNode& node, bool exclude);
+  bool ExcludeObj(TDbObj& obj);
+  bool IncludeObj(TDbObj& obj);
+  // Links two tables of the two models as counterparts (obj2 null: splits
+  // obj1's pair and forgets the link the profile recorded for it).
+  void ApplyObjRef(TDbObj* obj1, TDbObj* obj2);
+  // Splits a pair's node into a master-only node before it and a target-only one.
+  void UnlinkNode(TCompareTreeNode& node);
+  // Applies the profile's items to the models and the tree: links, and
+  // exclusions (set on the model objects, shown or not).
+  void Set_CompCfg();
+
+ private:
+  void BuildObj(TCompareTreeNode& root, TDbObject groupKind, const std::vector<TDbObj*>& m,
+                const std::vector<TDbObj*>& t, bool ShowDiff);
+  void BuildFields(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
+  void BuildDepend(TCompareTreeNode& root, TDbObj* obj);
+  TDbObj* Own(std::unique_ptr<TDbObj> obj);
+  TDbObj* FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name, const std::string& field) const;
+  void RemoveLinkItem(const TDbObj& master, const TDbObj& target);
+  void RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
+
+  TCompareTreeNode root_;
+  TCustomObjs* m_objs_ = nullptr;
+  TCustomObjs* t_objs_ = nullptr;
+  bool show_diff_ = false;
+  // The group and database objects of the current build.
+  std::vector<std::unique_ptr<TDbObj>> owned_;
+};
+
+// The image of an object by its kind; -1 for a kind without one.
+int GetObjImageIndex(const TDbObj& obj);
+
+}  // namespace qln

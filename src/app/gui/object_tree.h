@@ -1,0 +1,70 @@
+// The "DB-Tree" page's object tree: TObjectTreeModel shows a TCompareTree,
+// TVTDataTree is the view. Focusing a node loads the master's and the
+// target's definitions into the difference grid; its popup menu rebuilds the
+// tree with "Show differences only" and expands or collapses it. Everything
+// is drawn from the model on request: no widget per item.
+#pragma once
+
+#include <QAbstractItemModel>
+#include <QTreeView>
+
+#include "app/core/compare_tree.h"
+
+class QAction;
+class QMenu;
+
+namespace qln {
+
+class TDiffGrid;
+
+class TObjectTreeModel final : public QAbstractItemModel {
+  Q_OBJECT
+
+ public:
+  // Roles beside the display text.
+  enum { StaticTextRole = Qt::UserRole + 1, StateRole, ExcludedRole };
+
+  explicit TObjectTreeModel(QObject* parent = nullptr);
+
+  TCompareTree& Tree() { return tree_; }
+  // Rebuilds the tree from both models (not owned; either may be null).
+  void Build(TCustomObjs* master, TCustomObjs* target, bool showDiff);
+  void Clear();
+  TCompareTreeNode* Node(const QModelIndex& index) const;
+  QModelIndex IndexOf(const TCompareTreeNode* node) const;
+
+  QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+  QModelIndex parent(const QModelIndex& child) const override;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+
+ private:
+  TCompareTree tree_;
+};
+
+class TVTDataTree final : public QTreeView {
+  Q_OBJECT
+
+ public:
+  explicit TVTDataTree(QWidget* parent = nullptr);
+
+  TObjectTreeModel* Model() const { return model_; }
+  // The grid the focused node's definitions go to (not owned).
+  void SetDiffGrid(TDiffGrid* grid) { diff_grid_ = grid; }
+  void BuildDataTree(TCustomObjs* master, TCustomObjs* target);
+  QAction* ShowDiffAction() const { return show_diff_; }
+  QAction* ExpandAllAction() const { return expand_all_; }
+  QAction* CollapseAllAction() const { return collapse_all_; }
+
+ private:
+  void FocusChanged(const QModelIndex& current);
+  void Rebuild();
+
+  TObjectTreeModel* model_;
+  TDiffGrid* diff_grid_ = nullptr;
+  QMenu* popup_;
+  QAction *show_diff_, *expand_all_, *collapse_all_;
+};
+
+}  // namespace qln
