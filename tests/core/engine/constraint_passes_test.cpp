@@ -407,34 +407,45 @@ TEST(IndexPassesTest, MSSQLComparesDefinitionsWithoutLetterCase) {
 
 // MariaDB refuses to drop the index a foreign key needs while no other
 // serves it: the master's index that serves the key is made first, and the
-// index the server made for the key may be gone with that.
+// index the server made for the key may be gone with that. IF EXISTS is
+// written only for the servers that know it (version 5: MariaDB among them).
 TEST(IndexPassesTest, MySQLIndexAForeignKeyNeedsGoesOnceAnotherServesTheKey) {
-  TEngineRig rig(dbMySQL);
-  auto fill = [](std::string_view fk_index, bool other_index) {
-    return [fk_index, other_index](TObjs& m) {
-      AddTable(m, "authors", {"id"});
-      AddTable(m, "books", {"id", "author_id", "price"});
-      AddConstraint(m, ctPKey, "", "authors", {"id"});
-      AddForeignKey(m, "fk_author", "books", {"author_id"}, "authors", {"id"});
-      AddIndex(m, fk_index, "books", {"author_id"});
-      if (other_index) AddIndex(m, "idx_price", "books", {"price"});
+  const struct {
+    TMySQLServerVersionType Version;
+    std::string_view DropNeeded;
+  } cases[] = {{TMySQLServerVersionType::st_MySQL_5x, "DROP INDEX IF EXISTS `author_id`"},
+               {TMySQLServerVersionType::st_MySQL_4x, "DROP INDEX `author_id`"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToString(c.Version));
+    TEngineRig rig(dbMySQL);
+    rig.Engine.MySQLServerOptions().SQLServerVersion = c.Version;
+    auto fill = [&c](std::string_view fk_index, bool other_index) {
+      return [&c, fk_index, other_index](TObjs& m) {
+        m.MySQLServerOptions().SQLServerVersion = c.Version;
+        AddTable(m, "authors", {"id"});
+        AddTable(m, "books", {"id", "author_id", "price"});
+        AddConstraint(m, ctPKey, "", "authors", {"id"});
+        AddForeignKey(m, "fk_author", "books", {"author_id"}, "authors", {"id"});
+        AddIndex(m, fk_index, "books", {"author_id"});
+        if (other_index) AddIndex(m, "idx_price", "books", {"price"});
+      };
     };
-  };
-  rig.Master.Fill = fill("idx_author", false);
-  rig.Target.Fill = fill("author_id", true);
-  rig.Engine.ExtractAndCompareDatabases();
-  const std::vector<std::string> script = KeyStatements(rig.Exec);
-  const int create = PositionOf(script, "`idx_author`");
-  // The server drops the index it made for the key by itself once another serves it.
-  const int drop_needed = PositionOf(script, "DROP INDEX IF EXISTS `author_id`");
-  const int drop_other = PositionOf(script, "DROP INDEX `idx_price`");
-  ASSERT_GE(create, 0);
-  ASSERT_GE(drop_needed, 0);
-  ASSERT_GE(drop_other, 0);
-  EXPECT_LT(create, drop_needed);
-  // An index no key needs goes where indexes go, before those made.
-  EXPECT_LT(drop_other, create);
-  EXPECT_EQ(script.size(), 3u);
+    rig.Master.Fill = fill("idx_author", false);
+    rig.Target.Fill = fill("author_id", true);
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> script = KeyStatements(rig.Exec);
+    const int create = PositionOf(script, "`idx_author`");
+    // The server drops the index it made for the key by itself once another serves it.
+    const int drop_needed = PositionOf(script, c.DropNeeded);
+    const int drop_other = PositionOf(script, "DROP INDEX `idx_price`");
+    ASSERT_GE(create, 0);
+    ASSERT_GE(drop_needed, 0);
+    ASSERT_GE(drop_other, 0);
+    EXPECT_LT(create, drop_needed);
+    // An index no key needs goes where indexes go, before those made.
+    EXPECT_LT(drop_other, create);
+    EXPECT_EQ(script.size(), 3u);
+  }
 }
 
 }  // namespace
