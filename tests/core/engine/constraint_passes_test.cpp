@@ -405,6 +405,41 @@ TEST(IndexPassesTest, MSSQLComparesDefinitionsWithoutLetterCase) {
   }
 }
 
+// MySQL refuses DROP PRIMARY KEY while the key holds the AUTO_INCREMENT
+// column; dropping the column takes the key along, so the key gets no
+// statement of its own. A key that outlives its columns' drop is dropped.
+TEST(ConstraintPassesTest, MySQLAutoIncrementKeyGoesWithItsColumn) {
+  const struct {
+    const char* What;
+    bool KeepsColumn;
+    bool AutoIncrement;
+    bool DropsKey;
+  } cases[] = {{"the key's column dropped", false, true, false},
+               {"the key's column kept", true, true, true},
+               {"no AUTO_INCREMENT", false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TEngineRig rig(dbMySQL);
+    rig.Master.Fill = [&c](TObjs& m) {
+      if (!c.KeepsColumn) {
+        AddTable(m, "friends", {"created_at"});
+        return;
+      }
+      AddTable(m, "friends", {"id", "created_at"});
+      AddConstraint(m, ctUnique, "uq_id", "friends", {"id"});
+    };
+    rig.Target.Fill = [&c](TObjs& m) {
+      TTblData& t = AddTable(m, "friends", {"id", "created_at"});
+      t.Flds[0]->AutoInc = c.AutoIncrement;
+      AddConstraint(m, ctPKey, "", "friends", {"id"});
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> script = rig.Statements();
+    EXPECT_EQ(PositionOf(script, "DROP PRIMARY KEY") >= 0, c.DropsKey) << ::testing::PrintToString(script);
+    if (!c.KeepsColumn) EXPECT_GE(PositionOf(script, "DROP id"), 0) << ::testing::PrintToString(script);
+  }
+}
+
 // MariaDB refuses to drop the index a foreign key needs while no other
 // serves it: the master's index that serves the key is made first, and the
 // index the server made for the key may be gone with that. IF EXISTS is
