@@ -78,7 +78,7 @@ constexpr THandWrittenCase kCases[] = {
      "  check (json_valid(doc) or doc is null));"},
     {"ColumnChecksJsonAndFulltext",
      "create table t (id int primary key, doc json default (json_array()), k json check (json_length(k) > 0),\n"
-     "  s varchar(20) check (s in ('a','b')) comment 'kind', title varchar(40), fulltext key ft_title (title),\n"
+     "  s varchar(20) comment 'kind' check (s in ('a','b')), title varchar(40), fulltext key ft_title (title),\n"
      "  constraint chk_s check (s <> 'c'));"},
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
