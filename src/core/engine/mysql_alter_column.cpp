@@ -19,10 +19,10 @@ namespace {
 // "ALTER TABLE t MODIFY COLUMN c <definition> [COMMENT '...']" for the master
 // column m, the names quoted (a keyword such as ORDER fails unquoted).
 std::string ModifyColumn(const TQuillon& Quillon, const TFldData& m) {
-  std::string s = "ALTER TABLE " + m.AlterTableRef() + " MODIFY COLUMN " + Quillon.QuoteIdent(m.ObjName()) +
-                  " " + m.TypeDef();
-  if (!m.Description.empty()) s += " COMMENT " + DBQuotedStr(m.Description, TDatabaseType::dbMySQL);
-  return s;
+  const std::string comment =
+      m.Description.empty() ? std::string() : " COMMENT " + DBQuotedStr(m.Description, TDatabaseType::dbMySQL);
+  return "ALTER TABLE " + m.AlterTableRef() + " MODIFY COLUMN " + Quillon.QuoteIdent(m.ObjName()) + " " +
+         m.MySQLFldTypeDef(comment);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/model/compare_run.h"
+#include "core/model/field.h"
 #include "core/model/objs.h"
 #include "core/options/ib_options.h"
 #include "core/script/sql_exec.h"
@@ -428,8 +429,40 @@ void TCtrData::DoBeforeCreate() {
   }
 }
 
+namespace {
+
+// MySQL refuses to drop a primary key that keys the table's AUTO_INCREMENT
+// column ("there can be only one auto column and it must be defined as a
+// key"). When the script drops every column of the key, or the table, the
+// server takes the key along with them, so the key needs no statement.
+bool MySQLKeyGoesWithItsColumns(const TCtrData& key) {
+  if (key.DatabaseType() != dbMySQL || key.ctType() != TConstraintType::ctPKey || key.Objs() == nullptr) return false;
+  const auto* table = dynamic_cast<const TTblData*>(key.Objs()->Tbl.Find(key.TblName()));
+  if (table == nullptr) return false;
+  bool auto_increment = false;
+  for (const auto& col : key.Flds)
+    if (const TFldData* f = table->FindFld(col.Name); f != nullptr && f->AutoInc) auto_increment = true;
+  if (!auto_increment) return false;
+  const TCustomObjs* master = key.Objs()->ObjsMaster();
+  const TDbObj* master_table = table->RefObj();
+  if (master_table == nullptr && master != nullptr) master_table = master->Tbl.Find(table->ObjKeyDef());
+  const auto* kept = dynamic_cast<const TTblData*>(master_table);
+  if (kept == nullptr) return master != nullptr;  // the table goes
+  for (const auto& col : key.Flds)
+    if (kept->FindFld(col.Name) != nullptr) return false;
+  return true;
+}
+
+}  // namespace
+
 void TCtrData::DoDropDependDef() {
   if (!ObjCreated()) return;
+  if (MySQLKeyGoesWithItsColumns(*this)) {
+    DoBeforeDrop();  // the foreign keys that reference it go first all the same
+    SetObjCreated(false);
+    if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) run->Dropped(*this);
+    return;
+  }
   // A key the dialect can name in no statement (unnamed, without the server's
   // name, and no way to find that name at run time) stays: marking it dropped
   // would let a second one be added beside it, which the server refuses for a

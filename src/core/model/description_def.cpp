@@ -327,7 +327,7 @@ std::string MySQLDescription(const TDbObj& obj) {
   const auto* column = dynamic_cast<const TFldData*>(&obj);
   if (column == nullptr || OwnerKind(obj) != TFieldOwner::Table) return {};
   return "ALTER TABLE " + obj.QuoteIdent(column->OwnName) + " MODIFY COLUMN " +
-         obj.QuoteIdent(obj.ObjName()) + " " + column->TypeDef() + " COMMENT " + literal;
+         obj.QuoteIdent(obj.ObjName()) + " " + column->MySQLFldTypeDef(" COMMENT " + literal);
 }
 
 }  // namespace

@@ -411,7 +411,7 @@ std::string TFldData::ASAFldTypeDef() const {
   return s;
 }
 
-std::string TFldData::MySQLFldTypeDef() const {
+std::string TFldData::MySQLFldTypeDef(std::string_view comment_clause) const {
   std::string s(DBFieldTypeName(FieldType));
   if (IsOneOf(FieldType, {iftVarchar, iftChar, iftBinary, iftNationalChar, iftVarBinary})) {
     if (CharLength != 0) s += Len(CharLength);
@@ -440,6 +440,9 @@ std::string TFldData::MySQLFldTypeDef() const {
     s += " DEFAULT " + def;
   }
   if (AutoInc) s += " AUTO_INCREMENT";
+  s += comment_clause;
+  // The column's own check (MariaDB's json_valid of a JSON column among them).
+  if (!CheckDef.empty()) s += " CHECK " + CheckDef;
   return s;
 }
 

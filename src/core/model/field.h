@@ -157,7 +157,9 @@ class TFldData : public TDbObj {
   std::string TypeDef() const;
   std::string IBFldTypeDef() const;
   std::string ASAFldTypeDef() const;
-  std::string MySQLFldTypeDef() const;
+  // MODIFY COLUMN and the description pass hand the column's COMMENT clause
+  // in: the server takes it only before the column's CHECK.
+  std::string MySQLFldTypeDef(std::string_view comment_clause = {}) const;
   std::string OracleFldTypeDef() const;
   // The Oracle type alone, without default, identity or nullability: what a
   // MODIFY of the type writes.

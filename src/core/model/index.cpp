@@ -128,7 +128,13 @@ std::string TIdxData::DropDef() const {
     case dbSybaseASA:
       return "DROP INDEX " + (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + table + "." +
              name;
-    case dbMySQL: return std::string("DROP INDEX ") + (MayBeGone ? "IF EXISTS " : "") + name + " ON " + table;
+    case dbMySQL: {
+      // IF EXISTS is known to the servers compared as version 5 (MariaDB
+      // among them) only; an older one gets the plain drop.
+      const bool if_exists = MayBeGone && Objs() != nullptr &&
+                             Objs()->MySQLServerOptions().SQLServerVersion == TMySQLServerVersionType::st_MySQL_5x;
+      return std::string("DROP INDEX ") + (if_exists ? "IF EXISTS " : "") + name + " ON " + table;
+    }
     case dbPostgreSQL:
       return "DROP INDEX " + (Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".") + name;
     default: return TDbObj::DropDef();

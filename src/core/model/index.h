@@ -74,7 +74,9 @@ class TIdxData : public TDbObj, public TMySQLInlineKey {
   // ---- MySQL indexes written inside CREATE TABLE
   TKind InlineKind() const override { return TKind::ikIndex; }
   std::string InlineFieldsSeq() const override { return FieldsSeq(); }
-  bool InlineUnique() const override { return Unique; }
+  std::string_view InlineIndexKind() const override {
+    return Unique ? "UNIQUE" : FullText ? "FULLTEXT" : Spatial ? "SPATIAL" : "";
+  }
   std::string InlineUsing() const override { return IndexOptions.Using; }
 
  private:

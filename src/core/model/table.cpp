@@ -1,7 +1,9 @@
 #include "core/model/table.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 #include "core/model/field.h"
 #include "core/model/objs.h"
@@ -124,14 +126,21 @@ std::string TTblData::TableBodyDef() const {
 void TTblData::ForEachInlineKey(const std::function<void(TDbObj&, const TMySQLInlineKey&)>& fn) const {
   const TCustomObjs* model = Objs();
   if (model == nullptr) return;
-  // Keys first, then indexes, each in the model's order.
-  for (const TObjList* list : {&model->Ctr, &model->Idx})
+  // Keys first, then indexes, each in the order the reader numbered them
+  // (ObjID: the server lists a table's keys in the order they were made),
+  // else in the model's.
+  for (const TObjList* list : {&model->Ctr, &model->Idx}) {
+    std::vector<std::pair<TDbObj*, const TMySQLInlineKey*>> keys;
     for (TDbObj* obj : *list) {
       const auto* key = dynamic_cast<const TMySQLInlineKey*>(obj);
       if (key == nullptr || key->InlineKind() == TMySQLInlineKey::TKind::ikNone) continue;
       if (obj->TableNameOf() != ObjName()) continue;
-      fn(*obj, *key);
+      keys.emplace_back(obj, key);
     }
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const auto& a, const auto& b) { return a.first->ObjID < b.first->ObjID; });
+    for (const auto& [obj, key] : keys) fn(*obj, *key);
+  }
 }
 
 std::string TTblData::MySQLCreateDef() const {
@@ -153,8 +162,8 @@ std::string TTblData::MySQLCreateDef() const {
           break;
         }
         case TKind::ikIndex: {
-          std::string idx = key.InlineUnique() ? "UNIQUE " : "";
-          idx += "KEY " + QuoteIdent(obj.ObjName());
+          std::string idx(key.InlineIndexKind());
+          idx += (idx.empty() ? "KEY " : " KEY ") + QuoteIdent(obj.ObjName());
           if (std::string using_ = key.InlineUsing(); !using_.empty()) idx += " USING " + using_;
           items.push_back(idx + " " + fields);
           break;

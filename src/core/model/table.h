@@ -30,8 +30,9 @@ class TMySQLInlineKey {
   virtual TKind InlineKind() const = 0;
   // The column list as written between the parentheses.
   virtual std::string InlineFieldsSeq() const = 0;
-  // Indexes: a unique index, and the index option USING.
-  virtual bool InlineUnique() const { return false; }
+  // Indexes: the word before KEY (UNIQUE, FULLTEXT, SPATIAL or none), and
+  // the index option USING.
+  virtual std::string_view InlineIndexKind() const { return {}; }
   virtual std::string InlineUsing() const { return {}; }
 };
 

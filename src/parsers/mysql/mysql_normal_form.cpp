@@ -526,6 +526,7 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
     idx->SetObjName(!fk->ObjName().empty() ? fk->ObjName()
                                            : MySQLFreeIndexName(aModel, fk->TblName(), fk->Flds[0].Name));
     for (const auto& col : fk->Flds) idx->Flds.Add(col.Name);
+    idx->ObjID = fk->ObjID;  // made where the key was declared
     if (TDbObj* filed = aModel.AddObj(std::move(idx))) served_by.push_back(&static_cast<TIdxData*>(filed)->Flds);
   }
 

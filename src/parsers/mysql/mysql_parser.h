@@ -133,6 +133,8 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadReferences(TTblData* aTable);
   void ReadForeignKey(TTblData* aTable, std::unique_ptr<TCtrData> aCtr, TFldData* aColumn = nullptr);
   void ReadCheck(TTblData* aTable, std::string_view aName);
+  // "(condition)" in the server's normal form; empty after an error.
+  std::string ReadCheckCondition();
   void ReadNamedConstraint(TTblData* aTable);
   void ReadTableOptions(TTblData& aTable);
   void FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog);
@@ -148,6 +150,7 @@ class TMySQLParser : public TCustomSQLParser {
   TDbObj* ParsedObj = nullptr;  // the object ParseObjTxt is reading, else nil
   bool quoted_ = false;         // the current identifier was backquoted
   bool json_type_ = false;      // the column type just read was JSON
+  int key_number_ = 0;          // the keys filed so far, numbering them in order
   int in_block_ = 0;            // depth of BEGIN ... END blocks being read
   std::string block_term_;      // the terminator outside the block being read
 };

@@ -182,22 +182,13 @@ void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
   ReadColumnType(aFld);
   const bool json = json_type_;
   ReadColumnAttributes(aFld, aTable);
-  if (json && aTable != nullptr) {
-    // The server keeps a JSON column as LONGTEXT with a check of its own
-    // (one: a column made JSON again keeps the one it has).
-    auto ctr = std::make_unique<TCtrData>(Objs);
-    ctr->SetctType(ctCheck);
-    ctr->SetTblName(aTable->ObjName());
-    ctr->Body = "(" + MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
-                                            !CaseSensitive()) + ")";
-    bool held = false;
-    if (Objs != nullptr)
-      for (TDbObj* obj : Objs->Ctr)
-        if (auto* c = dynamic_cast<TCtrData*>(obj);
-            c != nullptr && c->ctType() == ctCheck && c->TblName() == ctr->TblName() && c->Body == ctr->Body)
-          held = true;
-    if (!held) FileKey(std::move(ctr), mysql_text::kLogCheck);
-  }
+  // The server keeps a JSON column as LONGTEXT and, when the column has no
+  // check of its own, gives it one that holds it to JSON. That check belongs
+  // to the column (SHOW CREATE TABLE writes it there, MODIFY replaces it).
+  if (json && aFld.CheckDef.empty())
+    aFld.CheckDef = "(" + MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
+                                                !CaseSensitive()) +
+                    ")";
 }
 
 void TMySQLParser::ReadColumnType(TFldData& aFld) {
@@ -309,6 +300,7 @@ void TMySQLParser::ReadEnumValues(TFldData& aFld) {
 
 void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
   aFld.Nullable = true;
+  aFld.CheckDef.clear();
   for (;;) {
     if (Sy == kNot) {
       NextSymbol();
@@ -348,8 +340,10 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
       ctr->SetctType(ctFKey);
       ReadForeignKey(aTable, std::move(ctr), &aFld);
     } else if (IsIdent("CHECK")) {
+      // A column's own check: the server keeps it with the column, named
+      // after it, and a later one replaces it.
       NextSymbol();
-      ReadCheck(aTable, {});
+      aFld.CheckDef = ReadCheckCondition();
     } else if (Sy == kCollate) {
       NextSymbol();
       aFld.Collation = Ident;
@@ -431,6 +425,10 @@ std::string TMySQLParser::ReadDefaultLiteral() {
 // ---- Keys, indexes and checks
 
 void TMySQLParser::FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog) {
+  // The server keeps a table's keys in the order they were declared (a
+  // foreign key's own index at the key's place) and lists them so: that
+  // number is the key's identifier, and CREATE TABLE writes them in its order.
+  aObj->ObjID = ++key_number_;
   if (LogsObjectLines()) DoLogNextLine(std::string(aLog) + aObj->Def());
   AddObj(std::move(aObj));
 }
@@ -634,6 +632,16 @@ void TMySQLParser::ReadForeignKey(TTblData* aTable, std::unique_ptr<TCtrData> aC
   if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogForeignKey);
 }
 
+std::string TMySQLParser::ReadCheckCondition() {
+  if (Sy != kSyLParen) {
+    Check(kSyLParen);
+    return {};
+  }
+  std::string text = ReadParenText();
+  text = text.substr(1, text.size() - (text.ends_with(')') ? 2 : 1));
+  return "(" + MySQLNormalExpression(text, !CaseSensitive()) + ")";
+}
+
 void TMySQLParser::ReadCheck(TTblData* aTable, std::string_view aName) {
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetctType(ctCheck);
@@ -642,13 +650,8 @@ void TMySQLParser::ReadCheck(TTblData* aTable, std::string_view aName) {
   else
     ctr->SetObjName(aName);
   if (aTable != nullptr) ctr->SetTblName(aTable->ObjName());
-  if (Sy != kSyLParen) {
-    Check(kSyLParen);
-    return;
-  }
-  std::string text = ReadParenText();
-  text = text.substr(1, text.size() - (text.ends_with(')') ? 2 : 1));
-  ctr->Body = "(" + MySQLNormalExpression(text, !CaseSensitive()) + ")";
+  ctr->Body = ReadCheckCondition();
+  if (ctr->Body.empty()) return;
   if (aTable != nullptr) FileKey(std::move(ctr), mysql_text::kLogCheck);
 }
 

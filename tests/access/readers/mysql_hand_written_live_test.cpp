@@ -76,6 +76,10 @@ constexpr THandWrittenCase kCases[] = {
     {"JsonColumns",
      "create table t (id int primary key, doc json, meta json not null default '{}',\n"
      "  check (json_valid(doc) or doc is null));"},
+    {"ColumnChecksJsonAndFulltext",
+     "create table t (id int primary key, doc json default (json_array()), k json check (json_length(k) > 0),\n"
+     "  s varchar(20) comment 'kind' check (s in ('a','b')), title varchar(40), fulltext key ft_title (title),\n"
+     "  constraint chk_s check (s <> 'c'));"},
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
      "  f float default 1.5);"},

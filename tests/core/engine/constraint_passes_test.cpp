@@ -405,36 +405,82 @@ TEST(IndexPassesTest, MSSQLComparesDefinitionsWithoutLetterCase) {
   }
 }
 
+// MySQL refuses DROP PRIMARY KEY while the key holds the AUTO_INCREMENT
+// column; dropping the column takes the key along, so the key gets no
+// statement of its own. A key that outlives its columns' drop is dropped.
+TEST(ConstraintPassesTest, MySQLAutoIncrementKeyGoesWithItsColumn) {
+  const struct {
+    const char* What;
+    bool KeepsColumn;
+    bool AutoIncrement;
+    bool DropsKey;
+  } cases[] = {{"the key's column dropped", false, true, false},
+               {"the key's column kept", true, true, true},
+               {"no AUTO_INCREMENT", false, false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TEngineRig rig(dbMySQL);
+    rig.Master.Fill = [&c](TObjs& m) {
+      if (!c.KeepsColumn) {
+        AddTable(m, "friends", {"created_at"});
+        return;
+      }
+      AddTable(m, "friends", {"id", "created_at"});
+      AddConstraint(m, ctUnique, "uq_id", "friends", {"id"});
+    };
+    rig.Target.Fill = [&c](TObjs& m) {
+      TTblData& t = AddTable(m, "friends", {"id", "created_at"});
+      t.Flds[0]->AutoInc = c.AutoIncrement;
+      AddConstraint(m, ctPKey, "", "friends", {"id"});
+    };
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> script = rig.Statements();
+    EXPECT_EQ(PositionOf(script, "DROP PRIMARY KEY") >= 0, c.DropsKey) << ::testing::PrintToString(script);
+    if (!c.KeepsColumn) EXPECT_GE(PositionOf(script, "DROP `id`"), 0) << ::testing::PrintToString(script);
+  }
+}
+
 // MariaDB refuses to drop the index a foreign key needs while no other
 // serves it: the master's index that serves the key is made first, and the
-// index the server made for the key may be gone with that.
+// index the server made for the key may be gone with that. IF EXISTS is
+// written only for the servers that know it (version 5: MariaDB among them).
 TEST(IndexPassesTest, MySQLIndexAForeignKeyNeedsGoesOnceAnotherServesTheKey) {
-  TEngineRig rig(dbMySQL);
-  auto fill = [](std::string_view fk_index, bool other_index) {
-    return [fk_index, other_index](TObjs& m) {
-      AddTable(m, "authors", {"id"});
-      AddTable(m, "books", {"id", "author_id", "price"});
-      AddConstraint(m, ctPKey, "", "authors", {"id"});
-      AddForeignKey(m, "fk_author", "books", {"author_id"}, "authors", {"id"});
-      AddIndex(m, fk_index, "books", {"author_id"});
-      if (other_index) AddIndex(m, "idx_price", "books", {"price"});
+  const struct {
+    TMySQLServerVersionType Version;
+    std::string_view DropNeeded;
+  } cases[] = {{TMySQLServerVersionType::st_MySQL_5x, "DROP INDEX IF EXISTS `author_id`"},
+               {TMySQLServerVersionType::st_MySQL_4x, "DROP INDEX `author_id`"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(ToString(c.Version));
+    TEngineRig rig(dbMySQL);
+    rig.Engine.MySQLServerOptions().SQLServerVersion = c.Version;
+    auto fill = [&c](std::string_view fk_index, bool other_index) {
+      return [&c, fk_index, other_index](TObjs& m) {
+        m.MySQLServerOptions().SQLServerVersion = c.Version;
+        AddTable(m, "authors", {"id"});
+        AddTable(m, "books", {"id", "author_id", "price"});
+        AddConstraint(m, ctPKey, "", "authors", {"id"});
+        AddForeignKey(m, "fk_author", "books", {"author_id"}, "authors", {"id"});
+        AddIndex(m, fk_index, "books", {"author_id"});
+        if (other_index) AddIndex(m, "idx_price", "books", {"price"});
+      };
     };
-  };
-  rig.Master.Fill = fill("idx_author", false);
-  rig.Target.Fill = fill("author_id", true);
-  rig.Engine.ExtractAndCompareDatabases();
-  const std::vector<std::string> script = KeyStatements(rig.Exec);
-  const int create = PositionOf(script, "`idx_author`");
-  // The server drops the index it made for the key by itself once another serves it.
-  const int drop_needed = PositionOf(script, "DROP INDEX IF EXISTS `author_id`");
-  const int drop_other = PositionOf(script, "DROP INDEX `idx_price`");
-  ASSERT_GE(create, 0);
-  ASSERT_GE(drop_needed, 0);
-  ASSERT_GE(drop_other, 0);
-  EXPECT_LT(create, drop_needed);
-  // An index no key needs goes where indexes go, before those made.
-  EXPECT_LT(drop_other, create);
-  EXPECT_EQ(script.size(), 3u);
+    rig.Master.Fill = fill("idx_author", false);
+    rig.Target.Fill = fill("author_id", true);
+    rig.Engine.ExtractAndCompareDatabases();
+    const std::vector<std::string> script = KeyStatements(rig.Exec);
+    const int create = PositionOf(script, "`idx_author`");
+    // The server drops the index it made for the key by itself once another serves it.
+    const int drop_needed = PositionOf(script, c.DropNeeded);
+    const int drop_other = PositionOf(script, "DROP INDEX `idx_price`");
+    ASSERT_GE(create, 0);
+    ASSERT_GE(drop_needed, 0);
+    ASSERT_GE(drop_other, 0);
+    EXPECT_LT(create, drop_needed);
+    // An index no key needs goes where indexes go, before those made.
+    EXPECT_LT(drop_other, create);
+    EXPECT_EQ(script.size(), 3u);
+  }
 }
 
 }  // namespace

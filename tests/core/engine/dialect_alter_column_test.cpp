@@ -196,6 +196,25 @@ TEST(MySQLAlterColumnTest, ModifyKeepsTheCommentAndIsListed) {
               ElementsAre("ALTER TABLE T MODIFY COLUMN C VARCHAR(20)"));
 }
 
+// A column's own check is part of its definition: MODIFY writes it, after
+// the comment (the server takes none after it), and one left out drops it.
+TEST(MySQLAlterColumnTest, TheColumnsOwnCheckGoesWithItsDefinition) {
+  const auto checked = [](const char* body) { return [body](TFldData& f) { f.CheckDef = body; }; };
+  EXPECT_THAT((TDialectRun{.Db = dbMySQL,
+                           .Master = With(Varchar(20), With(Described("b"), checked("(`C` <> '')"))),
+                           .Target = With(Varchar(20), Described("b"))}
+                   .Script()),
+              ElementsAre("ALTER TABLE T MODIFY COLUMN C VARCHAR(20) COMMENT 'b' CHECK (`C` <> '')"));
+  EXPECT_THAT((TDialectRun{.Db = dbMySQL, .Master = Varchar(20), .Target = With(Varchar(20), checked("(`C` > 0)"))}
+                   .Script()),
+              ElementsAre("ALTER TABLE T MODIFY COLUMN C VARCHAR(20)"));
+  EXPECT_THAT((TDialectRun{.Db = dbMySQL,
+                           .Master = With(Varchar(20), checked("(`C` > 0)")),
+                           .Target = With(Varchar(20), checked("(`C` > 0)"))}
+                   .Script()),
+              ElementsAre());
+}
+
 // Table "order" with INTEGER columns in the given orders; the master's column
 // ExcludedColumn, or the whole master table, left out of the comparison.
 struct TOrderRun {

@@ -190,8 +190,15 @@ TEST(IdxDataTest, MySQLIndexesAreWrittenInsideCreateTable) {
   AddIndexColumn(idx, "name", 1, 8);
   idx.Unique = true;
   idx.IndexOptions.Using = "HASH";
+  TIdxData& text = AddIndex(m.Objs(), "ix_text", "orders", {"name"});
+  text.FullText = true;
+  TIdxData& shape = AddIndex(m.Objs(), "ix_shape", "orders", {"id"});
+  shape.Spatial = true;
   const std::string def = t.Def();
   EXPECT_NE(def.find("UNIQUE KEY `ix_name` USING HASH (`name`(8))"), std::string::npos) << def;
+  // Written as a plain KEY they would be B-tree indexes of another kind.
+  EXPECT_NE(def.find("FULLTEXT KEY `ix_text` (`name`)"), std::string::npos) << def;
+  EXPECT_NE(def.find("SPATIAL KEY `ix_shape` (`id`)"), std::string::npos) << def;
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ class TInlineStandIn : public TDbObj, public TMySQLInlineKey {
   std::string DropDef() const override { return "DROP " + ObjName(); }
   TKind InlineKind() const override { return kind_; }
   std::string InlineFieldsSeq() const override { return fields_; }
-  bool InlineUnique() const override { return Unique; }
+  std::string_view InlineIndexKind() const override { return IndexKind; }
   std::string InlineUsing() const override { return Using; }
-  bool Unique = false;
+  std::string IndexKind;
   std::string Using;
 
  private:
@@ -144,7 +144,7 @@ TEST(TableTest, MySQLWritesItsKeysAndIndexesInline) {
                                                      TKind::ikIndex, "`code`"));
   auto& ix2 = m.Add(
       std::make_unique<TInlineStandIn>(&m.Objs(), TModelList::mlIdx, "ix_id", "t", TKind::ikIndex, "`id`"));
-  ix2.Unique = true;
+  ix2.IndexKind = "UNIQUE";
   ix2.Using = "BTREE";
   t.MySQLOptions.Engine = "InnoDB";
   for (TDbObj* o : {static_cast<TDbObj*>(&pk), static_cast<TDbObj*>(&uq), static_cast<TDbObj*>(&fk),

@@ -144,11 +144,49 @@ TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
   EXPECT_EQ(p.Column("t", "y")->CharSet, "utf8mb3");
   EXPECT_EQ(p.Column("t", "aa")->CharSet, "utf8mb3");
   EXPECT_EQ(p.Column("t", "aa")->Collation, "utf8mb3_bin");
-  // JSON is LONGTEXT in utf8mb4_bin with one check of its own, as MariaDB keeps it.
+  // JSON is LONGTEXT in utf8mb4_bin with a check of the column's own, as MariaDB keeps it.
   EXPECT_EQ(p.Column("t", "js")->Collation, "utf8mb4_bin");
-  ASSERT_EQ(p.Constraints("t", ctCheck).size(), 1u);
-  EXPECT_EQ(p.Constraints("t", ctCheck)[0]->Body, "(json_valid(`js`))");
+  EXPECT_EQ(p.Column("t", "js")->CheckDef, "(json_valid(`js`))");
+  EXPECT_TRUE(p.Constraints("t", ctCheck).empty());
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+}
+
+// A column's own check, and the json_valid() one MariaDB gives a JSON column
+// with none, belong to the column: a hand-written script and the server's
+// SHOW CREATE TABLE text of the table it built read to the same column.
+TEST(MySQLNormalFormTest, ColumnChecksStayWithTheirColumn) {
+  TMySQLParse script, server;
+  script.Parse(
+      "CREATE TABLE t (id int PRIMARY KEY, j JSON DEFAULT (JSON_ARRAY()), k JSON CHECK (json_length(k) > 0),\n"
+      "  s varchar(20) CHECK (s IN ('a', 'b')) COMMENT 'x', u varchar(5), CONSTRAINT named_chk CHECK (u <> 'x'));");
+  server.Parse(
+      "CREATE TABLE `t` (\n"
+      "  `id` int(11) NOT NULL,\n"
+      "  `j` longtext CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT json_array() CHECK (json_valid(`j`)),\n"
+      "  `k` longtext CHARACTER SET utf8mb4 COLLATE utf8mb4_bin DEFAULT NULL CHECK (json_length(`k`) > 0),\n"
+      "  `s` varchar(20) DEFAULT NULL COMMENT 'x' CHECK (`s` in ('a','b')),\n"
+      "  `u` varchar(5) DEFAULT NULL,\n"
+      "  PRIMARY KEY (`id`),\n"
+      "  CONSTRAINT `named_chk` CHECK (`u` <> 'x')\n"
+      ") ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_general_ci;");
+  const TTextCase cases[] = {{"j", "(json_valid(`j`))"}, {"k", "(json_length(`k`) > 0)"}, {"s", "(`s` in ('a','b'))"},
+                             {"u", ""}};
+  for (const TTextCase& c : cases) {
+    SCOPED_TRACE(c.In);
+    ASSERT_NE(script.Column("t", c.In), nullptr);
+    ASSERT_NE(server.Column("t", c.In), nullptr);
+    EXPECT_EQ(script.Column("t", c.In)->CheckDef, c.Out);
+    EXPECT_EQ(script.Column("t", c.In)->TypeDef(), server.Column("t", c.In)->TypeDef());
+  }
+  // Only the table's own check is a constraint.
+  for (TMySQLParse* p : {&script, &server}) {
+    ASSERT_EQ(p->Constraints("t", ctCheck).size(), 1u);
+    EXPECT_EQ(p->Constraints("t", ctCheck)[0]->ObjName(), "named_chk");
+    EXPECT_EQ(p->Errors(), 0) << p->FirstError();
+  }
+  // MODIFY gives the column a new definition: a check it no longer names is gone.
+  script.Parse("ALTER TABLE t MODIFY s varchar(20);");
+  EXPECT_EQ(script.Column("t", "s")->CheckDef, "");
 }
 
 TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {
@@ -319,6 +357,25 @@ TEST(MySQLNormalFormTest, KeysGetTheServersNamesNotNullAndIndexes) {
   EXPECT_FALSE(p.Column("c11", "c")->Nullable);
   EXPECT_TRUE(p.Column("c1", "pid")->Nullable);
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+}
+
+// The server lists a table's keys in the order they were declared, a
+// foreign key's own index at the key's place: CREATE TABLE writes them so,
+// or the database built from the update script lists them otherwise.
+TEST(MySQLNormalFormTest, KeysAreWrittenInTheOrderTheServerKeepsThem) {
+  TMySQLParse p;
+  p.Parse(
+      "CREATE TABLE p (id int primary key);\n"
+      "CREATE TABLE c (a int, b int, c int, constraint fk_z foreign key (a) references p(id), key ix_b (b),\n"
+      "  constraint fk_a foreign key (c) references p(id));");
+  p.parser.Link_Depend();
+  const std::string def = p.Table("c")->Def();
+  const std::size_t z = def.find("KEY `fk_z`"), b = def.find("KEY `ix_b`"), a = def.find("KEY `fk_a`");
+  ASSERT_NE(a, std::string::npos) << def;
+  ASSERT_NE(b, std::string::npos) << def;
+  ASSERT_NE(z, std::string::npos) << def;
+  EXPECT_LT(z, b) << def;
+  EXPECT_LT(b, a) << def;
 }
 
 TEST(MySQLNormalFormTest, ViewsComeOutAsTheServerPrintsThem) {

@@ -231,8 +231,10 @@ TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
   EXPECT_EQ(fks[0]->OnDelete, TUDAction::udaCascade);
   EXPECT_EQ(fks[0]->OnUpdate, TUDAction::udaNull);
 
+  // A column's own check stays with the column, as the server keeps it.
+  EXPECT_EQ(p.Column("child", "pid")->CheckDef, "(`pid` > 0)");
   std::vector<TCtrData*> checks = p.Constraints("child", ctCheck);
-  ASSERT_EQ(checks.size(), 4u);
+  ASSERT_EQ(checks.size(), 3u);
   std::vector<std::string> bodies, names, sys_names;
   for (TCtrData* c : checks) {
     bodies.push_back(c->Body);
@@ -241,7 +243,7 @@ TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
   }
   std::sort(bodies.begin(), bodies.end());
   // Bodies as the server prints them back: names in back-quotes.
-  EXPECT_EQ(bodies, (std::vector<std::string>{"(`id` < 1000)", "(`id` <> `pid`)", "(`name` <> '')", "(`pid` > 0)"}));
+  EXPECT_EQ(bodies, (std::vector<std::string>{"(`id` < 1000)", "(`id` <> `pid`)", "(`name` <> '')"}));
   EXPECT_NE(std::find(names.begin(), names.end(), "named_check"), names.end());
   // A name the server generated is no name of the model.
   EXPECT_NE(std::find(sys_names.begin(), sys_names.end(), "CONSTRAINT_1"), sys_names.end());
