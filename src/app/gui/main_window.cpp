@@ -47,7 +47,9 @@
 #include "app/gui/about_dlg.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/data_tools_commands.h"
 #include "app/gui/run_thread.h"
+#include "app/gui/service_page.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/sql_lexer.h"
 #include "app/gui/thread_log_views.h"
@@ -207,6 +209,10 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   SetProcessMessagesProc([] {
     if (QThread::currentThread() == qApp->thread()) QCoreApplication::processEvents();
   });
+
+  // The pages of their own: each adds its tab and its commands to the window.
+  new TFormIBServices(*this, shell_);
+  new TDataToolsCommands(*this, shell_);
 
   SyncComboBoxes();
   ApplySettings();
@@ -739,18 +745,21 @@ void TIBDBForm::SaveSettings() {
 // ---- Pickers
 
 void TIBDBForm::SyncComboBoxes() {
-  for (TAliasComboTree* cb : {Master.Alias, Target.Alias, ComboTreeSc}) {
-    const TAliasNode* shown = cb->FocusedNode();
-    const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
-    const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
-    const QSignalBlocker block(cb);
-    cb->Tree().CopyFrom(shell_.Aliases);
-    cb->Tree().Sort();
-    cb->TreeChanged();
-    if (!name.empty()) cb->SetFocusedNode(FindPickedAlias(cb->Tree(), id, name));
-  }
+  for (TAliasComboTree* cb : {Master.Alias, Target.Alias, ComboTreeSc}) SyncComboBox(*cb);
   alias_model_->Reset();
   VTSrv->expandAll();
+  emit AliasesSynced();
+}
+
+void TIBDBForm::SyncComboBox(TAliasComboTree& cb) {
+  const TAliasNode* shown = cb.FocusedNode();
+  const std::int32_t id = shown != nullptr ? shown->Data.ID : 0;
+  const std::string name = shown != nullptr ? shown->Data.DbAlias : std::string();
+  const QSignalBlocker block(&cb);
+  cb.Tree().CopyFrom(shell_.Aliases);
+  cb.Tree().Sort();
+  cb.TreeChanged();
+  if (!name.empty()) cb.SetFocusedNode(FindPickedAlias(cb.Tree(), id, name));
 }
 
 void TIBDBForm::FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name) {

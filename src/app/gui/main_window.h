@@ -83,8 +83,11 @@ class TIBDBForm : public QMainWindow {
   QString HelpFile() const;
 
   // ---- Pickers
-  // Refills every alias picker from the alias tree, keeping each one's alias.
+  // Refills every alias picker from the alias tree, keeping each one's alias;
+  // pages with pickers of their own refill theirs on AliasesSynced.
   void SyncComboBoxes();
+  // Refills one picker from the alias tree, keeping its alias.
+  void SyncComboBox(TAliasComboTree& cb);
   // Focuses the first alias of that name in a picker, or its first node when
   // none has it; an empty name changes nothing.
   static void FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name);
@@ -137,6 +140,8 @@ class TIBDBForm : public QMainWindow {
   void RunStarted();
   // The run returned and its results are shown.
   void RunEnded(bool ok);
+  // Every picker of the window was refilled from the alias tree.
+  void AliasesSynced();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
