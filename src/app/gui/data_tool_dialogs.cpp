@@ -164,7 +164,7 @@ void TSyncTablDlg::MoveOne(QListWidget* from, QListWidget* to) {
 }
 
 void TSyncTablDlg::MoveAll(QListWidget* from, QListWidget* to) {
-  to->clear();
+  // Added to what the other list holds: an entry never drops out of both.
   while (from->count() > 0) to->addItem(from->takeItem(0));
 }
 
