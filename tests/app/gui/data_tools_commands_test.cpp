@@ -17,6 +17,7 @@
 
 #include "access/fib/isql_database.h"
 #include "access/live_env.h"
+#include "app/core/tool_data_mod.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/data_tool_dialogs.h"
 #include "app/gui/data_tools_commands.h"
@@ -207,7 +208,9 @@ TEST_F(DataToolsWindowLive, GeneratorCheckReportsSixtyFourBitValuesAndChangesNot
   ASSERT_TRUE(RunEnds());
   ASSERT_TRUE(test::PumpUntil([&] { return Log().contains("< Process finished >"); })) << Log().toStdString();
   EXPECT_TRUE(Log().contains("must be update to 3000000005"));
-  EXPECT_NE(Query(target, "select gen_id(GEN_CUSTOMER, 0) from rdb$database;\n").find(" 5"), std::string::npos);
+  tools->DataMod().TDB.SetConnected(false);  // the tool leaves it open, and the engine holds the file
+  const std::string value = Query(target, "select gen_id(GEN_CUSTOMER, 0) from rdb$database;\n");
+  EXPECT_NE(value.find(" 5"), std::string::npos) << value;
 }
 
 TEST_F(DataToolsWindowLive, TerminateStopsTheDropsAndKeepsTheKeysNotReached) {
@@ -227,7 +230,7 @@ TEST_F(DataToolsWindowLive, TerminateStopsTheDropsAndKeepsTheKeysNotReached) {
   ASSERT_TRUE(test::PumpUntil([&] { return Log().contains("< !!! Process terminated... >"); })) << Log().toStdString();
   const auto count = [&](const std::string& type) {
     const std::string out = Query(target, "select count(*) from rdb$relation_constraints where "
-                                          "rdb$constraint_type = '" + type + "';\n");
+                                          "rdb$constraint_type = '" + type + "' and (rdb$relation_name = 'P' or rdb$relation_name starting with 'C');\n");
     const std::size_t end = out.find_last_of("0123456789");
     const std::size_t begin = out.find_last_not_of("0123456789", end) + 1;
     return end == std::string::npos ? -1 : std::stoi(out.substr(begin, end - begin + 1));
