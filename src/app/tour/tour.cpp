@@ -36,8 +36,6 @@
 #include "app/gui/about_dlg.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/main_window.h"
-#include "app/gui/service_options_dlg.h"
-#include "app/gui/service_page.h"
 #include "app/gui/thread_log_views.h"
 #include "app/gui/window_start.h"
 
@@ -98,7 +96,6 @@ class TTour {
     Grab(form, "metadata");
     ClickTab(form.PageControlMain, "Update script");
     Grab(form, "update-script");
-    IBServices(form);
     ClickTab(form.PageControlMain, "Log");
     Grab(form, "summary-log");
     About(form);
@@ -155,40 +152,6 @@ class TTour {
       return false;
     };
     if (!QTest::qWaitFor(finished, 10000)) Fail("the compare did not finish well");
-  }
-
-  // A validation of the example master from the services page: its options
-  // dialog, then the service's lines in the page's log.
-  void IBServices(TIBDBForm& form) {
-    ClickTab(form.PageControlMain, "IB services");
-    auto* page = form.findChild<TFormIBServices*>("TabSheetIBServices");
-    if (page == nullptr) {
-      Fail("no services page");
-      return;
-    }
-    PickAlias(*page->ComboTreeS, "Example master");
-    QTimer::singleShot(0, &form, [this] {
-      TOptionsValidateDlg* box = nullptr;
-      if (!QTest::qWaitFor([&box] {
-            box = qobject_cast<TOptionsValidateDlg*>(QApplication::activeModalWidget());
-            return box != nullptr && box->isVisible();
-          }, 10000)) {
-        Fail("the Validate dialog did not show");
-        return;
-      }
-      if (!QTest::qWaitForWindowExposed(box)) Fail("the Validate dialog is not on screen");
-      Grab(*box, "validate-options");
-      QTest::mouseClick(box->OkBtn, Qt::LeftButton);
-    });
-    page->CmdDatabaseValidate->trigger();
-    const auto finished = [page] {
-      if (page->Commands().RunningTasks() != 0) return false;
-      for (int i = page->LogMemoGbk->LineCount() - 1; i >= 0; --i)
-        if (page->LogMemoGbk->LineText(i).contains(" finished.")) return true;
-      return false;
-    };
-    if (!QTest::qWaitFor(finished, kWaitMs)) Fail("the validation never ended");
-    Grab(form, "ib-services");
   }
 
   void About(TIBDBForm& form) {
