@@ -50,7 +50,9 @@
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/compare_result_views.h"
 #include "app/gui/dialect_lists.h"
+#include "app/gui/data_tools_commands.h"
 #include "app/gui/run_thread.h"
+#include "app/gui/service_page.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/sql_editor_page.h"
 #include "app/gui/sql_lexer.h"
@@ -227,9 +229,11 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
     if (QThread::currentThread() == qApp->thread()) QCoreApplication::processEvents();
   });
 
-  // The tool pages: each makes its tab and its Tools command.
+  // The tool pages: each makes its tab and its commands.
   TFormTableDataComparer::Install(*this, shell_);
   AddSqlEditorPage(*this, shell_.Aliases, shell_.Settings, shell_.Context.Secrets);
+  new TFormIBServices(*this, shell_);
+  new TDataToolsCommands(*this, shell_);
 
   SyncComboBoxes();
   ApplySettings();
@@ -782,6 +786,11 @@ void TIBDBForm::SyncComboBox(TAliasComboTree& cb, const TAliasTree& aliases) {
   for (TAliasNode* node : cb.Tree().PreOrder())
     if (picked == nullptr && id != 0 && node->Data.ID == id && !node->Data.IsFolder()) picked = node;
   cb.SetFocusedNode(picked);
+}
+
+void TIBDBForm::SyncComboBox(TAliasComboTree& cb) const {
+  const QSignalBlocker block(&cb);
+  SyncComboBox(cb, shell_.Aliases);
 }
 
 void TIBDBForm::FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name) {

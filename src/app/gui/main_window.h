@@ -86,10 +86,14 @@ class TIBDBForm : public QMainWindow {
   QString HelpFile() const;
 
   // ---- Pickers
-  // Refills every alias picker from the alias tree, keeping each one's alias.
+  // Refills every alias picker from the alias tree, keeping each one's alias;
+  // pages with pickers of their own refill theirs on ComboBoxesSynced.
   void SyncComboBoxes();
-  // Refills one picker from the alias tree, keeping its alias.
+  // Refills one picker from an alias tree, keeping its alias (by ID when it
+  // was renamed since).
   static void SyncComboBox(TAliasComboTree& cb, const TAliasTree& aliases);
+  // The same from the window's alias tree, the picker's signals held meanwhile.
+  void SyncComboBox(TAliasComboTree& cb) const;
   // Focuses the first alias of that name in a picker, or its first node when
   // none has it; an empty name changes nothing.
   static void FocusComboTreeAlias(TAliasComboTree& cb, const std::string& Name);
