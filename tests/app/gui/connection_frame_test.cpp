@@ -218,11 +218,13 @@ TEST_F(ConnectionFrameLive, FirebirdFilePasses) {
 }
 
 TEST_F(ConnectionFrameLive, PostgresWrongPasswordFailsAndIsMasked) {
-  const std::string port = testing_live::Env("PGPORT_TEST");
-  if (port.empty()) {
-    if (testing_live::RequireLive()) FAIL() << "PGPORT_TEST is not set";
+  const std::string conninfo = testing_live::Env("QLN_TEST_PG");
+  if (conninfo.empty()) {
+    if (testing_live::RequireLive()) FAIL() << "QLN_TEST_PG is not set";
     GTEST_SKIP() << "no PostgreSQL server (scripts/db-services start)";
   }
+  const std::string port = testing_live::ConninfoValue(conninfo, "port");
+  ASSERT_FALSE(port.empty()) << conninfo;
   TFrameDBParams frame;
   frame.SetConnection(&connection);
   frame.SetSecretMask(&secrets);

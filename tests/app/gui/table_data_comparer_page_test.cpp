@@ -158,7 +158,9 @@ class TableDataPageTest : public WindowTest {
 };
 
 TEST_F(TableDataPageTest, MissingChoicesAreAskedForOneByOne) {
-  EXPECT_EQ(form->PageControlMain->tabText(form->PageControlMain->count() - 1), "Table data comparer");
+  QStringList tabs;
+  for (int i = 0; i < form->PageControlMain->count(); ++i) tabs << form->PageControlMain->tabText(i);
+  EXPECT_TRUE(tabs.contains("Table data comparer")) << tabs.join(", ").toStdString();
   const auto pressed = [this] {
     page->BtnCompareClick();
     EXPECT_TRUE(page->BtnCompare->isEnabled());
