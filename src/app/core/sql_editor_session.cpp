@@ -137,6 +137,13 @@ bool TSqlEditorSession::Connect(const TDBInfoData& aAlias, std::vector<std::stri
   return ok;
 }
 
+bool TSqlEditorSession::EndConnect(std::string_view layer, std::vector<std::string>& aLog) {
+  TakeMessages(aLog);
+  const bool ok = conn_.Connected();
+  aLog.push_back("Connecting (" + std::string(layer) + (ok ? "): Ok." : ")... failed!"));
+  return ok;
+}
+
 bool TSqlEditorSession::ConnectFIB(const TDBInfoData& aAlias, std::vector<std::string>& aLog) {
   conn_.SetConnectionType(TconnectionType::cnFIB);
   aAlias.AssignToConnection(conn_);
@@ -159,10 +166,7 @@ bool TSqlEditorSession::ConnectFIB(const TDBInfoData& aAlias, std::vector<std::s
   } catch (const std::exception& e) {
     aLog.emplace_back(e.what());
   }
-  TakeMessages(aLog);
-  const bool ok = conn_.Connected();
-  aLog.emplace_back(ok ? "Connecting (FIB): Ok." : "Connecting (FIB)... failed!");
-  return ok;
+  return EndConnect("FIB", aLog);
 }
 
 bool TSqlEditorSession::ConnectADO(const TDBInfoData& aAlias, std::vector<std::string>& aLog) {
@@ -186,10 +190,7 @@ bool TSqlEditorSession::ConnectADO(const TDBInfoData& aAlias, std::vector<std::s
   } catch (const std::exception& e) {
     aLog.emplace_back(e.what());
   }
-  TakeMessages(aLog);
-  const bool ok = conn_.Connected();
-  aLog.emplace_back(ok ? "Connecting (ADO): Ok." : "Connecting (ADO)... failed!");
-  return ok;
+  return EndConnect("ADO", aLog);
 }
 
 bool TSqlEditorSession::ConnectZEOS(const TDBInfoData& aAlias, std::vector<std::string>& aLog) {
@@ -209,10 +210,7 @@ bool TSqlEditorSession::ConnectZEOS(const TDBInfoData& aAlias, std::vector<std::
   } catch (const std::exception& e) {
     aLog.emplace_back(e.what());
   }
-  TakeMessages(aLog);
-  const bool ok = conn_.Connected();
-  aLog.emplace_back(ok ? "Connecting (ZEOS): Ok." : "Connecting (ZEOS)... failed!");
-  return ok;
+  return EndConnect("ZEOS", aLog);
 }
 
 void TSqlEditorSession::Disconnect(std::vector<std::string>& aLog) {

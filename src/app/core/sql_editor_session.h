@@ -65,6 +65,9 @@ class TSqlEditorSession {
   TconnectionType SQLConnectionType = TconnectionType::cnAbstract;
 
  private:
+  // The end of every connect: the layer's messages, then "Connecting (layer): Ok."
+  // or "Connecting (layer)... failed!".
+  bool EndConnect(std::string_view layer, std::vector<std::string>& aLog);
   bool ConnectFIB(const TDBInfoData& aAlias, std::vector<std::string>& aLog);
   bool ConnectADO(const TDBInfoData& aAlias, std::vector<std::string>& aLog);
   bool ConnectZEOS(const TDBInfoData& aAlias, std::vector<std::string>& aLog);
