@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "test_paths.h"
 
 namespace qln::testing_live {
 

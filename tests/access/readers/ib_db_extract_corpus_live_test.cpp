@@ -29,6 +29,7 @@
 #include "access/readers/reader_test_support.h"
 #include "core/extract/db_structure.h"
 #include "rtl/text.h"
+#include "test_paths.h"
 
 namespace qln {
 namespace {

@@ -17,6 +17,7 @@
 #include "app/core/alias_tree.h"
 #include "app/core/program_info.h"
 #include "app/test_home.h"
+#include "test_paths.h"
 
 extern "C" const char* __lsan_default_suppressions();
 

@@ -69,6 +69,7 @@
 #include "app/core/main_state.h"
 #include "app/core/settings_store.h"
 #include "rtl/text.h"
+#include "test_paths.h"
 
 extern "C" const char* __lsan_default_suppressions();
 

@@ -29,6 +29,7 @@
 #include "app/gui/window_fixture.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
+#include "test_paths.h"
 
 namespace qln::test {
 namespace {

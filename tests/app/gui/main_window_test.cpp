@@ -26,6 +26,7 @@
 #include "app/gui/message_box_prompter.h"
 #include "app/gui/show_err_form.h"
 #include "app/gui/window_fixture.h"
+#include "test_paths.h"
 
 namespace qln {
 // Failures name the keys that differ.

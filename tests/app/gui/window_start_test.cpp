@@ -15,6 +15,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/window_start.h"
 #include "app/test_home.h"
+#include "test_paths.h"
 
 namespace qln::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "parsers/framework/custom_parser.h"
 #include "parsers/framework/script_text.h"
 #include "parsers/framework/test_parsers.h"
+#include "test_paths.h"
 
 namespace qln {
 namespace {
