@@ -384,7 +384,8 @@ TDbObject TCompareTree::CompCfgObjType(const TDbObj& obj) {
 
 namespace {
 
-// What an exclusion item names: the object's key, or a field's table and name.
+// What an exclusion or link item names: the object's key, or a field's table
+// and name.
 void ExclusionNames(const TDbObj& obj, std::string& obj1, std::string& fld1) {
   if (obj.ObjType == dboField && obj.FieldOwner() != nullptr) {
     obj1 = obj.FieldOwner()->ObjKeyDef();
@@ -437,10 +438,13 @@ void TCompareTree::SetExclude(TCompareTreeNode& node, bool exclude) {
 
 void TCompareTree::RemoveLinkItem(const TDbObj& master, const TDbObj& target) {
   if (ProfileData == nullptr) return;
-  auto& items = ProfileData->CompCfg;
-  std::erase_if(items, [&](const std::unique_ptr<TCompCfgItem>& item) {
-    return item->ItemType == TCompCfgType::cfcLinkTable && item->Obj1 == master.ObjKeyDef() &&
-           item->Obj2 == target.ObjKeyDef();
+  std::string m_obj, m_fld, t_obj, t_fld;
+  ExclusionNames(master, m_obj, m_fld);
+  ExclusionNames(target, t_obj, t_fld);
+  const TCompCfgType type = master.ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
+  std::erase_if(ProfileData->CompCfg, [&](const std::unique_ptr<TCompCfgItem>& item) {
+    return item->ItemType == type && item->Obj1 == m_obj && item->Obj2 == t_obj &&
+           (type == TCompCfgType::cfcLinkTable || (item->Fld1 == m_fld && item->Fld2 == t_fld));
   });
 }
 
@@ -472,7 +476,18 @@ void TCompareTree::UnlinkNode(TCompareTreeNode& node) {
 }
 
 void TCompareTree::ApplyObjRef(TDbObj* obj1, TDbObj* obj2) {
-  if (obj1 == nullptr || (obj2 != nullptr && obj1->RefObj() == obj2)) return;
+  Link(obj1, obj2);
+}
+
+void TCompareTree::ApplyFldRef(TDbObj* fld1, TDbObj* fld2) {
+  if (fld1 == nullptr || fld1->ObjType != dboField || (fld2 != nullptr && fld2->ObjType != dboField)) return;
+  Link(fld1, fld2);
+}
+
+// Two tables or two fields become counterparts; a link either had before is
+// split first, and the profile records the new one and forgets the old.
+void TCompareTree::Link(TDbObj* obj1, TDbObj* obj2) {
+  if (obj1 == nullptr || (obj2 != nullptr && (obj1->RefObj() == obj2 || obj1->Objs() == obj2->Objs()))) return;
   const auto split = [this](TDbObj* obj) {
     TDbObj* other = obj->RefObj();
     if (other == nullptr) return;
@@ -504,10 +519,10 @@ void TCompareTree::ApplyObjRef(TDbObj* obj1, TDbObj* obj2) {
     }
   if (ProfileData != nullptr) {
     auto item = std::make_unique<TCompCfgItem>();
-    item->ItemType = TCompCfgType::cfcLinkTable;
+    item->ItemType = master->ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
     item->ObjType = master->ObjType;
-    item->Obj1 = master->ObjKeyDef();
-    item->Obj2 = target->ObjKeyDef();
+    ExclusionNames(*master, item->Obj1, item->Fld1);
+    ExclusionNames(*target, item->Obj2, item->Fld2);
     ProfileData->AddCompCfgItem(std::move(item));
     ProfileModified = true;
   }
@@ -515,6 +530,59 @@ void TCompareTree::ApplyObjRef(TDbObj* obj1, TDbObj* obj2) {
   keep->Obj = target;
   keep->StateIndex = master->CompareDef() == target->CompareDef() ? csEqual : csDifferent;
   RebuildChildren(*keep, master, target);
+}
+
+std::optional<TRefChoice> TCompareTree::RefChoice(const TCompareTreeNode& node) const {
+  const TDbObj* obj = node.Obj;
+  if (obj == nullptr || m_objs_ == nullptr || t_objs_ == nullptr || node.StateIndex < csEqual ||
+      node.StateIndex > csTargetOnly || dynamic_cast<const TObjListGroup*>(obj) != nullptr ||
+      dynamic_cast<const TDependObj*>(obj) != nullptr)
+    return std::nullopt;
+  TRefChoice choice;
+  if (obj->ObjType == dboTable) {
+    const TCustomObjs* other = obj->Objs() == m_objs_ ? t_objs_ : m_objs_;
+    choice.Subject = obj->ObjFullName();
+    for (TDbObj* table : other->Tbl) {
+      choice.Candidates.push_back(table);
+      choice.Captions.push_back(table->ObjFullName());
+    }
+  } else if (obj->ObjType == dboField) {
+    const TDbObj* table = obj->FieldOwner();
+    if (table == nullptr || table->ObjType != dboTable || table->RefObj() == nullptr) return std::nullopt;
+    choice.Field = true;
+    choice.Subject = obj->ObjName();
+    choice.Table = table->ObjFullName();
+    for (TDbObj* field : FieldsOf(table->RefObj())) {
+      choice.Candidates.push_back(field);
+      choice.Captions.push_back(field->ObjName());
+    }
+  } else {
+    return std::nullopt;
+  }
+  const auto current = std::find(choice.Candidates.begin(), choice.Candidates.end(), obj->RefObj());
+  if (obj->RefObj() != nullptr && current != choice.Candidates.end())
+    choice.Current = static_cast<int>(current - choice.Candidates.begin());
+  return choice;
+}
+
+void TCompareTree::ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen) {
+  TDbObj* obj = node.Obj;
+  if (obj == nullptr) return;
+  if (obj->ObjType == dboField)
+    ApplyFldRef(obj, chosen);
+  else
+    ApplyObjRef(obj, chosen);
+  ProfileModified = true;
+}
+
+void TCompareTree::SetExcludeAll(bool exclude) {
+  std::vector<TCompareTreeNode*> stack{&root_};
+  while (!stack.empty()) {
+    TCompareTreeNode* node = stack.back();
+    stack.pop_back();
+    if (node != &root_) SetExclude(*node, exclude);
+    for (auto& child : node->Children) stack.push_back(child.get());
+  }
 }
 
 TDbObj* TCompareTree::FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name,
@@ -540,36 +608,43 @@ TDbObj* TCompareTree::FindModelObj(TCustomObjs& objs, TDbObject kind, const std:
 
 void TCompareTree::Set_CompCfg() {
   if (ProfileData == nullptr || m_objs_ == nullptr || t_objs_ == nullptr) return;
-  // Items that the links add go to the end: only those present at the start are applied.
-  const std::size_t count = ProfileData->CompCfg.size();
-  for (std::size_t i = 0; i < count && i < ProfileData->CompCfg.size(); ++i) {
-    TCompCfgItem& item = *ProfileData->CompCfg[i];
-    switch (item.ItemType) {
+  // The items present at the start, in order. Applying a link may add items
+  // (at the end, not applied) or remove one whose pair it splits: each item
+  // is looked for again before it is used.
+  std::vector<const TCompCfgItem*> items;
+  for (const auto& item : ProfileData->CompCfg) items.push_back(item.get());
+  const auto still_there = [this](const TCompCfgItem* item) -> TCompCfgItem* {
+    for (const auto& present : ProfileData->CompCfg)
+      if (present.get() == item) return present.get();
+    return nullptr;
+  };
+  for (const TCompCfgItem* listed : items) {
+    TCompCfgItem* item = still_there(listed);
+    if (item == nullptr) continue;
+    switch (item->ItemType) {
       case TCompCfgType::cfcLinkTable: {
-        TDbObj* m = m_objs_->Tbl.Find(item.Obj1);
-        TDbObj* t = t_objs_->Tbl.Find(item.Obj2);
+        TDbObj* m = m_objs_->Tbl.Find(item->Obj1);
+        TDbObj* t = t_objs_->Tbl.Find(item->Obj2);
         if (m != nullptr && t != nullptr)
           ApplyObjRef(m, t);
         else
-          item.Invalid = true;
+          item->Invalid = true;
         break;
       }
       case TCompCfgType::cfcLinkField: {
-        TDbObj* m = FindModelObj(*m_objs_, dboField, item.Obj1, item.Fld1);
-        TDbObj* t = FindModelObj(*t_objs_, dboField, item.Obj2, item.Fld2);
-        if (m == nullptr || t == nullptr) {
-          item.Invalid = true;
-          break;
-        }
-        m->SetRefObj(t);
-        t->SetRefObj(m);
+        TDbObj* m = FindModelObj(*m_objs_, dboField, item->Obj1, item->Fld1);
+        TDbObj* t = FindModelObj(*t_objs_, dboField, item->Obj2, item->Fld2);
+        if (m != nullptr && t != nullptr)
+          ApplyFldRef(m, t);
+        else
+          item->Invalid = true;
         break;
       }
       case TCompCfgType::cfcExcludeObject:
         // Set on the model objects themselves: an object the tree does not
         // show ("Show differences only") is left out all the same.
         for (TCustomObjs* objs : {m_objs_, t_objs_})
-          if (TDbObj* obj = FindModelObj(*objs, item.ObjType, item.Obj1, item.Fld1)) obj->CompExclude = true;
+          if (TDbObj* obj = FindModelObj(*objs, item->ObjType, item->Obj1, item->Fld1)) obj->CompExclude = true;
         break;
       default:
         break;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +49,17 @@ struct TCompareTreeNode {
 
   int Row() const;
   TCompareTreeNode* AddChild(TDbObj* obj, int state, bool first = false);
+};
+
+// What "Properties..." offers for a node: the objects of the other side it
+// can be linked to, and the one it is linked to now.
+struct TRefChoice {
+  bool Field = false;       // a field of a linked table; else a table
+  std::string Subject;      // the table's full name, or the field's name
+  std::string Table;        // a field's table, by its full name
+  std::vector<TDbObj*> Candidates;
+  std::vector<std::string> Captions;  // one per candidate
+  int Current = -1;                   // the present counterpart's index; -1 for none
 };
 
 class TCompareTree {
@@ -93,6 +105,16 @@ class TCompareTree {
   // Links two tables of the two models as counterparts (obj2 null: splits
   // obj1's pair and forgets the link the profile recorded for it).
   void ApplyObjRef(TDbObj* obj1, TDbObj* obj2);
+  // The same for two fields of two linked tables (fld2 null: splits fld1's pair).
+  void ApplyFldRef(TDbObj* fld1, TDbObj* fld2);
+  // What the node can be linked to by hand; none for a node that cannot be
+  // (anything but a table, or a field whose table has a counterpart).
+  std::optional<TRefChoice> RefChoice(const TCompareTreeNode& node) const;
+  // Links the node's object to a candidate of its RefChoice (null: to none).
+  // The node may be gone afterwards.
+  void ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen);
+  // Excludes or includes every object the tree shows.
+  void SetExcludeAll(bool exclude);
   // Splits a pair's node into a master-only node before it and a target-only one.
   void UnlinkNode(TCompareTreeNode& node);
   // Applies the profile's items to the models and the tree: links, and
@@ -107,6 +129,7 @@ class TCompareTree {
   TDbObj* Own(std::unique_ptr<TDbObj> obj);
   TDbObj* FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name, const std::string& field) const;
   void RemoveLinkItem(const TDbObj& master, const TDbObj& target);
+  void Link(TDbObj* obj1, TDbObj* obj2);
   void RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
 
   TCompareTreeNode root_;

@@ -1,6 +1,7 @@
 #include "app/gui/object_tree.h"
 
 #include <exception>
+#include <unordered_set>
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +13,7 @@
 
 #include "app/core/qt_text.h"
 #include "app/gui/diff_grid.h"
+#include "app/gui/obj_prop_dlg.h"
 
 namespace qln {
 
@@ -88,6 +90,13 @@ void TObjectTreeModel::Build(TCustomObjs* master, TCustomObjs* target, bool show
 void TObjectTreeModel::Clear() {
   beginResetModel();
   tree_.Clear();
+  endResetModel();
+}
+
+void TObjectTreeModel::ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen) {
+  // Nodes are split, merged and deleted: the views start again from the tree.
+  beginResetModel();
+  tree_.ApplyRefChoice(node, chosen);
   endResetModel();
 }
 
@@ -178,10 +187,25 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
   connect(exclude_obj, &QAction::triggered, this, [exclude] { exclude(true); });
   QAction* include_obj = popup_->addAction("Include object");
   connect(include_obj, &QAction::triggered, this, [exclude] { exclude(false); });
+  const auto exclude_all = [this](bool excluded) {
+    model_->Tree().SetExcludeAll(excluded);
+    viewport()->update();
+  };
+  exclude_all_ = popup_->addAction("Exclude all");
+  exclude_all_->setObjectName("CmdDBTreeExcludeAll");
+  connect(exclude_all_, &QAction::triggered, this, [exclude_all] { exclude_all(true); });
+  include_all_ = popup_->addAction("Include all");
+  include_all_->setObjectName("CmdDBTreeIncludeAll");
+  connect(include_all_, &QAction::triggered, this, [exclude_all] { exclude_all(false); });
+  popup_->addSeparator();
+  prop_item_ = popup_->addAction("Properties...");
+  prop_item_->setObjectName("CmdDBTreeProperties");
+  connect(prop_item_, &QAction::triggered, this, &TVTDataTree::ShowObjProperties);
+  connect(this, &QTreeView::doubleClicked, this, [this] { ShowObjProperties(); });
   connect(popup_, &QMenu::aboutToShow, this, [this, exclude_obj, include_obj] {
     const bool profile = model_->Tree().ProfileData != nullptr;
-    exclude_obj->setEnabled(profile);
-    include_obj->setEnabled(profile);
+    for (QAction* action : {exclude_obj, include_obj, exclude_all_, include_all_, prop_item_})
+      action->setEnabled(profile);
   });
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
@@ -197,6 +221,46 @@ void TVTDataTree::Rebuild() {
   TCompareTree& tree = model_->Tree();
   if (tree.MasterObjs() == nullptr || tree.TargetObjs() == nullptr) return;
   BuildDataTree(tree.MasterObjs(), tree.TargetObjs());
+}
+
+void TVTDataTree::ShowObjProperties() {
+  TCompareTree& tree = model_->Tree();
+  TCompareTreeNode* node = model_->Node(currentIndex());
+  if (node == nullptr || tree.ProfileData == nullptr || tree.MasterObjs() == nullptr || tree.TargetObjs() == nullptr)
+    return;
+  const std::optional<TRefChoice> choice = tree.RefChoice(*node);
+  if (!choice) return;
+  TObjPropDlg dialog(*choice, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const int chosen = dialog.Chosen();
+  TDbObj* obj = node->Obj;
+  TDbObj* candidate = chosen >= 0 ? choice->Candidates[static_cast<std::size_t>(chosen)] : nullptr;
+
+  // The reset closes every node: the ones open before are opened again (the
+  // group objects outlive the change; a rebuilt pair's "Fields" stays closed).
+  std::unordered_set<const TDbObj*> expanded;
+  // Visits the nodes below those `visit` accepts, from the top.
+  const auto walk = [this](const auto& visit) {
+    std::vector<QModelIndex> open{QModelIndex()};
+    while (!open.empty()) {
+      const QModelIndex parent = open.back();
+      open.pop_back();
+      for (int row = 0; row < model_->rowCount(parent); ++row)
+        if (const QModelIndex child = model_->index(row, 0, parent); visit(child)) open.push_back(child);
+    }
+  };
+  walk([&](const QModelIndex& index) {
+    if (!isExpanded(index)) return false;
+    expanded.insert(model_->Node(index)->Obj);
+    return true;
+  });
+  model_->ApplyRefChoice(*node, candidate);
+  walk([&](const QModelIndex& index) {
+    if (!expanded.contains(model_->Node(index)->Obj)) return false;
+    expand(index);
+    return true;
+  });
+  if (const TCompareTreeNode* now = tree.FindObjNode(obj)) setCurrentIndex(model_->IndexOf(now));
 }
 
 void TVTDataTree::FocusChanged(const QModelIndex& current) {

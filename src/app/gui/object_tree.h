@@ -30,6 +30,8 @@ class TObjectTreeModel final : public QAbstractItemModel {
   // Rebuilds the tree from both models (not owned; either may be null).
   void Build(TCustomObjs* master, TCustomObjs* target, bool showDiff);
   void Clear();
+  // Links the node's object by hand to a candidate of its RefChoice (null: to none).
+  void ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen);
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 
@@ -56,6 +58,11 @@ class TVTDataTree final : public QTreeView {
   QAction* ShowDiffAction() const { return show_diff_; }
   QAction* ExpandAllAction() const { return expand_all_; }
   QAction* CollapseAllAction() const { return collapse_all_; }
+  QAction* ExcludeAllAction() const { return exclude_all_; }
+  QAction* IncludeAllAction() const { return include_all_; }
+  QAction* PropertiesAction() const { return prop_item_; }
+  // "Properties...": links the focused table or field by hand, with a profile attached.
+  void ShowObjProperties();
 
  private:
   void FocusChanged(const QModelIndex& current);
@@ -64,7 +71,7 @@ class TVTDataTree final : public QTreeView {
   TObjectTreeModel* model_;
   TDiffGrid* diff_grid_ = nullptr;
   QMenu* popup_;
-  QAction *show_diff_, *expand_all_, *collapse_all_;
+  QAction *show_diff_, *expand_all_, *collapse_all_, *exclude_all_, *include_all_, *prop_item_;
 };
 
 }  // namespace qln

@@ -93,7 +93,13 @@ std::string_view OperationCaption(TDbOperation op) {
 
 std::string TStatement::Caption() const {
   std::string caption;
-  if (ObjType == TDbObject::dboField) {
+  if (Operation == TDbOperation::odbSet && Typ != TStatType::stConnect && Typ != TStatType::stCreateDb &&
+      !Text.empty()) {
+    // A setting's name is its value ("3" of SET SQL DIALECT 3): the line says
+    // what it sets. CONNECT and CREATE DATABASE keep the database's name, as
+    // their lines carry the password.
+    caption = Text.front();
+  } else if (ObjType == TDbObject::dboField) {
     // Whatever happens to a column, the tree shows it as a change of its table.
     caption = OwnName + " (" + ObjName + "): alter";
   } else {

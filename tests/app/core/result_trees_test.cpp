@@ -258,6 +258,206 @@ TEST(CompareTreeProfile, ItemsReplayOnTheModelsAlsoWithoutNodes) {
   EXPECT_EQ(p.Master.Objs().GetTable("OLD")->RefObj(), p.Target.Objs().GetTable("NEW"));
 }
 
+// The comparison pairs the columns of paired tables by name.
+void PairFields(TComparePair& p) {
+  for (TDbObj* table : p.Master.Objs().Tbl) {
+    if (table->RefObj() == nullptr) continue;
+    table->ForEachField([&](TDbObj& field) {
+      if (TDbObj* same = table->RefObj()->FindField(field.ObjName())) {
+        field.SetRefObj(same);
+        same->SetRefObj(&field);
+      }
+    });
+  }
+}
+
+// The node of a field, by its table's node and its name.
+TCompareTreeNode* FieldNode(TCompareTree& tree, TDbObj* table, const std::string& field) {
+  TCompareTreeNode* node = tree.FindObjNode(table);
+  if (node == nullptr) return nullptr;
+  for (const auto& group : node->Children)
+    if (TCompareTree::Text(*group) == "Fields")
+      for (const auto& child : group->Children)
+        if (TCompareTree::Text(*child) == field) return child.get();
+  return nullptr;
+}
+
+TEST(CompareTreeProfile, PropertiesOffersTheOtherSidesTablesOrTheLinkedTablesFields) {
+  TComparePair p;
+  p.Master.Table("A", {"ID"});
+  p.Master.Table("C", {"ID", "NAME"});
+  p.Target.Table("C", {"ID", "TITLE"});
+  p.Target.Table("D", {"ID"});
+  p.Target.Exception("E");
+  p.Pair();
+  PairFields(p);
+  TCompareTree tree;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  TDbObj* mc = p.Master.Objs().GetTable("C");
+  TDbObj* tc = p.Target.Objs().GetTable("C");
+
+  // A master-only table chooses among the target's tables, a pair (and a
+  // target-only table) among the master's; the pair's partner is chosen now.
+  const auto a = tree.RefChoice(*tree.FindObjNode(p.Master.Objs().GetTable("A")));
+  ASSERT_TRUE(a.has_value());
+  EXPECT_FALSE(a->Field);
+  EXPECT_EQ(a->Subject, p.Master.Objs().GetTable("A")->ObjFullName());
+  EXPECT_EQ(a->Captions, (std::vector<std::string>{tc->ObjFullName(), p.Target.Objs().GetTable("D")->ObjFullName()}));
+  EXPECT_EQ(a->Current, -1);
+  const auto c = tree.RefChoice(*tree.FindObjNode(tc));
+  ASSERT_TRUE(c.has_value());
+  EXPECT_EQ(c->Candidates, (std::vector<TDbObj*>{p.Master.Objs().GetTable("A"), mc}));
+  EXPECT_EQ(c->Current, 1);
+
+  // A field of a linked table: the partner table's fields, by name.
+  const auto name = tree.RefChoice(*FieldNode(tree, mc, "NAME"));
+  ASSERT_TRUE(name.has_value());
+  EXPECT_TRUE(name->Field);
+  EXPECT_EQ(name->Subject, "NAME");
+  EXPECT_EQ(name->Table, mc->ObjFullName());
+  EXPECT_EQ(name->Captions, (std::vector<std::string>{"ID", "TITLE"}));
+  EXPECT_EQ(name->Current, -1);
+  EXPECT_EQ(tree.RefChoice(*FieldNode(tree, tc, "ID"))->Current, 0);
+
+  // Nothing for a field of an unlinked table, a group, an exception, the database.
+  EXPECT_FALSE(tree.RefChoice(*FieldNode(tree, p.Target.Objs().GetTable("D"), "ID")).has_value());
+  EXPECT_FALSE(tree.RefChoice(*Child(tree.Root(), "Tables")).has_value());
+  EXPECT_FALSE(tree.RefChoice(*tree.FindObjNode(p.Target.Objs().Exc.Find("E"))).has_value());
+  EXPECT_FALSE(tree.RefChoice(*tree.Root().Children.front()).has_value());
+}
+
+TEST(CompareTreeProfile, LinkingFieldsByHand) {
+  TComparePair p;
+  p.Master.Table("T", {"ID", "OLD_NAME"});
+  p.Target.Table("T", {"ID", "NEW_NAME"});
+  p.Pair();
+  PairFields(p);
+  TProfileData profile;
+  TCompareTree tree;
+  tree.ProfileData = &profile;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  TDbObj* mt = p.Master.Objs().GetTable("T");
+  TDbObj* tt = p.Target.Objs().GetTable("T");
+  TDbObj* old_name = mt->FindField("OLD_NAME");
+  TDbObj* new_name = tt->FindField("NEW_NAME");
+  const TCompareTreeNode* fields = FieldNode(tree, mt, "OLD_NAME")->Parent;
+  ASSERT_EQ(fields->Children.size(), 3u);
+
+  // The master-only field linked to the target-only one: one node, one item.
+  tree.ApplyRefChoice(*FieldNode(tree, mt, "OLD_NAME"), new_name);
+  EXPECT_EQ(old_name->RefObj(), new_name);
+  EXPECT_EQ(fields->Children.size(), 2u);
+  const TCompareTreeNode* pair = tree.FindObjNode(old_name);
+  ASSERT_NE(pair, nullptr);
+  EXPECT_EQ(pair->Obj, new_name);
+  EXPECT_TRUE(pair->StateIndex == csEqual || pair->StateIndex == csDifferent);
+  ASSERT_EQ(profile.CompCfg.size(), 1u);
+  const TCompCfgItem& item = *profile.CompCfg.front();
+  EXPECT_EQ(item.ItemType, TCompCfgType::cfcLinkField);
+  EXPECT_EQ(item.Obj1, mt->ObjKeyDef());
+  EXPECT_EQ(item.Fld1, "OLD_NAME");
+  EXPECT_EQ(item.Obj2, tt->ObjKeyDef());
+  EXPECT_EQ(item.Fld2, "NEW_NAME");
+  EXPECT_TRUE(tree.ProfileModified);
+
+  // The pair relinked to the master's ID, which had its own partner: both
+  // pairs split first, and the old item goes.
+  tree.ApplyRefChoice(*tree.FindObjNode(new_name), mt->FindField("ID"));
+  EXPECT_EQ(new_name->RefObj(), mt->FindField("ID"));
+  EXPECT_EQ(tt->FindField("ID")->RefObj(), nullptr);
+  EXPECT_EQ(tree.FindObjNode(tt->FindField("ID"))->StateIndex, csTargetOnly);
+  EXPECT_EQ(tree.FindObjNode(old_name)->StateIndex, csMasterOnly);
+  ASSERT_EQ(profile.CompCfg.size(), 1u);
+  EXPECT_EQ(profile.CompCfg.front()->Fld1, "ID");
+  EXPECT_EQ(profile.CompCfg.front()->Fld2, "NEW_NAME");
+
+  // " < None >" splits the pair and forgets its item, so that the next
+  // extraction does not link it again.
+  tree.ApplyRefChoice(*tree.FindObjNode(new_name), nullptr);
+  EXPECT_EQ(new_name->RefObj(), nullptr);
+  EXPECT_EQ(tree.FindObjNode(new_name)->StateIndex, csTargetOnly);
+  EXPECT_TRUE(profile.CompCfg.empty());
+  EXPECT_EQ(fields->Children.size(), 4u);
+
+  // A field link is between fields of the two sides only.
+  tree.ApplyFldRef(mt, tt);
+  tree.ApplyFldRef(old_name, mt->FindField("ID"));
+  EXPECT_EQ(old_name->RefObj(), nullptr);
+  EXPECT_EQ(mt->FindField("ID")->RefObj(), nullptr);
+  EXPECT_TRUE(profile.CompCfg.empty());
+}
+
+TEST(CompareTreeProfile, ReplayAppliesEveryItemWhenALinkRemovesAnEarlierOne) {
+  TComparePair p;
+  p.Master.Table("X", {"ID"});
+  p.Target.Table("Y", {"ID"});
+  p.Target.Table("Z", {"ID"});
+  p.Master.Table("W", {"ID", "A"});
+  p.Target.Table("W", {"ID", "B"});
+  p.Pair();
+  PairFields(p);
+  TDbObj* x = p.Master.Objs().GetTable("X");
+  TDbObj* w = p.Master.Objs().GetTable("W");
+  TProfileData profile;
+  const auto add = [&profile](TCompCfgType type, TDbObject kind, std::string obj1, std::string obj2,
+                              std::string fld1 = {}, std::string fld2 = {}) {
+    auto item = std::make_unique<TCompCfgItem>();
+    item->ItemType = type;
+    item->ObjType = kind;
+    item->Obj1 = std::move(obj1);
+    item->Obj2 = std::move(obj2);
+    item->Fld1 = std::move(fld1);
+    item->Fld2 = std::move(fld2);
+    profile.AddCompCfgItem(std::move(item));
+  };
+  // The second link takes X from Y, which removes the first item: the items
+  // after it must still be applied.
+  add(TCompCfgType::cfcLinkTable, dboTable, x->ObjKeyDef(), p.Target.Objs().GetTable("Y")->ObjKeyDef());
+  add(TCompCfgType::cfcLinkTable, dboTable, x->ObjKeyDef(), p.Target.Objs().GetTable("Z")->ObjKeyDef());
+  add(TCompCfgType::cfcLinkField, dboField, w->ObjKeyDef(), w->ObjKeyDef(), "A", "B");
+  add(TCompCfgType::cfcExcludeObject, dboTable, w->ObjKeyDef(), "");
+  add(TCompCfgType::cfcLinkField, dboField, w->ObjKeyDef(), w->ObjKeyDef(), "A", "MISSING");
+  TCompareTree tree;
+  tree.ProfileData = &profile;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  tree.Set_CompCfg();
+  EXPECT_EQ(x->RefObj(), p.Target.Objs().GetTable("Z"));
+  EXPECT_EQ(w->FindField("A")->RefObj(), p.Target.Objs().GetTable("W")->FindField("B"));
+  EXPECT_EQ(tree.FindObjNode(w->FindField("A"))->Obj, p.Target.Objs().GetTable("W")->FindField("B"));
+  EXPECT_TRUE(w->CompExclude);
+  EXPECT_EQ(CountItems(profile, TCompCfgType::cfcLinkTable), 1);
+  EXPECT_TRUE(profile.CompCfg.back()->Invalid);
+}
+
+TEST(CompareTreeProfile, ExcludeAllAndIncludeAll) {
+  TComparePair p;
+  for (test::TModelBuilder* side : {&p.Master, &p.Target}) {
+    side->Table("T", {"ID"});
+    side->Exception("E");
+  }
+  p.Master.Table("M_ONLY", {"ID"});
+  p.Pair();
+  TProfileData profile;
+  TCompareTree tree;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  tree.SetExcludeAll(true);  // without a profile: nothing
+  EXPECT_FALSE(p.Master.Objs().GetTable("T")->CompExclude);
+
+  tree.ProfileData = &profile;
+  tree.SetExcludeAll(true);
+  for (TDbObj* table : {p.Master.Objs().GetTable("T"), p.Target.Objs().GetTable("T"),
+                        p.Master.Objs().GetTable("M_ONLY"), p.Master.Objs().GetTable("T")->FindField("ID")})
+    EXPECT_TRUE(table->CompExclude) << table->ObjName();
+  EXPECT_FALSE(p.Target.Objs().Exc.Find("E")->CompExclude);
+  // One item per table and per field, the same-named pairs recorded once.
+  EXPECT_EQ(CountItems(profile, TCompCfgType::cfcExcludeObject), 4);
+  EXPECT_EQ(profile.CompCfg.size(), 4u);
+
+  tree.SetExcludeAll(false);
+  EXPECT_FALSE(p.Target.Objs().GetTable("T")->CompExclude);
+  EXPECT_TRUE(profile.CompCfg.empty());
+}
+
 // ---- The statement tree
 
 struct TScriptFixture {
