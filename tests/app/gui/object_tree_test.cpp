@@ -3,11 +3,17 @@
 #include "app/gui/object_tree.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include "app/core/profile_data.h"
+#include "app/core/qt_text.h"
 #include "app/gui/diff_grid.h"
+#include "app/gui/obj_prop_dlg.h"
 #include "core/model/model_builder.h"
+#include "page_driver.h"
 
 namespace qln {
 namespace {
@@ -66,6 +72,73 @@ TEST(ObjectTree, FocusFillsTheGridAndAGroupEmptiesIt) {
   tree.grab();
   tree.CollapseAllAction()->trigger();
   EXPECT_FALSE(tree.isExpanded(Find(model, "Tables")));
+}
+
+TEST(ObjectTree, PropertiesLinksTheFocusedTableByHand) {
+  test::TComparePair p;
+  p.Master.Table("A", {"ID", "NAME"});
+  p.Target.Table("B", {"ID", "NAME"});
+  p.Master.Table("C", {"ID"});
+  p.Target.Table("C", {"ID"});
+  p.Pair();
+  TDbObj* a = p.Master.Objs().GetTable("A");
+  TDbObj* b = p.Target.Objs().GetTable("B");
+
+  TVTDataTree tree;
+  tree.resize(300, 400);
+  tree.show();
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
+  TObjectTreeModel& model = *tree.Model();
+  tree.expand(Find(model, "Tables"));
+  tree.setCurrentIndex(Find(model, "A"));
+  // Without a profile the links have nowhere to be kept: no dialog.
+  EXPECT_FALSE(test::PlayDialog<TObjPropDlg>(tree.PropertiesAction(), [](TObjPropDlg& d) { d.reject(); }));
+
+  TProfileData profile;
+  model.Tree().ProfileData = &profile;
+  // Cancel changes nothing.
+  ASSERT_TRUE(test::PlayDialog<TObjPropDlg>(tree.PropertiesAction(), [](TObjPropDlg& d) {
+    d.EditName()->setCurrentIndex(1);
+    d.reject();
+  }));
+  EXPECT_EQ(a->RefObj(), nullptr);
+  EXPECT_EQ(model.rowCount(Find(model, "Tables")), 3);
+
+  ASSERT_TRUE(test::PlayDialog<TObjPropDlg>(tree.PropertiesAction(), [&](TObjPropDlg& d) {
+    EXPECT_EQ(d.findChild<QLabel*>("LabelName")->text(), "Select reference for table:");
+    EXPECT_EQ(d.findChild<QLabel*>("LabelName1")->text(), ToQString(a->ObjFullName()));
+    EXPECT_EQ(d.EditName()->currentText(), " < None >");
+    d.EditName()->setCurrentText(ToQString(b->ObjFullName()));
+    d.accept();
+  }));
+  EXPECT_EQ(a->RefObj(), b);
+  const QModelIndex tables = Find(model, "Tables");
+  EXPECT_EQ(model.rowCount(tables), 2);
+  EXPECT_TRUE(tree.isExpanded(tables));  // the change keeps what was open
+  EXPECT_EQ(model.Node(tree.currentIndex())->Obj, b);
+  EXPECT_EQ(profile.CompCfg.size(), 1u);
+
+  // A double click on the pair: its partner is chosen; " < None >" splits it.
+  const QModelIndex pair = tree.currentIndex();
+  const bool played = test::PlayDialog<TObjPropDlg>(
+      [&] { emit tree.doubleClicked(pair); },
+      [&](TObjPropDlg& d) {
+        EXPECT_EQ(d.EditName()->currentText(), ToQString(a->ObjFullName()));
+        d.EditName()->setCurrentIndex(0);
+        d.accept();
+      });
+  ASSERT_TRUE(played);
+  EXPECT_EQ(a->RefObj(), nullptr);
+  EXPECT_EQ(model.rowCount(Find(model, "Tables")), 3);
+  EXPECT_TRUE(profile.CompCfg.empty());
+
+  // Exclude all ghosts every node that can be excluded; Include all undoes it.
+  tree.ExcludeAllAction()->trigger();
+  EXPECT_TRUE(Find(model, "C").data(TObjectTreeModel::ExcludedRole).toBool());
+  EXPECT_TRUE(p.Master.Objs().GetTable("C")->CompExclude);
+  tree.IncludeAllAction()->trigger();
+  EXPECT_FALSE(Find(model, "C").data(TObjectTreeModel::ExcludedRole).toBool());
+  EXPECT_TRUE(profile.CompCfg.empty());
 }
 
 }  // namespace
