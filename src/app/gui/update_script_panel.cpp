@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
@@ -177,6 +178,7 @@ TUpdateScriptPanel::TUpdateScriptPanel(QsciScintilla* memo, QLabel* lineLabel, Q
   tree_->addActions({CmdUpdScriptExpand, CmdUpdScriptCollapse, CmdItemEnable, CmdItemDisable, CmdItemEdt,
                      CmdItemMoveDn, CmdItemMoveUp, CmdStatSeqTree, CmdExecuteStatement});
   connect(tree_, &QTreeView::doubleClicked, CmdItemEdt, &QAction::trigger);
+  tree_->installEventFilter(this);
   connect(CmdUpdScriptExpand, &QAction::triggered, tree_, &QTreeView::expandAll);
   connect(CmdUpdScriptCollapse, &QAction::triggered, tree_, &QTreeView::collapseAll);
   connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -266,19 +268,49 @@ void TUpdateScriptPanel::SetFocusedDisabled(bool disabled) {
   TUpdNode* node = model_->Node(index);
   if (node == nullptr) return;
   const int state = disabled ? 1 : 0;
-  node->StateIndex = state;
-  if (node->statement != nullptr) node->statement->Disabled = disabled;
-  // A group passes the mark to its direct children.
-  for (auto& child : node->Children) {
-    child->StateIndex = state;
-    if (child->statement != nullptr) child->statement->Disabled = disabled;
-  }
+  // A group passes the mark down to every node below it: an action's kind
+  // groups and their statements alike, so that no statement under a
+  // disabled heading still runs.
+  const auto mark = [this, state, disabled](const auto& self, TUpdNode& at, const QModelIndex& at_index) -> void {
+    at.StateIndex = state;
+    if (at.statement != nullptr) at.statement->Disabled = disabled;
+    if (at.Children.empty()) return;
+    for (int row = 0; row < static_cast<int>(at.Children.size()); ++row)
+      self(self, *at.Children[static_cast<std::size_t>(row)], model_->index(row, 0, at_index));
+    emit model_->dataChanged(model_->index(0, 0, at_index),
+                             model_->index(static_cast<int>(at.Children.size()) - 1, 0, at_index));
+  };
+  mark(mark, *node, index);
   model_->Refresh(index);
   emit ScriptChanged();
-  if (!node->Children.empty())
-    emit model_->dataChanged(model_->index(0, 0, index),
-                             model_->index(static_cast<int>(node->Children.size()) - 1, 0, index));
   FocusChanged(index);
+}
+
+void TUpdateScriptPanel::ToggleFocusedDisabled() {
+  const TUpdNode* node = model_->Node(tree_->currentIndex());
+  if (node == nullptr) return;
+  SetFocusedDisabled(node->statement != nullptr ? !node->statement->Disabled : node->StateIndex != 1);
+  FocusNext();
+}
+
+bool TUpdateScriptPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == tree_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+      switch (key->key()) {
+        case Qt::Key_Space:
+          ToggleFocusedDisabled();
+          return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+          if (CmdItemEdt->isEnabled()) CmdItemEdt->trigger();
+          return true;
+        default:
+          break;
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 std::vector<std::string> TUpdateScriptPanel::MemoLines() const {

@@ -85,8 +85,11 @@ class TUpdateScriptPanel final : public QWidget {
   bool FocusStatement(const TStatement* st);
   // Moves the focus to the next node in tree order.
   void FocusNext();
-  // Marks the focused node's statement (or a group's direct children) disabled or enabled.
+  // Marks the focused node's statement (or every statement below a group)
+  // disabled or enabled.
   void SetFocusedDisabled(bool disabled);
+  // What Space does: the focused node's mark turned over, then the next node focused.
+  void ToggleFocusedDisabled();
 
   void SetRunning(bool running) { model_->SetRunning(running); }
   QTreeView* TreeView() const { return tree_; }
@@ -104,6 +107,10 @@ class TUpdateScriptPanel final : public QWidget {
  signals:
   // The script changed in memory (an edit, a move, an enabled or disabled statement).
   void ScriptChanged();
+
+ protected:
+  // Space and Enter on the statement tree.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FocusChanged(const QModelIndex& current);
