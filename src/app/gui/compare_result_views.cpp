@@ -85,6 +85,10 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   auto* script_page = form.findChild<QWidget*>("TabSheetUpdateScript");
   UpdatePanel = new TUpdateScriptPanel(form.UpdMemo, form.findChild<QLabel*>("LabelLine"), script_page);
   static_cast<QBoxLayout*>(script_page->layout())->addWidget(UpdatePanel, 1);
+  // The view chosen last comes back at start and is kept in the settings.
+  UpdatePanel->SetMode(form.WindowSettings().UpdateTreeMode);
+  connect(UpdatePanel, &TUpdateScriptPanel::ModeChanged, this,
+          [&form](int mode) { form.WindowSettings().UpdateTreeMode = mode; });
   connect(UpdatePanel->CmdExecuteStatement, &QAction::triggered, this, [this] { ExecuteStatement(); });
   CmdUpdScriptSave = new QAction("Save update script", this);
   CmdUpdScriptSave->setObjectName("CmdUpdScriptSave");

@@ -242,6 +242,7 @@ void TUpdateScriptPanel::SetMode(int mode) {
     if (first != nullptr) FocusStatement(first->statement);
   }
   if (Mode() != 0) tree_->expandAll();
+  emit ModeChanged(Mode());
 }
 
 TStatement* TUpdateScriptPanel::FocusedStatement() const {

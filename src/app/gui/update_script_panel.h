@@ -107,6 +107,8 @@ class TUpdateScriptPanel final : public QWidget {
  signals:
   // The script changed in memory (an edit, a move, an enabled or disabled statement).
   void ScriptChanged();
+  // The tree was built in view `mode` (0-4).
+  void ModeChanged(int mode);
 
  protected:
   // Space and Enter on the statement tree.

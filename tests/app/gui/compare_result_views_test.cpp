@@ -234,6 +234,19 @@ TEST_F(ResultViewsTest, TheStatementTreeShowsTheScriptInItsViews) {
   EXPECT_EQ(model.rowCount(), static_cast<int>(listed.size()));
 }
 
+TEST_F(ResultViewsTest, TheStatementTreesViewIsKeptInTheSettings) {
+  settings->WriteInteger("Common", "UpdateTreeMode", 2);
+  MakeWindow(/*spy=*/false);
+  TUpdateScriptPanel& panel = *Views().UpdatePanel;
+  EXPECT_EQ(panel.Mode(), 2);
+  EXPECT_EQ(panel.CmdStatSeqTree->text(), "Actions: DB-objects");
+  panel.CmdStatSeqTree->trigger();
+  form.reset();  // the window writes its settings as it closes
+  EXPECT_EQ(settings->ReadInteger("Common", "UpdateTreeMode", -1), 3);
+  MakeWindow(/*spy=*/false);
+  EXPECT_EQ(Views().UpdatePanel->Mode(), 3);
+}
+
 // Every listed statement's Line points at its first text line in the memo.
 void ExpectLinesInStep(TCustomSQLExec& exec, QsciScintilla& memo) {
   for (int i = 0; i < exec.StatementsCount(); ++i) {
