@@ -33,6 +33,18 @@ bool Leftover(const TStatement& st) {
          st.Operation == odbCommit || st.Operation == odbComment;
 }
 
+// A node of the tree's own: an action, a kind group or "Other...".
+std::unique_ptr<TUpdNode> Heading(const char* caption, int image, TUpdNodeType type,
+                                  TDbOperation operation = odbUnknown, TDbObject kind = dboUnknown) {
+  auto node = std::make_unique<TUpdNode>();
+  node->Caption = caption;
+  node->ImageIndex = image;
+  node->NodeType = type;
+  node->Operation = operation;
+  node->ObjType = kind;
+  return node;
+}
+
 void SortNodes(TUpdNode& node, const QCollator& collator) {
   std::stable_sort(node.Children.begin(), node.Children.end(), [&collator](const auto& a, const auto& b) {
     return collator.compare(ToQString(a->Text()), ToQString(b->Text())) < 0;
@@ -161,11 +173,7 @@ bool TUpdateTreeBuilder::FillGroup(TUpdNode& group, TCustomSQLExec& exec, const 
 
 void TUpdateTreeBuilder::BuildGroups(TCustomSQLExec& exec) {
   for (const TKindGroup& kind : KindGroups(exec.DatabaseType())) {
-    auto group = std::make_unique<TUpdNode>();
-    group->Caption = kind.Caption;
-    group->ImageIndex = kind.Image;
-    group->NodeType = TUpdNodeType::unObjGroup;
-    group->ObjType = kind.Kinds.front();
+    auto group = Heading(kind.Caption, kind.Image, TUpdNodeType::unObjGroup, odbUnknown, kind.Kinds.front());
     if (FillGroup(*group, exec, kind.Kinds, odbUnknown)) root_.Add(std::move(group));
   }
   AddOtherGroup(exec);
@@ -173,17 +181,9 @@ void TUpdateTreeBuilder::BuildGroups(TCustomSQLExec& exec) {
 
 void TUpdateTreeBuilder::BuildActions(TCustomSQLExec& exec) {
   for (const TAction& action : kActions) {
-    auto root = std::make_unique<TUpdNode>();
-    root->Caption = action.Caption;
-    root->ImageIndex = action.Image;
-    root->Operation = action.Operation;
-    root->NodeType = TUpdNodeType::unAction;
+    auto root = Heading(action.Caption, action.Image, TUpdNodeType::unAction, action.Operation);
     for (const TKindGroup& kind : KindGroups(exec.DatabaseType())) {
-      auto group = std::make_unique<TUpdNode>();
-      group->Caption = kind.Caption;
-      group->ImageIndex = kind.Image;
-      group->NodeType = TUpdNodeType::unObjGroup;
-      group->ObjType = kind.Kinds.front();
+      auto group = Heading(kind.Caption, kind.Image, TUpdNodeType::unObjGroup, odbUnknown, kind.Kinds.front());
       if (FillGroup(*group, exec, kind.Kinds, action.Operation)) root->Add(std::move(group));
     }
     if (!root->Children.empty()) root_.Add(std::move(root));
@@ -193,17 +193,9 @@ void TUpdateTreeBuilder::BuildActions(TCustomSQLExec& exec) {
 
 void TUpdateTreeBuilder::BuildObjects(TCustomSQLExec& exec) {
   for (const TKindGroup& kind : KindGroups(exec.DatabaseType())) {
-    auto group = std::make_unique<TUpdNode>();
-    group->Caption = kind.Caption;
-    group->ImageIndex = kind.Image;
-    group->NodeType = TUpdNodeType::unObjGroup;
-    group->ObjType = kind.Kinds.front();
+    auto group = Heading(kind.Caption, kind.Image, TUpdNodeType::unObjGroup, odbUnknown, kind.Kinds.front());
     for (const TAction& action : kActions) {
-      auto node = std::make_unique<TUpdNode>();
-      node->Caption = action.Caption;
-      node->ImageIndex = action.Image;
-      node->Operation = action.Operation;
-      node->NodeType = TUpdNodeType::unAction;
+      auto node = Heading(action.Caption, action.Image, TUpdNodeType::unAction, action.Operation);
       if (FillGroup(*node, exec, kind.Kinds, action.Operation)) group->Add(std::move(node));
     }
     if (!group->Children.empty()) root_.Add(std::move(group));
@@ -216,11 +208,7 @@ void TUpdateTreeBuilder::AddOtherGroup(TCustomSQLExec& exec) {
   for (int i = 0; i < exec.StatementsCount(); ++i) {
     TStatement* st = exec.GetStatement(i);
     if (st == nullptr || st->Select || Leftover(*st)) continue;
-    if (other == nullptr) {
-      auto group = std::make_unique<TUpdNode>();
-      group->Caption = "Other...";
-      other = root_.Add(std::move(group));
-    }
+    if (other == nullptr) other = root_.Add(Heading("Other...", -1, TUpdNodeType::unUnknown));
     other->Add(StatementNode(st, TUpdNodeType::unUnknown));
   }
 }

@@ -171,6 +171,30 @@ TEST(StatementCaption, NamesObjectAndOperation) {
   EXPECT_EQ(exec.Add("", stComment)->Caption(), "");
 }
 
+TEST(StatementCaption, ASettingShowsItsLineAndAConnectionItsDatabase) {
+  const struct {
+    const char* Text;
+    TStatType Typ;
+    const char* ObjName;
+    TDbObject Kind;
+    const char* Expected;
+  } cases[] = {
+      // A setting is named by its value ("3"): its line says what it sets.
+      {"SET SQL DIALECT 3", stSqlDialect, "3", dboUnknown, "SET SQL DIALECT 3"},
+      {"SET NAMES WIN1252", stSetNames, "WIN1252", dboUnknown, "SET NAMES WIN1252"},
+      {"SET STATISTICS INDEX IX_T1", stStatement, "IX_T1", dboIndex, "SET STATISTICS INDEX IX_T1"},
+      // A connection keeps the database's name: its line carries the password.
+      {"CONNECT 'db.fdb' USER 'SYSDBA' PASSWORD 'secret'", stConnect, "db.fdb", dboUnknown, "db.fdb"},
+      {"CREATE DATABASE 'db.fdb' USER 'SYSDBA' PASSWORD 'secret'", stCreateDb, "db.fdb", dboUnknown, "db.fdb"},
+  };
+  for (const auto& c : cases) {
+    TPlainSQLExec exec(dbInterBase);
+    const TStatement* st = exec.Add(c.Text, c.Typ, c.ObjName, c.Kind, odbSet);
+    ASSERT_NE(st, nullptr) << c.Text;
+    EXPECT_EQ(st->Caption(), c.Expected) << c.Text;
+  }
+}
+
 // ---- Description statements
 
 // A column whose dialect writes a description statement.
