@@ -22,6 +22,7 @@
 
 #include "app/core/app_paths.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/compare_result_views.h"
 #include "app/gui/login_dlg.h"
 #include "app/gui/message_box_prompter.h"
 #include "app/gui/show_err_form.h"
@@ -420,6 +421,41 @@ TEST_F(ExamplesWindowTest, AMasterWithASyntaxErrorOpensTheMessagesOnItsFirstMess
 // A reader that reads until it is stopped: the run goes off the main thread,
 // the main thread's timer keeps firing, Terminate stops it at its next poll,
 // and the window cannot close meanwhile.
+TEST_F(WindowTest, CompareRefusesMissingChoicesAndGivesEveryCommandBack) {
+  MakeWindow();
+  // No alias exists: a database side has none chosen.
+  const struct {
+    int MasterSource;
+    const char* MasterFile;
+    int TargetSource;
+    const char* TargetFile;
+    const char* Refusal;
+  } cases[] = {
+      {kSourceScript, "", kSourceScript, "t.sql", "Master database script not defined..."},
+      {kSourceScript, "m.sql", kSourceScript, "  ", "Target database script not defined..."},
+      {kSourceDatabase, "", kSourceScript, "t.sql", "Master database alias not defined..."},
+      {kSourceScript, "m.sql", kSourceDatabase, "", "Target database alias not defined..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Refusal);
+    form->Master.Source->setCurrentIndex(c.MasterSource);
+    form->Master.FileName->setText(c.MasterFile);
+    form->Target.Source->setCurrentIndex(c.TargetSource);
+    form->Target.FileName->setText(c.TargetFile);
+    const std::size_t shown = prompter.Shown().size();
+    EXPECT_FALSE(RunToEnd(form->CmdCompare));
+    ASSERT_EQ(prompter.Shown().size(), shown + 1);
+    EXPECT_EQ(prompter.Shown().back(), c.Refusal);
+    EXPECT_TRUE(LogShows("!!! < Comparing finished Abnormally... >"));
+    for (QAction* command : {form->CmdCompare, form->CmdExecuteScript, form->CmdDBCreateScript,
+                             form->CmdDropObjects, form->Results->CmdCompareUpdate})
+      EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
+    EXPECT_FALSE(form->CmdTerminate->isEnabled());
+    EXPECT_TRUE(form->Master.Source->isEnabled());
+    EXPECT_TRUE(form->Target.Source->isEnabled());
+  }
+}
+
 TEST_F(WindowTest, ALongRunGoesOffTheMainThreadUntilTerminate) {
   MakeWindow();
   shell->State.Master.Source = shell->State.Target.Source = kSourceScript;
