@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_set>
 
 #include <QCollator>
 #include <QString>
@@ -442,10 +443,10 @@ void TCompareTree::RemoveLinkItem(const TDbObj& master, const TDbObj& target) {
   ExclusionNames(master, m_obj, m_fld);
   ExclusionNames(target, t_obj, t_fld);
   const TCompCfgType type = master.ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
-  std::erase_if(ProfileData->CompCfg, [&](const std::unique_ptr<TCompCfgItem>& item) {
+  link_items_removed_ += static_cast<int>(std::erase_if(ProfileData->CompCfg, [&](const std::unique_ptr<TCompCfgItem>& item) {
     return item->ItemType == type && item->Obj1 == m_obj && item->Obj2 == t_obj &&
            (type == TCompCfgType::cfcLinkTable || (item->Fld1 == m_fld && item->Fld2 == t_fld));
-  });
+  }));
 }
 
 void TCompareTree::RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target) {
@@ -576,13 +577,41 @@ void TCompareTree::ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen) {
 }
 
 void TCompareTree::SetExcludeAll(bool exclude) {
+  if (ProfileData == nullptr) return;
+  // One pass over the profile's items, not one per object: a large schema
+  // has hundreds of thousands of tables and fields.
+  const auto key = [](TDbObject kind, const std::string& obj1, const std::string& fld1) {
+    return std::to_string(static_cast<int>(kind)) + '\x1f' + obj1 + '\x1f' + fld1;
+  };
+  auto& items = ProfileData->CompCfg;
+  // Excluding: the exclusions recorded; including: the ones to forget.
+  std::unordered_set<std::string> keys;
+  if (exclude)
+    for (const auto& item : items)
+      if (item->ItemType == TCompCfgType::cfcExcludeObject) keys.insert(key(item->ObjType, item->Obj1, item->Fld1));
   std::vector<TCompareTreeNode*> stack{&root_};
   while (!stack.empty()) {
     TCompareTreeNode* node = stack.back();
     stack.pop_back();
-    if (node != &root_) SetExclude(*node, exclude);
     for (auto& child : node->Children) stack.push_back(child.get());
+    if (node == &root_ || node->Obj == nullptr) continue;
+    for (TDbObj* obj : {node->Obj, node->Obj->RefObj()}) {
+      if (obj == nullptr || obj->CompExclude == exclude) continue;
+      const TDbObject kind = CompCfgObjType(*obj);
+      if (kind == dboUnknown) continue;
+      obj->CompExclude = exclude;
+      ProfileModified = true;
+      auto item = std::make_unique<TCompCfgItem>();
+      item->ItemType = TCompCfgType::cfcExcludeObject;
+      item->ObjType = kind;
+      ExclusionNames(*obj, item->Obj1, item->Fld1);
+      if (keys.insert(key(kind, item->Obj1, item->Fld1)).second && exclude) items.push_back(std::move(item));
+    }
   }
+  if (!exclude)
+    std::erase_if(items, [&](const std::unique_ptr<TCompCfgItem>& item) {
+      return item->ItemType == TCompCfgType::cfcExcludeObject && keys.contains(key(item->ObjType, item->Obj1, item->Fld1));
+    });
 }
 
 TDbObj* TCompareTree::FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name,
@@ -611,16 +640,17 @@ void TCompareTree::Set_CompCfg() {
   // The items present at the start, in order. Applying a link may add items
   // (at the end, not applied) or remove one whose pair it splits: each item
   // is looked for again before it is used.
-  std::vector<const TCompCfgItem*> items;
+  std::vector<TCompCfgItem*> items;
   for (const auto& item : ProfileData->CompCfg) items.push_back(item.get());
-  const auto still_there = [this](const TCompCfgItem* item) -> TCompCfgItem* {
-    for (const auto& present : ProfileData->CompCfg)
-      if (present.get() == item) return present.get();
-    return nullptr;
-  };
-  for (const TCompCfgItem* listed : items) {
-    TCompCfgItem* item = still_there(listed);
-    if (item == nullptr) continue;
+  std::unordered_set<const TCompCfgItem*> live(items.begin(), items.end());
+  int removed = link_items_removed_;
+  for (TCompCfgItem* item : items) {
+    if (removed != link_items_removed_) {
+      removed = link_items_removed_;
+      live.clear();
+      for (const auto& present : ProfileData->CompCfg) live.insert(present.get());
+    }
+    if (!live.contains(item)) continue;
     switch (item->ItemType) {
       case TCompCfgType::cfcLinkTable: {
         TDbObj* m = m_objs_->Tbl.Find(item->Obj1);

@@ -136,6 +136,9 @@ class TCompareTree {
   TCustomObjs* m_objs_ = nullptr;
   TCustomObjs* t_objs_ = nullptr;
   bool show_diff_ = false;
+  // How many link items RemoveLinkItem has taken out of the profile: a
+  // replay over the profile's items knows when its list went stale.
+  int link_items_removed_ = 0;
   // The group and database objects of the current build.
   std::vector<std::unique_ptr<TDbObj>> owned_;
 };
