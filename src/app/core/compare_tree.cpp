@@ -387,7 +387,7 @@ namespace {
 
 // What an exclusion or link item names: the object's key, or a field's table
 // and name.
-void ExclusionNames(const TDbObj& obj, std::string& obj1, std::string& fld1) {
+void ItemNames(const TDbObj& obj, std::string& obj1, std::string& fld1) {
   if (obj.ObjType == dboField && obj.FieldOwner() != nullptr) {
     obj1 = obj.FieldOwner()->ObjKeyDef();
     fld1 = obj.ObjName();
@@ -406,7 +406,7 @@ bool TCompareTree::ExcludeObj(TDbObj& obj) {
   auto item = std::make_unique<TCompCfgItem>();
   item->ItemType = TCompCfgType::cfcExcludeObject;
   item->ObjType = kind;
-  ExclusionNames(obj, item->Obj1, item->Fld1);
+  ItemNames(obj, item->Obj1, item->Fld1);
   ProfileData->AddCompCfgItem(std::move(item));  // an equal item is there already: dropped
   return true;
 }
@@ -416,7 +416,7 @@ bool TCompareTree::IncludeObj(TDbObj& obj) {
   if (kind == dboUnknown || ProfileData == nullptr) return false;
   obj.CompExclude = false;
   std::string obj1, fld1;
-  ExclusionNames(obj, obj1, fld1);
+  ItemNames(obj, obj1, fld1);
   auto& items = ProfileData->CompCfg;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     const TCompCfgItem& item = **it;
@@ -440,13 +440,15 @@ void TCompareTree::SetExclude(TCompareTreeNode& node, bool exclude) {
 void TCompareTree::RemoveLinkItem(const TDbObj& master, const TDbObj& target) {
   if (ProfileData == nullptr) return;
   std::string m_obj, m_fld, t_obj, t_fld;
-  ExclusionNames(master, m_obj, m_fld);
-  ExclusionNames(target, t_obj, t_fld);
-  const TCompCfgType type = master.ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
-  link_items_removed_ += static_cast<int>(std::erase_if(ProfileData->CompCfg, [&](const std::unique_ptr<TCompCfgItem>& item) {
-    return item->ItemType == type && item->Obj1 == m_obj && item->Obj2 == t_obj &&
-           (type == TCompCfgType::cfcLinkTable || (item->Fld1 == m_fld && item->Fld2 == t_fld));
-  }));
+  ItemNames(master, m_obj, m_fld);
+  ItemNames(target, t_obj, t_fld);
+  const TCompCfgType type =
+      master.ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
+  link_items_removed_ +=
+      static_cast<int>(std::erase_if(ProfileData->CompCfg, [&](const std::unique_ptr<TCompCfgItem>& item) {
+        return item->ItemType == type && item->Obj1 == m_obj && item->Obj2 == t_obj &&
+               (type == TCompCfgType::cfcLinkTable || (item->Fld1 == m_fld && item->Fld2 == t_fld));
+      }));
 }
 
 void TCompareTree::RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target) {
@@ -488,7 +490,8 @@ void TCompareTree::ApplyFldRef(TDbObj* fld1, TDbObj* fld2) {
 // Two tables or two fields become counterparts; a link either had before is
 // split first, and the profile records the new one and forgets the old.
 void TCompareTree::Link(TDbObj* obj1, TDbObj* obj2) {
-  if (obj1 == nullptr || (obj2 != nullptr && (obj1->RefObj() == obj2 || obj1->Objs() == obj2->Objs()))) return;
+  if (obj1 == nullptr || (obj2 != nullptr && (obj1->RefObj() == obj2 || obj1->Objs() == obj2->Objs())))
+    return;
   const auto split = [this](TDbObj* obj) {
     TDbObj* other = obj->RefObj();
     if (other == nullptr) return;
@@ -522,8 +525,8 @@ void TCompareTree::Link(TDbObj* obj1, TDbObj* obj2) {
     auto item = std::make_unique<TCompCfgItem>();
     item->ItemType = master->ObjType == dboField ? TCompCfgType::cfcLinkField : TCompCfgType::cfcLinkTable;
     item->ObjType = master->ObjType;
-    ExclusionNames(*master, item->Obj1, item->Fld1);
-    ExclusionNames(*target, item->Obj2, item->Fld2);
+    ItemNames(*master, item->Obj1, item->Fld1);
+    ItemNames(*target, item->Obj2, item->Fld2);
     ProfileData->AddCompCfgItem(std::move(item));
     ProfileModified = true;
   }
@@ -588,7 +591,8 @@ void TCompareTree::SetExcludeAll(bool exclude) {
   std::unordered_set<std::string> keys;
   if (exclude)
     for (const auto& item : items)
-      if (item->ItemType == TCompCfgType::cfcExcludeObject) keys.insert(key(item->ObjType, item->Obj1, item->Fld1));
+      if (item->ItemType == TCompCfgType::cfcExcludeObject)
+        keys.insert(key(item->ObjType, item->Obj1, item->Fld1));
   std::vector<TCompareTreeNode*> stack{&root_};
   while (!stack.empty()) {
     TCompareTreeNode* node = stack.back();
@@ -604,13 +608,14 @@ void TCompareTree::SetExcludeAll(bool exclude) {
       auto item = std::make_unique<TCompCfgItem>();
       item->ItemType = TCompCfgType::cfcExcludeObject;
       item->ObjType = kind;
-      ExclusionNames(*obj, item->Obj1, item->Fld1);
+      ItemNames(*obj, item->Obj1, item->Fld1);
       if (keys.insert(key(kind, item->Obj1, item->Fld1)).second && exclude) items.push_back(std::move(item));
     }
   }
   if (!exclude)
     std::erase_if(items, [&](const std::unique_ptr<TCompCfgItem>& item) {
-      return item->ItemType == TCompCfgType::cfcExcludeObject && keys.contains(key(item->ObjType, item->Obj1, item->Fld1));
+      return item->ItemType == TCompCfgType::cfcExcludeObject &&
+             keys.contains(key(item->ObjType, item->Obj1, item->Fld1));
     });
 }
 
@@ -674,7 +679,8 @@ void TCompareTree::Set_CompCfg() {
         // Set on the model objects themselves: an object the tree does not
         // show ("Show differences only") is left out all the same.
         for (TCustomObjs* objs : {m_objs_, t_objs_})
-          if (TDbObj* obj = FindModelObj(*objs, item->ObjType, item->Obj1, item->Fld1)) obj->CompExclude = true;
+          if (TDbObj* obj = FindModelObj(*objs, item->ObjType, item->Obj1, item->Fld1))
+            obj->CompExclude = true;
         break;
       default:
         break;

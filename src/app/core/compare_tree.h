@@ -54,9 +54,9 @@ struct TCompareTreeNode {
 // What "Properties..." offers for a node: the objects of the other side it
 // can be linked to, and the one it is linked to now.
 struct TRefChoice {
-  bool Field = false;       // a field of a linked table; else a table
-  std::string Subject;      // the table's full name, or the field's name
-  std::string Table;        // a field's table, by its full name
+  bool Field = false;   // a field of a linked table; else a table
+  std::string Subject;  // the table's full name, or the field's name
+  std::string Table;    // a field's table, by its full name
   std::vector<TDbObj*> Candidates;
   std::vector<std::string> Captions;  // one per candidate
   int Current = -1;                   // the present counterpart's index; -1 for none

@@ -183,7 +183,8 @@ void TUpdateTreeBuilder::BuildActions(TCustomSQLExec& exec) {
   for (const TAction& action : kActions) {
     auto root = Heading(action.Caption, action.Image, TUpdNodeType::unAction, action.Operation);
     for (const TKindGroup& kind : KindGroups(exec.DatabaseType())) {
-      auto group = Heading(kind.Caption, kind.Image, TUpdNodeType::unObjGroup, odbUnknown, kind.Kinds.front());
+      auto group =
+          Heading(kind.Caption, kind.Image, TUpdNodeType::unObjGroup, odbUnknown, kind.Kinds.front());
       if (FillGroup(*group, exec, kind.Kinds, action.Operation)) root->Add(std::move(group));
     }
     if (!root->Children.empty()) root_.Add(std::move(root));

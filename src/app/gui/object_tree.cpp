@@ -226,7 +226,8 @@ void TVTDataTree::Rebuild() {
 void TVTDataTree::ShowObjProperties() {
   TCompareTree& tree = model_->Tree();
   TCompareTreeNode* node = model_->Node(currentIndex());
-  if (node == nullptr || tree.ProfileData == nullptr || tree.MasterObjs() == nullptr || tree.TargetObjs() == nullptr)
+  if (node == nullptr || tree.ProfileData == nullptr || tree.MasterObjs() == nullptr ||
+      tree.TargetObjs() == nullptr)
     return;
   const std::optional<TRefChoice> choice = tree.RefChoice(*node);
   if (!choice) return;

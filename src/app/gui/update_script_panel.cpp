@@ -272,7 +272,8 @@ void TUpdateScriptPanel::SetFocusedDisabled(bool disabled) {
   // A group passes the mark down to every node below it: an action's kind
   // groups and their statements alike, so that no statement under a
   // disabled heading still runs.
-  const auto mark = [this, state, disabled](const auto& self, TUpdNode& at, const QModelIndex& at_index) -> void {
+  const auto mark = [this, state, disabled](const auto& self, TUpdNode& at,
+                                            const QModelIndex& at_index) -> void {
     at.StateIndex = state;
     if (at.statement != nullptr) at.statement->Disabled = disabled;
     if (at.Children.empty()) return;
@@ -299,15 +300,12 @@ bool TUpdateScriptPanel::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
       switch (key->key()) {
-        case Qt::Key_Space:
-          ToggleFocusedDisabled();
-          return true;
+        case Qt::Key_Space: ToggleFocusedDisabled(); return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
           if (CmdItemEdt->isEnabled()) CmdItemEdt->trigger();
           return true;
-        default:
-          break;
+        default: break;
       }
     }
   }

@@ -302,7 +302,8 @@ TEST(CompareTreeProfile, PropertiesOffersTheOtherSidesTablesOrTheLinkedTablesFie
   ASSERT_TRUE(a.has_value());
   EXPECT_FALSE(a->Field);
   EXPECT_EQ(a->Subject, p.Master.Objs().GetTable("A")->ObjFullName());
-  EXPECT_EQ(a->Captions, (std::vector<std::string>{tc->ObjFullName(), p.Target.Objs().GetTable("D")->ObjFullName()}));
+  EXPECT_EQ(a->Captions,
+            (std::vector<std::string>{tc->ObjFullName(), p.Target.Objs().GetTable("D")->ObjFullName()}));
   EXPECT_EQ(a->Current, -1);
   const auto c = tree.RefChoice(*tree.FindObjNode(tc));
   ASSERT_TRUE(c.has_value());

@@ -120,13 +120,13 @@ TEST(ObjectTree, PropertiesLinksTheFocusedTableByHand) {
 
   // A double click on the pair: its partner is chosen; " < None >" splits it.
   const QModelIndex pair = tree.currentIndex();
-  const bool played = test::PlayDialog<TObjPropDlg>(
-      [&] { emit tree.doubleClicked(pair); },
-      [&](TObjPropDlg& d) {
-        EXPECT_EQ(d.EditName()->currentText(), ToQString(a->ObjFullName()));
-        d.EditName()->setCurrentIndex(0);
-        d.accept();
-      });
+  const bool played =
+      test::PlayDialog<TObjPropDlg>([&] { emit tree.doubleClicked(pair); },
+                                    [&](TObjPropDlg& d) {
+                                      EXPECT_EQ(d.EditName()->currentText(), ToQString(a->ObjFullName()));
+                                      d.EditName()->setCurrentIndex(0);
+                                      d.accept();
+                                    });
   ASSERT_TRUE(played);
   EXPECT_EQ(a->RefObj(), nullptr);
   EXPECT_EQ(model.rowCount(Find(model, "Tables")), 3);

@@ -95,14 +95,16 @@ TEST(UpdateScriptPanelKeys, EnterEditsTheFocusedStatementOnly) {
   f.panel->TreeView()->expandAll();
   // A heading has no text to edit.
   f.panel->TreeView()->setCurrentIndex(f.Top("Views"));
-  EXPECT_FALSE(test::PlayDialog<TEditSQLDlg>([&] { f.Press(Qt::Key_Return); }, [](TEditSQLDlg& d) { d.reject(); }));
+  EXPECT_FALSE(
+      test::PlayDialog<TEditSQLDlg>([&] { f.Press(Qt::Key_Return); }, [](TEditSQLDlg& d) { d.reject(); }));
 
   ASSERT_TRUE(f.panel->FocusStatement(f.view));
   QString shown;
-  EXPECT_TRUE(test::PlayDialog<TEditSQLDlg>([&] { f.Press(Qt::Key_Return); }, [&](TEditSQLDlg& d) {
-    shown = d.Memo()->text();
-    d.reject();
-  }));
+  EXPECT_TRUE(test::PlayDialog<TEditSQLDlg>([&] { f.Press(Qt::Key_Return); },
+                                            [&](TEditSQLDlg& d) {
+                                              shown = d.Memo()->text();
+                                              d.reject();
+                                            }));
   EXPECT_EQ(shown, "CREATE VIEW V AS SELECT ID FROM T");
   EXPECT_EQ(f.panel->FocusedStatement(), f.view);  // Enter does not move on
 }

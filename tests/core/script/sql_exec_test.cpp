@@ -185,7 +185,8 @@ TEST(StatementCaption, ASettingShowsItsLineAndAConnectionItsDatabase) {
       {"SET STATISTICS INDEX IX_T1", stStatement, "IX_T1", dboIndex, "SET STATISTICS INDEX IX_T1"},
       // A connection keeps the database's name: its line carries the password.
       {"CONNECT 'db.fdb' USER 'SYSDBA' PASSWORD 'secret'", stConnect, "db.fdb", dboUnknown, "db.fdb"},
-      {"CREATE DATABASE 'db.fdb' USER 'SYSDBA' PASSWORD 'secret'", stCreateDb, "db.fdb", dboUnknown, "db.fdb"},
+      {"CREATE DATABASE 'db.fdb' USER 'SYSDBA' PASSWORD 'secret'", stCreateDb, "db.fdb", dboUnknown,
+       "db.fdb"},
   };
   for (const auto& c : cases) {
     TPlainSQLExec exec(dbInterBase);
