@@ -579,7 +579,7 @@ void TCompareTree::ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen) {
   ProfileModified = true;
 }
 
-void TCompareTree::SetExcludeAll(bool exclude) {
+void TCompareTree::SetExclude(const std::vector<TCompareTreeNode*>& nodes, bool exclude) {
   if (ProfileData == nullptr) return;
   // One pass over the profile's items, not one per object: a large schema
   // has hundreds of thousands of tables and fields.
@@ -593,12 +593,8 @@ void TCompareTree::SetExcludeAll(bool exclude) {
     for (const auto& item : items)
       if (item->ItemType == TCompCfgType::cfcExcludeObject)
         keys.insert(key(item->ObjType, item->Obj1, item->Fld1));
-  std::vector<TCompareTreeNode*> stack{&root_};
-  while (!stack.empty()) {
-    TCompareTreeNode* node = stack.back();
-    stack.pop_back();
-    for (auto& child : node->Children) stack.push_back(child.get());
-    if (node == &root_ || node->Obj == nullptr) continue;
+  for (const TCompareTreeNode* node : nodes) {
+    if (node == nullptr || node->Obj == nullptr) continue;
     for (TDbObj* obj : {node->Obj, node->Obj->RefObj()}) {
       if (obj == nullptr || obj->CompExclude == exclude) continue;
       const TDbObject kind = CompCfgObjType(*obj);
@@ -617,6 +613,18 @@ void TCompareTree::SetExcludeAll(bool exclude) {
       return item->ItemType == TCompCfgType::cfcExcludeObject &&
              keys.contains(key(item->ObjType, item->Obj1, item->Fld1));
     });
+}
+
+void TCompareTree::SetExcludeAll(bool exclude) {
+  std::vector<TCompareTreeNode*> nodes;
+  std::vector<TCompareTreeNode*> stack{&root_};
+  while (!stack.empty()) {
+    TCompareTreeNode* node = stack.back();
+    stack.pop_back();
+    if (node != &root_) nodes.push_back(node);
+    for (auto& child : node->Children) stack.push_back(child.get());
+  }
+  SetExclude(nodes, exclude);
 }
 
 TDbObj* TCompareTree::FindModelObj(TCustomObjs& objs, TDbObject kind, const std::string& name,

@@ -113,7 +113,8 @@ class TCompareTree {
   // Links the node's object to a candidate of its RefChoice (null: to none).
   // The node may be gone afterwards.
   void ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen);
-  // Excludes or includes every object the tree shows.
+  // The same for many nodes at once (a selection), and for every node.
+  void SetExclude(const std::vector<TCompareTreeNode*>& nodes, bool exclude);
   void SetExcludeAll(bool exclude);
   // Splits a pair's node into a master-only node before it and a target-only one.
   void UnlinkNode(TCompareTreeNode& node);

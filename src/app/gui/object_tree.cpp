@@ -179,8 +179,9 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
   const auto exclude = [this](bool excluded) {
     QModelIndexList nodes = selectionModel()->selectedIndexes();
     if (nodes.isEmpty() && currentIndex().isValid()) nodes << currentIndex();
-    for (const QModelIndex& index : nodes)
-      if (TCompareTreeNode* node = model_->Node(index)) model_->Tree().SetExclude(*node, excluded);
+    std::vector<TCompareTreeNode*> picked;
+    for (const QModelIndex& index : nodes) picked.push_back(model_->Node(index));
+    model_->Tree().SetExclude(picked, excluded);
     viewport()->update();
   };
   QAction* exclude_obj = popup_->addAction("Exclude object");

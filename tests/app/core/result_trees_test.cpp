@@ -445,6 +445,13 @@ TEST(CompareTreeProfile, ExcludeAllAndIncludeAll) {
   EXPECT_FALSE(p.Master.Objs().GetTable("T")->CompExclude);
 
   tree.ProfileData = &profile;
+  // A selection: the pair once however often picked, the exception not at all.
+  TCompareTreeNode* t = tree.FindObjNode(p.Target.Objs().GetTable("T"));
+  tree.SetExclude({t, tree.FindObjNode(p.Target.Objs().Exc.Find("E")), t, nullptr}, true);
+  EXPECT_TRUE(p.Master.Objs().GetTable("T")->CompExclude);
+  EXPECT_EQ(profile.CompCfg.size(), 1u);
+
+  // Every node: what the selection recorded is not recorded again.
   tree.SetExcludeAll(true);
   for (TDbObj* table : {p.Master.Objs().GetTable("T"), p.Target.Objs().GetTable("T"),
                         p.Master.Objs().GetTable("M_ONLY"), p.Master.Objs().GetTable("T")->FindField("ID")})
