@@ -155,9 +155,14 @@ std::string TObjListGroup::Caption() const {
 int TCompareTreeNode::Row() const {
   if (Parent == nullptr) return 0;
   const auto& siblings = Parent->Children;
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  return 0;
+  if (row_hint_ < siblings.size() && siblings[row_hint_].get() == this) return static_cast<int>(row_hint_);
+  // The level was built, sorted or changed since: one pass sets every sibling's place.
+  int row = 0;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    siblings[i]->row_hint_ = i;
+    if (siblings[i].get() == this) row = static_cast<int>(i);
+  }
+  return row;
 }
 
 TCompareTreeNode* TCompareTreeNode::AddChild(TDbObj* obj, int state, bool first) {

@@ -46,8 +46,14 @@ struct TCompareTreeNode {
   TCompareTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TCompareTreeNode>> Children;
 
+  // The node's place among its parent's children. A view asks for it for every
+  // parent it walks through, so each node keeps its last known place as a first
+  // guess: a group of 20,000 tables is not searched on every call.
   int Row() const;
   TCompareTreeNode* AddChild(TDbObj* obj, int state, bool first = false);
+
+ private:
+  mutable std::size_t row_hint_ = 0;  // the node's place when last looked at; checked before use
 };
 
 class TCompareTree {
