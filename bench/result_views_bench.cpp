@@ -108,13 +108,24 @@ int main(int argc, char** argv) {
   const std::vector<std::string> target_lines = MemoLines(*form.MemoMetaDataT);
   std::vector<std::string> script;
   exec->GetScript(script, true);
+  // The object tree and the metadata panes' texts are made on the run's
+  // thread; the window takes them over.
   form.PageControlMain->setCurrentWidget(tree_page);
-  Report("take-over: object tree", Timed([&] { views.ShowDataTree(master, target); }), take_over);
+  {
+    qln::TCompareTree built;
+    const qint64 build_ms = Timed([&] { built.BuildDataTree(master, target, false); });
+    std::printf("  (the object tree's build, on the run's thread: %lld ms)\n", static_cast<long long>(build_ms));
+    Report("take-over: object tree", Timed([&] { tree.AdoptDataTree(built); }), take_over);
+  }
   form.PageControlMain->setCurrentWidget(script_page);
   Report("take-over: statement tree (sequence view)", Timed([&] { views.ShowStatements(exec); }), take_over);
   Report("take-over: script memo", Timed([&] { form.ShowScriptText(script, exec->DatabaseType()); }), take_over);
   Report("take-over: warnings", Timed([&] { views.ShowWarnings(window.Shell().DataMod->Quillon); }), take_over);
-  Report("take-over: metadata panes", Timed([&] { form.ShowMetadataText(master_lines, target_lines); }), take_over);
+  {
+    const std::string master_text = qln::TIBDBForm::MetadataPaneText(master_lines);
+    const std::string target_text = qln::TIBDBForm::MetadataPaneText(target_lines);
+    Report("take-over: metadata panes", Timed([&] { form.ShowMetadataPanes(master_text, target_text); }), take_over);
+  }
 
   form.PageControlMain->setCurrentWidget(tree_page);
   const auto widgets_before = tree.findChildren<QWidget*>().size();

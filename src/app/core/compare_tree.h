@@ -68,6 +68,11 @@ class TCompareTree {
   void BuildDataTree(TCustomObjs* MObjs, TCustomObjs* TObjs, bool ShowDiff);
   // Forgets both models and every node.
   void Clear();
+  // Exchanges what this tree and `other` were built from and made (the nodes,
+  // both models, the mode); the profile stays with each tree. A tree built
+  // away from the window is taken over this way, and a large one handed out
+  // to be freed there.
+  void SwapBuild(TCompareTree& other);
 
   // The invisible root: its children are the top-level nodes.
   const TCompareTreeNode& Root() const { return root_; }

@@ -85,6 +85,12 @@ void TObjectTreeModel::Build(TCustomObjs* master, TCustomObjs* target, bool show
   endResetModel();
 }
 
+void TObjectTreeModel::Adopt(TCompareTree& built) {
+  beginResetModel();
+  tree_.SwapBuild(built);
+  endResetModel();
+}
+
 void TObjectTreeModel::Clear() {
   beginResetModel();
   tree_.Clear();
@@ -190,6 +196,11 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
 
 void TVTDataTree::BuildDataTree(TCustomObjs* master, TCustomObjs* target) {
   model_->Build(master, target, show_diff_->isChecked());
+  if (diff_grid_ != nullptr) diff_grid_->Rows()->Clear(true, true);
+}
+
+void TVTDataTree::AdoptDataTree(TCompareTree& built) {
+  model_->Adopt(built);
   if (diff_grid_ != nullptr) diff_grid_->Rows()->Clear(true, true);
 }
 

@@ -30,6 +30,9 @@ class TObjectTreeModel final : public QAbstractItemModel {
   // Rebuilds the tree from both models (not owned; either may be null).
   void Build(TCustomObjs* master, TCustomObjs* target, bool showDiff);
   void Clear();
+  // Shows the tree `built` holds (built elsewhere, e.g. on a run's thread);
+  // `built` gets what this model showed.
+  void Adopt(TCompareTree& built);
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 
@@ -53,6 +56,9 @@ class TVTDataTree final : public QTreeView {
   // The grid the focused node's definitions go to (not owned).
   void SetDiffGrid(TDiffGrid* grid) { diff_grid_ = grid; }
   void BuildDataTree(TCustomObjs* master, TCustomObjs* target);
+  // Shows a tree built elsewhere from the models, as BuildDataTree would have
+  // built it; `built` gets the tree shown before.
+  void AdoptDataTree(TCompareTree& built);
   QAction* ShowDiffAction() const { return show_diff_; }
   QAction* ExpandAllAction() const { return expand_all_; }
   QAction* CollapseAllAction() const { return collapse_all_; }
