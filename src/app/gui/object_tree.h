@@ -33,6 +33,9 @@ class TObjectTreeModel final : public QAbstractItemModel {
   // Shows the tree `built` holds (built elsewhere, e.g. on a run's thread);
   // `built` gets what this model showed.
   void Adopt(TCompareTree& built);
+  // Tells the views the whole tree is new (it is the same): they forget what
+  // they had expanded and selected at once.
+  void Reset();
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 
@@ -62,6 +65,8 @@ class TVTDataTree final : public QTreeView {
   QAction* ShowDiffAction() const { return show_diff_; }
   QAction* ExpandAllAction() const { return expand_all_; }
   QAction* CollapseAllAction() const { return collapse_all_; }
+  // "Collapse all": every node collapsed, the focused node kept.
+  void CollapseAll();
 
  private:
   void FocusChanged(const QModelIndex& current);
