@@ -80,6 +80,7 @@ TEST_F(ThreadSynMemoTest, ALargeBatchIsAppendedInSlicesWithEventsBetween) {
       QTimer::singleShot(0, &view, [&] { slices_when_event_ran = static_cast<int>(slices.size()); });
   });
   for (int i = 0; i < kBatch; ++i) view.AddToBuffer("new " + std::to_string(i));
+  QThread::msleep(200);  // the log thread hands every line over meanwhile: one batch
   ASSERT_TRUE(PumpUntil([&] { return view.FinishEvent().IsSet() && view.LineCount() == 999 + kBatch; }))
       << view.LineCount();
   ASSERT_EQ(slices.size(), 3u);
