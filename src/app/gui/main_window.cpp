@@ -968,10 +968,13 @@ void TIBDBForm::ShowMetadataPanes(const std::string& master, const std::string& 
   // The bytes go to the editor as they are: no conversion to and from UTF-16
   // of a script that may run to megabytes.
   for (auto [memo, text] : {std::pair{MemoMetaDataM, &master}, std::pair{MemoMetaDataT, &target}}) {
+    // Nothing to undo in a read-only pane: no copy of the text for the undo history.
     memo->setReadOnly(false);
+    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     memo->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
     memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text->c_str());
     memo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     memo->setReadOnly(true);
   }
 }
