@@ -15,9 +15,9 @@
 namespace qln {
 namespace {
 
-// Enough tables for a quadratic walk or a widget per item to show, few enough
-// for the sanitizer build.
-constexpr int kTables = 2000;
+// The size the window is meant to stay usable at; about 10 s in the sanitizer
+// build, most of it the view laying out every row after "Expand all".
+constexpr int kTables = 20000;
 
 std::string TableName(int i) {
   return "T" + std::to_string(100000 + i);
