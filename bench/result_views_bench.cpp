@@ -54,7 +54,8 @@ QModelIndex FirstChangedTable(const qln::TObjectTreeModel& model, const QModelIn
   for (int r = 0; r < model.rowCount(parent); ++r) {
     const QModelIndex index = model.index(r, 0, parent);
     const qln::TCompareTreeNode* node = model.Node(index);
-    if (node->StateIndex == qln::csDifferent && node->Obj != nullptr && node->Obj->ObjType == qln::TDbObject::dboTable)
+    if (node->StateIndex == qln::csDifferent && node->Obj != nullptr &&
+        node->Obj->ObjType == qln::TDbObject::dboTable)
       return index;
     if (node->StateIndex == qln::csGroupChanged || node->StateIndex == qln::csDatabase)
       if (const QModelIndex below = FirstChangedTable(model, index); below.isValid()) return below;
@@ -64,8 +65,8 @@ QModelIndex FirstChangedTable(const qln::TObjectTreeModel& model, const QModelIn
 
 struct TGoal {
   qint64 Peer;
-  int Share;        // a figure's goal is Peer / Share ...
-  qint64 MaxMs;     // ... and at most this
+  int Share;     // a figure's goal is Peer / Share ...
+  qint64 MaxMs;  // ... and at most this
   qint64 Limit() const { return std::min(Peer / Share, MaxMs); }
 };
 
@@ -114,17 +115,21 @@ int main(int argc, char** argv) {
   {
     qln::TCompareTree built;
     const qint64 build_ms = Timed([&] { built.BuildDataTree(master, target, false); });
-    std::printf("  (the object tree's build, on the run's thread: %lld ms)\n", static_cast<long long>(build_ms));
+    std::printf("  (the object tree's build, on the run's thread: %lld ms)\n",
+                static_cast<long long>(build_ms));
     Report("take-over: object tree", Timed([&] { tree.AdoptDataTree(built); }), take_over);
   }
   form.PageControlMain->setCurrentWidget(script_page);
   Report("take-over: statement tree (sequence view)", Timed([&] { views.ShowStatements(exec); }), take_over);
-  Report("take-over: script memo", Timed([&] { form.ShowScriptText(script, exec->DatabaseType()); }), take_over);
-  Report("take-over: warnings", Timed([&] { views.ShowWarnings(window.Shell().DataMod->Quillon); }), take_over);
+  Report("take-over: script memo", Timed([&] { form.ShowScriptText(script, exec->DatabaseType()); }),
+         take_over);
+  Report("take-over: warnings", Timed([&] { views.ShowWarnings(window.Shell().DataMod->Quillon); }),
+         take_over);
   {
     const std::string master_text = qln::TIBDBForm::MetadataPaneText(master_lines);
     const std::string target_text = qln::TIBDBForm::MetadataPaneText(target_lines);
-    Report("take-over: metadata panes", Timed([&] { form.ShowMetadataPanes(master_text, target_text); }), take_over);
+    Report("take-over: metadata panes", Timed([&] { form.ShowMetadataPanes(master_text, target_text); }),
+           take_over);
   }
 
   form.PageControlMain->setCurrentWidget(tree_page);
@@ -133,7 +138,8 @@ int main(int argc, char** argv) {
   const auto widgets_after = tree.findChildren<QWidget*>().size();
   const QModelIndex changed = FirstChangedTable(*tree.Model());
   Report("focus on a changed table, its diff", Timed([&] { tree.setCurrentIndex(changed); }), interaction);
-  Report("\"Collapse all\" of the object tree", Timed([&] { views.CmdDBTreeCollapse->trigger(); }), interaction);
+  Report("\"Collapse all\" of the object tree", Timed([&] { views.CmdDBTreeCollapse->trigger(); }),
+         interaction);
 
   form.PageControlMain->setCurrentWidget(script_page);
   for (int mode : {1, 2, 3, 4, 0}) {

@@ -1,8 +1,8 @@
 #include "window_driver.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -22,14 +22,16 @@ namespace qln::bench {
 bool TBenchApplication::notify(QObject* receiver, QEvent* event) {
   if (!trace_ || depth_ > 0) return QApplication::notify(receiver, event);
   const int type = event->type();  // the event may be gone when the call returns
-  const QString what = QString::fromLatin1(receiver->metaObject()->className()) + " " + receiver->objectName();
+  const QString what =
+      QString::fromLatin1(receiver->metaObject()->className()) + " " + receiver->objectName();
   QElapsedTimer clock;
   clock.start();
   ++depth_;
   const bool handled = QApplication::notify(receiver, event);
   --depth_;
   if (const qint64 ms = clock.elapsed(); ms >= 20)
-    std::fprintf(stderr, "slow event: type %d to %s: %lld ms\n", type, qPrintable(what), static_cast<long long>(ms));
+    std::fprintf(stderr, "slow event: type %d to %s: %lld ms\n", type, qPrintable(what),
+                 static_cast<long long>(ms));
   return handled;
 }
 
@@ -40,7 +42,8 @@ void PrepareBenchHome(const QTemporaryDir& home) {
 }
 
 int BenchTables(int byDefault) {
-  return qEnvironmentVariableIsSet("QLN_BENCH_TABLES") ? qEnvironmentVariableIntValue("QLN_BENCH_TABLES") : byDefault;
+  return qEnvironmentVariableIsSet("QLN_BENCH_TABLES") ? qEnvironmentVariableIntValue("QLN_BENCH_TABLES")
+                                                       : byDefault;
 }
 
 void Settle(int ms) {
@@ -53,8 +56,10 @@ TBenchWindow::TBenchWindow(const QTemporaryDir& home, int tables)
     : settings_(home.filePath("Quillon.ini")), shell_(settings_, view_, secrets_) {
   InstallPrompter(&prompter_);
   const QString master = home.filePath("master.sql"), target = home.filePath("target.sql");
-  std::ofstream(master.toStdString()) << GenerateSchemaScript(TScriptDialect::Firebird, tables, TSchemaSide::Master);
-  std::ofstream(target.toStdString()) << GenerateSchemaScript(TScriptDialect::Firebird, tables, TSchemaSide::Target);
+  std::ofstream(master.toStdString())
+      << GenerateSchemaScript(TScriptDialect::Firebird, tables, TSchemaSide::Master);
+  std::ofstream(target.toStdString())
+      << GenerateSchemaScript(TScriptDialect::Firebird, tables, TSchemaSide::Target);
   form_ = std::make_unique<TIBDBForm>(shell_, view_);
   form_->show();
   form_->Master.Source->setCurrentIndex(kSourceScript);

@@ -104,8 +104,9 @@ void TThreadSynMemo::AppendSlice() {
   // A batch is cut before its first slice, as it would be before the whole batch.
   const bool batch_starts = waiting_from_ == 0;
   const std::size_t end = std::min(batch.size(), waiting_from_ + static_cast<std::size_t>(kSliceLines));
-  const std::vector<std::string> slice(std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(waiting_from_)),
-                                       std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(end)));
+  const auto from_it = batch.begin() + static_cast<std::ptrdiff_t>(waiting_from_);
+  const auto end_it = batch.begin() + static_cast<std::ptrdiff_t>(end);
+  const std::vector<std::string> slice(std::make_move_iterator(from_it), std::make_move_iterator(end_it));
   waiting_from_ = end;
   if (waiting_from_ == batch.size()) {
     waiting_.pop_front();

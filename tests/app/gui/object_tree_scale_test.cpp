@@ -62,7 +62,8 @@ TEST(ObjectTreeScale, ExpandAllShowsEveryNodeWithoutAWidgetPerItem) {
     const QModelIndex fields = model.index(0, 0, table);
     ASSERT_EQ(model.parent(fields), table) << r;
     ASSERT_GE(model.rowCount(fields), 5) << r;
-    for (int f = 0; f < model.rowCount(fields); ++f) ASSERT_EQ(model.parent(model.index(f, 0, fields)), fields) << r;
+    for (int f = 0; f < model.rowCount(fields); ++f)
+      ASSERT_EQ(model.parent(model.index(f, 0, fields)), fields) << r;
     if (table.data(TObjectTreeModel::StateRole).toInt() == csDifferent) ++changed;
   }
   EXPECT_EQ(changed, kTables / 20);
