@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <unordered_set>
+#include <optional>
 
 #include <QCollator>
 #include <QString>
@@ -85,14 +86,36 @@ bool Sorted(const TDbObj* obj) {
 }
 
 void SortLevel(TCompareTreeNode& node, const QCollator& collator) {
-  std::stable_sort(node.Children.begin(), node.Children.end(), [&collator](const auto& a, const auto& b) {
-    if (!Sorted(a->Obj) || !Sorted(b->Obj)) return false;
-    const auto* ra = dynamic_cast<const TRolData*>(a->Obj);
-    const auto* rb = dynamic_cast<const TRolData*>(b->Obj);
-    if (ra != nullptr && rb != nullptr && ra->UserType != rb->UserType) return ra->UserType < rb->UserType;
-    return collator.compare(ToQString(a->Obj->Caption()), ToQString(b->Obj->Caption())) < 0;
-  });
-  for (auto& child : node.Children) SortLevel(*child, collator);
+  auto& children = node.Children;
+  if (children.size() > 1) {
+    // What the order compares, once per node rather than once per comparison:
+    // a level may hold 20,000 tables.
+    struct TSortEntry {
+      std::unique_ptr<TCompareTreeNode> Node;
+      bool Sorted;
+      const TRolData* Role;
+      std::optional<QCollatorSortKey> Key;
+    };
+    std::vector<TSortEntry> entries;
+    entries.reserve(children.size());
+    for (auto& child : children) {
+      const bool sorted = Sorted(child->Obj);
+      TSortEntry entry{std::move(child), sorted, nullptr, std::nullopt};
+      if (sorted) {
+        entry.Role = dynamic_cast<const TRolData*>(entry.Node->Obj);
+        entry.Key.emplace(collator.sortKey(ToQString(entry.Node->Obj->Caption())));
+      }
+      entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const TSortEntry& a, const TSortEntry& b) {
+      if (!a.Sorted || !b.Sorted) return false;
+      if (a.Role != nullptr && b.Role != nullptr && a.Role->UserType != b.Role->UserType)
+        return a.Role->UserType < b.Role->UserType;
+      return a.Key->compare(*b.Key) < 0;
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) children[i] = std::move(entries[i].Node);
+  }
+  for (auto& child : children) SortLevel(*child, collator);
 }
 
 std::string WithDescription(std::string text, const TDbObj* obj) {
@@ -156,9 +179,14 @@ std::string TObjListGroup::Caption() const {
 int TCompareTreeNode::Row() const {
   if (Parent == nullptr) return 0;
   const auto& siblings = Parent->Children;
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == this) return static_cast<int>(i);
-  return 0;
+  if (row_hint_ < siblings.size() && siblings[row_hint_].get() == this) return static_cast<int>(row_hint_);
+  // The level was built, sorted or changed since: one pass sets every sibling's place.
+  int row = 0;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    siblings[i]->row_hint_ = i;
+    if (siblings[i].get() == this) row = static_cast<int>(i);
+  }
+  return row;
 }
 
 TCompareTreeNode* TCompareTreeNode::AddChild(TDbObj* obj, int state, bool first) {
@@ -186,6 +214,16 @@ void TCompareTree::Clear() {
   root_.Children.clear();
   owned_.clear();
   m_objs_ = t_objs_ = nullptr;
+}
+
+void TCompareTree::SwapBuild(TCompareTree& other) {
+  root_.Children.swap(other.root_.Children);
+  for (auto& child : root_.Children) child->Parent = &root_;
+  for (auto& child : other.root_.Children) child->Parent = &other.root_;
+  std::swap(m_objs_, other.m_objs_);
+  std::swap(t_objs_, other.t_objs_);
+  std::swap(show_diff_, other.show_diff_);
+  owned_.swap(other.owned_);
 }
 
 TDbObj* TCompareTree::Own(std::unique_ptr<TDbObj> obj) {

@@ -47,8 +47,14 @@ struct TCompareTreeNode {
   TCompareTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TCompareTreeNode>> Children;
 
+  // The node's place among its parent's children. A view asks for it for every
+  // parent it walks through, so each node keeps its last known place as a first
+  // guess: a group of 20,000 tables is not searched on every call.
   int Row() const;
   TCompareTreeNode* AddChild(TDbObj* obj, int state, bool first = false);
+
+ private:
+  mutable std::size_t row_hint_ = 0;  // the node's place when last looked at; checked before use
 };
 
 // What "Properties..." offers for a node: the objects of the other side it
@@ -74,6 +80,11 @@ class TCompareTree {
   void BuildDataTree(TCustomObjs* MObjs, TCustomObjs* TObjs, bool ShowDiff);
   // Forgets both models and every node.
   void Clear();
+  // Exchanges what this tree and `other` were built from and made (the nodes,
+  // both models, the mode); the profile stays with each tree. A tree built
+  // away from the window is taken over this way, and a large one handed out
+  // to be freed there.
+  void SwapBuild(TCompareTree& other);
 
   // The invisible root: its children are the top-level nodes.
   const TCompareTreeNode& Root() const { return root_; }

@@ -56,9 +56,15 @@ void SortNodes(TUpdNode& node, const QCollator& collator) {
 
 int TUpdNode::Row() const {
   if (Parent == nullptr) return 0;
-  for (std::size_t i = 0; i < Parent->Children.size(); ++i)
-    if (Parent->Children[i].get() == this) return static_cast<int>(i);
-  return 0;
+  const auto& siblings = Parent->Children;
+  if (row_hint_ < siblings.size() && siblings[row_hint_].get() == this) return static_cast<int>(row_hint_);
+  // The level was built, sorted or changed since: one pass sets every sibling's place.
+  int row = 0;
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    siblings[i]->row_hint_ = i;
+    if (siblings[i].get() == this) row = static_cast<int>(i);
+  }
+  return row;
 }
 
 TUpdNode* TUpdNode::Add(std::unique_ptr<TUpdNode> child) {

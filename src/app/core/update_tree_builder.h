@@ -30,11 +30,16 @@ struct TUpdNode {
   TUpdNode* Parent = nullptr;
   std::vector<std::unique_ptr<TUpdNode>> Children;
 
+  // The node's place among its parent's children, kept as a first guess for
+  // the next call (a view asks for it for every parent it walks through).
   int Row() const;
   TUpdNode* Add(std::unique_ptr<TUpdNode> child);
   // What the tree shows: a statement's caption (its first line when it has
   // none), else the node's own caption.
   std::string Text() const;
+
+ private:
+  mutable std::size_t row_hint_ = 0;  // the node's place when last looked at; checked before use
 };
 
 // The captions of the views, in mode order.

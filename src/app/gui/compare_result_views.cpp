@@ -76,7 +76,7 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   connect(CmdDBTreeExpand, &QAction::triggered, DBTree, &QTreeView::expandAll);
   CmdDBTreeCollapse = new QAction("DB-Tree: Collapse all", this);
   CmdDBTreeCollapse->setObjectName("CmdDBTreeCollapse");
-  connect(CmdDBTreeCollapse, &QAction::triggered, DBTree, &QTreeView::collapseAll);
+  connect(CmdDBTreeCollapse, &QAction::triggered, DBTree, &TVTDataTree::CollapseAll);
   bar->addAction(DBTree->ShowDiffAction());
   bar->addAction(CmdDBTreeExpand);
   bar->addAction(CmdDBTreeCollapse);

@@ -117,26 +117,6 @@ QString JoinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-// A model's script for its pane: each entry's lines (an entry ending in a
-// line break ends in a blank line), with a run of blank lines shown as one:
-// the writer separates its sections by blank entries, and empty sections
-// would otherwise leave gaps of several lines between statements.
-QString MetadataPaneText(const std::vector<std::string>& entries) {
-  QString text;
-  bool blank = true;  // no blank line at the top either
-  const auto add = [&text, &blank](const std::string& line) {
-    const bool empty = line.find_first_not_of(" \t") == std::string::npos;
-    if (empty && blank) return;
-    text += ToQString(line);
-    text += '\n';
-    blank = empty;
-  };
-  for (const std::string& entry : entries) {
-    for (const std::string& line : SplitLines(entry)) add(line);
-    if (entry.empty() || entry.ends_with('\n') || entry.ends_with('\r')) add({});
-  }
-  return text;
-}
 
 // A caption over a pane.
 QWidget* Captioned(const QString& caption, QWidget* pane, QWidget* parent) {
@@ -963,9 +943,40 @@ void TIBDBForm::ClearResultViews() {
   HideCmpMsg();
 }
 
+std::string TIBDBForm::MetadataPaneText(const std::vector<std::string>& entries) {
+  std::string text;
+  bool blank = true;  // no blank line at the top either
+  const auto add = [&text, &blank](const std::string& line) {
+    const bool empty = line.find_first_not_of(" \t") == std::string::npos;
+    if (empty && blank) return;
+    text += line;
+    text += '\n';
+    blank = empty;
+  };
+  for (const std::string& entry : entries) {
+    for (const std::string& line : SplitLines(entry)) add(line);
+    if (entry.empty() || entry.ends_with('\n') || entry.ends_with('\r')) add({});
+  }
+  return text;
+}
+
 void TIBDBForm::ShowMetadataText(const std::vector<std::string>& master, const std::vector<std::string>& target) {
-  MemoMetaDataM->setText(MetadataPaneText(master));
-  MemoMetaDataT->setText(MetadataPaneText(target));
+  ShowMetadataPanes(MetadataPaneText(master), MetadataPaneText(target));
+}
+
+void TIBDBForm::ShowMetadataPanes(const std::string& master, const std::string& target) {
+  // The bytes go to the editor as they are: no conversion to and from UTF-16
+  // of a script that may run to megabytes.
+  for (auto [memo, text] : {std::pair{MemoMetaDataM, &master}, std::pair{MemoMetaDataT, &target}}) {
+    // Nothing to undo in a read-only pane: no copy of the text for the undo history.
+    memo->setReadOnly(false);
+    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    memo->SendScintilla(QsciScintillaBase::SCI_CLEARDOCUMENTSTYLE);
+    memo->SendScintilla(QsciScintillaBase::SCI_SETTEXT, text->c_str());
+    memo->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    memo->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    memo->setReadOnly(true);
+  }
 }
 
 void TIBDBForm::ShowScriptText(const std::vector<std::string>& lines, TDatabaseType dialect) {

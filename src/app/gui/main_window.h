@@ -104,6 +104,14 @@ class TIBDBForm : public QMainWindow {
 
   // ---- What the view shows (main thread)
   void ShowMetadataText(const std::vector<std::string>& master, const std::vector<std::string>& target);
+  // The same from texts made by MetadataPaneText (UTF-8), e.g. on a run's thread.
+  void ShowMetadataPanes(const std::string& master, const std::string& target);
+  // A model's script for its metadata pane (UTF-8): each entry's lines (an
+  // entry ending in a line break ends in a blank line), with a run of blank
+  // lines shown as one: the writer separates its sections by blank entries,
+  // and empty sections would otherwise leave gaps of several lines between
+  // statements. Any thread.
+  static std::string MetadataPaneText(const std::vector<std::string>& entries);
   void ShowScriptText(const std::vector<std::string>& lines, TDatabaseType dialect);
   void ClearResultViews();
   void SetGaugeValue(int value, int max_value);

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <unordered_set>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -84,6 +85,17 @@ TObjectTreeModel::TObjectTreeModel(QObject* parent) : QAbstractItemModel(parent)
 void TObjectTreeModel::Build(TCustomObjs* master, TCustomObjs* target, bool showDiff) {
   beginResetModel();
   tree_.BuildDataTree(master, target, showDiff);
+  endResetModel();
+}
+
+void TObjectTreeModel::Adopt(TCompareTree& built) {
+  beginResetModel();
+  tree_.SwapBuild(built);
+  endResetModel();
+}
+
+void TObjectTreeModel::Reset() {
+  beginResetModel();
   endResetModel();
 }
 
@@ -173,7 +185,7 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
   connect(expand_all_, &QAction::triggered, this, &QTreeView::expandAll);
   collapse_all_ = popup_->addAction("Collapse all");
   collapse_all_->setObjectName("CmdDBTreeCollapseAll");
-  connect(collapse_all_, &QAction::triggered, this, &QTreeView::collapseAll);
+  connect(collapse_all_, &QAction::triggered, this, &TVTDataTree::CollapseAll);
   popup_->addSeparator();
   // Exclusions are recorded in the attached profile: without one they do nothing.
   const auto exclude = [this](bool excluded) {
@@ -216,6 +228,34 @@ TVTDataTree::TVTDataTree(QWidget* parent) : QTreeView(parent), model_(new TObjec
 void TVTDataTree::BuildDataTree(TCustomObjs* master, TCustomObjs* target) {
   model_->Build(master, target, show_diff_->isChecked());
   if (diff_grid_ != nullptr) diff_grid_->Rows()->Clear(true, true);
+}
+
+void TVTDataTree::AdoptDataTree(TCompareTree& built) {
+  model_->Adopt(built);
+  if (diff_grid_ != nullptr) diff_grid_->Rows()->Clear(true, true);
+}
+
+void TVTDataTree::CollapseAll() {
+  // The view forgets its expanded nodes one by one when they are collapsed,
+  // which takes seconds after "Expand all" of 20,000 tables; a reset of the
+  // model drops them at once.
+  const TCompareTreeNode* focused = model_->Node(currentIndex());
+  std::vector<const TCompareTreeNode*> selected;
+  for (const QModelIndex& index : selectionModel()->selectedIndexes()) selected.push_back(model_->Node(index));
+  model_->Reset();
+  // Focus and selection as they were, without scrolling to the focus, which
+  // would expand its parents again.
+  const bool auto_scroll = hasAutoScroll();
+  setAutoScroll(false);
+  if (focused != nullptr)
+    selectionModel()->setCurrentIndex(model_->IndexOf(focused), QItemSelectionModel::NoUpdate);
+  QItemSelection selection;
+  for (const TCompareTreeNode* node : selected) {
+    const QModelIndex index = model_->IndexOf(node);
+    selection.select(index, index);
+  }
+  selectionModel()->select(selection, QItemSelectionModel::Select);
+  setAutoScroll(auto_scroll);
 }
 
 void TVTDataTree::Rebuild() {

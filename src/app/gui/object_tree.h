@@ -32,6 +32,12 @@ class TObjectTreeModel final : public QAbstractItemModel {
   void Clear();
   // Links the node's object by hand to a candidate of its RefChoice (null: to none).
   void ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen);
+  // Shows the tree `built` holds (built elsewhere, e.g. on a run's thread);
+  // `built` gets what this model showed.
+  void Adopt(TCompareTree& built);
+  // Tells the views the whole tree is new (it is the same): they forget what
+  // they had expanded and selected at once.
+  void Reset();
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 
@@ -55,6 +61,9 @@ class TVTDataTree final : public QTreeView {
   // The grid the focused node's definitions go to (not owned).
   void SetDiffGrid(TDiffGrid* grid) { diff_grid_ = grid; }
   void BuildDataTree(TCustomObjs* master, TCustomObjs* target);
+  // Shows a tree built elsewhere from the models, as BuildDataTree would have
+  // built it; `built` gets the tree shown before.
+  void AdoptDataTree(TCompareTree& built);
   QAction* ShowDiffAction() const { return show_diff_; }
   QAction* ExpandAllAction() const { return expand_all_; }
   QAction* CollapseAllAction() const { return collapse_all_; }
@@ -63,6 +72,8 @@ class TVTDataTree final : public QTreeView {
   QAction* PropertiesAction() const { return prop_item_; }
   // "Properties...": links the focused table or field by hand, with a profile attached.
   void ShowObjProperties();
+  // "Collapse all": every node collapsed, the focused node kept.
+  void CollapseAll();
 
  private:
   void FocusChanged(const QModelIndex& current);

@@ -67,6 +67,13 @@ void TThreadSynMemo::ClearLines() {
   clear();
   setReadOnly(true);
   empty_ = true;
+  // Lines handed over before the clear belong to what was cleared.
+  waiting_.clear();
+  waiting_from_ = 0;
+  if (fBusy) {
+    fBusy = false;
+    fFinishEvent.Set();
+  }
 }
 
 void TThreadSynMemo::AppendLines(const std::vector<std::string>& lines) {
@@ -86,22 +93,47 @@ void TThreadSynMemo::AppendBatch(std::vector<std::string> batch_lines) {
   if (batch_lines.empty()) return;
   fFinishEvent.Reset();
   fBusy = true;
+  waiting_.push_back(std::move(batch_lines));
+  if (!slice_posted_) AppendSlice();
+}
+
+void TThreadSynMemo::AppendSlice() {
+  slice_posted_ = false;
+  if (waiting_.empty()) return;
+  std::vector<std::string>& batch = waiting_.front();
+  // A batch is cut before its first slice, as it would be before the whole batch.
+  const bool batch_starts = waiting_from_ == 0;
+  const std::size_t end = std::min(batch.size(), waiting_from_ + static_cast<std::size_t>(kSliceLines));
+  const auto from_it = batch.begin() + static_cast<std::ptrdiff_t>(waiting_from_);
+  const auto end_it = batch.begin() + static_cast<std::ptrdiff_t>(end);
+  const std::vector<std::string> slice(std::make_move_iterator(from_it), std::make_move_iterator(end_it));
+  waiting_from_ = end;
+  if (waiting_from_ == batch.size()) {
+    waiting_.pop_front();
+    waiting_from_ = 0;
+  }
   setUpdatesEnabled(false);
-  if (fAutoClear && LineCount() > kMaxLines) {
+  if (batch_starts && fAutoClear && LineCount() > kMaxLines) {
     const int cut = LineCount() - kKeptLines;
     setReadOnly(false);
     SendScintilla(SCI_DELETERANGE, 0L, static_cast<long>(positionFromLineIndex(cut, 0)));
     setReadOnly(true);
   }
-  AppendLines(batch_lines);
-  QString batch = QTime::currentTime().toString("hh:mm:ss.zzz") + "   ";
-  for (const std::string& line : batch_lines) batch += ToQString(line) + "\r\n";
-  emit AddString(batch);
+  AppendLines(slice);
+  QString text = QTime::currentTime().toString("hh:mm:ss.zzz") + "   ";
+  for (const std::string& line : slice) text += ToQString(line) + "\r\n";
+  emit AddString(text);
   const long on_screen = SendScintilla(SCI_LINESONSCREEN);
   setFirstVisibleLine(std::max(0, lines() - static_cast<int>(on_screen)));
   setUpdatesEnabled(true);
-  // No nested event loop runs here to repaint at once: it could destroy the view
-  // from inside its own handler.
+  if (!waiting_.empty()) {
+    // The rest after the events that wait (timers, input, paints). The call
+    // belongs to this view: Qt drops it if the view goes first. No nested
+    // event loop runs here: it could destroy the view from inside its own handler.
+    slice_posted_ = true;
+    QMetaObject::invokeMethod(this, &TThreadSynMemo::AppendSlice, Qt::QueuedConnection);
+    return;
+  }
   fBusy = false;
   fFinishEvent.Set();
 }
@@ -109,10 +141,9 @@ void TThreadSynMemo::AppendBatch(std::vector<std::string> batch_lines) {
 // ---- rich-text view --------------------------------------------------------------
 
 TThreadRichEdit::TThreadRichEdit(QWidget* parent)
-    : QTextEdit(parent), fLogThread(std::make_unique<TRichEditLogThread>(this)) {
+    : QPlainTextEdit(parent), fLogThread(std::make_unique<TRichEditLogThread>(this)) {
   setReadOnly(true);
   setUndoRedoEnabled(false);
-  setAcceptRichText(false);
   fLogThread->start();
 }
 
@@ -139,20 +170,22 @@ void TThreadRichEdit::ClearLines() {
 
 void TThreadRichEdit::AppendLines(const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  QTextCursor cursor(document());
-  cursor.movePosition(QTextCursor::End);
-  cursor.beginEditBlock();
+  // The whole batch as one text: a paragraph break between lines, so the
+  // document takes it in one edit rather than a block insertion per line.
+  QString added;
   for (const std::string& line : lines) {
-    if (!empty_) cursor.insertBlock();
+    if (!empty_) added += QChar::ParagraphSeparator;
     empty_ = false;
     // Each text is one line of the view: its own breaks stay inside that line.
     QString text = ToQString(line);
     text.replace("\r\n", QString(QChar::LineSeparator))
         .replace(QLatin1Char('\r'), QChar::LineSeparator)
         .replace(QLatin1Char('\n'), QChar::LineSeparator);
-    cursor.insertText(text);
+    added += text;
   }
-  cursor.endEditBlock();
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(added);
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 

@@ -1,6 +1,7 @@
 #include "app/gui/window_run_view.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -8,6 +9,7 @@
 
 #include "app/gui/compare_result_views.h"
 #include "app/gui/main_window.h"
+#include "app/gui/object_tree.h"
 #include "app/gui/thread_log_views.h"
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
@@ -100,19 +102,36 @@ void TWindowRunView::ClearResults() {
     std::lock_guard lock(mutex_);
     results_ = {};
   }
-  Send([this] {
+  // The object tree shown is freed here rather than on the main thread, which
+  // only hands it over: at 20,000 tables freeing it takes a while.
+  TCompareTree shown;
+  Send([this, &shown] {
     // The trees let go of the models and statements the run is about to free.
+    form_->Results->DBTree->Model()->Adopt(shown);
     form_->Results->Clear();
     form_->ClearResultViews();
   });
 }
 
 void TWindowRunView::ShowMetadata(const std::vector<std::string>& master, const std::vector<std::string>& target) {
-  Keep([&](TResults& r) { r.Metadata.emplace(master, target); });
+  std::string master_text = TIBDBForm::MetadataPaneText(master), target_text = TIBDBForm::MetadataPaneText(target);
+  Keep([&](TResults& r) { r.Metadata.emplace(std::move(master_text), std::move(target_text)); });
 }
 
 void TWindowRunView::ShowDataTree(const TObjs* master, const TObjs* target) {
-  Keep([&](TResults& r) { r.DataTree.emplace(master, target); });
+  // A run builds the object tree on its own thread: at 20,000 tables that takes
+  // seconds the window would otherwise stand still for.
+  std::unique_ptr<TCompareTree> built;
+  if (form_ != nullptr && !OnMainThread()) {
+    bool show_diff = false;
+    Send([&] { show_diff = form_->Results->DBTree->ShowDiffAction()->isChecked(); });
+    built = std::make_unique<TCompareTree>();
+    built->BuildDataTree(const_cast<TObjs*>(master), const_cast<TObjs*>(target), show_diff);
+  }
+  Keep([&](TResults& r) {
+    r.DataTree.emplace(master, target);
+    r.BuiltTree = std::move(built);
+  });
 }
 
 void TWindowRunView::ShowUpdateScript(const std::vector<std::string>& lines, const TCustomSQLExec& exec) {
@@ -146,11 +165,13 @@ void TWindowRunView::ShowResults() {
     std::lock_guard lock(mutex_);
     results = std::exchange(results_, {});
   }
-  if (results.Metadata) form_->ShowMetadataText(results.Metadata->first, results.Metadata->second);
+  if (results.Metadata) form_->ShowMetadataPanes(results.Metadata->first, results.Metadata->second);
   if (results.Script) form_->ShowScriptText(results.Script->first, results.Script->second);
   TCompareResultViews& views = *form_->Results;
   // The trees take over what the run left (the engine's objects and statements).
-  if (results.DataTree)
+  if (results.BuiltTree)
+    views.DBTree->AdoptDataTree(*results.BuiltTree);
+  else if (results.DataTree)
     views.ShowDataTree(const_cast<TObjs*>(results.DataTree->first), const_cast<TObjs*>(results.DataTree->second));
   if (results.Exec != nullptr) views.ShowStatements(const_cast<TCustomSQLExec*>(results.Exec));
   if (results.Warnings != nullptr) views.ShowWarnings(*results.Warnings);

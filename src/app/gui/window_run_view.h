@@ -8,12 +8,14 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/core/compare_tree.h"
 #include "app/core/run_view.h"
 #include "core/vocabulary/types.h"
 
@@ -47,10 +49,13 @@ class TWindowRunView final : public TRunView {
 
  private:
   struct TResults {
-    std::optional<std::pair<std::vector<std::string>, std::vector<std::string>>> Metadata;
+    // Both metadata panes' texts, made on the run's thread.
+    std::optional<std::pair<std::string, std::string>> Metadata;
     std::optional<std::pair<std::vector<std::string>, TDatabaseType>> Script;
     // The engine's objects the trees show; they live until the next run clears them.
     std::optional<std::pair<const TObjs*, const TObjs*>> DataTree;
+    // The object tree of those objects, built on the run's thread.
+    std::unique_ptr<TCompareTree> BuiltTree;
     const TCustomSQLExec* Exec = nullptr;
     const TQuillon* Warnings = nullptr;
     const TCustomSQLExec* Failed = nullptr;

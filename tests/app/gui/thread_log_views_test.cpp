@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,51 @@ TEST_F(ThreadSynMemoTest, AutoClearKeepsTheLast999LinesBeforeTheBatch) {
   EXPECT_EQ(batches[0].size(), QString("hh:mm:ss.zzz   new\r\n").size());
   EXPECT_FALSE(view.Busy());
   EXPECT_TRUE(view.FinishEvent().IsSet());
+}
+
+TEST_F(ThreadSynMemoTest, ALargeBatchIsAppendedInSlicesWithEventsBetween) {
+  // 1,001 lines already, so the batch is cut first; the batch is then larger
+  // than the view keeps, which must not cut again between its slices.
+  std::vector<std::string> old;
+  for (int i = 0; i < 1001; ++i) old.push_back("old " + std::to_string(i));
+  view.AppendLines(old);
+  constexpr int kBatch = 2 * TThreadSynMemo::kSliceLines + 7;
+  std::vector<QString> slices;
+  // An event posted while the first slice is appended runs before the next
+  // slice: the main thread is not held for the whole batch.
+  int slices_when_event_ran = -1;
+  QObject::connect(&view, &TThreadSynMemo::AddString, [&](const QString& s) {
+    slices.push_back(s);
+    if (slices.size() == 1)
+      QTimer::singleShot(0, &view, [&] { slices_when_event_ran = static_cast<int>(slices.size()); });
+  });
+  for (int i = 0; i < kBatch; ++i) view.AddToBuffer("new " + std::to_string(i));
+  QThread::msleep(200);  // the log thread hands every line over meanwhile: one batch
+  ASSERT_TRUE(PumpUntil([&] { return view.FinishEvent().IsSet() && view.LineCount() == 999 + kBatch; }))
+      << view.LineCount();
+  ASSERT_EQ(slices.size(), 3u);
+  EXPECT_EQ(slices_when_event_ran, 1);
+  EXPECT_FALSE(view.Busy());
+  EXPECT_EQ(view.LineText(0), "old 2");
+  for (int i = 0; i < kBatch; ++i) ASSERT_EQ(view.LineText(999 + i), QString("new %1").arg(i));
+  EXPECT_TRUE(slices[0].contains("   new 0\r\n")) << slices[0].left(40).toStdString();
+  EXPECT_EQ(slices[0].count("\r\n"), TThreadSynMemo::kSliceLines);
+  EXPECT_TRUE(slices[2].endsWith(QString("new %1\r\n").arg(kBatch - 1)));
+}
+
+TEST_F(ThreadSynMemoTest, ClearingDropsTheSlicesNotYetAppended) {
+  for (int i = 0; i < 3 * TThreadSynMemo::kSliceLines; ++i) view.AddToBuffer("x");
+  QThread::msleep(200);  // the log thread hands every line over meanwhile
+  QCoreApplication::processEvents();  // the first slice; the next waits for the next pass
+  ASSERT_EQ(view.LineCount(), TThreadSynMemo::kSliceLines);
+  EXPECT_TRUE(view.Busy());
+  view.ClearLines();
+  EXPECT_FALSE(view.Busy());
+  EXPECT_TRUE(view.FinishEvent().IsSet());
+  view.AddToBuffer("after");
+  ASSERT_TRUE(PumpUntil([&] { return view.LineCount() > 0; }));
+  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(Lines(view), std::vector<std::string>{"after"});
 }
 
 TEST_F(ThreadSynMemoTest, WithoutAutoClearNothingIsCut) {
