@@ -8,7 +8,7 @@
 // `gbak -v`), with the same options (the tasks' defaults: backup "ignore limbo,
 // no garbage collection" = `-l -g`; restore into a fresh file = `-c`) and the
 // same page size (`-p` and the restore task's PageSize). The task's lines go to
-// a sink that counts them; gbak's to a file.
+// a sink that keeps them; gbak's to a file.
 //
 // The runs alternate, task first: five backups each, then five restores each
 // from the same backup file, each into a fresh file. A task is timed from its
@@ -19,7 +19,8 @@
 // DOUBLE, BOOLEAN and CHAR columns, two more indexes, a text BLOB on every
 // tenth row and a 12 KB binary BLOB on every hundredth. It is built once per
 // run by isql-fb (an EXECUTE BLOCK loop, asynchronous writes while it loads,
-// forced writes on again before the runs).
+// forced writes on again before the runs) and removed at the end with the
+// backups and restored files.
 //
 // Environment: QLN_BENCH_DIR (work folder, default /tmp/qln-bench-ibsvc),
 // QLN_BENCH_SERVICE_ROWS (default 1000000), QLN_BENCH_PAGE_SIZE (default 8192),
@@ -33,7 +34,6 @@
 #include <QCoreApplication>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -142,11 +142,11 @@ struct TRun {
 };
 
 // A task started and waited for, as the services page starts one, its lines
-// counted by the sink.
+// kept by the sink.
 TRun RunTask(std::unique_ptr<TSrvThread> task) {
   TRun run;
-  std::atomic<int> lines{0};
-  task->OnTextNotify = [&](TSrvThread&, const std::string&) { ++lines; };
+  std::vector<std::string> lines;  // only the task's thread adds to it, and it is read after wait()
+  task->OnTextNotify = [&](TSrvThread&, const std::string& line) { lines.push_back(line); };
   task->dataDb.UserName = "SYSDBA";
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
@@ -154,8 +154,12 @@ TRun RunTask(std::unique_ptr<TSrvThread> task) {
   task->wait();
   run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   run.CpuSeconds = ProcessCpuSeconds() - cpu;
-  run.Lines = lines;
-  if (task->ErrFlg) run.Failure = task->EndLine();
+  run.Lines = static_cast<int>(lines.size());
+  if (task->ErrFlg) {
+    // The lines before the end line name the cause.
+    for (std::size_t i = lines.size() > 6 ? lines.size() - 6 : 0; i < lines.size(); ++i)
+      run.Failure += lines[i] + "\n";
+  }
   return run;
 }
 
@@ -311,6 +315,14 @@ void PrintSummary() {
   }
 }
 
+// The databases and backups are built again by every run: they go at its end
+// (the logs and scripts stay).
+void RemoveLargeFiles() {
+  std::error_code ignored;
+  for (const char* name : {"source.fdb", "task.fbk", "gbak.fbk", "task-restored.fdb", "gbak-restored.fdb"})
+    fs::remove(File(name), ignored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -321,5 +333,6 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   PrintSummary();
+  RemoveLargeFiles();
   return 0;
 }
