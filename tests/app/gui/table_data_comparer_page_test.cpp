@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -28,6 +30,8 @@
 #include "app/core/alias_store.h"
 #include "app/core/qt_text.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/compare_result_views.h"
+#include "app/gui/update_script_panel.h"
 #include "app/gui/window_fixture.h"
 #include "rtl/text.h"
 
@@ -141,6 +145,14 @@ class TableDataPageTest : public WindowTest {
     return n;
   }
 
+  // The top rows of the update-script page's statement tree, a line each.
+  QString TreeCaptions() const {
+    const QAbstractItemModel& tree = *form->Results->UpdatePanel->TreeView()->model();
+    QStringList rows;
+    for (int r = 0; r < tree.rowCount(); ++r) rows << tree.index(r, 0).data().toString();
+    return rows.join('\n');
+  }
+
   std::string Rows(TLiveDatabase& db) {
     db.Conn.SetConnected(true);
     auto q = db.Conn.CreateQuery();
@@ -230,6 +242,9 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   Compare();
   EXPECT_EQ(Statements(form->UpdMemo->text()), 3) << form->UpdMemo->text().toStdString();
   EXPECT_EQ(Statements(page->MemoScript->text()), 3);
+  // The update-script page's statement tree lists the same three.
+  ASSERT_NE(form->Results->UpdatePanel->Exec(), nullptr);
+  EXPECT_EQ(Statements(TreeCaptions()), 3) << TreeCaptions().toStdString();
   const QString need = ToQString("TableDataComparer: Need Update Target-DB (" + target_->Path + ")");
   EXPECT_TRUE(LogShows(need));
   EXPECT_TRUE(PageLogHas(need));
@@ -245,6 +260,7 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   EXPECT_EQ(Rows(*target_), Rows(*master_));
   Compare();
   EXPECT_TRUE(PageLogHas("TableDataComparer: No differences encountered..."));
+  EXPECT_EQ(Statements(TreeCaptions()), 0) << TreeCaptions().toStdString();
 }
 
 TEST_F(TableDataPageTest, TablesOfDifferentNamesWarnAndCompare) {
