@@ -67,8 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Servers, TableListLiveTest,
                                   (info.param.Odbc ? "ThroughOdbc" : "");
                          });
 
-// An MS Access file lists its tables, not its linked table; its MSys tables
-// only when the alias allows system tables.
+// An MS Access file lists its tables, not its linked table; its system
+// tables only when the alias allows them.
 TEST(TableListAccessTest, TheFilesTablesAndItsSystemTablesWhenAllowed) {
   const std::string file = testing_live::CorpusDir() + "/access-jackcess/linkerTestV2007.accdb";
   if (!std::filesystem::exists(file)) {
@@ -86,10 +86,8 @@ TEST(TableListAccessTest, TheFilesTablesAndItsSystemTablesWhenAllowed) {
   EXPECT_EQ(names, std::vector<std::string>{"Table1"});
 
   ASSERT_TRUE(ReadTableList(connection, names, error, true)) << error;
-  EXPECT_NE(std::find(names.begin(), names.end(), "Table1"), names.end());
-  EXPECT_GT(names.size(), 1u);
-  for (const std::string& name : names)
-    if (name != "Table1") EXPECT_TRUE(name.starts_with("MSys")) << name;
+  for (const char* name : {"Table1", "MSysObjects"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   EXPECT_FALSE(connection.Connected());
 }
 

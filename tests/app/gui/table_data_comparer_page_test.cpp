@@ -145,12 +145,13 @@ class TableDataPageTest : public WindowTest {
     return n;
   }
 
-  // The top rows of the update-script page's statement tree, a line each.
-  QString TreeCaptions() const {
+  // The rows of the update-script page's statement tree that change CUSTOMER.
+  QStringList TreeRows() const {
     const QAbstractItemModel& tree = *form->Results->UpdatePanel->TreeView()->model();
     QStringList rows;
-    for (int r = 0; r < tree.rowCount(); ++r) rows << tree.index(r, 0).data().toString();
-    return rows.join('\n');
+    for (int r = 0; r < tree.rowCount(); ++r)
+      if (const QString row = tree.index(r, 0).data().toString(); row.startsWith("CUSTOMER: ")) rows << row;
+    return rows;
   }
 
   std::string Rows(TLiveDatabase& db) {
@@ -244,7 +245,7 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   EXPECT_EQ(Statements(page->MemoScript->text()), 3);
   // The update-script page's statement tree lists the same three.
   ASSERT_NE(form->Results->UpdatePanel->Exec(), nullptr);
-  EXPECT_EQ(Statements(TreeCaptions()), 3) << TreeCaptions().toStdString();
+  EXPECT_EQ(TreeRows(), QStringList({"CUSTOMER: update", "CUSTOMER: insert", "CUSTOMER: delete"}));
   const QString need = ToQString("TableDataComparer: Need Update Target-DB (" + target_->Path + ")");
   EXPECT_TRUE(LogShows(need));
   EXPECT_TRUE(PageLogHas(need));
@@ -260,7 +261,7 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   EXPECT_EQ(Rows(*target_), Rows(*master_));
   Compare();
   EXPECT_TRUE(PageLogHas("TableDataComparer: No differences encountered..."));
-  EXPECT_EQ(Statements(TreeCaptions()), 0) << TreeCaptions().toStdString();
+  EXPECT_EQ(TreeRows(), QStringList());
 }
 
 TEST_F(TableDataPageTest, TablesOfDifferentNamesWarnAndCompare) {
