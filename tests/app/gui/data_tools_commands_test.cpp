@@ -187,6 +187,8 @@ TEST_F(DataToolsWindowLive, MoveDataCopiesTheChosenTableOnTheRunThread) {
     EXPECT_TRUE(RunEnds());
     EXPECT_TRUE(dialog.BtnMove->isEnabled());
     dialog.BtnClose->click();
+    EXPECT_FALSE(dialog.isVisible());
+    if (dialog.isVisible()) dialog.done(QDialog::Rejected);  // a failure above fails the test, never hangs it
   }));
   EXPECT_TRUE(ran);
   ASSERT_TRUE(test::PumpUntil([&] { return Log().contains("Table Orders: 2500 records."); })) << Log().toStdString();
