@@ -47,6 +47,20 @@ class TLiveServerTest : public ::testing::Test {
     return c;
   }
 
+  // The ODBC string of a database of the server, as a user gives it for a
+  // custom OLE DB source (unixODBC's PostgreSQL and MariaDB drivers).
+  static std::string OdbcString(TDatabaseType db, const std::string& database) {
+    if (db == TDatabaseType::dbPostgreSQL) {
+      const std::string pg = testing_live::Env("QLN_TEST_PG");
+      return "Driver={PostgreSQL Unicode};Server=" + testing_live::ConninfoValue(pg, "host") +
+             ";Port=" + testing_live::ConninfoValue(pg, "port") + ";Uid=" + testing_live::ConninfoValue(pg, "user") +
+             ";Database=" + database + ";";
+    }
+    return "Driver={MariaDB Unicode};Server=" + testing_live::Env("QLN_TEST_MY_HOST") +
+           ";Port=" + testing_live::Env("QLN_TEST_MY_PORT") + ";Uid=" + testing_live::Env("QLN_TEST_MY_USER") +
+           ";Database=" + database + ";";
+  }
+
   void CreateDatabase(TDatabaseType db) {
     db_ = db;
     auto admin = Make(db, db == TDatabaseType::dbPostgreSQL ? "postgres" : "");

@@ -6,6 +6,7 @@
 
 #include <QDir>
 
+#include "access/ado/ado_bridge.h"
 #include "access/connection/connection.h"
 #include "access/datacmp/table_data_comparer.h"
 #include "app/core/app_paths.h"
@@ -123,38 +124,64 @@ std::optional<std::vector<std::string>> TableListQuery(TDatabaseType db, int pgS
   }
 }
 
-bool ReadTableList(TQLNConnection& connection, std::vector<std::string>& names, std::string& error) {
+namespace {
+
+// MS Access files and OLE DB sources have no system tables to select from
+// here: their tables come from the OLE DB bridge's catalogue, the one their
+// schema reader walks.
+bool TablesFromCatalogue(TDatabaseType db) {
+  return db == TDatabaseType::dbMSAccess || db == TDatabaseType::dbCustomOLEDB;
+}
+
+std::vector<std::string> CatalogueTables(const TQLNConnection& connection, bool allowSystemTables) {
+  const auto* ado = dynamic_cast<const TQLNADODatabase*>(connection.QLNDatabase());
+  const std::unique_ptr<TAdoxCatalog> catalog = ado != nullptr ? ado->Catalog() : nullptr;
+  if (catalog == nullptr) throw std::runtime_error("The connection has no OLE DB catalogue to list tables from.");
+  std::vector<std::string> names;
+  for (const TAdoxTable& table : catalog->Tables())
+    if (table.Type == "TABLE" || (allowSystemTables && table.Type == "SYSTEM TABLE")) names.push_back(table.Name);
+  return names;
+}
+
+// The first field of each row of the dialect's table query, trailing blanks dropped.
+std::vector<std::string> QueriedTables(TQLNConnection& connection) {
   const TDatabaseType db = connection.DatabaseType();
+  std::unique_ptr<TQLNQuery> query = connection.CreateQuery();
+  if (query == nullptr) throw std::runtime_error("the connection makes no query");
+  query->SetParamCheck(false);
+  int pg_version = 0;
+  if (db == TDatabaseType::dbPostgreSQL) {
+    // Servers before 8.2 have no server_version_num: no row, an old server.
+    query->SetSQLText("select setting from pg_catalog.pg_settings where name = 'server_version_num'");
+    query->Open();
+    pg_version = query->Eof() ? 0 : static_cast<int>(query->Fields()[0].AsInteger());
+    query->Close();
+  }
+  const std::optional<std::vector<std::string>> lines = TableListQuery(db, pg_version);
+  if (!lines) throw std::runtime_error(kTableListNotSupported);
+  std::vector<std::string> names;
+  query->SQL() = *lines;
+  query->Open();
+  for (; !query->Eof(); query->Next()) {
+    const TField& field = db == TDatabaseType::dbPervasiveSQL ? query->FieldByName("TABLE_NAME") : query->Fields()[0];
+    names.push_back(TrimRight(field.AsString()));
+  }
+  query->Close();
+  return names;
+}
+
+}  // namespace
+
+bool ReadTableList(TQLNConnection& connection, std::vector<std::string>& names, std::string& error,
+                   bool allowSystemTables) {
   bool ok = false;
   std::vector<std::string> read;
   try {
     connection.SetConnected(false);
     connection.SetConnected(true);
-    std::unique_ptr<TQLNQuery> query = connection.CreateQuery();
-    if (query == nullptr) throw std::runtime_error("the connection makes no query");
-    query->SetParamCheck(false);
-    int pg_version = 0;
-    if (db == TDatabaseType::dbPostgreSQL) {
-      // Servers before 8.2 have no server_version_num: no row, an old server.
-      query->SetSQLText("select setting from pg_catalog.pg_settings where name = 'server_version_num'");
-      query->Open();
-      pg_version = query->Eof() ? 0 : static_cast<int>(query->Fields()[0].AsInteger());
-      query->Close();
-    }
-    const std::optional<std::vector<std::string>> lines = TableListQuery(db, pg_version);
-    if (!lines) {
-      error = kTableListNotSupported;
-    } else {
-      query->SQL() = *lines;
-      query->Open();
-      for (; !query->Eof(); query->Next()) {
-        const TField& field =
-            db == TDatabaseType::dbPervasiveSQL ? query->FieldByName("TABLE_NAME") : query->Fields()[0];
-        read.push_back(TrimRight(field.AsString()));
-      }
-      query->Close();
-      ok = true;
-    }
+    read = TablesFromCatalogue(connection.DatabaseType()) ? CatalogueTables(connection, allowSystemTables)
+                                                          : QueriedTables(connection);
+    ok = true;
   } catch (const std::exception& e) {
     error = e.what();
   }

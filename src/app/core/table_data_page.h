@@ -44,9 +44,12 @@ std::string DB2SchemaFilter(std::string_view column);
 // dialect whose tables are not listed this way.
 std::optional<std::vector<std::string>> TableListQuery(TDatabaseType db, int pgServerVersion = 0);
 // Connects, reads the table names of the connection's dialect (the first
-// field of each row, trailing blanks dropped) and disconnects, also after an
-// error. False with the error text, and `names` untouched.
-bool ReadTableList(TQLNConnection& connection, std::vector<std::string>& names, std::string& error);
+// field of each row, trailing blanks dropped; for MS Access and OLE DB
+// sources the catalogue's tables, with its system tables when allowed) and
+// disconnects, also after an error. False with the error text, and `names`
+// untouched.
+bool ReadTableList(TQLNConnection& connection, std::vector<std::string>& names, std::string& error,
+                   bool allowSystemTables = false);
 // The message for a dialect whose tables cannot be listed.
 inline constexpr char kTableListNotSupported[] = "Not supported DatabaseType select...";
 // The BLOB side file of a script: the same name with the extension ".LOB".

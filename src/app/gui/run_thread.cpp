@@ -8,7 +8,11 @@ namespace qln {
 
 TRunThread::TRunThread(QObject* parent) : QThread(parent) {
   setObjectName("RunThread");
-  connect(this, &QThread::finished, this, [this] { emit RunFinished(ok_); });
+  // Queued to the main thread, where the thread object lives.
+  connect(this, &QThread::finished, this, [this] {
+    busy_ = false;
+    emit RunFinished(ok_);
+  });
 }
 
 TRunThread::~TRunThread() {
@@ -16,7 +20,8 @@ TRunThread::~TRunThread() {
 }
 
 bool TRunThread::Start(TJob job) {
-  if (isRunning()) return false;
+  if (busy_) return false;
+  busy_ = true;
   job_ = std::move(job);
   ok_ = false;
   start();

@@ -3,6 +3,7 @@
 // repaints, the logs scroll and "Terminate" can be pressed meanwhile.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -22,7 +23,10 @@ class TRunThread final : public QThread {
 
   // Starts a job; false (and nothing started) while another one runs.
   bool Start(TJob job);
-  bool Running() const { return isRunning(); }
+  // From Start until RunFinished has been handled on the main thread: the
+  // thread itself stops earlier, and a run started in between would take the
+  // first run's end as its own.
+  bool Running() const { return busy_; }
 
  signals:
   // On the main thread, once the job has returned: its answer (false when it
@@ -35,6 +39,7 @@ class TRunThread final : public QThread {
  private:
   TJob job_;
   bool ok_ = false;
+  std::atomic<bool> busy_{false};
 };
 
 }  // namespace qln

@@ -35,6 +35,7 @@
 #include "app/core/quillon_shell.h"
 #include "app/core/table_data_page.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/compare_result_views.h"
 #include "app/gui/main_window.h"
 #include "app/gui/thread_log_views.h"
 #include "core/script/sql_exec.h"
@@ -427,7 +428,10 @@ void TFormTableDataComparer::GetTables(bool master) {
   };
   auto read = std::make_shared<TRead>();
   busy_ = true;
-  form_.StartRun([connection, read] { return ReadTableList(*connection, read->Names, read->Error); },
+  const bool system_tables = alias->AllowSystemTables;
+  form_.StartRun([connection, read, system_tables] {
+                   return ReadTableList(*connection, read->Names, read->Error, system_tables);
+                 },
                  [this, master, remembered, read, restore](bool ok) {
                    busy_ = false;
                    restore();
@@ -530,6 +534,8 @@ void TFormTableDataComparer::BtnCompareClick() {
   }
   hub.Quillon.SetSQLExec(exec);
   cmp.SetSQLExec(exec);
+  // The statement tree lets go of the executor's statements, which the run frees.
+  form_.Results->Clear();
   form_.UpdMemo->clear();
 
   TTableDataRun run{&cmp, &ConnectionMaster, &ConnectionTarget, exec, alias_t->DatabaseName()};
@@ -552,9 +558,9 @@ void TFormTableDataComparer::BtnCompareClick() {
         } catch (const std::exception& e) {
           AddLine(MemoErr, e.what());
         }
-        TWindowSettings& win = form_.WindowSettings();
-        if (win.UpdateTreeMode == 4) win.UpdateTreeMode = 0;
         form_.ShowScriptText(result->Script, exec->DatabaseType());
+        // The tree follows the script; a "failed statements" view falls back to the sequence.
+        form_.Results->ShowStatements(exec);
         LogNextLineProc(result->Outcome);
         AddLine(MemoLog, result->Outcome);
         MemoScript->ClearLines();

@@ -54,6 +54,8 @@
 #include "app/gui/diff_grid.h"
 #include "app/gui/main_window.h"
 #include "app/gui/object_tree.h"
+#include "app/gui/service_options_dlg.h"
+#include "app/gui/service_page.h"
 #include "app/gui/sql_editor_page.h"
 #include "app/gui/table_data_comparer_page.h"
 #include "app/gui/thread_log_views.h"
@@ -127,6 +129,7 @@ class TTour {
     Grab(form, "summary-log");
     TableDataComparer(form);
     SqlEditor(form);
+    IBServices(form);
     About(form);
     ClickTab(form.PageControlMain, "Compare");
     form.close();
@@ -309,6 +312,43 @@ class TTour {
     RunToEnd(form, [page] { QTest::mouseClick(page->BtnConnect, Qt::LeftButton); });
   }
 
+  // A verbose backup of the example master from the services page: its
+  // options dialog, then the engine's lines in the page's log as they came.
+  void IBServices(TIBDBForm& form) {
+    ClickTab(form.PageControlMain, "IB services");
+    auto* page = form.findChild<TFormIBServices*>("TabSheetIBServices");
+    if (page == nullptr) {
+      Fail("no services page");
+      return;
+    }
+    PickAlias(*page->ComboTreeS, "Example master");
+    if (!page->CmdOptionsVerbose->isChecked()) page->CmdOptionsVerbose->trigger();
+    QTimer::singleShot(0, &form, [this] {
+      TOptionsBackupDlg* box = nullptr;
+      if (!QTest::qWaitFor([&box] {
+            box = qobject_cast<TOptionsBackupDlg*>(QApplication::activeModalWidget());
+            return box != nullptr && box->isVisible();
+          }, 10000)) {
+        Fail("the Backup dialog did not show");
+        return;
+      }
+      if (!QTest::qWaitForWindowExposed(box)) Fail("the Backup dialog is not on screen");
+      Grab(*box, "backup-options");
+      QTest::mouseClick(box->OkBtn, Qt::LeftButton);
+    });
+    page->CmdDatabaseBackup->trigger();
+    const auto has = [page](const QString& text) {
+      for (int i = page->LogMemoGbk->LineCount() - 1; i >= 0; --i)
+        if (page->LogMemoGbk->LineText(i).contains(text)) return true;
+      return false;
+    };
+    if (!QTest::qWaitFor([&] { return page->Commands().RunningTasks() == 0 && has(" finished"); }, kWaitMs))
+      Fail("the backup never ended");
+    if (!has("finished Successfully.") || has("Abnormally")) Fail("the backup did not finish well");
+    if (!has("gbak:")) Fail("no verbose line of the backup in the services log");
+    Grab(form, "ib-services");
+  }
+
   // Starts a run and waits for its end.
   void RunToEnd(TIBDBForm& form, const std::function<void()>& start) {
     bool ended = false;
@@ -434,6 +474,7 @@ int WriteAliases(const std::string& master, const std::string& target) {
     alias.ServerVersion = static_cast<std::int32_t>(TIBSQLServerVersionType::st_Firebird_30);
     alias.UserName = "SYSDBA";
     alias.Password = "masterkey";
+    alias.BkpFile = path + ".fbk";  // the services page's backup
     tree.Add(node, alias);
   }
   QDir().mkpath(QFileInfo(TDbManager().CfgFileName()).absolutePath());

@@ -55,24 +55,11 @@ class OLEDBExtractLiveTest : public TLiveServerTest, public ::testing::WithParam
   void Run(const std::vector<std::string>& statements) {
     for (const std::string& s : statements) Exec(*conn_, s);
   }
-  // The ODBC string of the test's database, as a user gives it for a custom
-  // OLE DB source.
-  std::string OdbcString() const {
-    if (GetParam() == dbPostgreSQL) {
-      const std::string pg = testing_live::Env("QLN_TEST_PG");
-      return "Driver={PostgreSQL Unicode};Server=" + testing_live::ConninfoValue(pg, "host") +
-             ";Port=" + testing_live::ConninfoValue(pg, "port") + ";Uid=" + testing_live::ConninfoValue(pg, "user") +
-             ";Database=" + db_name_ + ";";
-    }
-    return "Driver={MariaDB Unicode};Server=" + testing_live::Env("QLN_TEST_MY_HOST") +
-           ";Port=" + testing_live::Env("QLN_TEST_MY_PORT") + ";Uid=" + testing_live::Env("QLN_TEST_MY_USER") +
-           ";Database=" + db_name_ + ";";
-  }
   bool Read() {
     source_.Name = "OLEDB";
     source_.SetDatabaseType(dbCustomOLEDB);
     source_.SetConnectionType(TconnectionType::cnADO);
-    source_.ConnectionOptions().DatabaseName = OdbcString();
+    source_.ConnectionOptions().DatabaseName = OdbcString(GetParam(), db_name_);
     reader_.SetQLNConnection(&source_);
     reader_.SetDBStructure(&holder_);
     reader_.OnErrorMessage = [this](TObject*, const std::string& t) { read_errors_.push_back(t); };

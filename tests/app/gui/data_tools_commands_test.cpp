@@ -1,6 +1,6 @@
 // The data tools of the Tools menu: where their commands sit, what their
 // dialogs offer, and runs on real Firebird files (embedded engine) started
-// from the dialogs: the generator check, and
+// from the dialogs: "Move Data" of chosen tables, the generator check, and
 // "Drop constraints..." stopped by "Terminate" while it runs off the main thread.
 #include <gtest/gtest.h>
 
@@ -156,6 +156,48 @@ class DataToolsWindowLive : public DataToolsWindowTest {
 
   std::string dir_;
 };
+
+// Two tables whose names differ only in case: "Orders" copied, ORDERS untouched.
+const std::string kOrdersSchema =
+    "create table \"Orders\" (ID integer not null primary key, NOTE blob sub_type text);\n"
+    "create table ORDERS (ID integer not null primary key);\n";
+
+TEST_F(DataToolsWindowLive, MoveDataCopiesTheChosenTableOnTheRunThread) {
+  const TDBInfoData& master = Build("master", kOrdersSchema +
+                                                  "set term ^;\nexecute block as declare i int = 0; begin "
+                                                  "while (i < 2500) do begin insert into \"Orders\" values (:i, "
+                                                  "iif(mod(:i, 2) = 0, null, 'note ' || :i)); i = i + 1; end end^\n"
+                                                  "set term ;^\ninsert into ORDERS values (1);\ncommit;\n");
+  const TDBInfoData& target =
+      Build("target", kOrdersSchema + "insert into ORDERS values (7);\ninsert into ORDERS values (8);\ncommit;\n");
+  Choose(master, target);
+
+  bool ran = false;
+  ASSERT_TRUE(test::PlayDialog<TSyncTablDlg>(tools->CmdSyncTables, [&](TSyncTablDlg& dialog) {
+    dialog.BtnShow->click();
+    ASSERT_EQ(dialog.Offered(), (std::vector<std::string>{"ORDERS", "Orders"}));
+    dialog.ListBox1->setCurrentRow(1);
+    dialog.BtnAddOne->click();
+    dialog.BtnMove->click();
+    ran = form->Running();
+    EXPECT_FALSE(dialog.BtnMove->isEnabled());
+    EXPECT_TRUE(form->CmdTerminate->isEnabled());
+    dialog.BtnClose->click();  // refused while the run holds the tool databases
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(RunEnds());
+    EXPECT_TRUE(dialog.BtnMove->isEnabled());
+    dialog.BtnClose->click();
+    EXPECT_FALSE(dialog.isVisible());
+    if (dialog.isVisible()) dialog.done(QDialog::Rejected);  // a failure above fails the test, never hangs it
+  }));
+  EXPECT_TRUE(ran);
+  ASSERT_TRUE(test::PumpUntil([&] { return Log().contains("Table Orders: 2500 records."); })) << Log().toStdString();
+  EXPECT_TRUE(Log().contains("Move to table: Orders > 1000"));
+  EXPECT_TRUE(Log().contains("Move to table: Orders > 2000"));
+  const std::string rows = "select count(*), count(NOTE), sum(ID), sum(char_length(NOTE)) from \"Orders\";\n";
+  EXPECT_EQ(Query(target, rows), Query(master, rows));
+  EXPECT_NE(Query(target, "select list(ID) from ORDERS;\n").find("7,8"), std::string::npos);
+}
 
 TEST_F(DataToolsWindowLive, GeneratorCheckReportsSixtyFourBitValuesAndChangesNothing) {
   const TDBInfoData& target = Build("gens", "create table CUSTOMER (ID bigint not null primary key);\n"

@@ -36,6 +36,26 @@ TEST(RunThreadTest, OneRunAtATimeAnsweredOnTheMainThread) {
   EXPECT_TRUE(answered_on_main);
 }
 
+// The thread ends before its end reaches the main thread: until then the run
+// still counts, or a run started meanwhile would take the first one's end.
+TEST(RunThreadTest, ARunCountsUntilItsEndIsHandledOnTheMainThread) {
+  TRunThread thread;
+  std::optional<bool> result;
+  bool running_at_end = true;
+  QObject::connect(&thread, &TRunThread::RunFinished, [&](bool ok) {
+    result = ok;
+    running_at_end = thread.Running();
+  });
+  ASSERT_TRUE(thread.Start([] { return true; }));
+  ASSERT_TRUE(thread.wait(30000));  // the job has returned; no event handled yet
+  EXPECT_TRUE(thread.Running());
+  EXPECT_FALSE(thread.Start([] { return false; }));
+  ASSERT_TRUE(PumpUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_FALSE(running_at_end);  // the end handler may start the next run
+  EXPECT_FALSE(thread.Running());
+}
+
 TEST(RunThreadTest, AnExceptionLeavingARunIsShownAndFailsIt) {
   ScriptedPrompter prompter;
   TRunThread thread;

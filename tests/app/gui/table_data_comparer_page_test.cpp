@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 
+#include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -28,6 +30,8 @@
 #include "app/core/alias_store.h"
 #include "app/core/qt_text.h"
 #include "app/gui/alias_picker.h"
+#include "app/gui/compare_result_views.h"
+#include "app/gui/update_script_panel.h"
 #include "app/gui/window_fixture.h"
 #include "rtl/text.h"
 
@@ -141,6 +145,15 @@ class TableDataPageTest : public WindowTest {
     return n;
   }
 
+  // The rows of the update-script page's statement tree that change CUSTOMER.
+  QStringList TreeRows() const {
+    const QAbstractItemModel& tree = *form->Results->UpdatePanel->TreeView()->model();
+    QStringList rows;
+    for (int r = 0; r < tree.rowCount(); ++r)
+      if (const QString row = tree.index(r, 0).data().toString(); row.startsWith("CUSTOMER: ")) rows << row;
+    return rows;
+  }
+
   std::string Rows(TLiveDatabase& db) {
     db.Conn.SetConnected(true);
     auto q = db.Conn.CreateQuery();
@@ -230,6 +243,9 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   Compare();
   EXPECT_EQ(Statements(form->UpdMemo->text()), 3) << form->UpdMemo->text().toStdString();
   EXPECT_EQ(Statements(page->MemoScript->text()), 3);
+  // The update-script page's statement tree lists the same three.
+  ASSERT_NE(form->Results->UpdatePanel->Exec(), nullptr);
+  EXPECT_EQ(TreeRows(), QStringList({"CUSTOMER: update", "CUSTOMER: insert", "CUSTOMER: delete"}));
   const QString need = ToQString("TableDataComparer: Need Update Target-DB (" + target_->Path + ")");
   EXPECT_TRUE(LogShows(need));
   EXPECT_TRUE(PageLogHas(need));
@@ -245,6 +261,7 @@ TEST_F(TableDataPageTest, ComparePutsTheStatementsIntoTheUpdateScriptAndExecuteM
   EXPECT_EQ(Rows(*target_), Rows(*master_));
   Compare();
   EXPECT_TRUE(PageLogHas("TableDataComparer: No differences encountered..."));
+  EXPECT_EQ(TreeRows(), QStringList());
 }
 
 TEST_F(TableDataPageTest, TablesOfDifferentNamesWarnAndCompare) {
