@@ -36,6 +36,15 @@ constexpr bool IsLatin1Letter(char32_t c) {
 // True when the first character passes `first` and every later one `later`.
 template <typename First, typename Later>
 bool CharsPass(std::string_view name, First first, Later later) {
+  // A name of ASCII only, nearly every name, is its own code points: tested
+  // without decoding it into a fresh string (names are quoted for every
+  // object of every update script).
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (std::all_of(name.begin(), name.end(), ascii)) {
+    if (name.empty()) return true;
+    if (!first(static_cast<char32_t>(name.front()))) return false;
+    return std::all_of(name.begin() + 1, name.end(), [&later](char c) { return later(static_cast<char32_t>(c)); });
+  }
   const std::u32string cps = ToCodePoints(name);
   if (cps.empty()) return true;
   if (!first(cps.front())) return false;

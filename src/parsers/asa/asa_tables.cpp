@@ -415,12 +415,18 @@ void TASAParser::ParseColumnList(TKeyColumns* aList) {
       sort = 2;
       NextSymbol();
     }
-    if (aList != nullptr) {
-      auto fld = std::make_unique<TFldData>(Objs);
-      fld->SetObjName(name);
-      fld->IndexSortType = sort;
-      aList->Add(name, std::move(fld));
+    if (aList == nullptr) continue;
+    // Only a written order needs a field to carry it; a bare name is read as
+    // the default order, and a field (over a kilobyte) per key column weighed
+    // more than the key itself.
+    if (sort == 0) {
+      aList->Add(name);
+      continue;
     }
+    auto fld = std::make_unique<TFldData>(Objs);
+    fld->SetObjName(name);
+    fld->IndexSortType = sort;
+    aList->Add(name, std::move(fld));
   } while (Sy == kSyComma);
   CheckNext(kSyRParen);
 }

@@ -230,6 +230,30 @@ TEST(ASAParserTables, IndexesWithClusteringWordsInAnyOrder) {
   EXPECT_FALSE(p.Index("i3")->Unique);
 }
 
+// The order written after an index column comes back in the index's text;
+// a column without one, or with the default ASC, is written as a bare name.
+TEST(ASAParserTables, IndexColumnOrdersAreWrittenBackAsRead) {
+  struct TCase {
+    std::string Columns;
+    std::string Written;
+  };
+  const std::vector<TCase> cases = {
+      {"(a)", "a"},
+      {"(a ASC, b)", "a, b"},
+      {"(a, b DESC, c)", "a, b DESC, c"},
+      {"(b DESC, a DESC)", "b DESC, a DESC"},
+      {"(\"Order Date\" DESC, a)", "\"Order Date\" DESC, a"},
+  };
+  for (const TCase& c : cases) {
+    TASAParse p;
+    p.ParseRaw("CREATE TABLE t (a INT, b INT, c INT, \"Order Date\" DATE)\ngo\nCREATE INDEX i ON t" + c.Columns +
+               "\ngo\n");
+    ASSERT_EQ(p.Errors(), 0) << c.Columns << ": " << p.FirstError();
+    ASSERT_NE(p.Index("i"), nullptr) << c.Columns;
+    EXPECT_EQ(p.Index("i")->FieldsSeq(), c.Written) << c.Columns;
+  }
+}
+
 // A table the reader's masks refuse is read whole and dropped with its keys
 // and indexes; what follows it reads on.
 TEST(ASAParserTables, ATableTheMasksRefuseLeavesNoKey) {
