@@ -248,7 +248,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2005AtLevel80LeaveTheInlineDescripti
   EXPECT_THAT(columns, Not(Contains(HasSubstr("fn_listextendedproperty"))));
   EXPECT_THAT(columns, Contains("where c.object_id = ?"));
   EXPECT_THAT(ParamsOf("columns"), ElementsAre("10"));
-  for (const std::string& kind : {"views", "procedures", "triggers", "indexes", "types", "xml collections"})
+  for (const char* kind : {"views", "procedures", "triggers", "indexes", "types", "xml collections"})
     EXPECT_THAT(SentOf(kind), Not(Contains(HasSubstr("fn_listextendedproperty")))) << kind;
   // No schemas below level 90; one description query per table, column and
   // view, and a tool mark query per table.
@@ -262,9 +262,11 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2005AtLevel80LeaveTheInlineDescripti
               ElementsAre("select value from ::fn_listextendedproperty('MS_Description', 'SCHEMA', 'dbo', "
                           "'TABLE', 't', 'COLUMN', 'a')"));
   // The text goes as written: "::" is no parameter.
-  for (std::size_t i = 0; i < Recorder().statements.size(); ++i)
-    if (test::TMSSQLRecordedCatalogue::KindOf(Recorder().statements[i]) == "description")
+  for (std::size_t i = 0; i < Recorder().statements.size(); ++i) {
+    if (test::TMSSQLRecordedCatalogue::KindOf(Recorder().statements[i]) == "description") {
       EXPECT_THAT(Recorder().params[i], IsEmpty());
+    }
+  }
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2000AsSent) {
@@ -325,7 +327,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2000AsSent) {
                           "join syscolumns rc on rc.id = fk.rkeyid and rc.colid = fk.rkey", "where fk.constid = 30",
                           "order by fk.keyno"));
   // 2000 has no descriptions, schemas, XML collections or tool marks.
-  for (const std::string& kind : {"description", "tools", "schemas", "xml collections"})
+  for (const char* kind : {"description", "tools", "schemas", "xml collections"})
     EXPECT_EQ(CountOf(kind), 0) << kind;
 }
 
