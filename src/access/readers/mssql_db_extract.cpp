@@ -89,6 +89,15 @@ std::string NotShippedLine(std::string_view aPrefix, std::string_view aId) {
          "), 1) <> 1";
 }
 
+// A computed column declares no type of its own, and a script's has none in
+// the model: the catalogue's result type is left out.
+void ClearType(TFldData& aFld) {
+  aFld.FieldType = iftUnknown;
+  aFld.DomainName.clear();
+  aFld.DomainSchema.clear();
+  aFld.CharLength = aFld.Precision = aFld.Scale = 0;
+}
+
 }  // namespace
 
 TMSSQLDBExtract::TMSSQLDBExtract() : TCustomDBExtract(TDatabaseType::dbMSSQL) {
@@ -610,7 +619,10 @@ void TMSSQLDBExtract::ReadTables() {
           fld->IdentitySeed = Int(c, "SEED");
           fld->IdentityIncrement = Int(c, "INCR");
         }
-        if (Flag(c, "IS_COMPUTED")) ReadComments(fld.get());
+        if (Flag(c, "IS_COMPUTED")) {
+          ClearType(*fld);
+          ReadComments(fld.get());
+        }
       } else {
         if (Flag(c, "IS_ROWGUIDCOL")) fld->RowGuidCol = true;
         if (Int(c, "IS_IDENTITY") != 0) {
@@ -624,6 +636,7 @@ void TMSSQLDBExtract::ReadTables() {
           fld->XmlBody = body + table->QuoteIdent(Str(c, "XML_COL_NAME")) + ")";
         }
         if (Flag(c, "IS_COMPUTED")) {
+          ClearType(*fld);
           fld->Body = StripDoubleParens(CrLfTrim(Str(c, "COMPUTED_EXPR")));
           fld->Persisted = Flag(c, "IS_PERSISTED");
         }

@@ -11,7 +11,10 @@
 #include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/readers/mssql_db_extract.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/model_compare.h"
 #include "access/readers/mssql_recorded_catalogue.h"
+#include "access/readers/script_folder.h"
 #include "access/readers/reader_test_support.h"
 #include "access/recording_bridge.h"
 #include "core/extract/db_structure.h"
@@ -308,7 +311,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2000AsSent) {
                           "and not exists (select c.name from sysobjects c",
                           "where c.name = i.name and c.xtype in ('PK','F', 'UQ'))",
                           "and isnull(objectproperty(o.id, 'ISMSShipped'), 1) <> 1", "order by o.name, i.name"));
-  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex '[DBO].[T]'"));
+  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex '[dbo].[t]'"));
   EXPECT_THAT(SentOf("foreign keys"),
               ElementsAre("select r.constid id, fk.name fk_name, ft.name ft_name, rt.name rt_name,",
                           "i.status, i.OrigFillFactor, i.indid, rc.DELETE_RULE, rc.UPDATE_RULE,",
@@ -632,7 +635,7 @@ TEST_F(MSSQLDBExtractRecordedTest, IndexesOf2008) {
 
 TEST_F(MSSQLDBExtractRecordedTest, On2000TheKeyTextOfTheHelpProcedureBecomesColumns) {
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")}, {"TBL_NAME", S("t")}, {"SCH_NAME", S("dbo")}, {"ID", I(2)}}};
-  catalogue.Rows["helpindex:[DBO].[T]"] = {
+  catalogue.Rows["helpindex:[dbo].[t]"] = {
       {{"INDEX_NAME", S("other")}, {"INDEX_KEYS", S("z")}},
       {{"INDEX_NAME", S("IX")}, {"INDEX_KEYS", S("a, b(-), first name")}}};
   catalogue.Rows["primary keys"] = {{{"ID", I(60)}, {"TABLE_NAME", S("t")}, {"PK_NAME", S("PK__t__1A2B3C4D")},
@@ -797,6 +800,109 @@ TEST_F(MSSQLDBExtractRecordedTest, DependenciesLinkObjectsOnceAndNeverByIndexId)
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->UseOf().size(), 1u);
   EXPECT_THAT(Named<TIdxData>(Model().Idx, "IX")->UseOf(), IsEmpty());
+}
+
+// ---- Script against catalogue
+
+// A small 2008 schema as the script that builds it and as the rows its
+// catalogue gives (checks, defaults and computed columns in the server's
+// stored form): compared either way, nothing to change.
+TEST_F(MSSQLDBExtractRecordedTest, ScriptAndCatalogueOf2008CompareEqual) {
+  const std::string script =
+      "CREATE TYPE dbo.Phone FROM nvarchar(24) NULL\nGO\n"
+      "CREATE TABLE dbo.Customer (\n"
+      "  Id int IDENTITY(1,1) NOT NULL,\n"
+      "  Name nvarchar(40) NOT NULL,\n"
+      "  Phone dbo.Phone NULL,\n"
+      "  Credit decimal(10,2) NULL CONSTRAINT DF_Customer_Credit DEFAULT ((0)),\n"
+      "  CONSTRAINT PK_Customer PRIMARY KEY CLUSTERED (Id),\n"
+      "  CONSTRAINT CK_Customer_Credit CHECK ([Credit]>=(0)))\nGO\n"
+      "CREATE TABLE dbo.Orders (\n"
+      "  Id int IDENTITY(100,5) NOT NULL,\n"
+      "  CustomerId int NOT NULL,\n"
+      "  Qty int NOT NULL,\n"
+      "  Price money NOT NULL,\n"
+      "  Total AS ([Qty]*[Price]),\n"
+      "  CONSTRAINT PK_Orders PRIMARY KEY CLUSTERED (Id),\n"
+      "  CONSTRAINT FK_Orders_Customer FOREIGN KEY (CustomerId) REFERENCES dbo.Customer (Id))\nGO\n"
+      "CREATE NONCLUSTERED INDEX IX_Orders_Customer ON dbo.Orders (CustomerId DESC) INCLUDE (Qty)\nGO\n"
+      "CREATE VIEW dbo.BigOrders AS SELECT Id, Qty FROM dbo.Orders WHERE Qty > 10\nGO\n"
+      "CREATE PROCEDURE dbo.GetOrder @Id int AS SELECT Id, Qty FROM dbo.Orders WHERE Id = @Id\nGO\n"
+      "CREATE FUNCTION dbo.OrderCount (@c int) RETURNS int AS BEGIN\n"
+      "  RETURN (SELECT COUNT(*) FROM dbo.Orders WHERE CustomerId = @c)\nEND\nGO\n"
+      "CREATE TRIGGER dbo.trOrders ON dbo.Orders AFTER INSERT AS SET NOCOUNT ON\nGO\n"
+      "EXEC sp_addextendedproperty 'MS_Description', 'Who buys', 'SCHEMA', 'dbo', 'TABLE', 'Customer'\nGO\n"
+      "EXEC sp_addextendedproperty 'MS_Description', 'Their name', 'SCHEMA', 'dbo', 'TABLE', 'Customer', "
+      "'COLUMN', 'Name'\nGO\n";
+  const auto text_of = [&script](const std::string& aStart) {
+    const std::size_t from = script.find(aStart);
+    return script.substr(from, script.find("\nGO\n", from) - from);
+  };
+  const auto qi = [](TCatalogueRow row) {
+    row["QI"] = I(1);
+    row["AN"] = I(1);
+    return row;
+  };
+  const TCatalogueRow not_null = {{"NULLABLE", I(0)}};
+  catalogue.Rows["types"] = {{{"USER_TYPE_ID", I(257)}, {"NAME", S("Phone")}, {"SCH_NAME", S("dbo")},
+                              {"SYS_NAME", S("nvarchar")}, {"MAX_LENGTH", I(48)}, {"IS_NULLABLE", I(1)}}};
+  catalogue.Rows["tables"] = {qi({{"ID", I(10)}, {"NAME", S("Customer")}, {"SCHEMANAME", S("dbo")},
+                                  {"DESCRIPTION", S("Who buys")}}),
+                              qi({{"ID", I(11)}, {"NAME", S("Orders")}, {"SCHEMANAME", S("dbo")}})};
+  catalogue.Rows["columns:10"] = {
+      With(Column(1, "Id", "int"), With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(1)}, {"INCR", I(1)}})),
+      With(Column(2, "Name", "nvarchar", 80), With(not_null, {{"DESCRIPTION", S("Their name")}})),
+      With(Column(3, "Phone", "Phone", 48),
+           {{"SYSTEM_TYPE_ID", I(231)}, {"USER_TYPE_ID", I(257)}, {"TYPE_SCHEMA", S("dbo")}}),
+      Column(4, "Credit", "decimal", 9, 10, 2)};
+  catalogue.Rows["columns:11"] = {
+      With(Column(1, "Id", "int"), With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(100)}, {"INCR", I(5)}})),
+      With(Column(2, "CustomerId", "int"), not_null), With(Column(3, "Qty", "int"), not_null),
+      With(Column(4, "Price", "money", 8, 19, 4), not_null),
+      With(Column(5, "Total", "money", 8, 19, 4), {{"IS_COMPUTED", I(1)}, {"COMPUTED_EXPR", S("([Qty]*[Price])")}})};
+  catalogue.Rows["filegroup:10"] = {{{"FILEGROUPNAME", S("PRIMARY")}, {"INDID", I(1)}}};
+  catalogue.Rows["filegroup:11"] = {{{"FILEGROUPNAME", S("PRIMARY")}, {"INDID", I(1)}}};
+  catalogue.Rows["views"] = {qi({{"ID", I(20)}, {"NAME", S("BigOrders")}, {"SCH_NAME", S("dbo")},
+                                 {"DEFINITION", S(text_of("CREATE VIEW"))}})};
+  catalogue.Rows["procedures"] = {
+      qi({{"ID", I(30)}, {"NAME", S("GetOrder")}, {"TYPE", S("P ")}, {"SCH_NAME", S("dbo")},
+          {"DEFINITION", S(text_of("CREATE PROCEDURE"))}}),
+      qi({{"ID", I(31)}, {"NAME", S("OrderCount")}, {"TYPE", S("FN")}, {"SCH_NAME", S("dbo")},
+          {"DEFINITION", S(text_of("CREATE FUNCTION"))}})};
+  catalogue.Rows["triggers"] = {qi({{"ID", I(40)}, {"TRG_NAME", S("trOrders")}, {"TBL_NAME", S("Orders")},
+                                    {"PARENT_CLASS", I(1)}, {"SCH_NAME", S("dbo")},
+                                    {"DEFINITION", S(text_of("CREATE TRIGGER"))}})};
+  catalogue.Rows["indexes"] = {qi({{"IDX_NAME", S("IX_Orders_Customer")}, {"TBL_NAME", S("Orders")},
+                                   {"SCH_NAME", S("dbo")}, {"ID", I(2)}, {"OBJECT_ID", I(11)}, {"TYPE", I(2)},
+                                   {"OTYPE", S("U ")}, {"FILEGROUPNAME", S("PRIMARY")}, {"ALLOW_ROW_LOCKS", I(1)},
+                                   {"ALLOW_PAGE_LOCKS", I(1)}})};
+  catalogue.Rows["index columns:11/2"] = {{{"NAME", S("CustomerId")}, {"IS_DESCENDING_KEY", I(1)}},
+                                          {{"NAME", S("Qty")}, {"IS_INCLUDED_COLUMN", I(1)}}};
+  catalogue.Rows["primary keys"] = {
+      qi({{"ID", I(50)}, {"TABLE_NAME", S("Customer")}, {"PK_NAME", S("PK_Customer")}, {"SCH_NAME", S("dbo")},
+          {"INDID", I(1)}}),
+      qi({{"ID", I(51)}, {"TABLE_NAME", S("Orders")}, {"PK_NAME", S("PK_Orders")}, {"SCH_NAME", S("dbo")},
+          {"INDID", I(1)}})};
+  catalogue.Rows["helpindex:[dbo].[Customer]"] = {{{"INDEX_NAME", S("PK_Customer")}, {"INDEX_KEYS", S("Id")}}};
+  catalogue.Rows["helpindex:[dbo].[Orders]"] = {{{"INDEX_NAME", S("PK_Orders")}, {"INDEX_KEYS", S("Id")}}};
+  catalogue.Rows["foreign keys"] = {qi({{"ID", I(60)}, {"FK_NAME", S("FK_Orders_Customer")}, {"FT_NAME", S("Orders")},
+                                        {"RT_NAME", S("Customer")}, {"FK_SCHEMA", S("dbo")}, {"FR_SCHEMA", S("dbo")}})};
+  catalogue.Rows["fk columns:60"] = {{{"FC_NAME", S("CustomerId")}, {"RC_NAME", S("Id")}}};
+  catalogue.Rows["checks"] = {qi({{"ID", I(70)}, {"TABLE_NAME", S("Customer")}, {"PK_NAME", S("CK_Customer_Credit")},
+                                  {"SCH_NAME", S("dbo")}, {"DEFINITION", S("([Credit]>=(0))")}})};
+  catalogue.Rows["default constraints"] = {
+      qi({{"ID", I(71)}, {"CTR_NAME", S("DF_Customer_Credit")}, {"TBL_NAME", S("Customer")},
+          {"COL_NAME", S("Credit")}, {"SCH_NAME", S("dbo")}, {"DEFINITION", S("((0))")}})};
+  catalogue.Rows["level"] = {{{"CMPTLEVEL", I(100)}}};
+  catalogue.Install();
+  Model().MSSQLServerOptions().SQLServerVersion = st_MSSQL2008;
+
+  test::TScriptFolder dir;
+  TDBStructure script_holder;
+  TMSSQLScriptExtract script_reader;
+  script_reader.SetDBStructure(&script_holder);
+  script_reader.SetScriptFileNames({dir.Write("schema.sql", script)});
+  test::ExpectOneSchemaEitherWay(reader, script_reader, TDatabaseType::dbMSSQL);
 }
 
 // ---- The run
