@@ -46,6 +46,11 @@ std::string NotShipped(std::string_view aId) {
   return "isnull(objectproperty(" + std::string(aId) + ", " + Lit("ISMSShipped") + "), 1) <> 1";
 }
 
+// A column name as the parser reads it back whatever it holds (blanks, commas).
+std::string Bracketed(std::string_view aName) {
+  return "[" + ReplaceAll(aName, "]", "]]") + "]";
+}
+
 // The key list of the server's index help ("a, b(-)": "(-)" marks a
 // descending column) as the column list the parser reads: each name
 // bracketed, so that a name with blanks stays one name, and DESC written out.
@@ -64,7 +69,7 @@ std::string KeyListText(const std::string& aKeys) {
       item = Trim(item.substr(0, item.size() - 3));
     }
     if (!out.empty()) out += ", ";
-    out += "[" + ReplaceAll(item, "]", "]]") + "]";
+    out += Bracketed(item);
     if (descending) out += " DESC";
   }
   return out;
@@ -437,7 +442,8 @@ void TMSSQLDBExtract::ReadDefaultConstraints() {
     def->SetSchema(Str(Query(), "SCH_NAME"));
     def->SetTblName(Str(Query(), "TBL_NAME"));
     def->WithNoCheck = Int(Query(), "NO_CHECK") != 0;
-    if (const std::string column = Str(Query(), "COL_NAME"); !column.empty()) def->Flds.Add(Fold(column));
+    // One entry, which the parse step reads as a column list.
+    if (const std::string column = Str(Query(), "COL_NAME"); !column.empty()) def->Flds.Add(Fold(Bracketed(column)));
     if (y2000) {
       ReadComments(def.get());
       def->Body = def->Text;
