@@ -632,8 +632,9 @@ void TMSSQLDBExtract::ReadTables() {
         }
         if (Int(c, "XML_COLLECTION_ID") != 0) {
           std::string body = std::string("(") + (Flag(c, "IS_XML_DOCUMENT") ? "DOCUMENT " : "CONTENT ");
-          if (const std::string xs = Str(c, "XML_SCHEMA"); !xs.empty()) body += table->QuoteIdent(xs) + ".";
-          fld->XmlBody = body + table->QuoteIdent(Str(c, "XML_COL_NAME")) + ")";
+          // The names as a script's column gets them, so that both sides agree.
+          if (const std::string xs = Str(c, "XML_SCHEMA"); !xs.empty()) body += table->QuoteIdent(Fold(xs)) + ".";
+          fld->XmlBody = body + table->QuoteIdent(Fold(Str(c, "XML_COL_NAME"))) + ")";
         }
         if (Flag(c, "IS_COMPUTED")) {
           ClearType(*fld);

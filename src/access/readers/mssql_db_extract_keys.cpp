@@ -159,7 +159,7 @@ void TMSSQLDBExtract::ReadIndices() {
           if (kind.starts_with("R")) what = "PROPERTY";
           if (kind.starts_with("V")) what = "VALUE";
           index->UsingIndex =
-              "USING XML INDEX " + index->QuoteIdent(Str(Query(), "IDX1_NAME")) + " FOR " + std::string(what);
+              "USING XML INDEX " + index->QuoteIdent(Fold(Str(Query(), "IDX1_NAME"))) + " FOR " + std::string(what);
         }
       }
       const std::string kind = Str(Query(), "OTYPE") == "V " ? "VIEW" : "TABLE";

@@ -311,7 +311,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2000AsSent) {
                           "and not exists (select c.name from sysobjects c",
                           "where c.name = i.name and c.xtype in ('PK','F', 'UQ'))",
                           "and isnull(objectproperty(o.id, 'ISMSShipped'), 1) <> 1", "order by o.name, i.name"));
-  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex '[dbo].[t]'"));
+  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex 'dbo.t'"));
   EXPECT_THAT(SentOf("foreign keys"),
               ElementsAre("select r.constid id, fk.name fk_name, ft.name ft_name, rt.name rt_name,",
                           "i.status, i.OrigFillFactor, i.indid, rc.DELETE_RULE, rc.UPDATE_RULE,",
@@ -443,7 +443,7 @@ TEST_F(MSSQLDBExtractRecordedTest, IdentityComputedXmlAndRowGuidColumns) {
   EXPECT_EQ(Field(t, "ID")->IdentityIncrement, 5);
   EXPECT_EQ(Field(t, "TOTAL")->Body, "([a]*(2))");
   EXPECT_TRUE(Field(t, "TOTAL")->Persisted);
-  EXPECT_EQ(Field(t, "DOC")->XmlBody, "(DOCUMENT [HR].[Resume])");
+  EXPECT_EQ(Field(t, "DOC")->XmlBody, "(DOCUMENT HR.RESUME)");
   EXPECT_TRUE(Field(t, "G")->RowGuidCol);
   EXPECT_EQ(Field(t, "G")->Position, 3);
 }
@@ -620,7 +620,7 @@ TEST_F(MSSQLDBExtractRecordedTest, IndexesOf2008) {
   EXPECT_TRUE(ix->IndexOptions.PadIndex);
   EXPECT_TRUE(ix->IndexOptions.AllowRowLocks);
   EXPECT_EQ(ix->FileGroup, "INDEXES");
-  EXPECT_THAT(ix->Flds.Names(), ElementsAre("B", "A"));
+  ASSERT_THAT(ix->Flds.Names(), ElementsAre("B", "A"));
   EXPECT_EQ(ix->Flds[0].Fld->IndexSortType, 2);
   EXPECT_THAT(ix->IncludeCols.Names(), ElementsAre("C"));
   TIdxData* pxml = Named<TIdxData>(Model().Idx, "PXML");
@@ -630,21 +630,22 @@ TEST_F(MSSQLDBExtractRecordedTest, IndexesOf2008) {
   TIdxData* sxml = Named<TIdxData>(Model().Idx, "SXML");
   EXPECT_TRUE(sxml->Xml);
   EXPECT_FALSE(sxml->Primary);
-  EXPECT_EQ(sxml->UsingIndex, "USING XML INDEX [PXML] FOR PATH");
+  EXPECT_EQ(sxml->UsingIndex, "USING XML INDEX PXML FOR PATH");
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, On2000TheKeyTextOfTheHelpProcedureBecomesColumns) {
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")}, {"TBL_NAME", S("t")}, {"SCH_NAME", S("dbo")}, {"ID", I(2)}}};
-  catalogue.Rows["helpindex:[dbo].[t]"] = {
+  catalogue.Rows["helpindex:dbo.t"] = {
       {{"INDEX_NAME", S("other")}, {"INDEX_KEYS", S("z")}},
       {{"INDEX_NAME", S("IX")}, {"INDEX_KEYS", S("a, b(-), first name")}}};
   catalogue.Rows["primary keys"] = {{{"ID", I(60)}, {"TABLE_NAME", S("t")}, {"PK_NAME", S("PK__t__1A2B3C4D")},
                                      {"SCH_NAME", S("dbo")}, {"INDID", I(1)}}};
-  catalogue.Rows["helpindex:[t]"] = {{{"INDEX_NAME", S("PK__t__1A2B3C4D")}, {"INDEX_KEYS", S("A, B")}}};
+  catalogue.Rows["helpindex:t"] = {{{"INDEX_NAME", S("PK__t__1A2B3C4D")}, {"INDEX_KEYS", S("A, B")}}};
   ASSERT_TRUE(Read(st_MSSQL2000, 80)) << FirstError();
   TIdxData* ix = Named<TIdxData>(Model().Idx, "IX");
   ASSERT_NE(ix, nullptr);
-  EXPECT_THAT(ix->Flds.Names(), ElementsAre("A", "B", "FIRST NAME"));
+  ASSERT_THAT(ix->Flds.Names(), ElementsAre("A", "B", "FIRST NAME"));
+  ASSERT_NE(ix->Flds[1].Fld, nullptr);
   EXPECT_EQ(ix->Flds[1].Fld->IndexSortType, 2);
   ASSERT_EQ(Model().Ctr.Count(), 1);
   auto* pk = static_cast<TCtrData*>(Model().Ctr.Objects(0));
@@ -659,9 +660,9 @@ TEST_F(MSSQLDBExtractRecordedTest, On2000TheKeyTextOfTheHelpProcedureBecomesColu
 TEST_F(MSSQLDBExtractRecordedTest, TheUniqueConstraintsHelpCallNamesTheTableAsTheServerDoes) {
   catalogue.Rows["uniques"] = {{{"ID", I(61)}, {"TABLE_NAME", S("Orders")}, {"UQ_NAME", S("uq_code")},
                                 {"SCH_NAME", S("Sales")}, {"INDID", I(3)}}};
-  catalogue.Rows["helpindex:[Sales].[Orders]"] = {{{"INDEX_NAME", S("uq_code")}, {"INDEX_KEYS", S("Code")}}};
+  catalogue.Rows["helpindex:Sales.Orders"] = {{{"INDEX_NAME", S("uq_code")}, {"INDEX_KEYS", S("Code")}}};
   ASSERT_TRUE(Read(st_MSSQL2008, 100)) << FirstError();
-  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex '[Sales].[Orders]'"));
+  EXPECT_THAT(SentOf("helpindex"), ElementsAre("exec sp_helpindex 'Sales.Orders'"));
   ASSERT_EQ(Model().Ctr.Count(), 1);
   auto* uq = static_cast<TCtrData*>(Model().Ctr.Objects(0));
   EXPECT_EQ(uq->ctType(), TConstraintType::ctUnique);
@@ -883,8 +884,8 @@ TEST_F(MSSQLDBExtractRecordedTest, ScriptAndCatalogueOf2008CompareEqual) {
           {"INDID", I(1)}}),
       qi({{"ID", I(51)}, {"TABLE_NAME", S("Orders")}, {"PK_NAME", S("PK_Orders")}, {"SCH_NAME", S("dbo")},
           {"INDID", I(1)}})};
-  catalogue.Rows["helpindex:[dbo].[Customer]"] = {{{"INDEX_NAME", S("PK_Customer")}, {"INDEX_KEYS", S("Id")}}};
-  catalogue.Rows["helpindex:[dbo].[Orders]"] = {{{"INDEX_NAME", S("PK_Orders")}, {"INDEX_KEYS", S("Id")}}};
+  catalogue.Rows["helpindex:dbo.Customer"] = {{{"INDEX_NAME", S("PK_Customer")}, {"INDEX_KEYS", S("Id")}}};
+  catalogue.Rows["helpindex:dbo.Orders"] = {{{"INDEX_NAME", S("PK_Orders")}, {"INDEX_KEYS", S("Id")}}};
   catalogue.Rows["foreign keys"] = {qi({{"ID", I(60)}, {"FK_NAME", S("FK_Orders_Customer")}, {"FT_NAME", S("Orders")},
                                         {"RT_NAME", S("Customer")}, {"FK_SCHEMA", S("dbo")}, {"FR_SCHEMA", S("dbo")}})};
   catalogue.Rows["fk columns:60"] = {{{"FC_NAME", S("CustomerId")}, {"RC_NAME", S("Id")}}};
