@@ -790,17 +790,19 @@ TEST_F(MSSQLDBExtractRecordedTest, GrantsDeniesAndUnknownActions) {
 TEST_F(MSSQLDBExtractRecordedTest, DependenciesLinkObjectsOnceAndNeverByIndexId) {
   OneTable({Column(1, "a", "int")});
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("v")}, {"SCH_NAME", S("dbo")}}};
-  // Index id 2 of t, and the view's id as an index id elsewhere.
+  // Index id 2 of t: a sysdepends row of object 2 is no row of the index.
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")}, {"TBL_NAME", S("t")}, {"SCH_NAME", S("dbo")}, {"ID", I(2)},
                                 {"OBJECT_ID", I(10)}}};
   catalogue.Rows["dependencies"] = {{{"ID", I(20)}, {"DEPID", I(10)}},
                                     {{"ID", I(20)}, {"DEPID", I(10)}},
-                                    {{"ID", I(2)}, {"DEPID", I(10)}}};
+                                    {{"ID", I(2)}, {"DEPID", I(20)}}};
   ASSERT_TRUE(Read(st_MSSQL2008, 100)) << FirstError();
   TViwData* v = Named<TViwData>(Model().Viw, "V");
   ASSERT_NE(v, nullptr);
-  EXPECT_EQ(v->UseOf().size(), 1u);
-  EXPECT_THAT(Named<TIdxData>(Model().Idx, "IX")->UseOf(), IsEmpty());
+  ASSERT_EQ(v->UseOf().size(), 1u);
+  EXPECT_EQ(v->UseOf().front()->Obj, Named<TTblData>(Model().Tbl, "T"));
+  for (const auto& link : Named<TIdxData>(Model().Idx, "IX")->UseOf()) EXPECT_NE(link->Obj, v);
+  EXPECT_THAT(v->UseIn(), IsEmpty());
 }
 
 // ---- Script against catalogue
@@ -826,7 +828,8 @@ TEST_F(MSSQLDBExtractRecordedTest, ScriptAndCatalogueOf2008CompareEqual) {
       "  Total AS ([Qty]*[Price]),\n"
       "  CONSTRAINT PK_Orders PRIMARY KEY CLUSTERED (Id),\n"
       "  CONSTRAINT FK_Orders_Customer FOREIGN KEY (CustomerId) REFERENCES dbo.Customer (Id))\nGO\n"
-      "CREATE NONCLUSTERED INDEX IX_Orders_Customer ON dbo.Orders (CustomerId DESC) INCLUDE (Qty)\nGO\n"
+      // The catalogue names the filegroup of every index.
+      "CREATE NONCLUSTERED INDEX IX_Orders_Customer ON dbo.Orders (CustomerId DESC) INCLUDE (Qty) ON [PRIMARY]\nGO\n"
       "CREATE VIEW dbo.BigOrders AS SELECT Id, Qty FROM dbo.Orders WHERE Qty > 10\nGO\n"
       "CREATE PROCEDURE dbo.GetOrder @Id int AS SELECT Id, Qty FROM dbo.Orders WHERE Id = @Id\nGO\n"
       "CREATE FUNCTION dbo.OrderCount (@c int) RETURNS int AS BEGIN\n"
