@@ -189,8 +189,8 @@ void TMSSQLDBExtract::ReadDatabaseInfo() {
   CloseQuery();
 
   const auto property = [&name](std::string_view aProperty, std::string_view aCast, std::string_view aAlias) {
-    return "Cast(DATABASEPROPERTYEX(" + Lit(name) + ", " + Lit(aProperty) + ") as " + std::string(aCast) + ") " +
-           std::string(aAlias);
+    return "Cast(DATABASEPROPERTYEX(" + Lit(name) + ", " + Lit(aProperty) + ") as " + std::string(aCast) +
+           ") " + std::string(aAlias);
   };
   // One line holding seven: the server gets them as one statement.
   OpenQuery({JoinLines({"SELECT", property("Collation", "nvarchar(128)", "Collation,"),
@@ -219,8 +219,9 @@ void TMSSQLDBExtract::ReadDatabaseInfo() {
   OpenQuery({"master.dbo.xp_msver " + Lit("ProductName")});
   const std::string product = Query().Eof() ? std::string() : Str(Query(), "CHARACTER_VALUE");
   CloseQuery();
-  OpenQuery({"Select ServerProperty('Edition') Edition, ServerProperty('ProductLevel') ProductLevel, "
-             "ServerProperty('ProductVersion') ProductVersion"});
+  OpenQuery(
+      {"Select ServerProperty('Edition') Edition, ServerProperty('ProductLevel') ProductLevel, "
+       "ServerProperty('ProductVersion') ProductVersion"});
   std::string line = product;
   if (!Query().Eof()) {
     line += " [" + Str(Query(), "EDITION") + "] v." + Str(Query(), "PRODUCTVERSION");
@@ -237,8 +238,8 @@ void TMSSQLDBExtract::SetFieldType(TFldData& aFld, const std::string& aTypeName,
   const auto known = std::find_if(std::begin(kTypeNames), std::end(kTypeNames),
                                   [&aTypeName](const TTypeName& t) { return t.Name == aTypeName; });
   const std::string upper = AsciiUpper(aTypeName);
-  const bool by_name = std::find(std::begin(tsql_text::kTypesByName), std::end(tsql_text::kTypesByName), upper) !=
-                       std::end(tsql_text::kTypesByName);
+  const bool by_name = std::find(std::begin(tsql_text::kTypesByName), std::end(tsql_text::kTypesByName),
+                                 upper) != std::end(tsql_text::kTypesByName);
   if (known != std::end(kTypeNames)) {
     aFld.FieldType = known->Type;
   } else if (by_name) {
@@ -285,7 +286,7 @@ void TMSSQLDBExtract::ReadComments(TDbObj* aObj) {
 }
 
 std::optional<std::string> TMSSQLDBExtract::ExtendedProperty(std::string_view aProperty,
-                                                              const std::vector<std::string>& aArgs) {
+                                                             const std::vector<std::string>& aArgs) {
   std::string line = "select value from ::fn_listextendedproperty(" + Lit(aProperty);
   for (const std::string& arg : aArgs) line += ", " + (arg.empty() ? std::string("null") : Lit(arg));
   line += ")";
@@ -311,8 +312,9 @@ std::string TMSSQLDBExtract::GetDescription(const std::string& aLevel0Type, cons
 bool TMSSQLDBExtract::IsToolsObject(const std::string& aLevel0Type, const std::string& aLevel0Name,
                                     const std::string& aLevel1Type, const std::string& aLevel1Name,
                                     const std::string& aLevel2Type, const std::string& aLevel2Name) {
-  const std::optional<std::string> value = ExtendedProperty(
-      "microsoft_database_tools_support", {aLevel0Type, aLevel0Name, aLevel1Type, aLevel1Name, aLevel2Type, aLevel2Name});
+  const std::optional<std::string> value =
+      ExtendedProperty("microsoft_database_tools_support",
+                       {aLevel0Type, aLevel0Name, aLevel1Type, aLevel1Name, aLevel2Type, aLevel2Name});
   return value.has_value() && TQLNValue::String(*value).AsBoolean();
 }
 
@@ -344,8 +346,8 @@ void TMSSQLDBExtract::ReadSchemas() {
 void TMSSQLDBExtract::ReadRules() {
   LogExtracting("rules");
   OpenQuery({"select o.id, o.name, u.name as sch_name,", QuotedIdentLine("o.id"), AnsiNullsLine("o.id", true),
-             "from dbo.sysobjects o", "left join dbo.sysusers u on u.uid = o.uid", "where o.xtype = " + Lit("R"),
-             "order by o.name"});
+             "from dbo.sysobjects o", "left join dbo.sysusers u on u.uid = o.uid",
+             "where o.xtype = " + Lit("R"), "order by o.name"});
   for (; !Query().Eof(); Query().Next()) {
     auto rule = std::make_unique<TRulData>(&Model());
     rule->ObjID = Int(Query(), "ID");
@@ -410,14 +412,16 @@ void TMSSQLDBExtract::ReadTypes() {
     return;
   }
   LogExtracting("types");
-  TLines lines = {"select t.user_type_id, t.name, s.name as sch_name,", "cast(t.is_nullable as integer) is_nullable,",
+  TLines lines = {"select t.user_type_id, t.name, s.name as sch_name,",
+                  "cast(t.is_nullable as integer) is_nullable,",
                   "st.name as sys_name, t.max_length, t.precision, t.scale,"};
   AddCl90(lines, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                   " 'TYPE', t.name, null, null)) as description,"});
-  lines.insert(lines.end(), {"t.collation_name", "from sys.types t",
-                             "left join sys.types st on st.system_type_id = t.system_type_id",
-                             "and st.user_type_id = t.system_type_id",
-                             "left join sys.schemas s on s.schema_id = t.schema_id", "where t.is_user_defined = 1"});
+  lines.insert(lines.end(),
+               {"t.collation_name", "from sys.types t",
+                "left join sys.types st on st.system_type_id = t.system_type_id",
+                "and st.user_type_id = t.system_type_id",
+                "left join sys.schemas s on s.schema_id = t.schema_id", "where t.is_user_defined = 1"});
   OpenQuery(lines);
   for (; !Query().Eof(); Query().Next()) {
     auto domain = std::make_unique<TDmnData>(&Model());
@@ -448,10 +452,10 @@ void TMSSQLDBExtract::ReadXmlCollections() {
   TLines lines = {"select c.xml_collection_id as id, c.name, s.name as sch_name,"};
   AddCl90(lines, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                   " 'XML SCHEMA COLLECTION', c.name, null, null)) as description,"});
-  lines.insert(lines.end(), {"(select xml_schema_namespace(s.name,c.name)) as xml_expr",
-                             "from sys.xml_schema_collections c",
-                             "left join sys.schemas s on s.schema_id = c.schema_id",
-                             "where (not (c.name = 'sys' and s.name = 'sys'))"});
+  lines.insert(lines.end(),
+               {"(select xml_schema_namespace(s.name,c.name)) as xml_expr",
+                "from sys.xml_schema_collections c", "left join sys.schemas s on s.schema_id = c.schema_id",
+                "where (not (c.name = 'sys' and s.name = 'sys'))"});
   OpenQuery(lines);
   while (!Query().Eof()) {
     auto domain = std::make_unique<TDmnData>(&Model());
@@ -492,51 +496,53 @@ void TMSSQLDBExtract::ReadTables() {
     lines = {"Select o.object_id as id, o.name, s.name schemaname, o.schema_id,"};
     AddCl90(lines, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                     " 'TABLE', o.name, null, null)) as description,",
-                    "(select value from [fn_listextendedproperty] ('microsoft_database_tools_support', 'SCHEMA', s.name,",
+                    "(select value from [fn_listextendedproperty] ('microsoft_database_tools_support', "
+                    "'SCHEMA', s.name,",
                     " 'TABLE', o.name, null, null)) as ms_tools,"});
-    lines.insert(lines.end(), {QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", false),
-                               "objectproperty(o.object_id, " + Lit("TableHasRowGuidCol") + ") RG",
-                               "from sys.objects o", "left join sys.schemas s on s.schema_id = o.schema_id",
-                               "where o.type = " + Lit("U "), "and o.is_ms_shipped = 0", "order by s.name, o.name"});
+    lines.insert(lines.end(),
+                 {QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", false),
+                  "objectproperty(o.object_id, " + Lit("TableHasRowGuidCol") + ") RG", "from sys.objects o",
+                  "left join sys.schemas s on s.schema_id = o.schema_id", "where o.type = " + Lit("U "),
+                  "and o.is_ms_shipped = 0", "order by s.name, o.name"});
   }
 
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   if (y2000) {
-    columns->SQL() = {"select c.colid, c.name COLUMN_NAME, t.name TYPE_NAME, c.isnullable NULLABLE, c.length,",
-                      "collation_name = BCPCollationName(c.tdscollation, c.xtype),",
-                      "c.status, c.xprec, c.xscale, t.prec, t.scale,",
-                      "IDENT_SEED(:NAME1) SEED,",
-                      "IDENT_INCR(:NAME2) INCR, u.name as type_schema,",
-                      "c.prec cprec, c.scale cscale, t.xusertype as user_type_id, t.xtype as system_type_id,",
-                      "(select cast(1 as bit) where exists(select sc.colid from dbo.syscomments sc",
-                      "where sc.id = c.id and sc.colid = 1 and sc.number = c.colid)) as is_computed",
-                      "from syscolumns c",
-                      "left join systypes t on t.xusertype=c.xusertype",
-                      "left join dbo.sysusers u on u.uid = t.uid",
-                      "where c.id = :ID",
-                      "order by c.colorder"};
+    columns->SQL() = {
+        "select c.colid, c.name COLUMN_NAME, t.name TYPE_NAME, c.isnullable NULLABLE, c.length,",
+        "collation_name = BCPCollationName(c.tdscollation, c.xtype),",
+        "c.status, c.xprec, c.xscale, t.prec, t.scale,",
+        "IDENT_SEED(:NAME1) SEED,",
+        "IDENT_INCR(:NAME2) INCR, u.name as type_schema,",
+        "c.prec cprec, c.scale cscale, t.xusertype as user_type_id, t.xtype as system_type_id,",
+        "(select cast(1 as bit) where exists(select sc.colid from dbo.syscomments sc",
+        "where sc.id = c.id and sc.colid = 1 and sc.number = c.colid)) as is_computed",
+        "from syscolumns c",
+        "left join systypes t on t.xusertype=c.xusertype",
+        "left join dbo.sysusers u on u.uid = t.uid",
+        "where c.id = :ID",
+        "order by c.colorder"};
   } else {
     TLines c = {"select c.column_id as colid, c.name COLUMN_NAME, t.name TYPE_NAME, ",
                 "cast(c.is_nullable as integer) NULLABLE, c.max_length as length,",
                 "c.collation_name, c.is_rowguidcol, t.system_type_id, t.user_type_id, ts.name type_schema,"};
     AddCl90(c, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', :SNAME,",
                 " 'TABLE', :TNAME, 'COLUMN', c.name)) as description,"});
-    c.insert(c.end(), {"cast(c.is_identity as integer) is_identity, c.is_computed,",
-                       "t.precision as t_prec, t.scale as t_scale, ic.is_not_for_replication,",
-                       "ic.seed_value as SEED, ic.increment_value as INCR,",
-                       "c.precision cprec, c.scale cscale, c.is_xml_document,",
-                       "c.xml_collection_id, x.name as xml_col_name, xs.name xml_schema,",
-                       "c.is_computed, cc.definition as computed_expr, cc.is_persisted,",
-                       "cc.uses_database_collation",
-                       "from sys.columns c",
-                       "left join sys.types t on t.user_type_id = c.user_type_id",
-                       "left join sys.schemas ts on ts.schema_id = t.schema_id",
-                       "left join sys.identity_columns ic on ic.object_id = c.object_id and ic.column_id = c.column_id",
-                       "left join sys.xml_schema_collections x on x.xml_collection_id = c.xml_collection_id",
-                       "left join sys.schemas xs on xs.schema_id = x.schema_id",
-                       "left join sys.computed_columns cc on cc.object_id = c.object_id and cc.column_id = c.column_id",
-                       "where c.object_id = :ID",
-                       "order by c.column_id"});
+    c.insert(
+        c.end(),
+        {"cast(c.is_identity as integer) is_identity, c.is_computed,",
+         "t.precision as t_prec, t.scale as t_scale, ic.is_not_for_replication,",
+         "ic.seed_value as SEED, ic.increment_value as INCR,",
+         "c.precision cprec, c.scale cscale, c.is_xml_document,",
+         "c.xml_collection_id, x.name as xml_col_name, xs.name xml_schema,",
+         "c.is_computed, cc.definition as computed_expr, cc.is_persisted,", "cc.uses_database_collation",
+         "from sys.columns c", "left join sys.types t on t.user_type_id = c.user_type_id",
+         "left join sys.schemas ts on ts.schema_id = t.schema_id",
+         "left join sys.identity_columns ic on ic.object_id = c.object_id and ic.column_id = c.column_id",
+         "left join sys.xml_schema_collections x on x.xml_collection_id = c.xml_collection_id",
+         "left join sys.schemas xs on xs.schema_id = x.schema_id",
+         "left join sys.computed_columns cc on cc.object_id = c.object_id and cc.column_id = c.column_id",
+         "where c.object_id = :ID", "order by c.column_id"});
     columns->SQL() = c;
   }
   const bool filegroups = !Model().MSSQLServerOptions().MSSQLCompareOptions().IgnoreFileGroup;
@@ -633,7 +639,8 @@ void TMSSQLDBExtract::ReadTables() {
         if (Int(c, "XML_COLLECTION_ID") != 0) {
           std::string body = std::string("(") + (Flag(c, "IS_XML_DOCUMENT") ? "DOCUMENT " : "CONTENT ");
           // The names as a script's column gets them, so that both sides agree.
-          if (const std::string xs = Str(c, "XML_SCHEMA"); !xs.empty()) body += table->QuoteIdent(Fold(xs)) + ".";
+          if (const std::string xs = Str(c, "XML_SCHEMA"); !xs.empty())
+            body += table->QuoteIdent(Fold(xs)) + ".";
           fld->XmlBody = body + table->QuoteIdent(Fold(Str(c, "XML_COL_NAME"))) + ")";
         }
         if (Flag(c, "IS_COMPUTED")) {
@@ -641,8 +648,9 @@ void TMSSQLDBExtract::ReadTables() {
           fld->Body = StripDoubleParens(CrLfTrim(Str(c, "COMPUTED_EXPR")));
           fld->Persisted = Flag(c, "IS_PERSISTED");
         }
-        fld->Description = inline_desc ? Str(c, "DESCRIPTION")
-                                       : GetDescription("SCHEMA", schema, "TABLE", name, "COLUMN", Str(c, "COLUMN_NAME"));
+        fld->Description =
+            inline_desc ? Str(c, "DESCRIPTION")
+                        : GetDescription("SCHEMA", schema, "TABLE", name, "COLUMN", Str(c, "COLUMN_NAME"));
       }
       fld->Position = table->FldCount();
       table->AddFld(std::move(fld));
@@ -678,8 +686,8 @@ void TMSSQLDBExtract::ReadViews() {
     lines = {"Select o.object_id id, o.name, s.name as sch_name, m.definition,"};
     AddCl90(lines, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                     " 'VIEW', o.name, null, null)) as description,"});
-    lines.insert(lines.end(), {QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", true), "from sys.views o",
-                               "left join sys.schemas s on s.schema_id = o.schema_id",
+    lines.insert(lines.end(), {QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", true),
+                               "from sys.views o", "left join sys.schemas s on s.schema_id = o.schema_id",
                                "left join sys.sql_modules m on m.object_id = o.object_id",
                                "where o.is_ms_shipped = 0", "order by o.name"});
   }
@@ -695,8 +703,8 @@ void TMSSQLDBExtract::ReadViews() {
     if (y2000) {
       ReadComments(view.get());
     } else {
-      view->Description = inline_desc ? Str(Query(), "DESCRIPTION")
-                                      : GetDescription("SCHEMA", schema, "VIEW", name, {}, {});
+      view->Description =
+          inline_desc ? Str(Query(), "DESCRIPTION") : GetDescription("SCHEMA", schema, "VIEW", name, {}, {});
       view->Text = TrimTextLines(Str(Query(), "DEFINITION"));
     }
     FullLog(view->ObjFullName());
@@ -725,20 +733,24 @@ void TMSSQLDBExtract::ReadProcedures() {
     const auto properties = [this](TLines& aLines, const std::string& aKind) {
       AddCl90(aLines, {"(select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                        " '" + aKind + "', o.name, null, null)) as description,",
-                       "(select value from [fn_listextendedproperty] ('microsoft_database_tools_support', 'SCHEMA', s.name,",
+                       "(select value from [fn_listextendedproperty] ('microsoft_database_tools_support', "
+                       "'SCHEMA', s.name,",
                        " '" + aKind + "', o.name, null, null)) as MS_Tools,"});
     };
     lines = {"Select o.object_id as id, o.name, o.type, m.definition, s.name as sch_name,"};
     properties(lines, "PROCEDURE");
-    lines.insert(lines.end(), {"cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
-                               "from sys.procedures o", "left join sys.schemas s on s.schema_id = o.schema_id",
-                               "left join sys.sql_modules m on m.object_id = o.object_id", "where o.is_ms_shipped = 0",
-                               "union all", "select o.object_id as id, o.name, o.type, m.definition, s.name as sch_name,"});
+    lines.insert(
+        lines.end(),
+        {"cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
+         "from sys.procedures o", "left join sys.schemas s on s.schema_id = o.schema_id",
+         "left join sys.sql_modules m on m.object_id = o.object_id", "where o.is_ms_shipped = 0", "union all",
+         "select o.object_id as id, o.name, o.type, m.definition, s.name as sch_name,"});
     properties(lines, "FUNCTION");
-    lines.insert(lines.end(), {"cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
-                               "from sys.objects o", "left join sys.schemas s on s.schema_id = o.schema_id",
-                               "join sys.sql_modules m on m.object_id = o.object_id",
-                               "where o.type in('FN', 'TF', 'IF')", "and o.is_ms_shipped = 0"});
+    lines.insert(lines.end(),
+                 {"cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
+                  "from sys.objects o", "left join sys.schemas s on s.schema_id = o.schema_id",
+                  "join sys.sql_modules m on m.object_id = o.object_id", "where o.type in('FN', 'TF', 'IF')",
+                  "and o.is_ms_shipped = 0"});
   }
   OpenQuery(lines);
   for (; !Query().Eof(); Query().Next()) {
@@ -798,14 +810,15 @@ void TMSSQLDBExtract::ReadTriggers() {
                     " 'TABLE', t.name, 'TRIGGER', o.name) where o.parent_class = 1", "union",
                     "select value from [fn_listextendedproperty] ('MS_Description', 'TRIGGER', o.name,",
                     " Null, Null, Null, Null) where o.parent_class = 0) as description,"});
-    lines.insert(lines.end(), {"cast(o.is_disabled as integer) is_disabled, m.definition,",
-                               "cast(o.is_not_for_replication as integer) NR,",
-                               "cast(o.is_instead_of_trigger as integer) is_instead_of_trigger,",
-                               "cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
-                               "from sys.triggers o", "left join sys.objects t on t.object_id = o.parent_id",
-                               "left join sys.schemas s on s.schema_id = t.schema_id",
-                               "left join sys.sql_modules m on m.object_id = o.object_id",
-                               "where o.type = " + Lit("TR"), "and o.is_ms_shipped = 0", "order by o.name"});
+    lines.insert(lines.end(),
+                 {"cast(o.is_disabled as integer) is_disabled, m.definition,",
+                  "cast(o.is_not_for_replication as integer) NR,",
+                  "cast(o.is_instead_of_trigger as integer) is_instead_of_trigger,",
+                  "cast(m.uses_quoted_identifier as integer) QI,", "cast(m.uses_ansi_nulls as integer) AN",
+                  "from sys.triggers o", "left join sys.objects t on t.object_id = o.parent_id",
+                  "left join sys.schemas s on s.schema_id = t.schema_id",
+                  "left join sys.sql_modules m on m.object_id = o.object_id", "where o.type = " + Lit("TR"),
+                  "and o.is_ms_shipped = 0", "order by o.name"});
   }
   OpenQuery(lines);
   for (; !Query().Eof(); Query().Next()) {
@@ -833,7 +846,8 @@ void TMSSQLDBExtract::ReadTriggers() {
       } else {
         bool on_view = false;
         for (TDbObj* view : Model().Viw) on_view = on_view || SameTextAscii(view->ObjName(), owner);
-        trigger->Description = GetDescription("SCHEMA", schema, on_view ? "VIEW" : "TABLE", owner, "TRIGGER", name);
+        trigger->Description =
+            GetDescription("SCHEMA", schema, on_view ? "VIEW" : "TABLE", owner, "TRIGGER", name);
       }
     }
     trigger->Text = TrimTextLines(trigger->Text);

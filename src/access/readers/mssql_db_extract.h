@@ -83,7 +83,8 @@ class TMSSQLDBExtract : public TCustomDBExtract {
                      const std::string& aLevel2Type, const std::string& aLevel2Name);
   // The first value of "select value from ::fn_listextendedproperty(...)"; null
   // when there is no row.
-  std::optional<std::string> ExtendedProperty(std::string_view aProperty, const std::vector<std::string>& aArgs);
+  std::optional<std::string> ExtendedProperty(std::string_view aProperty,
+                                              const std::vector<std::string>& aArgs);
   void Warn(const std::string& aText);
   // "---" + aText under ShowFullLog.
   void FullLog(const std::string& aText);

@@ -27,7 +27,8 @@ using TLines = std::vector<std::string>;
 using namespace mssql_rows;
 
 constexpr std::string_view kUnknownPrivilege = "Unknown privige value on grant decode: ";
-constexpr std::string_view kDenyLeftOut = "Denied privilege left out (the model holds granted privileges only): ";
+constexpr std::string_view kDenyLeftOut =
+    "Denied privilege left out (the model holds granted privileges only): ";
 
 // The protect types of sysprotects.
 constexpr int kGrantWithGrant = 204;
@@ -114,18 +115,19 @@ void TMSSQLDBExtract::ReadIndices() {
                     " 'TABLE', o.name, 'INDEX', i.name) where o.type = 'U ' ", "union",
                     "select value from [fn_listextendedproperty] ('MS_Description', 'SCHEMA', s.name,",
                     " 'VIEW', o.name, 'INDEX', i.name) where o.type = 'V ' ) as description,"});
-    lines.insert(lines.end(),
-                 {"g.name FileGroupName, i1.secondary_type, i1.using_xml_index_id, x1.name idx1_name,",
-                  "i.ignore_dup_key, i.is_disabled, i.allow_row_locks, i.allow_page_locks, i.is_hypothetical",
-                  "from sys.indexes i", "join sys.objects o on o.object_id = i.object_id and (o.type <> 'S ')",
-                  "left join sys.xml_indexes i1 on i1.object_id = i.object_id and i1.index_id = i.index_id",
-                  std::string(32, ' ') + "and i.type = 3 and i1.type=3",
-                  "left join sys.indexes x1 on x1.object_id=i.object_id and x1.index_id = i1.using_xml_index_id",
-                  std::string(28, ' ') + "and x1.type=3 and i1.type=3",
-                  "left join sys.schemas s on s.schema_id = o.schema_id",
-                  "left join sys.data_spaces g on g.data_space_id = i.data_space_id", "where i.index_id > 0",
-                  "and coalesce(i.is_primary_key, 0) = 0 and coalesce(i.is_unique_constraint, 0) = 0",
-                  "and coalesce(o.is_ms_shipped, 0) = 0", "order by o.name, i.name"});
+    lines.insert(
+        lines.end(),
+        {"g.name FileGroupName, i1.secondary_type, i1.using_xml_index_id, x1.name idx1_name,",
+         "i.ignore_dup_key, i.is_disabled, i.allow_row_locks, i.allow_page_locks, i.is_hypothetical",
+         "from sys.indexes i", "join sys.objects o on o.object_id = i.object_id and (o.type <> 'S ')",
+         "left join sys.xml_indexes i1 on i1.object_id = i.object_id and i1.index_id = i.index_id",
+         std::string(32, ' ') + "and i.type = 3 and i1.type=3",
+         "left join sys.indexes x1 on x1.object_id=i.object_id and x1.index_id = i1.using_xml_index_id",
+         std::string(28, ' ') + "and x1.type=3 and i1.type=3",
+         "left join sys.schemas s on s.schema_id = o.schema_id",
+         "left join sys.data_spaces g on g.data_space_id = i.data_space_id", "where i.index_id > 0",
+         "and coalesce(i.is_primary_key, 0) = 0 and coalesce(i.is_unique_constraint, 0) = 0",
+         "and coalesce(o.is_ms_shipped, 0) = 0", "order by o.name, i.name"});
   }
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   OpenQuery(lines);
@@ -158,8 +160,8 @@ void TMSSQLDBExtract::ReadIndices() {
           if (kind.starts_with("P")) what = "PATH";
           if (kind.starts_with("R")) what = "PROPERTY";
           if (kind.starts_with("V")) what = "VALUE";
-          index->UsingIndex =
-              "USING XML INDEX " + index->QuoteIdent(Fold(Str(Query(), "IDX1_NAME"))) + " FOR " + std::string(what);
+          index->UsingIndex = "USING XML INDEX " + index->QuoteIdent(Fold(Str(Query(), "IDX1_NAME"))) +
+                              " FOR " + std::string(what);
         }
       }
       const std::string kind = Str(Query(), "OTYPE") == "V " ? "VIEW" : "TABLE";
@@ -179,7 +181,8 @@ void TMSSQLDBExtract::ReadIndices() {
         }
     } else {
       columns->SQL() = {
-          "select ic.column_id, cast(ic.is_included_column as integer) is_included_column, ic.key_ordinal, oc.name,",
+          "select ic.column_id, cast(ic.is_included_column as integer) is_included_column, ic.key_ordinal, "
+          "oc.name,",
           "ic.is_descending_key",
           "from sys.index_columns ic",
           "join sys.columns oc on oc.object_id = ic.object_id and oc.column_id = ic.column_id",
@@ -211,7 +214,8 @@ void TMSSQLDBExtract::ReadIndices() {
 
 // ---- Keys
 
-void TMSSQLDBExtract::ReadHelpIndexKeys(TCtrData& aCtr, const std::string& aTable, const std::string& aIndexName) {
+void TMSSQLDBExtract::ReadHelpIndexKeys(TCtrData& aCtr, const std::string& aTable,
+                                        const std::string& aIndexName) {
   std::unique_ptr<TQLNQuery> q = Connection().CreateQuery();
   q->SQL() = {"exec sp_helpindex " + Lit(aTable)};
   q->Open();
@@ -229,13 +233,15 @@ void TMSSQLDBExtract::ReadPrimaryKeys() {
   if (y2000)
     OpenQuery({"select o.id, t.name table_name, o.name pk_name, u.name sch_name,",
                "i.OrigFillFactor, i.status, i.indid,", QuotedIdentLine("o.id"), AnsiNullsLine("o.id", true),
-               "from dbo.sysobjects o", "join dbo.sysobjects t on t.id = o.parent_obj and t.xtype in ('U ', 'V ') ",
+               "from dbo.sysobjects o",
+               "join dbo.sysobjects t on t.id = o.parent_obj and t.xtype in ('U ', 'V ') ",
                "left join dbo.sysusers u on u.uid = o.uid", "join dbo.sysindexes i on i.name = o.name",
                "where o.xtype = " + Lit("PK"), "and " + NotShipped("t.id"), "order by t.name, o.name"});
   else
     OpenQuery({"select o.object_id as id, t.name table_name, o.name pk_name,",
                "s.name as sch_name, i.fill_factor as OrigFillFactor, i.index_id as indid,",
-               QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", true), "from sys.key_constraints o",
+               QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", true),
+               "from sys.key_constraints o",
                "join sys.objects t on t.object_id = o.parent_object_id and t.type = 'U ' ",
                "join sys.indexes i on i.object_id = o.parent_object_id and i.index_id = o.unique_index_id",
                "left join sys.schemas s on s.schema_id = t.schema_id", "where o.type = " + Lit("PK"),
@@ -253,8 +259,8 @@ void TMSSQLDBExtract::ReadPrimaryKeys() {
     key->Clustered = Int(Query(), "INDID") == 1;
     key->MsQuotedIdent = Flag(Query(), "QI");
     key->MsAnsiNulls = Flag(Query(), "AN");
-    ReadHelpIndexKeys(*key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table),
-                      name);
+    ReadHelpIndexKeys(
+        *key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table), name);
     key->MSSQLCheckSysName();
     FullLog(key->Def());
     AddObj(std::move(key));
@@ -265,11 +271,11 @@ void TMSSQLDBExtract::ReadPrimaryKeys() {
 
 void TMSSQLDBExtract::ReadUniques() {
   LogExtracting("unique constraints");
-  OpenQuery({"select o.id, t.name table_name, o.name uq_name, u.name sch_name,", "i.status, i.OrigFillFactor, i.indid,",
-             QuotedIdentLine("o.id"), AnsiNullsLine("o.id", true), "from sysobjects o",
-             "left join sysobjects t on t.id = o.parent_obj", "left join sysindexes i on i.name = o.name",
-             "left join sysusers u on u.uid = t.uid", "where o.xtype = " + Lit("UQ"), "and " + NotShipped("t.id"),
-             "order by t.name, o.name"});
+  OpenQuery({"select o.id, t.name table_name, o.name uq_name, u.name sch_name,",
+             "i.status, i.OrigFillFactor, i.indid,", QuotedIdentLine("o.id"), AnsiNullsLine("o.id", true),
+             "from sysobjects o", "left join sysobjects t on t.id = o.parent_obj",
+             "left join sysindexes i on i.name = o.name", "left join sysusers u on u.uid = t.uid",
+             "where o.xtype = " + Lit("UQ"), "and " + NotShipped("t.id"), "order by t.name, o.name"});
   const bool y2000 = Is2000();
   for (; !Query().Eof(); Query().Next()) {
     auto key = std::make_unique<TCtrData>(&Model());
@@ -287,8 +293,8 @@ void TMSSQLDBExtract::ReadUniques() {
     // The table as the server names it, with its schema on 2005+: the stored
     // (upper-cased) name alone fails outside dbo and on a case-sensitive
     // collation, and would end the read.
-    ReadHelpIndexKeys(*key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table),
-                      name);
+    ReadHelpIndexKeys(
+        *key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table), name);
     key->MSSQLCheckSysName();
     FullLog(key->Def());
     AddObj(std::move(key));
@@ -302,8 +308,8 @@ void TMSSQLDBExtract::ReadForeignKeys() {
   const bool y2000 = Is2000();
   if (y2000)
     OpenQuery({"select r.constid id, fk.name fk_name, ft.name ft_name, rt.name rt_name,",
-               "i.status, i.OrigFillFactor, i.indid, rc.DELETE_RULE, rc.UPDATE_RULE,", QuotedIdentLine("fk.id"),
-               AnsiNullsLine("fk.id", false), NotReplLine("fk.id", false),
+               "i.status, i.OrigFillFactor, i.indid, rc.DELETE_RULE, rc.UPDATE_RULE,",
+               QuotedIdentLine("fk.id"), AnsiNullsLine("fk.id", false), NotReplLine("fk.id", false),
                "fu.name as fk_schema, ru.name as fr_schema", "from sysreferences r",
                "left join sysobjects fk on fk.id = r.constid", "left join sysobjects ft on ft.id = r.fkeyid",
                "left join sysobjects rt on rt.id = r.rkeyid", "left join sysindexes i on i.name = fk.name",
@@ -314,10 +320,12 @@ void TMSSQLDBExtract::ReadForeignKeys() {
     OpenQuery({"select fk.object_id id, fk.name fk_name,", "fk.parent_object_id, fk.referenced_object_id,",
                "ft.name ft_name, rt.name rt_name,", "fs.name fk_schema, fr.name fr_schema,",
                "fk.update_referential_action, fk.delete_referential_action,", QuotedIdentLine("fk.object_id"),
-               AnsiNullsLine("fk.object_id", false), NotReplLine("fk.object_id", true), "from sys.foreign_keys fk",
+               AnsiNullsLine("fk.object_id", false), NotReplLine("fk.object_id", true),
+               "from sys.foreign_keys fk",
                "join sys.objects ft on ft.object_id = fk.parent_object_id and ft.type = 'U ' ",
                "join sys.objects rt on rt.object_id = fk.referenced_object_id and rt.type = 'U ' ",
-               "join sys.schemas fs on fs.schema_id = ft.schema_id", "join sys.schemas fr on fr.schema_id = rt.schema_id",
+               "join sys.schemas fs on fs.schema_id = ft.schema_id",
+               "join sys.schemas fr on fr.schema_id = rt.schema_id",
                "where coalesce(fk.is_ms_shipped, 0) <> 1", "order by ft.name, fk.name"});
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   for (; !Query().Eof(); Query().Next()) {
@@ -342,10 +350,12 @@ void TMSSQLDBExtract::ReadForeignKeys() {
       rule(Str(Query(), "UPDATE_RULE"), key->OnUpdate);
       rule(Str(Query(), "DELETE_RULE"), key->OnDelete);
       columns->SQL() = {"select fk.constid, fk.fkeyid, fk.rkeyid, fk.fkey, fk.rkey,",
-                        "fk.keyno, fc.name fc_name, rc.name rc_name", "from sysforeignkeys fk",
+                        "fk.keyno, fc.name fc_name, rc.name rc_name",
+                        "from sysforeignkeys fk",
                         "join syscolumns fc on fc.id = fk.fkeyid and fc.colid = fk.fkey",
                         "join syscolumns rc on rc.id = fk.rkeyid and rc.colid = fk.rkey",
-                        "where fk.constid = " + std::to_string(key->ObjID), "order by fk.keyno"};
+                        "where fk.constid = " + std::to_string(key->ObjID),
+                        "order by fk.keyno"};
     } else {
       const auto action = [](int aCode, TUDAction& aAction) {
         constexpr TUDAction kActions[] = {udaNoAction, udaCascade, udaNull, udaDefault};
@@ -354,11 +364,14 @@ void TMSSQLDBExtract::ReadForeignKeys() {
       action(Int(Query(), "UPDATE_REFERENTIAL_ACTION"), key->OnUpdate);
       action(Int(Query(), "DELETE_REFERENTIAL_ACTION"), key->OnDelete);
       columns->SQL() = {
-          "select fk.constraint_column_id constid,", "fc.name fc_name, rc.name rc_name",
+          "select fk.constraint_column_id constid,",
+          "fc.name fc_name, rc.name rc_name",
           "from sys.foreign_key_columns fk",
           "join sys.columns fc on fc.object_id = fk.parent_object_id and fc.column_id = fk.parent_column_id",
-          "join sys.columns rc on rc.object_id = fk.referenced_object_id and rc.column_id = fk.referenced_column_id",
-          "where fk.constraint_object_id = " + std::to_string(key->ObjID), "order by fk.constraint_column_id"};
+          "join sys.columns rc on rc.object_id = fk.referenced_object_id and rc.column_id = "
+          "fk.referenced_column_id",
+          "where fk.constraint_object_id = " + std::to_string(key->ObjID),
+          "order by fk.constraint_column_id"};
     }
     columns->Open();
     for (; !columns->Eof(); columns->Next()) {
@@ -383,12 +396,13 @@ void TMSSQLDBExtract::ReadChecks() {
   if (y2000)
     OpenQuery({"select o.id, t.name table_name, o.name pk_name, u.name as sch_name,", QuotedIdentLine("o.id"),
                AnsiNullsLine("o.id", false), NotReplLine("o.id", true), "from dbo.sysobjects o",
-               "left join dbo.sysobjects t on t.id = o.parent_obj", "left join dbo.sysusers u on u.uid = t.uid",
-               "where o.xtype = " + Lit("C "), "and " + NotShipped("t.id"), "order by t.name, o.name"});
+               "left join dbo.sysobjects t on t.id = o.parent_obj",
+               "left join dbo.sysusers u on u.uid = t.uid", "where o.xtype = " + Lit("C "),
+               "and " + NotShipped("t.id"), "order by t.name, o.name"});
   else
     OpenQuery({"select o.object_id id, t.name table_name, o.name pk_name, s.name as sch_name,",
-               QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", false), NotReplLine("o.object_id", false),
-               "o.definition", "from sys.check_constraints o",
+               QuotedIdentLine("o.object_id"), AnsiNullsLine("o.object_id", false),
+               NotReplLine("o.object_id", false), "o.definition", "from sys.check_constraints o",
                "left join sys.objects t on t.object_id = o.parent_object_id",
                "left join sys.schemas s on s.schema_id = t.schema_id", "where o.type = " + Lit("C "),
                "and " + NotShipped("t.object_id"), "order by t.name, o.name"});
@@ -420,20 +434,24 @@ void TMSSQLDBExtract::ReadDefaultConstraints() {
   LogExtracting("default constraints");
   const bool y2000 = Is2000();
   if (y2000)
-    OpenQuery({"select c.constid id, o.name ctr_name, t.name tbl_name,", "col.name col_name, u.name as sch_name,",
+    OpenQuery({"select c.constid id, o.name ctr_name, t.name tbl_name,",
+               "col.name col_name, u.name as sch_name,",
                "ObjectProperty(c.constid, 'CnstIsNotTrusted') no_check,", QuotedIdentLine("o.id"),
-               AnsiNullsLine("o.id", true), "from sysconstraints c", "left join sysobjects o on o.id = c.constid",
-               "left join sysobjects t on t.id = c.id", "left join syscolumns col on col.id = t.id and col.colid = c.colid",
+               AnsiNullsLine("o.id", true), "from sysconstraints c",
+               "left join sysobjects o on o.id = c.constid", "left join sysobjects t on t.id = c.id",
+               "left join syscolumns col on col.id = t.id and col.colid = c.colid",
                "left join syscomments cc on cc.id = c.constid", "left join dbo.sysusers u on u.uid = t.uid",
                "where (c.status & 7) = 5", "and " + NotShipped("t.id"), "order by t.name, o.name"});
   else
-    OpenQuery({"select c.object_id as id, c.name ctr_name, t.name tbl_name,", "col.name col_name, c.definition, s.name sch_name,",
-               "ObjectProperty(c.object_id, 'CnstIsNotTrusted') no_check,", QuotedIdentLine("c.object_id"),
-               AnsiNullsLine("c.object_id", true), "from sys.default_constraints c",
-               "left join sys.objects t on t.object_id = c.parent_object_id",
-               "left join sys.schemas s on s.schema_id = t.schema_id",
-               "left join sys.columns col on col.object_id = t.object_id and col.column_id = c.parent_column_id",
-               "where coalesce(c.is_ms_shipped, 0) <> 1", "order by t.name, c.name"});
+    OpenQuery(
+        {"select c.object_id as id, c.name ctr_name, t.name tbl_name,",
+         "col.name col_name, c.definition, s.name sch_name,",
+         "ObjectProperty(c.object_id, 'CnstIsNotTrusted') no_check,", QuotedIdentLine("c.object_id"),
+         AnsiNullsLine("c.object_id", true), "from sys.default_constraints c",
+         "left join sys.objects t on t.object_id = c.parent_object_id",
+         "left join sys.schemas s on s.schema_id = t.schema_id",
+         "left join sys.columns col on col.object_id = t.object_id and col.column_id = c.parent_column_id",
+         "where coalesce(c.is_ms_shipped, 0) <> 1", "order by t.name, c.name"});
   for (; !Query().Eof(); Query().Next()) {
     auto def = std::make_unique<TCtrData>(&Model());
     def->SetctType(TConstraintType::ctDefault);
@@ -443,7 +461,8 @@ void TMSSQLDBExtract::ReadDefaultConstraints() {
     def->SetTblName(Str(Query(), "TBL_NAME"));
     def->WithNoCheck = Int(Query(), "NO_CHECK") != 0;
     // One entry, which the parse step reads as a column list.
-    if (const std::string column = Str(Query(), "COL_NAME"); !column.empty()) def->Flds.Add(Fold(Bracketed(column)));
+    if (const std::string column = Str(Query(), "COL_NAME"); !column.empty())
+      def->Flds.Add(Fold(Bracketed(column)));
     if (y2000) {
       ReadComments(def.get());
       def->Body = def->Text;
@@ -587,8 +606,8 @@ TDbObj* TMSSQLDBExtract::FindObjectById(int aId) const {
   if (aId == 0) return nullptr;
   // Index ids (1, 2, ... in every table) and user type ids are no object ids:
   // matched against sysdepends they would link the wrong objects.
-  for (const TObjList* list : {&Model().Rul, &Model().Def, &Model().Tbl, &Model().Viw, &Model().Prc, &Model().Trg,
-                               &Model().Ctr})
+  for (const TObjList* list :
+       {&Model().Rul, &Model().Def, &Model().Tbl, &Model().Viw, &Model().Prc, &Model().Trg, &Model().Ctr})
     for (TDbObj* obj : *list)
       if (obj->ObjID == aId) return obj;
   return nullptr;

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -56,7 +56,8 @@ struct TScriptRead {
   // Every message, as "line: text".
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
-    for (const TMsgData& m : parser.MsgManager().Messages()) out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
+    for (const TMsgData& m : parser.MsgManager().Messages())
+      out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
     return out;
   }
   int IdentityColumns() const {
@@ -177,7 +178,8 @@ std::string SqlcmdSubstituted(const std::string& aText) {
       const std::string rest = Trim(trimmed.substr(8));
       const std::size_t blank = rest.find(' ');
       std::string value = Trim(rest.substr(blank + 1));
-      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
       vars.emplace_back(rest.substr(0, blank), value);
       continue;
     }
@@ -229,11 +231,19 @@ TEST(MSSQLInstallScriptTest, AdventureWorks) {
   EXPECT_EQ(count(r.model.Prc, [](TDbObj* o) { return static_cast<TPrcData*>(o)->Func; }), 11);
   EXPECT_EQ(r.model.Trg.Count(), 11);
   EXPECT_EQ(r.model.Sch.Count(), 5);
-  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return !static_cast<TDmnData*>(o)->XmlSchemaCollection(); }), 6);
-  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return static_cast<TDmnData*>(o)->XmlSchemaCollection(); }), 6);
+  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return !static_cast<TDmnData*>(o)->XmlSchemaCollection(); }),
+            6);
+  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return static_cast<TDmnData*>(o)->XmlSchemaCollection(); }),
+            6);
   EXPECT_EQ(r.model.Idx.Count(), 103);
-  EXPECT_EQ(count(r.model.Idx, [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && static_cast<TIdxData*>(o)->Primary; }), 5);
-  EXPECT_EQ(count(r.model.Idx, [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && !static_cast<TIdxData*>(o)->Primary; }), 3);
+  EXPECT_EQ(
+      count(r.model.Idx,
+            [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && static_cast<TIdxData*>(o)->Primary; }),
+      5);
+  EXPECT_EQ(
+      count(r.model.Idx,
+            [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && !static_cast<TIdxData*>(o)->Primary; }),
+      3);
   EXPECT_EQ(r.Constraints(ctPKey), 71);
   EXPECT_EQ(r.Constraints(ctFKey), 90);
   EXPECT_EQ(r.Constraints(ctCheck), 89);

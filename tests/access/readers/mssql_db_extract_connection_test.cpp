@@ -42,7 +42,9 @@ TEST(MSSQLDBExtractConnection, AReadWithoutAServerEndsWithFalseAndOneErrorNaming
     reader.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
     reader.OnLogNextLine = [&log](TObject*, const std::string& t) { log.push_back(t); };
     EXPECT_FALSE(reader.ExtractDatabase());
-    EXPECT_THAT(errors, ElementsAre(HasSubstr("TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop\".")));
+    EXPECT_THAT(
+        errors,
+        ElementsAre(HasSubstr("TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop\".")));
     // Nothing was asked of the catalogue.
     EXPECT_TRUE(log.empty()) << log.front();
     EXPECT_EQ(holder.Metadata()->Tbl.Count(), 0);
