@@ -190,7 +190,8 @@ TEST_F(ProgramTest, AliasesComeFromTheAliasFileAndPasswordsStayHidden) {
 
 // Two SQL Server aliases on a host where no server listens: the run reads
 // each side through the SQL Server catalogue reader, which cannot connect;
-// it ends with status 1, says which database, and writes no result.
+// the target, read first, cannot connect: the run ends with status 1, says
+// which database, and writes no result.
 TEST_F(ProgramTest, SqlServerAliasesWithoutAServerEndTheRunWithStatusOne) {
   {
     qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
@@ -214,7 +215,7 @@ TEST_F(ProgramTest, SqlServerAliasesWithoutAServerEndTheRunWithStatusOne) {
   }
   const TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-r:out.sql"});
   EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
-  EXPECT_TRUE(Has(run.Err, "TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop_M\".")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop_T\".")) << run.Err;
   EXPECT_FALSE(Has(run.Out + run.Err, "ExtractorTarget not assigned")) << run.Err;
   EXPECT_FALSE(Has(run.Out + run.Err, "Pw-4u7q"));
   EXPECT_FALSE(QFile::exists(PathOf("out.sql")));
