@@ -112,7 +112,7 @@ class TMSSQLDBExtract : public TCustomDBExtract {
   void ReadGrants();
   void ReadDependencies();
   // The key columns of index or constraint aIndexName from the server's help
-  // procedure for aTableLiteral, as one entry of aCtr's Flds.
+  // procedure for table aTable (as the call names it), as one entry of aCtr's Flds.
   void ReadHelpIndexKeys(TCtrData& aCtr, const std::string& aTable, const std::string& aIndexName);
   // The object of a sysdepends id: only the kinds whose ObjID is an object id.
   TDbObj* FindObjectById(int aId) const;
