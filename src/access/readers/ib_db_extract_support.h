@@ -12,13 +12,14 @@
 
 #include "access/connection/connection.h"
 #include "access/readers/ib_catalogue_rules.h"
+#include "access/readers/reader_texts.h"
 #include "core/vocabulary/types.h"
 #include "rtl/text.h"
 
 namespace qln::ib_catalogue {
 
 // ---- Texts
-inline constexpr std::string_view kFinished = "Finished";
+using reader_text::kFinished;
 inline constexpr std::string_view kPsqlFunctionsNotCompared =
     "PSQL functions are not compared, only external functions";
 inline constexpr std::string_view kPackagesNotCompared = "packages are not compared";

@@ -27,6 +27,7 @@ inline constexpr std::string_view kFullLogPrefix = "---";
 inline constexpr std::string_view kParsingBodies = "Parsing bodies...";
 inline constexpr std::string_view kLinking = "Linking dependencies...";
 inline constexpr std::string_view kStarting = "Starting";
+inline constexpr std::string_view kFinished = "Finished";
 
 // ---- Script readers
 inline constexpr std::string_view kScriptDBStructureNotAssigned = "DBStructure not assigned. (";

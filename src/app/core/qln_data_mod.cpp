@@ -90,7 +90,7 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
       {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"},
+      {&OracleDBExtract, "OracleDBExtract"}, {&MSSQLDBExtract, "MSSQLDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"},
       {&OLEDBExtract, "OLEDBExtract"}, {&MSAccessDBExtract, "MSAccessDBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
@@ -159,12 +159,13 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // The other dialects' catalogue readers join here as components of the hub
-  // (wired with WireExtract and bound to QLNConnection): dbMSSQL
-  // MSSQLDBExtract, dbSybaseASE ASEDBExtract.
+  // (wired with WireExtract and bound to QLNConnection): dbSybaseASE
+  // ASEDBExtract.
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
     case dbOracle: return &OracleDBExtract;
+    case dbMSSQL: return &MSSQLDBExtract;
     case dbPostgreSQL: return &PGDBExtract;
     case dbDB2: return &DB2DBExtract;
     case dbSybaseASA: return &ASADBExtract;

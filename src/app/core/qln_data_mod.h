@@ -23,6 +23,7 @@
 #include "access/readers/asa_db_extract.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
+#include "access/readers/mssql_db_extract.h"
 #include "access/readers/mysql_db_extract.h"
 #include "access/readers/oledb_db_extract.h"
 #include "access/readers/oracle_db_extract.h"
@@ -63,6 +64,7 @@ class TqlnDataMod : public TObject {
   TIBDBExtract IBDBExtract;
   TMySQLDBExtract MySQLDBExtract;
   TOracleDBExtract OracleDBExtract;
+  TMSSQLDBExtract MSSQLDBExtract;
   TASADBExtract ASADBExtract;
   TPGDBExtract PGDBExtract;
   TDB2DBExtract DB2DBExtract;

@@ -84,6 +84,10 @@ inline constexpr std::string_view kTableType = "table type ";
 inline constexpr std::string_view kAssemblyType = "CLR type ";
 inline constexpr std::string_view kTypeLeftOut = " (the type is left out)";
 inline constexpr std::string_view kTableOptions = "table options of ";
+// Types of SQL Server 2008 the model has no type for: a column of one is
+// typed by the name (the parser's and the catalogue reader's alike).
+inline constexpr std::string_view kTypesByName[] = {"TIME",        "DATETIME2", "DATETIMEOFFSET",
+                                                    "HIERARCHYID", "GEOGRAPHY", "GEOMETRY"};
 inline constexpr std::string_view kTypeByName = "Type ";
 inline constexpr std::string_view kOfColumn = " of column ";
 inline constexpr std::string_view kTypeByNameEnd = " read by its name: its precision is not compared";

@@ -62,11 +62,6 @@ constexpr TTypeWord kTypeWords[] = {
     {"SQL_VARIANT", iftSqlVariant},
 };
 
-// Types of SQL Server 2008 the model has no type for: a column of one is
-// typed by the name.
-constexpr std::string_view kTypesByName[] = {"TIME",        "DATETIME2", "DATETIMEOFFSET",
-                                             "HIERARCHYID", "GEOGRAPHY", "GEOMETRY"};
-
 // NUMERIC and DECIMAL without a precision are what the server stores them as.
 constexpr int kDefaultNumericPrecision = 18;
 constexpr int kFloatPrecision = 53;
@@ -249,7 +244,7 @@ TDBFieldType TMSSQLParser::ReadTypeWord() {
 bool TMSSQLParser::ReadTypeByName(TFldData& aColumn) {
   const std::string word = AsciiUpper(Ident);
   bool known = false;
-  for (std::string_view name : kTypesByName) known = known || word == name;
+  for (std::string_view name : tsql_text::kTypesByName) known = known || word == name;
   if (!known) return false;
   aColumn.FieldType = iftDomain;
   aColumn.DomainName = word;

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/bridges.h"
@@ -21,9 +23,13 @@
 #include "access/readers/model_compare.h"
 #include "access/readers/script_folder.h"
 #include "core/model/constraint.h"
+#include "core/model/domain.h"
 #include "core/model/field.h"
+#include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "rtl/text.h"
 
@@ -50,7 +56,8 @@ struct TScriptRead {
   // Every message, as "line: text".
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;
-    for (const TMsgData& m : parser.MsgManager().Messages()) out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
+    for (const TMsgData& m : parser.MsgManager().Messages())
+      out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
     return out;
   }
   int IdentityColumns() const {
@@ -153,6 +160,108 @@ TEST(MSSQLInstallScriptTest, Northwind) {
   EXPECT_EQ(r.Constraints(ctFKey), 13);
   EXPECT_EQ(r.Constraints(ctCheck), 8);
   EXPECT_EQ(r.Constraints(ctDefault), 9);
+}
+
+// What sqlcmd does before the server sees an SQLCMD-mode script: the
+// ":setvar Name "value"" lines go, and each "$(Name)" becomes its value.
+std::string SqlcmdSubstituted(const std::string& aText) {
+  std::vector<std::pair<std::string, std::string>> vars;
+  std::string out;
+  std::size_t from = 0;
+  while (from < aText.size()) {
+    std::size_t end = aText.find('\n', from);
+    if (end == std::string::npos) end = aText.size();
+    const std::string line = aText.substr(from, end - from + (end < aText.size() ? 1 : 0));
+    from = end + 1;
+    const std::string trimmed = Trim(line);
+    if (trimmed.starts_with(":setvar ")) {
+      const std::string rest = Trim(trimmed.substr(8));
+      const std::size_t blank = rest.find(' ');
+      std::string value = Trim(rest.substr(blank + 1));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+      vars.emplace_back(rest.substr(0, blank), value);
+      continue;
+    }
+    out += line;
+  }
+  for (const auto& [name, value] : vars) out = ReplaceAll(out, "$(" + name + ")", value);
+  return out;
+}
+
+// A script compared with itself: nothing to change, no error.
+void ExpectSameAsItself(const std::string& aPath) {
+  RegisterStandardBridges();
+  TMSSQLScriptExtract a, b;
+  a.SetScriptFileNames({aPath});
+  b.SetScriptFileNames({aPath});
+  const test::TCompareOutcome self = test::CompareReaders(a, b, TDatabaseType::dbMSSQL);
+  EXPECT_THAT(self.Errors, ::testing::IsEmpty());
+  EXPECT_THAT(self.Changes, ::testing::IsEmpty());
+}
+
+TEST(MSSQLInstallScriptTest, PubsAndNorthwindCompareEqualToThemselves) {
+  for (const char* name : {"instpubs.sql", "instnwnd.sql"}) {
+    SCOPED_TRACE(name);
+    const std::string path = InstallScript(name);
+    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
+    ExpectSameAsItself(path);
+  }
+}
+
+TEST(MSSQLInstallScriptTest, AdventureWorks) {
+  const std::string source = testing_live::CorpusDir() + "/mssql-scripts/adventure-works/instawdb.sql";
+  if (!std::filesystem::exists(source)) GTEST_SKIP() << "no corpus at " << source;
+  std::ifstream in(source, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  test::TScriptFolder folder;
+  const std::string path = folder.Write("instawdb.sql", SqlcmdSubstituted(text));
+  ASSERT_EQ(SqlcmdSubstituted(text).find("$(DatabaseName)"), std::string::npos);
+  TScriptRead r(path);
+  ExpectReadWithoutError(r, path);
+  const auto count = [](const TObjList& aList, const std::function<bool(TDbObj*)>& aWhich) {
+    int n = 0;
+    for (TDbObj* obj : aList) n += aWhich(obj) ? 1 : 0;
+    return n;
+  };
+  const auto described = [](TDbObj* o) { return !o->Description.empty(); };
+  EXPECT_EQ(r.model.Tbl.Count(), 71);
+  EXPECT_EQ(r.model.Viw.Count(), 20);
+  EXPECT_EQ(count(r.model.Prc, [](TDbObj* o) { return !static_cast<TPrcData*>(o)->Func; }), 10);
+  EXPECT_EQ(count(r.model.Prc, [](TDbObj* o) { return static_cast<TPrcData*>(o)->Func; }), 11);
+  EXPECT_EQ(r.model.Trg.Count(), 11);
+  EXPECT_EQ(r.model.Sch.Count(), 5);
+  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return !static_cast<TDmnData*>(o)->XmlSchemaCollection(); }),
+            6);
+  EXPECT_EQ(count(r.model.Dmn, [](TDbObj* o) { return static_cast<TDmnData*>(o)->XmlSchemaCollection(); }),
+            6);
+  EXPECT_EQ(r.model.Idx.Count(), 103);
+  EXPECT_EQ(
+      count(r.model.Idx,
+            [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && static_cast<TIdxData*>(o)->Primary; }),
+      5);
+  EXPECT_EQ(
+      count(r.model.Idx,
+            [](TDbObj* o) { return static_cast<TIdxData*>(o)->Xml && !static_cast<TIdxData*>(o)->Primary; }),
+      3);
+  EXPECT_EQ(r.Constraints(ctPKey), 71);
+  EXPECT_EQ(r.Constraints(ctFKey), 90);
+  EXPECT_EQ(r.Constraints(ctCheck), 89);
+  EXPECT_EQ(r.Constraints(ctDefault), 152);
+  EXPECT_EQ(r.Constraints(ctUnique), 1);
+  const TTrgData* ddl = nullptr;
+  for (TDbObj* obj : r.model.Trg)
+    if (obj->ObjName() == "DDLDATABASETRIGGERLOG") ddl = static_cast<TTrgData*>(obj);
+  ASSERT_NE(ddl, nullptr);
+  EXPECT_EQ(ddl->EventType, "DDL_DATABASE_LEVEL_EVENTS");
+  EXPECT_FALSE(ddl->Description.empty());
+  EXPECT_EQ(count(r.model.Sch, described), 5);
+  EXPECT_EQ(count(r.model.Tbl, described), 69);
+  int columns = 0;
+  for (TDbObj* obj : r.model.Tbl)
+    for (const auto& f : static_cast<TTblData*>(obj)->Flds) columns += f->Description.empty() ? 0 : 1;
+  EXPECT_EQ(columns, 461);
+  ExpectSameAsItself(path);
 }
 
 // ---- Convergence of the schema pairs at model level

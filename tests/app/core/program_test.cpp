@@ -188,6 +188,39 @@ TEST_F(ProgramTest, AliasesComeFromTheAliasFileAndPasswordsStayHidden) {
   EXPECT_FALSE(QFile::exists(PathOf("out.sql")));
 }
 
+// Two SQL Server aliases on a host where no server listens: the run reads
+// each side through the SQL Server catalogue reader, which cannot connect;
+// the target, read first, cannot connect: the run ends with status 1, says
+// which database, and writes no result.
+TEST_F(ProgramTest, SqlServerAliasesWithoutAServerEndTheRunWithStatusOne) {
+  {
+    qputenv(kProgramFolderVariable, QFile::encodeName(Folder() + "/data"));
+    TAliasTree tree;
+    int id = 0;
+    for (const char* name : {"M", "T"}) {
+      TDBInfoData alias;
+      alias.ID = ++id;
+      alias.DbAlias = alias.Caption = name;
+      alias.SetDatabaseType(TDatabaseType::dbMSSQL);
+      alias.DbPath = std::string("shop_") + name;
+      alias.HostName = "127.0.0.1";
+      alias.Port = 1;  // nothing listens there
+      alias.UserName = "sa";
+      alias.Password = "Pw-4u7q";
+      alias.ServerVersion = static_cast<std::int32_t>(TMSSQLServerVersionType::st_MSSQL2008);
+      tree.Add(nullptr, alias);
+    }
+    ASSERT_TRUE(QDir().mkpath(Folder() + "/data"));
+    ASSERT_TRUE(TDbManager().SaveAliases(tree));
+  }
+  const TRun run = Run(QLN_PROGRAM, {"-mdb:M", "-tdb:T", "-r:out.sql"});
+  EXPECT_EQ(run.ExitCode, 1) << run.Out << run.Err;
+  EXPECT_TRUE(Has(run.Err, "TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop_T\".")) << run.Err;
+  EXPECT_FALSE(Has(run.Out + run.Err, "ExtractorTarget not assigned")) << run.Err;
+  EXPECT_FALSE(Has(run.Out + run.Err, "Pw-4u7q"));
+  EXPECT_FALSE(QFile::exists(PathOf("out.sql")));
+}
+
 TEST_F(ProgramTest, AnAliasSideIsReadFromTheDatabaseCatalogue) {
   if (!test::IsqlInstalled()) {
     if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";

@@ -181,6 +181,12 @@ TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnecti
   ASSERT_EQ(real.GetDBExtract(dbSybaseASA), &real.ASADBExtract);
   EXPECT_EQ(real.ASADBExtract.QLNConnection(), &real.QLNConnection);
   EXPECT_EQ(real.ASADBExtract.DBStructure(), &real.DBStructure1);
+  // And an MS SQL alias.
+  ASSERT_EQ(real.GetDBExtract(dbMSSQL), &real.MSSQLDBExtract);
+  EXPECT_EQ(real.MSSQLDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.MSSQLDBExtract.DBStructure(), &real.DBStructure1);
+  real.MSSQLDBExtract.OnLogNextLine(&real.MSSQLDBExtract, "Extracting indexes...");
+  EXPECT_TRUE(view.Logged("Extracting indexes..."));
   // Its reports reach the hub's handlers.
   real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
   EXPECT_TRUE(view.Logged("Extracting tables..."));

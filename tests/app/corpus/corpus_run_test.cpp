@@ -1148,6 +1148,20 @@ TEST_P(ModelLevelPairs, ASAConverge) {
   RunShard(cases, rig, "asa", 1);
 }
 
+TEST_P(ModelLevelPairs, MSSQLConverge) {
+  const fs::path root = CorpusRoot() / "mssql-pairs";
+  std::vector<fs::path> groups;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(root, ec))
+    if (entry.is_directory()) groups.push_back(entry.path());
+  std::vector<TCase> cases = ModelLevelCases("mssql", groups);
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no MS SQL pair in the corpus";
+  // The script sides are read as SQL Server 2008 scripts, the settings'
+  // newest; a target script's last batch may lack its GO.
+  TScriptOnlyRig rig(TDatabaseType::dbMSSQL, "no SQL Server here", "\nGO\n");
+  RunShard(cases, rig, "mssql", 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shard, FirebirdPairs, ::testing::Range(0, kFirebirdShards));
 INSTANTIATE_TEST_SUITE_P(Shard, PostgreSQLPairs, ::testing::Range(0, kPostgreSQLShards));
 INSTANTIATE_TEST_SUITE_P(Shard, MySQLPairs, ::testing::Range(0, kMySQLShards));
