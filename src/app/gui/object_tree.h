@@ -30,6 +30,10 @@ class TObjectTreeModel final : public QAbstractItemModel {
   // Rebuilds the tree from both models (not owned; either may be null).
   void Build(TCustomObjs* master, TCustomObjs* target, bool showDiff);
   void Clear();
+  // Attaches a profile (not owned; null detaches) and applies its links and
+  // exclusions to the models and the tree. Applying the profile's own items
+  // leaves it unmodified.
+  void AttachProfile(TProfileData* profile);
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 
