@@ -109,6 +109,14 @@ void SetStructureFromProfileSide(TDBStructure& aStructure, const TDatabaseData& 
   m.DB2ServerOptions().SQLServerVersion = LowByteAs<TDB2ServerVersionType>(v);
 }
 
+// The tables a profile pairs by hand, for the engine's pairing.
+std::vector<std::pair<std::string, std::string>> ProfileTableLinks(const TProfileData& aProfile) {
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const auto& item : aProfile.CompCfg)
+    if (item->ItemType == TCompCfgType::cfcLinkTable) links.emplace_back(item->Obj1, item->Obj2);
+  return links;
+}
+
 // The eight server versions of one holder of options into another.
 template <typename TTo, typename TFrom>
 void CopyServerVersions(TTo& to, const TFrom& from) {
@@ -429,6 +437,7 @@ bool TCompareCommands::CmdProfileExtractMetadata(const TProfileData& aProfile) {
   ClearBeforeExtractMetadata();
   hub_.fProfileData = &aProfile;
   hub_.fUseProfile = true;
+  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
   bool ok = false;
   try {
     if (SetQuillonOptions()) {
@@ -451,17 +460,21 @@ bool TCompareCommands::CmdProfileExtractMetadata(const TProfileData& aProfile) {
   }
   hub_.fUseProfile = false;
   hub_.fProfileData = nullptr;
+  hub_.Quillon.TableLinks.clear();
   TerminateRequested = false;
   return ok;
 }
 
-bool TCompareCommands::CmdProfileCompareDatabases() {
+bool TCompareCommands::CmdProfileCompareDatabases(const TProfileData& aProfile) {
   TerminateRequested = false;
   TRunView& view = context_.View;
   view.SetRunning(true);
   context_.Log.AddToLogSum(kComparingStarted);
   const int errors_before = hub_.ErrorsReported();
+  // The comparison pairs the objects afresh: the links made by hand go with it.
+  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
   hub_.Quillon.CompareDatabases();
+  hub_.Quillon.TableLinks.clear();
   context_.Log.AddToLogSum(kComparingFinished);
   bool ok = !TerminateRequested && hub_.ErrorsReported() == errors_before;
   if (hub_.Quillon.MsgManager().IsErr()) {

@@ -64,10 +64,10 @@ class TCompareCommands {
   // profile mode lasts for this call only, also when the run throws (the
   // error is logged). True when both sides were read without an error.
   bool CmdProfileExtractMetadata(const TProfileData& aProfile);
-  // "Compare databases...": the models read last, with the links and
-  // exclusions applied to them since, are compared and the script saved to
-  // the update-script file.
-  bool CmdProfileCompareDatabases();
+  // "Compare databases...": the models read last, with the exclusions made
+  // on them since and the profile's table links, are compared and the script
+  // saved to the update-script file.
+  bool CmdProfileCompareDatabases(const TProfileData& aProfile);
 
   // The aliases whose check box is set in the alias tree (not owned); a batch
   // runs on each, in tree order, and unchecks it when done.

@@ -123,7 +123,8 @@ void TProfilePage::CompareDatabases() {
   }
   own_run_ = true;
   TCompareCommands* commands = shell_.Commands.get();
-  form_.StartRun([commands] { return commands->CmdProfileCompareDatabases(); });
+  const TProfileData* profile = tree.ProfileData;
+  form_.StartRun([commands, profile] { return commands->CmdProfileCompareDatabases(*profile); });
 }
 
 }  // namespace qln

@@ -3,6 +3,7 @@
 // "Profiles" page's place in the window's settings.
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <optional>
 
 #include <QAbstractButton>
@@ -20,9 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include "access/drivers/fb_session.h"
+#include "access/live_env.h"
 #include "app/core/app_paths.h"
 #include "app/core/profile_store.h"
+#include "app/gui/compare_result_views.h"
 #include "app/gui/connection_frame.h"
+#include "app/gui/object_tree.h"
 #include "app/gui/profile_editor_dlg.h"
 #include "app/gui/profile_page.h"
 #include "app/gui/profile_picker.h"
@@ -437,6 +442,114 @@ TEST_F(VariablesTest, EditShowsTheRowAndDeleteAsksFirst) {
   dlg->VarDelete();
   EXPECT_EQ(prompter.Shown().size(), messages);
   EXPECT_EQ(shown, 2);
+}
+
+// ---- The profile's runs on two Firebird files
+
+class ProfileRunTest : public ProfilePickerTest {
+ protected:
+  std::string MakeDatabase(const std::string& name, const std::vector<std::string>& ddl) {
+    const std::string file = dir_ + "/" + name + ".fdb";
+    FbSession::CreateDatabase("create database '" + file + "' user 'SYSDBA'", 3);
+    FbAttachParams p;
+    p.Database = file;
+    p.UserName = "SYSDBA";
+    auto fb = FbSession::Attach(p);
+    TResultSet rs;
+    for (const std::string& statement : ddl) {
+      fb->Execute(statement, {}, rs);
+      fb->Commit();
+    }
+    fb->Close();
+    return file;
+  }
+  // A profile over both files, linking the renamed table and leaving one out.
+  void WriteRunProfile() {
+    dir_ = testing_live::FirebirdDir() + "/" + testing_live::CurrentTestDatabaseName();
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    const std::string master = MakeDatabase(
+        "master", {"create table ORDERS2 (ID integer, NOTE varchar(20))", "create table SECRET (ID integer)"});
+    const std::string target = MakeDatabase("target", {"create table ORDERS (ID integer)"});
+    auto profile = Profile("run");
+    for (auto [side, file] : {std::pair{&profile->MasterDB, master}, std::pair{&profile->TargetDB, target}}) {
+      side->SetDatabaseType(TDatabaseType::dbInterBase);
+      side->InternalServerVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_30);
+      side->DatabaseName = file;
+      side->UserName = "SYSDBA";
+      side->Password = "masterkey";
+      side->InternalAuthType = 1;
+    }
+    auto link = std::make_unique<TCompCfgItem>();
+    link->ItemType = TCompCfgType::cfcLinkTable;
+    link->ObjType = dboTable;
+    link->Obj1 = "ORDERS2";
+    link->Obj2 = "ORDERS";
+    profile->AddCompCfgItem(std::move(link));
+    auto exclusion = std::make_unique<TCompCfgItem>();
+    exclusion->ItemType = TCompCfgType::cfcExcludeObject;
+    exclusion->ObjType = dboTable;
+    exclusion->Obj1 = "SECRET";
+    profile->AddCompCfgItem(std::move(exclusion));
+    TProfileList list;
+    list.Add("run", std::move(profile));
+    ASSERT_TRUE(TProfileManager().SaveData(list));
+  }
+  // The first node, in tree order, whose caption is the text.
+  QModelIndex Find(const QAbstractItemModel& model, const QString& text, const QModelIndex& parent = {}) {
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+      const QModelIndex index = model.index(row, 0, parent);
+      if (index.data().toString() == text) return index;
+      if (QModelIndex found = Find(model, text, index); found.isValid()) return found;
+    }
+    return {};
+  }
+  std::string dir_;
+};
+
+TEST_F(ProfileRunTest, ExtractShowsTheProfilesLinkAndExclusionAndCompareLeavesTheExclusionOut) {
+  WriteRunProfile();
+  MakeWindow(/*spy=*/false);
+  // The "Databases" page names no alias: the profile run needs none.
+  auto* page = form->findChild<TProfilePage*>("ProfilePage");
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->EditProfile->Text(), "run");
+  form->EditFileNameUpd->setText(PathOf("update.sql"));
+
+  EXPECT_TRUE(RunToEnd(page->CmdProfileExtractMetadata)) << ::testing::PrintToString(prompter.Shown());
+  EXPECT_TRUE(prompter.Shown().empty()) << prompter.Shown().front();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_FALSE(shell->DataMod->fUseProfile);
+  TObjectTreeModel& model = *form->Results->DBTree->Model();
+  EXPECT_EQ(model.Tree().ProfileData, page->EditProfile->data());
+  EXPECT_FALSE(model.Tree().ProfileModified);
+  // The link pairs the renamed table; the excluded table is ghosted.
+  const QModelIndex orders = Find(model, "ORDERS");
+  ASSERT_TRUE(orders.isValid());
+  const TCompareTreeNode* node = model.Node(orders);
+  ASSERT_NE(node->Obj->RefObj(), nullptr);
+  EXPECT_EQ(node->Obj->RefObj()->ObjName(), "ORDERS2");
+  EXPECT_FALSE(Find(model, "ORDERS2").isValid());  // one node for the pair
+  const QModelIndex secret = Find(model, "SECRET");
+  ASSERT_TRUE(secret.isValid());
+  EXPECT_TRUE(secret.data(TObjectTreeModel::ExcludedRole).toBool());
+
+  EXPECT_TRUE(RunToEnd(page->CmdProfileCompareDatabases));
+  QFile script(PathOf("update.sql"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(script.readAll());
+  EXPECT_FALSE(text.contains("SECRET")) << text.toStdString();
+  EXPECT_TRUE(text.contains("NOTE")) << text.toStdString();  // the linked table gains its column
+}
+
+TEST_F(ProfileRunTest, CompareBeforeAnyExtractionSaysSo) {
+  WriteProfiles({"p"});
+  MakeWindow();
+  auto* page = form->findChild<TProfilePage*>("ProfilePage");
+  page->CmdProfileCompareDatabases->trigger();
+  ASSERT_EQ(prompter.Shown().size(), 1u);
+  EXPECT_NE(prompter.Shown()[0].find("Extract metadata..."), std::string::npos);
+  EXPECT_FALSE(form->Running());
 }
 
 }  // namespace
