@@ -256,6 +256,41 @@ TEST_F(ProfilePickerTest, TheProfileShownComesBackAfterARestart) {
   EXPECT_EQ(page->EditProfile->Text(), "c");
 }
 
+// Links and exclusions the object tree records in its profile reach the file
+// before the picker moves on, and when the window goes.
+TEST_F(ProfilePickerTest, TheTreesChangesToItsProfileAreSavedBeforeAMoveAndAtClose) {
+  WriteProfiles({"a", "b"});
+  MakeWindow();
+  auto* page = form->findChild<TProfilePage*>("ProfilePage");
+  TCompareTree& tree = form->Results->DBTree->Model()->Tree();
+  const auto exclude = [&](const std::string& name) {
+    TProfileData* profile = page->EditProfile->data();
+    form->Results->DBTree->Model()->AttachProfile(profile);
+    auto item = std::make_unique<TCompCfgItem>();
+    item->ItemType = TCompCfgType::cfcExcludeObject;
+    item->ObjType = dboTable;
+    item->Obj1 = name;
+    profile->AddCompCfgItem(std::move(item));
+    tree.ProfileModified = true;  // as an exclusion made in the tree leaves it
+  };
+  const auto stored_items = [&](const std::string& profile) {
+    TProfileList list;
+    EXPECT_TRUE(TProfileManager().LoadData(list));
+    std::vector<std::string> names;
+    for (const auto& item : list.Find(profile)->CompCfg) names.push_back(item->Obj1);
+    return names;
+  };
+  exclude("T1");
+  ASSERT_TRUE(page->EditProfile->SelectProfile("b"));
+  EXPECT_EQ(stored_items("a"), (std::vector<std::string>{"T1"}));
+  EXPECT_EQ(tree.ProfileData, nullptr);  // the tree let go of the profile it left
+  EXPECT_FALSE(page->EditProfile->Modified());
+
+  exclude("T2");
+  form.reset();
+  EXPECT_EQ(stored_items("b"), (std::vector<std::string>{"T2"}));
+}
+
 // ---- The editor
 
 class ProfileEditorTest : public WindowTest {};
