@@ -1,7 +1,5 @@
 #include "app/gui/profile_editor_dlg.h"
 
-#include <cmath>
-
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -77,8 +77,10 @@ TComboTreeProfile::TComboTreeProfile(QWidget* parent) : QWidget(parent) {
   ExecEditor = [](TvkProfileEditDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
   // The user's pick: pending work on the profile left is saved (the file
   // takes every profile, so saving after the box moved is the same).
-  connect(Box, &QComboBox::activated, this, [this] {
+  connect(Box, &QComboBox::activated, this, [this](int index) {
+    if (index == shown_) return;  // picked again: no change
     if (OnBeforeChange) OnBeforeChange();
+    shown_ = index;
     emit ProfileChanged();
   });
 }
@@ -150,9 +152,10 @@ bool TComboTreeProfile::SelectProfile(const std::string& name) {
 }
 
 void TComboTreeProfile::FocusIndex(int index) {
-  if (index == Box->currentIndex()) return;
+  if (index == shown_) return;
   if (OnBeforeChange) OnBeforeChange();
   Box->setCurrentIndex(index);
+  shown_ = index;
   emit ProfileChanged();
 }
 
@@ -161,6 +164,7 @@ void TComboTreeProfile::Refill(int focus) {
   Box->clear();
   for (const auto& profile : profiles_) Box->addItem(ToQString(profile->ProfileName));
   Box->setCurrentIndex(focus);
+  shown_ = focus;
   emit ProfileChanged();
 }
 

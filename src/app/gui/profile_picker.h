@@ -91,6 +91,7 @@ class TComboTreeProfile : public QWidget {
   void FocusIndex(int index);
 
   std::vector<std::unique_ptr<TProfileData>> profiles_;  // in the box's order
+  int shown_ = -1;  // the profile shown last, to tell a pick of another one
   bool modified_ = false;
   bool refilling_ = false;
 };
