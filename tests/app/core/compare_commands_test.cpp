@@ -114,14 +114,21 @@ TEST_F(CompareCommandsTest, AProfileRunNeedsNoAliasAndTakesTheProfilesDialects) 
   hub->DBReader.FillMaster = [](TObjs& m) { AddTable(m, "T", {"A", "B"}); };
   hub->DBReader.FillTarget = [](TObjs& m) { AddTable(m, "T", {"A"}); };
 
-  EXPECT_TRUE(shell->Commands->CmdProfileExtractMetadata(profile));
-  EXPECT_TRUE(prompter.Shown().empty());
-  EXPECT_EQ(hub->DBAsked, (std::vector<TDatabaseType>{dbPostgreSQL, dbInterBase}));
+  // What the engine is given before the sides are read.
+  hub->fUseProfile = true;
+  hub->fProfileData = &profile;
+  ASSERT_TRUE(shell->Commands->SetQuillonOptions());
   EXPECT_EQ(hub->DBStructure1.DatabaseType(), dbInterBase);
   EXPECT_EQ(hub->DBStructure1.Objs()->IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_21);
   EXPECT_EQ(hub->DBStructure2.DatabaseType(), dbPostgreSQL);
   EXPECT_EQ(static_cast<int>(hub->DBStructure2.Objs()->PGSQLServerOptions().SQLServerVersion), 1);
   EXPECT_EQ(hub->Quillon.DatabaseType(), dbPostgreSQL);
+  hub->fUseProfile = false;
+  hub->fProfileData = nullptr;
+
+  EXPECT_TRUE(shell->Commands->CmdProfileExtractMetadata(profile));
+  EXPECT_TRUE(prompter.Shown().empty());
+  EXPECT_EQ(hub->DBAsked, (std::vector<TDatabaseType>{dbPostgreSQL, dbInterBase}));
   // The mode lasts for the run alone.
   EXPECT_FALSE(hub->fUseProfile);
   EXPECT_EQ(hub->fProfileData, nullptr);
