@@ -47,7 +47,10 @@ TProfilePage::TProfilePage(TIBDBForm& form, TQuillonShell& shell) : QObject(&for
   layout->insertWidget(1, bar);
 
   // The handlers go first: what the first load reports must reach the user.
-  EditProfile->OnErrorMessage = [](TObject*, const std::string& text) { DefaultShowMessage(text); };
+  EditProfile->OnErrorMessage = [](TObject*, const std::string& text) {
+    LogNextLineProc(text);
+    DefaultShowMessage(text);
+  };
   EditProfile->OnDebugMessage = [](TObject*, const std::string& text) { LogNextLineProc(text); };
   // Before the picker moves, the tree's changes to the profile it leaves are
   // saved; the tree then holds no profile.

@@ -243,6 +243,23 @@ TEST_F(ProfilePickerTest, ANewerFileIsReportedAtStartAndNeverWrittenOver) {
   EXPECT_EQ(FileBytes(), before);
 }
 
+// The picker's handlers reach the store at the first load.
+TEST_F(ProfilePickerTest, TheFirstLoadReportsThroughThePickersHandler) {
+  QFile file(ProgramFile("profile.cfg"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const char newer[] = {26, 0, 0, 0, 0, 0, 0, 0};
+  file.write(newer, sizeof newer);
+  file.close();
+  std::vector<std::string> reported;
+  TComboTreeProfile picker;
+  picker.OnErrorMessage = [&reported](TObject*, const std::string& text) { reported.push_back(text); };
+  picker.LoadProfiles();
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_NE(reported[0].find("Unknown version for file: "), std::string::npos) << reported[0];
+  EXPECT_TRUE(prompter.Shown().empty());  // the handler, not the store's default
+  EXPECT_EQ(picker.Count(), 0);
+}
+
 TEST_F(ProfilePickerTest, TheProfileShownComesBackAfterARestart) {
   WriteProfiles({"a", "b", "c"});
   MakeWindow();
@@ -268,7 +285,7 @@ TEST_F(ProfilePickerTest, TheTreesChangesToItsProfileAreSavedBeforeAMoveAndAtClo
     form->Results->DBTree->Model()->AttachProfile(profile);
     auto item = std::make_unique<TCompCfgItem>();
     item->ItemType = TCompCfgType::cfcExcludeObject;
-    item->ObjType = dboTable;
+    item->ObjType = TDbObject::dboTable;
     item->Obj1 = name;
     profile->AddCompCfgItem(std::move(item));
     tree.ProfileModified = true;  // as an exclusion made in the tree leaves it
@@ -517,13 +534,13 @@ class ProfileRunTest : public ProfilePickerTest {
     }
     auto link = std::make_unique<TCompCfgItem>();
     link->ItemType = TCompCfgType::cfcLinkTable;
-    link->ObjType = dboTable;
+    link->ObjType = TDbObject::dboTable;
     link->Obj1 = "ORDERS2";
     link->Obj2 = "ORDERS";
     profile->AddCompCfgItem(std::move(link));
     auto exclusion = std::make_unique<TCompCfgItem>();
     exclusion->ItemType = TCompCfgType::cfcExcludeObject;
-    exclusion->ObjType = dboTable;
+    exclusion->ObjType = TDbObject::dboTable;
     exclusion->Obj1 = "SECRET";
     profile->AddCompCfgItem(std::move(exclusion));
     TProfileList list;
