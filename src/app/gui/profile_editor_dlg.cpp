@@ -125,6 +125,9 @@ TvkProfileEditDlg::TvkProfileEditDlg(QWidget* parent)
   compare_page_ = CreateComparePage();
   pump_page_ = CreatePumpPage();
   vars_page_ = CreateVariablesPage();
+  PageControl->addTab(compare_page_, "Compare options");
+  PageControl->addTab(pump_page_, "Pump options");
+  PageControl->addTab(vars_page_, "Variables");
   layout->addWidget(PageControl, 1);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -384,16 +387,11 @@ void TvkProfileEditDlg::UpdateVarCommands() {
 
 void TvkProfileEditDlg::SetQlnEditMode(bool value) {
   edit_mode_ = value;
-  const int current = PageControl->currentIndex();
   // The frames stay; the mode's pages follow them.
-  while (PageControl->count() > 2) PageControl->removeTab(2);
-  if (value) {
-    PageControl->addTab(compare_page_, "Compare options");
-  } else {
-    PageControl->addTab(pump_page_, "Pump options");
-    PageControl->addTab(vars_page_, "Variables");
-  }
-  PageControl->setCurrentIndex(current < PageControl->count() ? current : 0);
+  PageControl->setTabVisible(PageControl->indexOf(compare_page_), value);
+  PageControl->setTabVisible(PageControl->indexOf(pump_page_), !value);
+  PageControl->setTabVisible(PageControl->indexOf(vars_page_), !value);
+  if (!PageControl->isTabVisible(PageControl->currentIndex())) PageControl->setCurrentIndex(0);
 }
 
 void TvkProfileEditDlg::SetProfileData(const TProfileData& profile) {

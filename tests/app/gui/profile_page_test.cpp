@@ -374,7 +374,8 @@ TEST_F(ProfileEditorTest, ModeAndDialectChooseThePages) {
   TvkProfileEditDlg dlg;
   const auto tabs = [&dlg] {
     QStringList names;
-    for (int i = 0; i < dlg.PageControl->count(); ++i) names << dlg.PageControl->tabText(i);
+    for (int i = 0; i < dlg.PageControl->count(); ++i)
+      if (dlg.PageControl->isTabVisible(i)) names << dlg.PageControl->tabText(i);
     return names;
   };
   EXPECT_EQ(tabs(), (QStringList{"Master database", "Target database", "Compare options"}));
