@@ -14,6 +14,7 @@
 #include "app/gui/main_window.h"
 #include "app/gui/object_tree.h"
 #include "app/gui/profile_picker.h"
+#include "app/gui/update_script_panel.h"
 #include "rtl/hooks.h"
 
 namespace qln {
@@ -124,6 +125,8 @@ void TProfilePage::CompareDatabases() {
     DefaultShowMessage(kExtractFirst);
     return;
   }
+  // The comparison frees the statements of the last one: the trees let go first.
+  form_.Results->UpdatePanel->Clear();
   own_run_ = true;
   TCompareCommands* commands = shell_.Commands.get();
   const TProfileData* profile = tree.ProfileData;

@@ -593,6 +593,10 @@ TEST_F(ProfileRunTest, ExtractShowsTheProfilesLinkAndExclusionAndCompareLeavesTh
   const QString text = QString::fromUtf8(script.readAll());
   EXPECT_FALSE(text.contains("SECRET")) << text.toStdString();
   EXPECT_TRUE(text.contains("NOTE")) << text.toStdString();  // the linked table gains its column
+
+  // Again on the same models: the statements of the first comparison are let go of first.
+  EXPECT_TRUE(RunToEnd(page->CmdProfileCompareDatabases));
+  EXPECT_TRUE(form->UpdMemo->text().contains("NOTE"));
 }
 
 TEST_F(ProfileRunTest, CompareBeforeAnyExtractionSaysSo) {
