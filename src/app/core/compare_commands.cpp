@@ -13,11 +13,13 @@
 #include "app/core/alias_tree.h"
 #include "app/core/app_paths.h"
 #include "app/core/compare_log.h"
+#include "app/core/profile_data.h"
 #include "app/core/prompter.h"
 #include "app/core/qln_data_mod.h"
 #include "app/core/qt_text.h"
 #include "app/core/run_view.h"
 #include "app/core/settings_store.h"
+#include "app/core/stored_codes.h"
 #include "core/model/objs.h"
 #include "core/script/statement.h"
 #include "core/vocabulary/dialect_text.h"
@@ -89,6 +91,30 @@ void SetStructureFromAlias(TDBStructure& aStructure, const TDBInfoData& aAlias) 
   m.MySQLServerOptions().SQLServerVersion = aAlias.MySQLServerVersion();
   m.PGSQLServerOptions().SQLServerVersion = aAlias.PGSQLServerVersion();
   m.DB2ServerOptions().SQLServerVersion = aAlias.DB2ServerVersion();
+}
+
+// The dialect of a profile side and its one server version as every
+// dialect's, as an alias gives them.
+void SetStructureFromProfileSide(TDBStructure& aStructure, const TDatabaseData& aSide) {
+  aStructure.SetDatabaseType(aSide.DatabaseType());
+  TCustomObjs& m = *aStructure.Objs();
+  const std::int32_t v = aSide.InternalServerVersion;
+  m.IBServerOptions().SQLServerVersion = LowByteAs<TIBSQLServerVersionType>(v);
+  m.MSSQLServerOptions().SQLServerVersion = LowByteAs<TMSSQLServerVersionType>(v);
+  m.ASAServerOptions().SQLServerVersion = LowByteAs<TASAServerVersionType>(v);
+  m.OracleServerOptions().SQLServerVersion = LowByteAs<TOracleServerVersionType>(v);
+  m.ASEServerOptions().SQLServerVersion = LowByteAs<TASEServerVersionType>(v);
+  m.MySQLServerOptions().SQLServerVersion = LowByteAs<TMySQLServerVersionType>(v);
+  m.PGSQLServerOptions().SQLServerVersion = LowByteAs<TPGSQLServerVersionType>(v);
+  m.DB2ServerOptions().SQLServerVersion = LowByteAs<TDB2ServerVersionType>(v);
+}
+
+// The tables a profile pairs by hand, for the engine's pairing.
+std::vector<std::pair<std::string, std::string>> ProfileTableLinks(const TProfileData& aProfile) {
+  std::vector<std::pair<std::string, std::string>> links;
+  for (const auto& item : aProfile.CompCfg)
+    if (item->ItemType == TCompCfgType::cfcLinkTable) links.emplace_back(item->Obj1, item->Obj2);
+  return links;
 }
 
 // The eight server versions of one holder of options into another.
@@ -185,6 +211,22 @@ void TCompareCommands::ClearBeforeExtractMetadata() {
 
 bool TCompareCommands::SetQuillonOptions() {
   TMainState& state = context_.State;
+  // A profile run reads both sides from the profile: the window's sides are
+  // not checked and give the models nothing.
+  const TProfileData* profile = hub_.fUseProfile ? hub_.fProfileData : nullptr;
+  if (profile != nullptr) {
+    for (const TDatabaseData* side : {&profile->MasterDB, &profile->TargetDB})
+      if (DatabaseTypeToComboIndex(side->DatabaseType()) == kPervasiveSQLItem) {
+        Refuse(kDatabaseSupportOnly);
+        return false;
+      }
+    SetEngineOptions();
+    SetStructureFromProfileSide(hub_.DBStructure2, profile->TargetDB);
+    SetStructureFromProfileSide(hub_.DBStructure1, profile->MasterDB);
+    hub_.Quillon.SetDatabaseType(hub_.DBStructure2.DatabaseType());
+    CopyServerVersions(hub_.Quillon, *hub_.DBStructure2.Objs());
+    return true;
+  }
   const TAliasNode* master_alias = FindPickedAlias(context_.Aliases, state.Master.AliasID, state.Master.Alias);
   const TAliasNode* target_alias = FindPickedAlias(context_.Aliases, state.Target.AliasID, state.Target.Alias);
   // A database side shows its alias's dialect in its type list.
@@ -213,15 +255,7 @@ bool TCompareCommands::SetQuillonOptions() {
     return false;
   }
 
-  TQuillon& engine = hub_.Quillon;
-  engine.IBServerOptions().Clear();
-  engine.ASAServerOptions().Clear();
-  engine.ASEServerOptions().Clear();
-  engine.MSSQLServerOptions().Clear();
-  engine.MySQLServerOptions().Clear();
-  engine.OracleServerOptions().Clear();
-  engine.DB2ServerOptions().Clear();
-
+  SetEngineOptions();
   const auto set_structure = [&](TDBStructure& structure, const TSideChoice& side, const TAliasNode* alias) {
     if (side.IsScript())
       SetStructureFromScript(structure, state, side);
@@ -230,13 +264,26 @@ bool TCompareCommands::SetQuillonOptions() {
   };
   set_structure(hub_.DBStructure2, state.Target, target_alias);
   set_structure(hub_.DBStructure1, state.Master, master_alias);
-  engine.SetDatabaseType(hub_.DBStructure2.DatabaseType());
-  CopyServerVersions(engine, *hub_.DBStructure2.Objs());
+  hub_.Quillon.SetDatabaseType(hub_.DBStructure2.DatabaseType());
+  CopyServerVersions(hub_.Quillon, *hub_.DBStructure2.Objs());
   if (state.DropDbObjects) {
     // The empty master is a model of the target's dialect.
     hub_.DBStructure1.SetDatabaseType(hub_.DBStructure2.DatabaseType());
     CopyServerVersions(*hub_.DBStructure1.Objs(), *hub_.DBStructure2.Objs());
   }
+  return true;
+}
+
+void TCompareCommands::SetEngineOptions() {
+  TMainState& state = context_.State;
+  TQuillon& engine = hub_.Quillon;
+  engine.IBServerOptions().Clear();
+  engine.ASAServerOptions().Clear();
+  engine.ASEServerOptions().Clear();
+  engine.MSSQLServerOptions().Clear();
+  engine.MySQLServerOptions().Clear();
+  engine.OracleServerOptions().Clear();
+  engine.DB2ServerOptions().Clear();
 
   TIBCompareOptions& ib = engine.IBServerOptions().IBCompareOptions();
   ib.DbCharsetCompare = state.DbCharSet;
@@ -259,7 +306,6 @@ bool TCompareCommands::SetQuillonOptions() {
   // A create script creates everything the master has.
   if (state.DBCreateScript) state.CheckAllObjects(true);
   engine.SetCompareObjects(state.CompareObjects());
-  return true;
 }
 
 bool TCompareCommands::CompareDataBase() {
@@ -383,6 +429,62 @@ bool TCompareCommands::CmdExtractDbSeparate(const std::string& aFolder) {
   save_dir.clear();
   state.DBCreateScript = false;
   Log(kProcessDone);
+  TerminateRequested = false;
+  return ok;
+}
+
+bool TCompareCommands::CmdProfileExtractMetadata(const TProfileData& aProfile) {
+  ClearBeforeExtractMetadata();
+  hub_.fProfileData = &aProfile;
+  hub_.fUseProfile = true;
+  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
+  bool ok = false;
+  try {
+    if (SetQuillonOptions()) {
+      TRunView& view = context_.View;
+      view.SetRunning(true);
+      const int errors_before = hub_.ErrorsReported();
+      ok = hub_.Quillon.ExtractDatabases() && !TerminateRequested;
+      if (hub_.Quillon.MsgManager().IsErr()) {
+        view.ShowMessages(hub_.Quillon.MsgManager());
+        ok = false;
+      }
+      if (hub_.ErrorsReported() != errors_before) ok = false;
+      view.SetRunning(false);
+      view.FillGauge();
+    }
+  } catch (const std::exception& e) {
+    hub_.QuillonErrorMessage(nullptr, e.what());
+    context_.View.SetRunning(false);
+    ok = false;
+  }
+  hub_.fUseProfile = false;
+  hub_.fProfileData = nullptr;
+  hub_.Quillon.TableLinks.clear();
+  TerminateRequested = false;
+  return ok;
+}
+
+bool TCompareCommands::CmdProfileCompareDatabases(const TProfileData& aProfile) {
+  TerminateRequested = false;
+  TRunView& view = context_.View;
+  view.SetRunning(true);
+  context_.Log.AddToLogSum(kComparingStarted);
+  const int errors_before = hub_.ErrorsReported();
+  // The comparison pairs the objects afresh: the links made by hand go with it.
+  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
+  hub_.Quillon.CompareDatabases();
+  hub_.Quillon.TableLinks.clear();
+  context_.Log.AddToLogSum(kComparingFinished);
+  bool ok = !TerminateRequested && hub_.ErrorsReported() == errors_before;
+  if (hub_.Quillon.MsgManager().IsErr()) {
+    view.ShowMessages(hub_.Quillon.MsgManager());
+    ok = false;
+  }
+  view.SetRunning(false);
+  view.FillGauge();
+  if (ok) ok = SaveToUpdateScriptFile();
+  Log(ok ? kCompareDone : kCompareFailed);
   TerminateRequested = false;
   return ok;
 }

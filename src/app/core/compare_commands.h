@@ -20,6 +20,7 @@ namespace qln {
 class SettingsStore;
 class TAliasNode;
 class TDbManager;
+class TProfileData;
 class TqlnDataMod;
 
 class TCompareCommands {
@@ -58,6 +59,15 @@ class TCompareCommands {
   void CmdTerminate();
   // "Break on error": the executor the engine holds at this moment takes it.
   void CmdBreakOnError(bool checked);
+  // "Extract metadata...": both sides read from the profile's connections (not
+  // the window's choices), the engine set up from the window's options. The
+  // profile mode lasts for this call only, also when the run throws (the
+  // error is logged). True when both sides were read without an error.
+  bool CmdProfileExtractMetadata(const TProfileData& aProfile);
+  // "Compare databases...": the models read last, with the exclusions made
+  // on them since and the profile's table links, are compared and the script
+  // saved to the update-script file.
+  bool CmdProfileCompareDatabases(const TProfileData& aProfile);
 
   // The aliases whose check box is set in the alias tree (not owned); a batch
   // runs on each, in tree order, and unchecks it when done.
@@ -68,6 +78,9 @@ class TCompareCommands {
   // A whole-database command: the mode set for one comparison run whose
   // script is saved.
   bool RunWholeDatabaseMode(bool TMainState::*aMode, std::string_view aDone, std::string_view aFailed);
+  // Resets the engine's dialect options and copies the window's options and
+  // kinds into them.
+  void SetEngineOptions();
   // Saves the script to the update-script file when one is named.
   bool SaveToUpdateScriptFile();
   void Log(std::string_view text);

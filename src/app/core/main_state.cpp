@@ -137,12 +137,30 @@ void TMainState::CheckGrant(bool checked) {
   Cmp.UserGrant = checked;
 }
 
-TCmpObjSetType TMainState::CompareObjects() const {
-  // Kinds that no box stands for are always compared.
+TCmpObjSetType CompareBoxesToSet(const TCompareBoxes& boxes) {
   TCmpObjSetType kinds{coRule, coDefault, coCtrDefault, coPackage};
   for (const TCompareBox& box : kCompareBoxes)
-    if (Cmp.*box.Box) kinds += box.Kinds;
+    if (boxes.*box.Box) kinds += box.Kinds;
   return kinds;
+}
+
+TCompareBoxes CompareBoxesFromSet(TCmpObjSetType kinds) {
+  TCompareBoxes boxes;
+  for (const TCompareBox& box : kCompareBoxes) {
+    // A box stands for its first kind: "Grant" for coGrant, not the object grants.
+    bool first = true, checked = false;
+    box.Kinds.ForEach([&](TCmpObjType kind) {
+      if (first) checked = kinds.Contains(kind);
+      first = false;
+    });
+    boxes.*box.Box = checked;
+  }
+  boxes.All = kinds == TCmpObjSetType::All();
+  return boxes;
+}
+
+TCmpObjSetType TMainState::CompareObjects() const {
+  return CompareBoxesToSet(Cmp);
 }
 
 TqlnEncode TMainState::EncodeValue() const {

@@ -58,6 +58,15 @@ struct TCompareBoxes {
        Unique = true, Check = true;
 };
 
+// The kinds a set of boxes chooses: one per checked box, "Grant" also the
+// object grants; rules, defaults, column defaults and packages always, as no
+// box stands for them. "ALL objects" adds nothing of its own.
+TCmpObjSetType CompareBoxesToSet(const TCompareBoxes& boxes);
+// The boxes that show a set: each kind box from its kind ("Grant" from the
+// grants, the object grants having no box), "ALL objects" only for the set of
+// every kind.
+TCompareBoxes CompareBoxesFromSet(TCmpObjSetType kinds);
+
 class TMainState {
  public:
   // Every value at its first-start default; the update script is "Result.SQL"

@@ -131,4 +131,12 @@ int TProfileData::AddCompCfgItem(std::unique_ptr<TCompCfgItem> item) {
   return static_cast<int>(CompCfg.size()) - 1;
 }
 
+std::string ProfileNameClash(const std::vector<std::string>& others, std::string_view name) {
+  for (const std::string& other : others)
+    if (CompareNames(other, name) == 0)
+      return "The profile name \"" + std::string(name) + "\" is taken: the profile \"" + other +
+             "\" has it (names differing only in letter case are one name). Choose another name.";
+  return {};
+}
+
 }  // namespace qln

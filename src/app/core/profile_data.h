@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/core/named_list.h"
@@ -167,5 +168,11 @@ class TProfileData {
 
 // The profiles by name, names compared without regard to case; owns them.
 using TProfileList = TSortedNamedList<TProfileData>;
+
+// The message refusing `name` for a profile while one of the other profiles
+// (`others`: their names) has it in any letter case: the file keeps one
+// profile of a name, and the other would be lost at the next save. "" when the
+// name is free.
+std::string ProfileNameClash(const std::vector<std::string>& others, std::string_view name);
 
 }  // namespace qln

@@ -50,6 +50,7 @@
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/compare_result_views.h"
 #include "app/gui/dialect_lists.h"
+#include "app/gui/profile_page.h"
 #include "app/gui/data_tools_commands.h"
 #include "app/gui/run_thread.h"
 #include "app/gui/service_page.h"
@@ -214,6 +215,7 @@ TIBDBForm::TIBDBForm(TQuillonShell& shell, TWindowRunView& view, QWidget* parent
   AddSqlEditorPage(*this, shell_.Aliases, shell_.Settings, shell_.Context.Secrets);
   new TFormIBServices(*this, shell_);
   new TDataToolsCommands(*this, shell_);
+  new TProfilePage(*this, shell_);
 
   SyncComboBoxes();
   ApplySettings();
@@ -723,6 +725,7 @@ void TIBDBForm::PlaceWindow(const QRect& stored) {
 }
 
 void TIBDBForm::SaveSettings() {
+  emit SettingsSaving();
   // The frame's position and the inside's size, as PlaceWindow takes them back.
   if (!isMaximized() && !isMinimized()) {
     win_.MainWindowLeft = pos().x();

@@ -160,6 +160,8 @@ class TIBDBForm : public QMainWindow {
   void RunEnded(bool ok);
   // The window's pickers were refilled: pages refill theirs.
   void ComboBoxesSynced();
+  // The window is about to write its settings: pages put theirs in first.
+  void SettingsSaving();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

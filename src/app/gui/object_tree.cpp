@@ -112,6 +112,14 @@ void TObjectTreeModel::ApplyRefChoice(TCompareTreeNode& node, TDbObj* chosen) {
   endResetModel();
 }
 
+void TObjectTreeModel::AttachProfile(TProfileData* profile) {
+  beginResetModel();
+  tree_.ProfileData = profile;
+  if (profile != nullptr) tree_.Set_CompCfg();
+  tree_.ProfileModified = false;
+  endResetModel();
+}
+
 TCompareTreeNode* TObjectTreeModel::Node(const QModelIndex& index) const {
   return index.isValid() ? static_cast<TCompareTreeNode*>(index.internalPointer()) : nullptr;
 }

@@ -38,6 +38,10 @@ class TObjectTreeModel final : public QAbstractItemModel {
   // Tells the views the whole tree is new (it is the same): they forget what
   // they had expanded and selected at once.
   void Reset();
+  // Attaches a profile (not owned; null detaches) and applies its links and
+  // exclusions to the models and the tree. Applying the profile's own items
+  // leaves it unmodified.
+  void AttachProfile(TProfileData* profile);
   TCompareTreeNode* Node(const QModelIndex& index) const;
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
 

@@ -50,6 +50,8 @@
 #include "app/gui/alias_panel.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/alias_tree_model.h"
+#include "app/gui/profile_editor_dlg.h"
+#include "app/gui/profile_variables.h"
 #include "app/gui/compare_result_views.h"
 #include "app/gui/diff_grid.h"
 #include "app/gui/main_window.h"
@@ -113,6 +115,7 @@ class TTour {
     if (!QTest::qWaitForWindowExposed(&form)) Fail("the window is not on screen");
     Databases(form);
     Aliases(form);
+    Profiles(form);
     Compare(form);
     form.PageControlCompare->setCurrentIndex(0);
     Grab(form, "log");
@@ -175,6 +178,31 @@ class TTour {
     if (!QTest::qWaitForWindowExposed(&dlg)) Fail("the alias editor is not on screen");
     Grab(dlg, "alias-editor");
     dlg.reject();
+  }
+
+  // The profile editor on its "Compare options" page for a profile of the
+  // examples, and the variable dialog on a query of the target.
+  void Profiles(TIBDBForm& form) {
+    TProfileData profile;
+    profile.ProfileName = "Examples";
+    profile.CompareMode = true;
+    profile.MasterDB.DatabaseName = "employee.fdb";
+    profile.TargetDB.DatabaseName = "employee-target.fdb";
+    profile.CompareObjects = TCmpObjSetType::All().Exclude(TCmpObjType::coRoleGrant);
+    TvkProfileEditDlg dlg(&form);
+    dlg.SetProfileData(profile);
+    dlg.PageControl->setCurrentIndex(2);
+    dlg.show();
+    if (!QTest::qWaitForWindowExposed(&dlg)) Fail("the profile editor is not on screen");
+    Grab(dlg, "profile-editor");
+    dlg.reject();
+
+    TVarEditDlg var(&form);
+    var.SetVar(TVarData{"LastOrder", 2, "select max(po_number) from sales"});
+    var.show();
+    if (!QTest::qWaitForWindowExposed(&var)) Fail("the variable dialog is not on screen");
+    Grab(var, "variable");
+    var.reject();
   }
 
   void PickAlias(TAliasComboTree& picker, const std::string& name) {

@@ -375,6 +375,23 @@ void TQuillon::PairObjects() {
   if (master == nullptr || target == nullptr) return;
   PairModels(*master, *target);
   PairModels(*target, *master);
+  for (const auto& [master_key, target_key] : TableLinks) {
+    TDbObj* m = master->Tbl.Find(master_key);
+    TDbObj* t = target->Tbl.Find(target_key);
+    if (m == nullptr || t == nullptr || m->RefObj() == t) continue;
+    const auto forget = [](TDbObj& obj) { obj.SetRefObj(nullptr); };
+    for (TDbObj* obj : {m, t}) {
+      if (TDbObj* old = obj->RefObj()) {
+        forget(*old);
+        old->ForEachField(forget);
+      }
+      obj->ForEachField(forget);
+    }
+    MakePair(*m, *t);
+    m->ForEachField([t](TDbObj& field) {
+      if (TDbObj* other_field = t->FindField(field.ObjName())) MakePair(field, *other_field);
+    });
+  }
 
   if (master->DatabaseType() != dbInterBase || target->DatabaseType() != dbInterBase) return;
   // The server gives the clause back in the letter case it was written in.

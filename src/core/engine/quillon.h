@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/compare_run.h"
@@ -161,8 +162,14 @@ class TQuillon : public TCustomQuillon {
   // (LinkStructure). Running it again changes nothing.
   void CompleteModels();
   // Makes counterparts of the objects (and table and view columns) of equal
-  // keys; every earlier pairing of both models is undone first.
+  // keys; every earlier pairing of both models is undone first. Then the
+  // TableLinks pair their tables.
   void PairObjects();
+  // Tables the user paired by hand (master key, target key), such as a table
+  // renamed since: each link replaces the pairs its two tables had by name,
+  // and their columns pair by name. A link naming a table the models lack
+  // is passed over.
+  std::vector<std::pair<std::string, std::string>> TableLinks;
   // A master object exists in the target when it has a counterpart; every
   // target object exists.
   void InitObjCreated();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/profile_data.h"
 #include "app/core/shell_fixture.h"
 #include "core/model/objs.h"
 #include "rtl/encoding.h"
@@ -94,6 +95,53 @@ TEST_F(CompareCommandsTest, SetQuillonOptionsHandsTheChoicesToTheEngine) {
   EXPECT_TRUE(engine.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers);  // follows MS SQL's box
   using enum TCmpObjType;
   EXPECT_EQ(engine.CompareObjects(), (TCmpObjSetType{coTable, coRule, coDefault, coCtrDefault, coPackage}));
+}
+
+// A profile names both databases itself: the "Databases" page may name none,
+// and each model takes its dialect and server version from its profile side.
+TEST_F(CompareCommandsTest, AProfileRunNeedsNoAliasAndTakesTheProfilesDialects) {
+  AddAlias("Prod");
+  shell->State.Master = AliasSide("");
+  shell->State.Target = AliasSide("Prod");  // a Firebird alias the run must not take
+  shell->State.IBServerVersionItem = 10;
+  TProfileData profile;
+  profile.MasterDB.SetDatabaseType(dbInterBase);
+  profile.MasterDB.InternalServerVersion = static_cast<int>(TIBSQLServerVersionType::st_Firebird_21);
+  profile.MasterDB.DatabaseName = "/db/m.fdb";
+  profile.TargetDB.SetDatabaseType(dbPostgreSQL);
+  profile.TargetDB.InternalServerVersion = 1;
+  profile.TargetDB.DatabaseName = "shop";
+  hub->DBReader.FillMaster = [](TObjs& m) { AddTable(m, "T", {"A", "B"}); };
+  hub->DBReader.FillTarget = [](TObjs& m) { AddTable(m, "T", {"A"}); };
+
+  // What the engine is given before the sides are read.
+  hub->fUseProfile = true;
+  hub->fProfileData = &profile;
+  ASSERT_TRUE(shell->Commands->SetQuillonOptions());
+  EXPECT_EQ(hub->DBStructure1.DatabaseType(), dbInterBase);
+  EXPECT_EQ(hub->DBStructure1.Objs()->IBServerOptions().SQLServerVersion, TIBSQLServerVersionType::st_Firebird_21);
+  EXPECT_EQ(hub->DBStructure2.DatabaseType(), dbPostgreSQL);
+  EXPECT_EQ(static_cast<int>(hub->DBStructure2.Objs()->PGSQLServerOptions().SQLServerVersion), 1);
+  EXPECT_EQ(hub->Quillon.DatabaseType(), dbPostgreSQL);
+  hub->fUseProfile = false;
+  hub->fProfileData = nullptr;
+
+  EXPECT_TRUE(shell->Commands->CmdProfileExtractMetadata(profile));
+  EXPECT_TRUE(prompter.Shown().empty());
+  EXPECT_EQ(hub->DBAsked, (std::vector<TDatabaseType>{dbPostgreSQL, dbInterBase}));
+  // The mode lasts for the run alone.
+  EXPECT_FALSE(hub->fUseProfile);
+  EXPECT_EQ(hub->fProfileData, nullptr);
+
+  // A side of a dialect no reader serves is refused as on the page, and the
+  // mode is cleared all the same.
+  profile.MasterDB.SetDatabaseType(dbPervasiveSQL);
+  profile.MasterDB.InternalServerVersion = -1;
+  EXPECT_FALSE(shell->Commands->CmdProfileExtractMetadata(profile));
+  ASSERT_EQ(prompter.Shown().size(), 1u);
+  EXPECT_TRUE(prompter.Shown()[0].starts_with("Extracting metadata from database support only for:"));
+  EXPECT_FALSE(hub->fUseProfile);
+  EXPECT_EQ(hub->fProfileData, nullptr);
 }
 
 TEST_F(CompareCommandsTest, CompareSavesTheScriptWholeInTheChosenEncoding) {

@@ -114,6 +114,51 @@ TEST(MainStateObjects, TheBoxesMakeTheCompareSet) {
   EXPECT_EQ(state.CompareObjects(), TCmpObjSetType::All());
 }
 
+// The boxes of a profile and the set stored for it, both ways.
+TEST(MainStateObjects, CompareBoxesMapToAndFromTheSet) {
+  constexpr TCmpObjSetType::Mask kAll = 0x7FFFFF;
+  constexpr TCmpObjSetType::Mask kAlways = 0x3C0000;  // rules, defaults, column defaults, packages
+  const auto bit = [](TCmpObjType kind) { return TCmpObjSetType{kind}.ToMask(); };
+  struct Case {
+    const char* What;
+    bool TCompareBoxes::*Box;  // the box cleared from all checked
+    TCmpObjSetType::Mask Set;  // the set the boxes give
+  };
+  const Case cases[] = {
+      {"Role grant", &TCompareBoxes::RoleGrant, kAll & ~bit(coRoleGrant)},
+      {"User grant", &TCompareBoxes::UserGrant, kAll & ~bit(coUserGrant)},
+      {"Grant takes the object grants along", &TCompareBoxes::Grant, kAll & ~bit(coGrant) & ~bit(coObjGrant)},
+      {"Description", &TCompareBoxes::Description, kAll & ~bit(coDescription)},
+      {"Domain", &TCompareBoxes::Domain, kAll & ~bit(coDomain)},
+      {"Check", &TCompareBoxes::Check, kAll & ~bit(coCheck)},
+      {"ALL objects alone adds nothing", &TCompareBoxes::All, kAll},
+  };
+  for (const Case& c : cases) {
+    TCompareBoxes boxes;
+    boxes.*c.Box = false;
+    const TCmpObjSetType set = CompareBoxesToSet(boxes);
+    EXPECT_EQ(set.ToMask(), c.Set) << c.What;
+    EXPECT_EQ(set.ToMask() & kAlways, kAlways) << c.What;
+    const TCompareBoxes back = CompareBoxesFromSet(set);
+    EXPECT_EQ(back.All, c.Set == kAll) << c.What;
+    if (c.Box != &TCompareBoxes::All) EXPECT_FALSE(back.*c.Box) << c.What;
+    EXPECT_EQ(CompareBoxesToSet(back), set) << c.What;
+  }
+}
+
+TEST(MainStateObjects, OnlyTheWholeSetChecksAllObjects) {
+  EXPECT_TRUE(CompareBoxesFromSet(TCmpObjSetType::FromMask(0x7FFFFF)).All);
+  // Every box checked but a kind without a box missing: not every kind.
+  const TCompareBoxes short_of_packages = CompareBoxesFromSet(TCmpObjSetType::All().Exclude(coPackage));
+  EXPECT_FALSE(short_of_packages.All);
+  EXPECT_TRUE(short_of_packages.Domain && short_of_packages.Check && short_of_packages.Grant);
+  // The object grants have no box: the "Grant" box reads the grants alone.
+  const TCompareBoxes only_grants = CompareBoxesFromSet(TCmpObjSetType{coGrant});
+  EXPECT_TRUE(only_grants.Grant);
+  EXPECT_FALSE(only_grants.RoleGrant || only_grants.Table || only_grants.All);
+  EXPECT_FALSE(CompareBoxesFromSet(TCmpObjSetType{coObjGrant}).Grant);
+}
+
 TEST(MainStateObjects, TypeListItemsAreDialects) {
   using enum TDatabaseType;
   const std::pair<int, TDatabaseType> items[] = {{0, dbInterBase}, {4, dbMSSQL},      {7, dbSybaseASE},

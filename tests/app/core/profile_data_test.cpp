@@ -136,6 +136,27 @@ TEST(TProfileListTest, NamesAreSortedAndUniqueWithoutRegardToCase) {
   EXPECT_TRUE(list.Empty());
 }
 
+TEST(TProfileListTest, ANameAnotherProfileHasInAnyCaseIsRefused) {
+  const std::vector<std::string> others{"prod", "Test", "\xC3\x89t\xC3\xA9"};  // "Été"
+  struct Case {
+    const char* Name;
+    const char* Clash;  // the name refused for, "" when free
+  };
+  const Case cases[] = {
+      {"PROD", "prod"}, {"prod", "prod"}, {"tEST", "Test"}, {"\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+      {"prod2", ""},    {"", ""},         {"Tes", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string message = ProfileNameClash(others, c.Name);
+    if (*c.Clash == '\0') {
+      EXPECT_EQ(message, "") << c.Name;
+      continue;
+    }
+    EXPECT_NE(message.find(std::string("\"") + c.Name + "\""), std::string::npos) << message;
+    EXPECT_NE(message.find(std::string("\"") + c.Clash + "\""), std::string::npos) << message;
+  }
+}
+
 TEST(TDatabaseDataTest, AssignToConnectionGivesEachDialectItsVersionAndCharacterSet) {
   TDatabaseData d;
   d.DatabaseName = "shop";

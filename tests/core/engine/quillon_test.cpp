@@ -17,6 +17,8 @@ namespace qln::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
 using Strings = std::vector<std::string>;
 
 // Records every event of the engine and every read of an extractor.
@@ -279,6 +281,39 @@ TEST(QuillonTest, PairingStartsAfreshWithAnotherTarget) {
               ElementsAre("SET SQL DIALECT 3", "SET AUTODDL ON", "CREATE TABLE T(ID INTEGER)"));
   rig.Engine.Notification(&empty_target, TOperation::opRemove);
   EXPECT_EQ(rig.Engine.DBStructureTarget(), nullptr);
+}
+
+// A table renamed since, paired by hand: the comparison alters it instead of
+// creating one table and dropping the other, also when run again.
+TEST(QuillonTest, TableLinksReplaceThePairingByName) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS2", {"ID", "NOTE"});
+    AddTable(m, "KEEP", {"ID"});
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    AddTable(m, "ORDERS", {"ID"});
+    AddTable(m, "KEEP", {"ID"});
+    AddTable(m, "ORDERS2", {"X"});  // a name pair the link takes apart
+  };
+  rig.Engine.TableLinks = {{"ORDERS2", "ORDERS"}, {"GONE", "ORDERS"}};
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    rig.Engine.CompareDatabases();
+    const TDbObj* m = rig.MasterModel().GetTable("ORDERS2");
+    const TDbObj* t = rig.TargetModel().GetTable("ORDERS");
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->RefObj(), t);
+    EXPECT_EQ(t->RefObj(), m);
+    EXPECT_EQ(rig.TargetModel().GetTable("ORDERS2")->RefObj(), nullptr);
+    EXPECT_EQ(m->FindField("ID")->RefObj(), t->FindField("ID"));
+    EXPECT_EQ(rig.MasterModel().GetTable("KEEP")->RefObj(), rig.TargetModel().GetTable("KEEP"));
+    std::string script;
+    for (const std::string& st : rig.Statements()) script += st + "\n";
+    EXPECT_THAT(script, HasSubstr("NOTE")) << script;
+    EXPECT_THAT(script, Not(HasSubstr("CREATE TABLE ORDERS2"))) << script;
+  }
 }
 
 TEST(QuillonTest, WithCheckOptionInAnotherLetterCaseIsNoDifference) {
