@@ -89,14 +89,14 @@ void TMSSQLParser::ParseDrop() {
   for (;;) {
     if (Sy != kSyIdent) break;
     ReadObjectName(kind == dboIndex ? dboIndex : dboUnknown);
-    std::string schema = IdentUsrName, object = IdentObjName;
+    std::string schema = OwnerSchema(), object = IdentObjName;
     if (kind == dboIndex) {
       if (Sy == kOn) {
         // DROP INDEX i ON [schema.]table
         NextSymbol();
         const std::string index = IdentFldName;
         ReadObjectName(dboTable);
-        schema = IdentUsrName;
+        schema = OwnerSchema();
         object = IdentObjName + "." + index;
       } else {
         object += "." + IdentFldName;
@@ -178,7 +178,7 @@ void TMSSQLParser::RemoveObject(TDbObj* aObj) {
 void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
   CheckNext(kView);
   ReadObjectName(dboView);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   std::unique_ptr<TViwData> made;
   TViwData* view = aView;
   if (view == nullptr && aAlter && Objs != nullptr)
@@ -242,7 +242,7 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
 void TMSSQLParser::ParseCreateProcedure(TPrcData* aRoutine, bool aFunction, bool aAlter) {
   NextSymbol();  // FUNCTION, PROC or PROCEDURE
   ReadObjectName(dboProcedure);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   int number = 0;
   if (Sy == kSySemicolon) {
     NextSymbol();
@@ -283,7 +283,7 @@ void TMSSQLParser::ParseCreateProcedure(TPrcData* aRoutine, bool aFunction, bool
     }
     routine->ProcOption = TextFrom(begin);
   }
-  ParseRoutineBody(*routine, true);
+  if (!ParseRoutineClauses(*routine)) ParseRoutineBody(*routine, true);
   DoLogNextLine(std::string(aFunction ? tsql_text::kLogFunction : tsql_text::kLogProcedure) + name);
   stDbObj = dboProcedure;
   stDbOper = altered ? odbAlter : odbCreate;
@@ -366,7 +366,7 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
 void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrigger, bool aAlter) {
   CheckNext(kTrigger);
   ReadObjectName(dboTrigger);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   std::unique_ptr<TTrgData> made;
   TTrgData* trigger = aTrigger;
   if (trigger == nullptr && aAlter && Objs != nullptr)
@@ -397,7 +397,7 @@ void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrigger, bool aAlter) {
     trigger->SetOwnName("ALL SERVER");
   } else {
     ReadObjectName(dboTable);
-    trigger->SetSchema(IdentUsrName);
+    trigger->SetSchema(OwnerSchema());
     trigger->SetOwnName(IdentObjName);
   }
   if (Sy == kWith) {
@@ -538,7 +538,7 @@ std::string TMSSQLParser::ReadGrantObject(TDbObject& aKind) {
     return {};
   }
   ReadObjectName(dboUnknown);
-  const std::string key = JoinSchemaName(IdentUsrName, IdentObjName);
+  const std::string key = JoinSchemaName(OwnerSchema(), IdentObjName);
   if (Objs != nullptr) {
     if (Objs->GetTable(key) != nullptr)
       aKind = dboTable;
@@ -564,6 +564,10 @@ std::string TMSSQLParser::ReadGrantee() {
 
 void TMSSQLParser::ParseGrant(bool aBody) {
   NextSymbol();
+  ParseGrantPrivileges(aBody);
+}
+
+void TMSSQLParser::ParseGrantPrivileges(bool aBody) {
   auto grant = std::make_unique<TGntData>(Objs);
   if (!ReadPrivileges(grant->Privilege, grant->Flds)) return SkipStatement();
   if (Sy == kOn) {
