@@ -283,17 +283,17 @@ void TASEParser::CompleteReferences(TCtrData& aKey) {
   // Without a column list the key references the table's primary key, else
   // its first unique key.
   if (aKey.RefFlds.Count() > 0 || Objs == nullptr) return;
+  const TCtrData* primary = nullptr;
   const TCtrData* unique = nullptr;
   for (TDbObj* obj : Objs->Ctr) {
     const auto* c = dynamic_cast<const TCtrData*>(obj);
     if (c == nullptr || c->TblName() != aKey.RefTblName()) continue;
-    if (c->ctType() == TConstraintType::ctPKey) {
-      aKey.RefFlds = c->Flds;
-      return;
-    }
+    if (c->ctType() == TConstraintType::ctPKey && primary == nullptr) primary = c;
     if (c->ctType() == TConstraintType::ctUnique && unique == nullptr) unique = c;
   }
-  if (unique != nullptr) aKey.RefFlds = unique->Flds;
+  const TCtrData* key = primary != nullptr ? primary : unique;
+  if (key == nullptr) return;
+  for (const std::string& name : key->Flds.Names()) aKey.RefFlds.Add(name);
 }
 
 void TASEParser::CheckConstraintSysName(TCtrData& aConstraint) {
@@ -424,7 +424,7 @@ void TASEParser::ParseMsgFunction(TDbObj* aObj) {
       ParseExpression(aObj);
     } else if (IsIdent("MESSAGE")) {
       ParseMessageClause(aObj);
-    } else if IsIdent("RETURNS") {
+    } else if (IsIdent("RETURNS")) {
       NextSymbol();
       TFldData scratch(Objs);
       ParseDataType(scratch, false, false);

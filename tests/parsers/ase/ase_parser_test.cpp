@@ -128,13 +128,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "EXEC sp_addlogin l1, 'secret', mydb\nGO\nEXEC sp_adduser u1\nGO\n"
                  "EXEC sp_adduser u2, l1\nGO\nCREATE ROLE r1 WITH PASSWD 'pw'",
                  [](const TASEParse& p) {
-                   const TRolData* login = p.Model.FindRole("L1", TUserType::usrLgn);
+                   const TRolData* login = p.Model.GetLogin("L1");
                    ASSERT_NE(login, nullptr);
                    EXPECT_EQ(login->Password, "secret");
-                   const TRolData* u1 = p.Model.FindRole("U1", TUserType::usrUsr);
+                   const TRolData* u1 = p.Model.GetUser("U1");
                    ASSERT_NE(u1, nullptr);
                    EXPECT_EQ(u1->LoginName, "U1");
-                   const TRolData* u2 = p.Model.FindRole("U2", TUserType::usrUsr);
+                   const TRolData* u2 = p.Model.GetUser("U2");
                    ASSERT_NE(u2, nullptr);
                    EXPECT_EQ(u2->LoginName, "L1");
                    const TRolData* role = p.Model.GetRole("R1");
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TASEParse& p) {
                    const auto* prc = dynamic_cast<const TPrcData*>(p.Model.GetProcedure("P"));
                    ASSERT_NE(prc, nullptr);
-                   EXPECT_EQ(prc->ParamCount(), 0);
+                   EXPECT_TRUE(prc->Params.empty());
                  }},
         TASECase{"AJavaFunctionHasNoBody",
                  "CREATE FUNCTION f (x int) RETURNS int DETERMINISTIC LANGUAGE JAVA PARAMETER STYLE JAVA "
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(f->Language, "JAVA");
                    EXPECT_EQ(f->ParameterStyle, "JAVA");
                    EXPECT_EQ(f->ExternalName, "C.m");
-                   EXPECT_EQ(f->ParamCount(), 1);
+                   EXPECT_NE(f->FindParam("X"), nullptr);
                  }},
         TASECase{"DiskInit", "DISK INIT NAME = 'd1', PHYSNAME = '/x'\nGO\nCREATE TABLE t (a int)",
                  [](const TASEParse& p) { EXPECT_NE(p.Table("T"), nullptr); }},
