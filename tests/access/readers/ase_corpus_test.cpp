@@ -42,10 +42,10 @@ std::string ASECorpus() {
   return testing_live::CorpusDir() + "/";
 }
 
-#define QLN_REQUIRE_ASE_CORPUS()                                                                      \
-  if (!std::filesystem::exists(ASECorpus() + "ase-quartz")) {                                         \
-    if (::qln::testing_live::RequireLive()) FAIL() << ASECorpus() << "ase-quartz is missing";         \
-    GTEST_SKIP() << ASECorpus() << "ase-quartz is missing: set QLN_CORPUS_DIR";                       \
+#define QLN_REQUIRE_ASE_CORPUS()                                                              \
+  if (!std::filesystem::exists(ASECorpus() + "ase-quartz")) {                                 \
+    if (::qln::testing_live::RequireLive()) FAIL() << ASECorpus() << "ase-quartz is missing"; \
+    GTEST_SKIP() << ASECorpus() << "ase-quartz is missing: set QLN_CORPUS_DIR";               \
   }
 
 std::string FileText(const std::string& aPath) {

@@ -9,13 +9,16 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/model/grant.h"
 #include "core/model/procedure.h"
 #include "core/model/role.h"
 #include "core/model/view.h"
+#include "parsers/framework/test_parsers.h"
 #include "parsers/mssql/mssql_parse.h"
+#include "parsers/mssql/tsql_family_cases.h"
 
 namespace qln::test {
 namespace {
@@ -86,7 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(d->JavaLangType, "STRING");
                  }},
         TASECase{"ADefaultBelongsToItsColumn",
-                 "CREATE TABLE t (c int DEFAULT 0 NOT NULL, d varchar(10) DEFAULT ('x'), e datetime DEFAULT NULL NULL)",
+                 "CREATE TABLE t (c int DEFAULT 0 NOT NULL, d varchar(10) DEFAULT ('x'), e datetime DEFAULT "
+                 "NULL NULL)",
                  [](const TASEParse& p) {
                    ASSERT_NE(p.Column("T", "C"), nullptr);
                    EXPECT_EQ(p.Column("T", "C")->DefValue(), "0");
@@ -181,12 +185,73 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Domain("SSN"), nullptr);
                    EXPECT_NE(p.Domain("KEEP_ME"), nullptr);
                  }},
-        TASECase{"LockScheme", "CREATE TABLE t (a int) LOCK DATAROWS\nGO\nCREATE TABLE u (a int) LOCK ALLPAGES",
+        TASECase{"LockScheme",
+                 "CREATE TABLE t (a int) LOCK DATAROWS\nGO\nCREATE TABLE u (a int) LOCK ALLPAGES",
                  [](const TASEParse& p) {
                    EXPECT_NE(p.Table("T"), nullptr);
                    EXPECT_NE(p.Table("U"), nullptr);
                  }}),
     [](const ::testing::TestParamInfo<TASECase>& info) { return std::string(info.param.Name); });
+
+// ---- The family's symbols and batches, with LF and with CR LF
+
+std::vector<TSqlScanCase> SameScanCases() {
+  std::vector<TSqlScanCase> out;
+  for (const TSqlScanCase& c : TSqlScanCases())
+    if (c.SameInASE) out.push_back(c);
+  return out;
+}
+
+class ASEScanTest : public ::testing::TestWithParam<std::tuple<TSqlScanCase, bool>> {};
+
+TEST_P(ASEScanTest, GivesTheFamilysSymbols) {
+  const auto& [c, crlf] = GetParam();
+  TASEParser p(nullptr);
+  p.OnErrorMessage = [](TObject*, const std::string&) {};
+  p.SetQuotedIdent(c.QuotedIdent);
+  p.SetText(crlf ? WithCrLf(c.Text) : c.Text);
+  EXPECT_EQ(ScanAll(p), c.Symbols);
+  EXPECT_EQ(p.MsgManager().Count(), 0u) << p.MsgManager().Messages(0).Msg;
+}
+
+INSTANTIATE_TEST_SUITE_P(TSql, ASEScanTest,
+                         ::testing::Combine(::testing::ValuesIn(SameScanCases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "_CrLf" : "_Lf");
+                         });
+
+TEST(ASEScanTest, NamesHaveNoLettersBeyondAscii) {
+  // "#" starts a name only before a letter; 8-bit and Cyrillic letters are
+  // no name's.
+  TASEParser p(nullptr);
+  Lines errors;
+  p.OnErrorMessage = [&errors](TObject*, const std::string& text) { errors.push_back(text); };
+  p.SetText("#t #1 \xC3\xA9t");
+  p.NextSymbol();
+  EXPECT_EQ(p.Sy, kSyIdent);
+  EXPECT_EQ(p.Ident, "#t");
+  p.NextSymbol();
+  EXPECT_NE(p.Sy, kSyIdent);
+}
+
+class ASEBatchTest : public ::testing::TestWithParam<std::tuple<TBatchCase, bool>> {};
+
+TEST_P(ASEBatchTest, SplitsTheScriptIntoTheFamilysBatches) {
+  const auto& [c, crlf] = GetParam();
+  TASEParse p(crlf ? WithCrLf(c.Script) : c.Script);
+  Lines texts;
+  for (const TMSBatch& b : p.Batches) texts.push_back(ReplaceAll(b.Text, "\r\n", "\n"));
+  EXPECT_EQ(texts, c.Batches);
+  EXPECT_EQ(p.Errors(), Lines{});
+}
+
+INSTANTIATE_TEST_SUITE_P(TSql, ASEBatchTest,
+                         ::testing::Combine(::testing::ValuesIn(TSqlBatchCases()), ::testing::Bool()),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) ? "_CrLf" : "_Lf");
+                         });
 
 // ---- Bodies
 
@@ -216,20 +281,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TASEBodyCase{"UnionOrderByIsOneQuery", "SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", {}},
         TASEBodyCase{"MsgSendWithAHeader", "select msgsend('q', 'text', MESSAGE HEADER 'h')", {}},
-        TASEBodyCase{"MsgFunctions",
-                     "select msgrecv('q', OPTION 'timeout=10', MESSAGE SELECTOR 'x', RETURNS varchar(100))\n"
-                     "select msgpublish('t', 'body', MESSAGE PROPERTY 'p=1')\nselect msgconsume('q', OPTION 'o')",
-                     {}},
-        TASEBodyCase{"AnUnknownMessageClause", "select msgsend('q', 'text', MESSAGE FOO 'h')",
+        TASEBodyCase{
+            "MsgFunctions",
+            "select msgrecv('q', OPTION 'timeout=10', MESSAGE SELECTOR 'x', RETURNS varchar(100))\n"
+            "select msgpublish('t', 'body', MESSAGE PROPERTY 'p=1')\nselect msgconsume('q', OPTION 'o')",
+            {}},
+        TASEBodyCase{"AnUnknownMessageClause",
+                     "select msgsend('q', 'text', MESSAGE FOO 'h')",
                      {"Must be: HEADER / PROPERTY"}},
         TASEBodyCase{"IfElseReadsBothBranches", "IF @x = 1 PRINT 'a' ELSE PRINT 'b'", {}},
-        TASEBodyCase{"AStraySemicolonEndsABlock", "CREATE PROCEDURE p AS\nBEGIN ; SELECT 1 END",
+        TASEBodyCase{"AStraySemicolonEndsABlock",
+                     "CREATE PROCEDURE p AS\nBEGIN ; SELECT 1 END",
                      {"Unknown Statement: ;"}},
-        TASEBodyCase{"OneSemicolonAfterAStatement", "CREATE PROCEDURE p AS\nBEGIN SELECT 1; SELECT 2; END", {}},
+        TASEBodyCase{
+            "OneSemicolonAfterAStatement", "CREATE PROCEDURE p AS\nBEGIN SELECT 1; SELECT 2; END", {}},
         TASEBodyCase{"IsolationLevelByNumber", "SET TRANSACTION ISOLATION LEVEL 1", {}},
         TASEBodyCase{"DumpTran", "DUMP TRAN mydb WITH no_log", {}},
         TASEBodyCase{"UnknownDiskStatement", "DISK FOO NAME = 'x'", {"Unknown DISK statement"}},
-        TASEBodyCase{"WithIsNoStatement", "WITH c AS (SELECT 1 AS a) SELECT a FROM c",
+        TASEBodyCase{"WithIsNoStatement",
+                     "WITH c AS (SELECT 1 AS a) SELECT a FROM c",
                      {"Unknown statement: WITH", "Missing / unknown: DDL-statement: WITH"}}),
     [](const ::testing::TestParamInfo<TASEBodyCase>& info) { return std::string(info.param.Name); });
 
