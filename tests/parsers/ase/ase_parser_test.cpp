@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Column("T", "B")->DefValue(), "'x'");
                  }},
         TASECase{"DropTypeRemovesTheUserType",
-                 "EXEC sp_addtype ssn, 'varchar(11)', 'not null'\nGO\nEXEC sp_addtype keep_me, int\nGO\n"
+                 "EXEC sp_addtype ssn, 'varchar(11)', 'not null'\nGO\nEXEC sp_addtype keep_me, 'int'\nGO\n"
                  "exec sp_droptype 'ssn'",
                  [](const TASEParse& p) {
                    EXPECT_EQ(p.Domain("SSN"), nullptr);
@@ -290,9 +290,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "select msgsend('q', 'text', MESSAGE FOO 'h')",
                      {"Must be: HEADER / PROPERTY"}},
         TASEBodyCase{"IfElseReadsBothBranches", "IF @x = 1 PRINT 'a' ELSE PRINT 'b'", {}},
+        // The block ends at the ";": its END is left over.
         TASEBodyCase{"AStraySemicolonEndsABlock",
                      "CREATE PROCEDURE p AS\nBEGIN ; SELECT 1 END",
-                     {"Unknown Statement: ;"}},
+                     {"Unknown Statement: <;>", "Must be: END", "Unknown statement: END"}},
         TASEBodyCase{
             "OneSemicolonAfterAStatement", "CREATE PROCEDURE p AS\nBEGIN SELECT 1; SELECT 2; END", {}},
         TASEBodyCase{"IsolationLevelByNumber", "SET TRANSACTION ISOLATION LEVEL 1", {}},
@@ -300,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         TASEBodyCase{"UnknownDiskStatement", "DISK FOO NAME = 'x'", {"Unknown DISK statement"}},
         TASEBodyCase{"WithIsNoStatement",
                      "WITH c AS (SELECT 1 AS a) SELECT a FROM c",
-                     {"Unknown statement: WITH", "Missing / unknown: DDL-statement: WITH"}}),
+                     {"Unknown statement: WITH", "Missing / unknown: DDL-statement: WITH",
+                      "Unknown statement: AS", "Missing / unknown: DDL-statement: AS"}}),
     [](const ::testing::TestParamInfo<TASEBodyCase>& info) { return std::string(info.param.Name); });
 
 TEST(ASEBodyTest, AViewRecordsNoDependency) {
