@@ -80,6 +80,11 @@ struct TScriptRead {
     auto* t = dynamic_cast<TTblData*>(model.GetTable(aTable));
     return t != nullptr ? t->FindFld(aColumn) : nullptr;
   }
+  const TIdxData* Index(const std::string& aName) const {
+    for (TDbObj* obj : model.Idx)
+      if (obj->ObjName() == aName) return static_cast<const TIdxData*>(obj);
+    return nullptr;
+  }
   // Every error, as "line: text".
   Lines Errors() const {
     Lines out;
@@ -182,11 +187,11 @@ TEST(ASECorpusScripts, SpringSession) {
   ASSERT_NE(pk, nullptr);
   ASSERT_EQ(pk->Flds.Count(), 1);
   EXPECT_EQ(pk->Flds[0].Name, "PRIMARY_ID");
-  const auto* ix1 = dynamic_cast<const TIdxData*>(r.model.GetIndex("SPRING_SESSION.SPRING_SESSION_IX1"));
+  const TIdxData* ix1 = r.Index("SPRING_SESSION_IX1");
   ASSERT_NE(ix1, nullptr);
   EXPECT_TRUE(ix1->Unique);
-  EXPECT_NE(r.model.GetIndex("SPRING_SESSION.SPRING_SESSION_IX2"), nullptr);
-  EXPECT_NE(r.model.GetIndex("SPRING_SESSION.SPRING_SESSION_IX3"), nullptr);
+  EXPECT_NE(r.Index("SPRING_SESSION_IX2"), nullptr);
+  EXPECT_NE(r.Index("SPRING_SESSION_IX3"), nullptr);
   const TCtrData* fk = r.Constraint("SPRING_SESSION_ATTRIBUTES_FK");
   ASSERT_NE(fk, nullptr);
   EXPECT_EQ(fk->OnDelete, TUDAction::udaCascade);
