@@ -38,6 +38,7 @@ constexpr TTSqlTraits kASETraits{
     .LooseSemicolons = false,
     .OwnerIsSchema = false,
     .NumberedIsolationLevels = true,
+    .BareDropIsColumn = true,
 };
 
 }  // namespace
@@ -248,7 +249,11 @@ std::string TASEParser::ReadDefaultExpr() {
 
 void TASEParser::ParseColumnDefault(TFldData& aColumn, bool /*aRegister*/) {
   // A default belongs to its column: ASE has no default constraints.
-  aColumn.SetDefValue(ReadDefaultExpr());
+  // DEFAULT NULL is the default of a column without one (the compare writes
+  // REPLACE ... DEFAULT NULL to take a default away).
+  std::string value = ReadDefaultExpr();
+  if (SameTextAscii(value, "NULL")) value.clear();
+  aColumn.SetDefValue(value);
 }
 
 void TASEParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowComputed) {

@@ -124,7 +124,15 @@ TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, c
     case dboView: return Objs->GetView(key);
     case dboProcedure: return Objs->GetProcedure(key);
     case dboTrigger: return Objs->GetTrigger(key);
-    case dboIndex: return Objs->GetIndex(key);
+    case dboIndex: {
+      if (TDbObj* found = Objs->GetIndex(key)) return found;
+      // A dialect whose model keys an index by its own name: table.index.
+      for (TDbObj* obj : Objs->Idx)
+        if (const auto* index = dynamic_cast<const TIdxData*>(obj);
+            index != nullptr && index->Schema() == aSchema && index->TblName + "." + index->ObjName() == aName)
+          return obj;
+      return nullptr;
+    }
     case dboDomain: return Objs->GetDomain(key);
     case dboRule: return Objs->Rul.Find(aName);
     case dboDefault: return Objs->Def.Find(aName);

@@ -33,6 +33,7 @@ constexpr TTSqlTraits kMSSQLTraits{
     .LooseSemicolons = true,
     .OwnerIsSchema = true,
     .NumberedIsolationLevels = false,
+    .BareDropIsColumn = false,
 };
 
 }  // namespace

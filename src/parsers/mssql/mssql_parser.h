@@ -78,6 +78,8 @@ struct TTSqlTraits {
   bool OwnerIsSchema;
   // SET TRANSACTION ISOLATION LEVEL also takes the level's number.
   bool NumberedIsolationLevels;
+  // ALTER TABLE ... DROP name drops a column; false: a constraint.
+  bool BareDropIsColumn;
 };
 
 class TMSSQLParser : public TCustomSQLParser {

@@ -821,7 +821,7 @@ void TMSSQLParser::ParseAlterColumn(const TTableRef& aTable) {
 }
 
 void TMSSQLParser::ParseAlterTableDrop(const TTableRef& aTable) {
-  bool columns = false;
+  bool columns = traits_.BareDropIsColumn;
   for (;;) {
     if (Sy == kColumn) {
       columns = true;

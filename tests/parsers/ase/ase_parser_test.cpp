@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Column("T", "C")->DefValue(), "0");
                    EXPECT_FALSE(p.Column("T", "C")->Nullable);
                    EXPECT_EQ(p.Column("T", "D")->DefValue(), "('x')");
-                   EXPECT_EQ(p.Column("T", "E")->DefValue(), "NULL");
+                   EXPECT_EQ(p.Column("T", "E")->DefValue(), "");  // no default at all
                    EXPECT_TRUE(p.Constraints("T", ctDefault).empty());
                  }},
         TASECase{"AForeignKeyWithoutColumnsTakesThePrimaryKey",
