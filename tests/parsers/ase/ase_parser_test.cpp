@@ -178,6 +178,16 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(p.Column("T", "A")->DefValue(), "");
                    EXPECT_EQ(p.Column("T", "B")->DefValue(), "'x'");
                  }},
+        TASECase{"WhatTheCompareWritesToDrop",
+                 "CREATE TABLE t (a int, b int, c int)\nGO\nCREATE INDEX i ON t (a)\nGO\n"
+                 "CREATE INDEX j ON t (b)\nGO\nALTER TABLE t DROP b\nGO\nDROP INDEX t.i",
+                 [](const TASEParse& p) {
+                   EXPECT_EQ(p.Column("T", "B"), nullptr);
+                   EXPECT_NE(p.Column("T", "C"), nullptr);
+                   Lines indexes;
+                   for (TDbObj* obj : p.Model.Idx) indexes.push_back(obj->ObjName());
+                   EXPECT_EQ(indexes, Lines{"J"});
+                 }},
         TASECase{"DropTypeRemovesTheUserType",
                  "EXEC sp_addtype ssn, 'varchar(11)', 'not null'\nGO\nEXEC sp_addtype keep_me, 'int'\nGO\n"
                  "exec sp_droptype 'ssn'",
