@@ -72,6 +72,29 @@ bool TASEParser::IsStatementStart() const {
   return TMSSQLParser::IsStatementStart();
 }
 
+void TASEParser::ParseObjText(TDbObj* aObj) {
+  auto* ctr = dynamic_cast<TCtrData*>(aObj);
+  if (ctr == nullptr) return TMSSQLParser::ParseObjText(aObj);
+  if (ctr->ctType() == TConstraintType::ctDefault) ctr->Body = StripDoubleParens(ctr->Body);
+  if (ctr->ctType() != TConstraintType::ctCheck || ctr->Text.empty()) return;
+  SetTerm("\r\nGO");
+  ParsedObj = ctr;
+  SetText(ctr->Text);
+  NextSymbol();
+  if (Sy == kConstraint) {
+    NextSymbol();
+    CheckNext(kSyIdent);
+  }
+  if (Check(kCheck)) {
+    // The balanced text after CHECK, parentheses and all.
+    std::string body;
+    ReadExpression(body);
+    ctr->Body = Trim(body);
+  }
+  SetText({});
+  ParsedObj = nullptr;
+}
+
 // ---- Statements
 
 bool TASEParser::ParseDialectStatement(TDbObj* aObj) {

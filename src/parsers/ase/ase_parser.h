@@ -28,6 +28,10 @@ class TASEParser : public TMSSQLParser {
 
   std::string QuoteIdent(std::string_view aIdent) override;
   bool IsStatementStart() const override;
+  // As the family's, but for constraints: a default's stored body loses its
+  // doubled parentheses; a check's Body is taken from its stored text
+  // ([CONSTRAINT name] CHECK (...)); their column lists stay as given.
+  void ParseObjText(TDbObj* aObj) override;
 
  protected:
   bool CaseSensitiveNames() const override;

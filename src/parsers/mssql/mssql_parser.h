@@ -111,7 +111,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // constraint's stored body ("((0))" becomes "(0)"), a rule's or bound
   // default's, view's, routine's or trigger's CREATE text (Text) into that
   // object.
-  void ParseObjText(TDbObj* aObj);
+  virtual void ParseObjText(TDbObj* aObj);
   // Begins a reader's run: QUOTED_IDENTIFIER off, nothing of an earlier run
   // left for the second pass.
   void StartRun();

@@ -337,6 +337,39 @@ TEST(ASEBodyTest, AColumnUsesItsUserType) {
   EXPECT_TRUE(Uses(*a, p.Domain("SSN")));
 }
 
+// ---- Stored texts of a catalogue
+
+TEST(ASEObjTextTest, ACheckTakesItsBodyFromItsStoredText) {
+  struct Case {
+    const char* Text;
+    const char* Body;
+  };
+  const Case cases[] = {
+      {"CONSTRAINT c CHECK (a > 0)", "(a > 0)"},
+      {"CHECK (a in ('x', 'y') and (b > 1))", "(a in ('x', 'y') and (b > 1))"},
+      {"CONSTRAINT c\r\n  CHECK   (a > 0)  ", "(a > 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TASEParse p;
+    p.Parser.Objs = &p.Model;
+    TCtrData check(&p.Model);
+    check.SetctType(ctCheck);
+    check.Text = c.Text;
+    check.Flds.Add("[a], [b]");
+    p.Parser.ParseObjText(&check);
+    EXPECT_EQ(check.Body, c.Body);
+    EXPECT_EQ(check.Flds.Names(), Lines{"[a], [b]"});  // not split
+    EXPECT_EQ(p.Errors(), Lines{});
+  }
+  TASEParse p;
+  TCtrData def(&p.Model);
+  def.SetctType(ctDefault);
+  def.Body = "((0))";
+  p.Parser.ParseObjText(&def);
+  EXPECT_EQ(def.Body, "(0)");
+}
+
 TEST(ASENameTest, NamesKeepTheirCaseWhenTheOptionSaysSo) {
   TASEParse p("CREATE TABLE MyTab (Col int)", true);
   EXPECT_EQ(p.Errors(), Lines{});
