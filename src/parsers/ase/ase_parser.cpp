@@ -39,6 +39,7 @@ constexpr TTSqlTraits kASETraits{
     .OwnerIsSchema = false,
     .NumberedIsolationLevels = true,
     .BareDropIsColumn = true,
+    .TrimBodyLines = false,
 };
 
 }  // namespace

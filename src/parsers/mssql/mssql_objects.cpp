@@ -237,7 +237,7 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
     CheckNext(kCheck);
     CheckNext(kOption);
   }
-  view->Body = TrimTextLines(TextFrom(begin));
+  view->Body = BodyText(begin);
   DoLogNextLine(std::string(tsql_text::kLogView) + name);
   stDbObj = dboView;
   stDbOper = altered ? odbAlter : odbCreate;
@@ -349,6 +349,10 @@ void TMSSQLParser::ParseParameters(TPrcData& aRoutine) {
   aRoutine.AddReturn(std::move(result));
 }
 
+std::string TMSSQLParser::BodyText(int aBegPos) const {
+  return traits_.TrimBodyLines ? TrimTextLines(TextFrom(aBegPos)) : TextFrom(aBegPos);
+}
+
 void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
   const int begin = SyBegPos;
   if (!aWithAs) CheckNext(kAs);
@@ -366,7 +370,7 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
     // nothing in the model. What the body reads is recorded.
     ParseBodyStatements(aObj);
   }
-  aObj.Body = TrimTextLines(TextFrom(body_begin));
+  aObj.Body = BodyText(body_begin);
 }
 
 // ---- Triggers

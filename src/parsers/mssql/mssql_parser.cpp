@@ -34,6 +34,7 @@ constexpr TTSqlTraits kMSSQLTraits{
     .OwnerIsSchema = true,
     .NumberedIsolationLevels = false,
     .BareDropIsColumn = false,
+    .TrimBodyLines = true,
 };
 
 }  // namespace

@@ -80,6 +80,9 @@ struct TTSqlTraits {
   bool NumberedIsolationLevels;
   // ALTER TABLE ... DROP name drops a column; false: a constraint.
   bool BareDropIsColumn;
+  // Blanks at the ends of a body's lines are dropped; false: the body is
+  // kept as written.
+  bool TrimBodyLines;
 };
 
 class TMSSQLParser : public TCustomSQLParser {
@@ -303,6 +306,8 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseSimpleExpr(TDbObj* aObj);
   std::string ReadSimpleExprText();
   std::string TextFrom(int aBegPos) const;
+  // A view's, routine's or trigger's body from aBegPos as the model keeps it.
+  std::string BodyText(int aBegPos) const;
   void Warn(std::string_view aText, int aLine, int aCol);
   void WarnHere(std::string_view aText) { Warn(aText, SyLine, SyCol); }
   std::unique_ptr<TCtrData> NewConstraint(const TTableRef& aTable);

@@ -329,6 +329,18 @@ TEST(ASEBodyTest, AViewRecordsNoDependency) {
   EXPECT_TRUE(prc->UseOf().empty());
 }
 
+TEST(ASEBodyTest, ABodyIsKeptAsWritten) {
+  // Blanks at the ends of its lines included: the server keeps them so.
+  TASEParse p("CREATE PROCEDURE p AS  \nSELECT 1   \n  RETURN\nGO\nCREATE VIEW v AS SELECT 1 AS a  \n  FROM t");
+  EXPECT_EQ(p.Errors(), Lines{});
+  const TDbObj* prc = p.Model.GetProcedure("P");
+  ASSERT_NE(prc, nullptr);
+  EXPECT_EQ(ReplaceAll(prc->Body, "\r\n", "\n"), "AS  \nSELECT 1   \n  RETURN");
+  const TDbObj* v = p.Model.GetView("V");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(ReplaceAll(v->Body, "\r\n", "\n"), "SELECT 1 AS a  \n  FROM t");
+}
+
 TEST(ASEBodyTest, AColumnUsesItsUserType) {
   TASEParse p("EXEC sp_addtype ssn, 'varchar(11)'\nGO\nCREATE TABLE t (a ssn)");
   EXPECT_EQ(p.Errors(), Lines{});
