@@ -298,23 +298,16 @@ class TMSSQLParser : public TCustomSQLParser {
   // A new parser of the same member, for the child.
   virtual std::unique_ptr<TMSSQLParser> NewChildParser() const;
 
-  // Shared by the members' own statements.
+  // ---- Shared by the members' own statements
+  // A procedure called without EXEC, or after it, with its arguments.
   void ParseProcedureCall(TDbObj* aObj, bool aAfterExec);
   void ParseCallArguments(TDbObj* aObj);
+  // Skips to the end of the batch; with aWhat a warning names the statement.
   void SkipStatement(std::string_view aWhat = {});
   void ParseExpression(TDbObj* aObj);
-  void ParseSimpleExpr(TDbObj* aObj);
   std::string ReadSimpleExprText();
-  std::string TextFrom(int aBegPos) const;
-  // A view's, routine's or trigger's body from aBegPos as the model keeps it.
-  std::string BodyText(int aBegPos) const;
-  void Warn(std::string_view aText, int aLine, int aCol);
-  void WarnHere(std::string_view aText) { Warn(aText, SyLine, SyCol); }
-  std::unique_ptr<TCtrData> NewConstraint(const TTableRef& aTable);
-  void FileObject(std::unique_ptr<TDbObj> aObj);
   TFldData* FindTableColumn(const TTableRef& aTable, std::string_view aColumn) const;
-  TTableRef column_table_;  // the table whose columns are being read
-  bool in_body_ = false;    // a statement of a body is read: it changes nothing
+  bool in_body_ = false;  // a statement of a body is read: it changes nothing
 
  private:
   // ---- Scanner helpers (mssql_scanner.cpp)
@@ -350,14 +343,19 @@ class TMSSQLParser : public TCustomSQLParser {
   std::string ReadTextToStatementEnd();
   // The source from a symbol's start to the end of the last symbol read,
   // trimmed: comments after that symbol are not part of it.
+  std::string TextFrom(int aBegPos) const;
+  // A view's, routine's or trigger's body from aBegPos as the model keeps it.
+  std::string BodyText(int aBegPos) const;
 
   // ---- Tables (mssql_tables.cpp)
   void ParseTableElements(TTblData& aTable, bool aRegister);
   void ParseInlineIndex(TTblData& aTable, bool aRegister);
   TTableRef TableRefOf(TTblData& aTable) const;
+  std::unique_ptr<TCtrData> NewConstraint(const TTableRef& aTable);
   // Files a constraint or index: held back while CREATE TABLE reads its
   // table (filed after the table, and not at all when the table is
   // refused), else at once.
+  void FileObject(std::unique_ptr<TDbObj> aObj);
   // Whether "(" is the next character after blanks (before the scanner reads it).
   bool ParenthesisFollows() const;
   void MakeKeyColumnsNotNull(const TCtrData& aKey, const TTableRef& aTable);
@@ -416,6 +414,7 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseRelation(TDbObj* aObj);
   void ParseCondition(TDbObj* aObj);
   void ParseSubqueryOrList(TDbObj* aObj);
+  void ParseSimpleExpr(TDbObj* aObj);
   void ParseTerm(TDbObj* aObj);
   void ParseFactor(TDbObj* aObj);
   void ParseNameFactor(TDbObj* aObj);
@@ -461,6 +460,8 @@ class TMSSQLParser : public TCustomSQLParser {
 
   // ---- Messages and links (mssql_links.cpp)
   TMsgManager& Messages();
+  void Warn(std::string_view aText, int aLine, int aCol);
+  void WarnHere(std::string_view aText) { Warn(aText, SyLine, SyCol); }
   std::string ObjectPrefix() const;
   void ReparseBodies();
   void SplitObjTextList(TKeyColumns& aList);
@@ -484,6 +485,8 @@ class TMSSQLParser : public TCustomSQLParser {
   int prev_sy_end_ = 1;           // the same of the symbol before it
   // The keys and indexes of the CREATE TABLE being read, filed after its table.
   std::vector<std::unique_ptr<TDbObj>>* held_objects_ = nullptr;  // not owned
+  // The table whose columns are being read: what their constraints belong to.
+  TTableRef column_table_;
 };
 
 }  // namespace qln
