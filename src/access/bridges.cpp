@@ -12,6 +12,7 @@
 #include "parsers/asa/asa_parser.h"
 #include "parsers/pg/pg_sql_parser.h"
 #include "parsers/ib/ib_ex_parser.h"
+#include "parsers/ase/ase_parser.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "parsers/mysql/mysql_parser.h"
 #include "parsers/oracle/oracle_parser.h"
@@ -134,6 +135,28 @@ TScriptLoadParser MSSQLScriptParser() {
   return parser;
 }
 
+// The Sybase ASE parser, for TASESQLExec.LoadScript (its GO batches or
+// ";"-ended statements), TASEScriptExtract and the ASE catalogue reader. A
+// script's USE names the database the executor runs it in.
+TScriptLoadParser ASEScriptParser() {
+  TScriptLoadParser parser;
+  parser.Create = [](const TSQLExec&) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASEParser>(nullptr);
+  };
+  parser.TakeOptions = [](const TCustomParser& aParser, const TCustomObjs&, TSQLExec& aExec) {
+    const auto& ase = static_cast<const TASEParser&>(aParser);
+    if (!ase.ConnectionOptions().DatabaseName.empty())
+      aExec.ConnectionOptions().DatabaseName = ase.ConnectionOptions().DatabaseName;
+  };
+  parser.CreateForReader = [](TCustomExtract& aReader) -> std::unique_ptr<TCustomParser> {
+    return std::make_unique<TASEParser>(&aReader);
+  };
+  parser.BeforeParse = [](TCustomParser& aParser, const TCustomObjs&) {
+    static_cast<TASEParser&>(aParser).StartRun();
+  };
+  return parser;
+}
+
 // The Oracle parser, for TOracleSQLExec.LoadScript, TOracleScriptExtract and
 // the Oracle catalogue reader. A script's CONNECT names the user (and its
 // password) the executor connects as.
@@ -215,6 +238,8 @@ void RegisterStandardBridges() {
     RegisterScriptLoadParser(TDatabaseType::dbOracle, OracleScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbDB2) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbDB2, DB2ScriptParser());
+  if (FindScriptLoadParser(TDatabaseType::dbSybaseASE) == nullptr)
+    RegisterScriptLoadParser(TDatabaseType::dbSybaseASE, ASEScriptParser());
   if (FindScriptLoadParser(TDatabaseType::dbSybaseASA) == nullptr)
     RegisterScriptLoadParser(TDatabaseType::dbSybaseASA, ASAScriptParser());
 }

@@ -394,7 +394,7 @@ void TMSSQLParser::ParseNameFactor(TDbObj* aObj) {
     }
   }
   if (Sy == kSyLParen) {
-    if (!local && parts.size() <= 3) {
+    if (!local && parts.size() <= 3 && traits_.BodyDependencies) {
       std::string owner = parts.size() >= 2 ? FoldName(parts[parts.size() - 2]) : std::string();
       if (owner.empty()) owner = traits_.DefaultOwner;
       LinkDepend(aObj, JoinSchemaName(owner, FoldName(parts.back())), {dboProcedure});
@@ -406,6 +406,7 @@ void TMSSQLParser::ParseNameFactor(TDbObj* aObj) {
 
 void TMSSQLParser::ParseFactor(TDbObj* aObj) {
   if (too_deep_) return;
+  if (ParseDialectFactor(aObj)) return;
   switch (Sy) {
     case kSyInteger:
     case kSyFloat:
@@ -748,7 +749,7 @@ void TMSSQLParser::ParseTableSource(TDbObj* aObj) {
           break;
         }
       }
-      if (!local && parts.size() <= 4 && !parts.back().empty()) {
+      if (!local && parts.size() <= 4 && !parts.back().empty() && traits_.BodyDependencies) {
         std::string owner = parts.size() >= 2 ? FoldName(parts[parts.size() - 2]) : std::string();
         if (owner.empty()) owner = traits_.DefaultOwner;
         LinkDepend(aObj, JoinSchemaName(owner, FoldName(parts.back())), {dboTable, dboView, dboProcedure});
@@ -1243,7 +1244,7 @@ void TMSSQLParser::ParseBlock(TDbObj* aObj) {
   const TNestGuard nested(*this);
   if (!nested) return;
   while (!AtBatchEnd() && Sy != kEnd && !too_deep_) {
-    if (Sy == kSySemicolon) {
+    if (Sy == kSySemicolon && traits_.LooseSemicolons) {
       NextSymbol();
       continue;
     }
@@ -1255,6 +1256,7 @@ void TMSSQLParser::ParseBlock(TDbObj* aObj) {
     const int start = ix;
     ParseStatement(aObj);
     if (ix == start && !AtBatchEnd()) NextSymbol();
+    if (!traits_.LooseSemicolons && Sy == kSySemicolon) NextSymbol();
   }
 }
 

@@ -157,7 +157,7 @@ void TMSSQLParser::ReadIndexNameAndTable(TIdxData& aIndex) {
   CheckNext(kOn);
   ReadObjectName(dboTable);
   aIndex.TblName = IdentObjName;
-  aIndex.SetSchema(IdentUsrName);
+  aIndex.SetSchema(OwnerSchema());
 }
 
 void TMSSQLParser::ParseCreateIndex(bool aUnique, bool aClustered) {

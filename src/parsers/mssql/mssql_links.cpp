@@ -176,6 +176,7 @@ void TMSSQLParser::Link_Depend() {
   TCustomSQLParser::Link_Depend();
   if (Objs == nullptr) return;
   LinkColumnBindings();
+  if (!traits_.BodyDependencies) return;
   for (TDbObj* obj : Objs->Trg)
     if (const auto* trigger = dynamic_cast<const TTrgData*>(obj))
       AddDepend(obj, Objs->GetTable(JoinSchemaName(trigger->Schema(), trigger->OwnName())));

@@ -89,14 +89,14 @@ void TMSSQLParser::ParseDrop() {
   for (;;) {
     if (Sy != kSyIdent) break;
     ReadObjectName(kind == dboIndex ? dboIndex : dboUnknown);
-    std::string schema = IdentUsrName, object = IdentObjName;
+    std::string schema = OwnerSchema(), object = IdentObjName;
     if (kind == dboIndex) {
       if (Sy == kOn) {
         // DROP INDEX i ON [schema.]table
         NextSymbol();
         const std::string index = IdentFldName;
         ReadObjectName(dboTable);
-        schema = IdentUsrName;
+        schema = OwnerSchema();
         object = IdentObjName + "." + index;
       } else {
         object += "." + IdentFldName;
@@ -124,7 +124,15 @@ TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, c
     case dboView: return Objs->GetView(key);
     case dboProcedure: return Objs->GetProcedure(key);
     case dboTrigger: return Objs->GetTrigger(key);
-    case dboIndex: return Objs->GetIndex(key);
+    case dboIndex: {
+      if (TDbObj* found = Objs->GetIndex(key)) return found;
+      // A dialect whose model keys an index by its own name: table.index.
+      for (TDbObj* obj : Objs->Idx)
+        if (const auto* index = dynamic_cast<const TIdxData*>(obj);
+            index != nullptr && index->Schema() == aSchema && index->TblName + "." + index->ObjName() == aName)
+          return obj;
+      return nullptr;
+    }
     case dboDomain: return Objs->GetDomain(key);
     case dboRule: return Objs->Rul.Find(aName);
     case dboDefault: return Objs->Def.Find(aName);
@@ -178,7 +186,7 @@ void TMSSQLParser::RemoveObject(TDbObj* aObj) {
 void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
   CheckNext(kView);
   ReadObjectName(dboView);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   std::unique_ptr<TViwData> made;
   TViwData* view = aView;
   if (view == nullptr && aAlter && Objs != nullptr)
@@ -229,7 +237,7 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
     CheckNext(kCheck);
     CheckNext(kOption);
   }
-  view->Body = TrimTextLines(TextFrom(begin));
+  view->Body = BodyText(begin);
   DoLogNextLine(std::string(tsql_text::kLogView) + name);
   stDbObj = dboView;
   stDbOper = altered ? odbAlter : odbCreate;
@@ -242,7 +250,7 @@ void TMSSQLParser::ParseCreateView(TViwData* aView, bool aAlter) {
 void TMSSQLParser::ParseCreateProcedure(TPrcData* aRoutine, bool aFunction, bool aAlter) {
   NextSymbol();  // FUNCTION, PROC or PROCEDURE
   ReadObjectName(dboProcedure);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   int number = 0;
   if (Sy == kSySemicolon) {
     NextSymbol();
@@ -283,7 +291,7 @@ void TMSSQLParser::ParseCreateProcedure(TPrcData* aRoutine, bool aFunction, bool
     }
     routine->ProcOption = TextFrom(begin);
   }
-  ParseRoutineBody(*routine, true);
+  if (!ParseRoutineClauses(*routine)) ParseRoutineBody(*routine, true);
   DoLogNextLine(std::string(aFunction ? tsql_text::kLogFunction : tsql_text::kLogProcedure) + name);
   stDbObj = dboProcedure;
   stDbOper = altered ? odbAlter : odbCreate;
@@ -341,6 +349,10 @@ void TMSSQLParser::ParseParameters(TPrcData& aRoutine) {
   aRoutine.AddReturn(std::move(result));
 }
 
+std::string TMSSQLParser::BodyText(int aBegPos) const {
+  return traits_.TrimBodyLines ? TrimTextLines(TextFrom(aBegPos)) : TextFrom(aBegPos);
+}
+
 void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
   const int begin = SyBegPos;
   if (!aWithAs) CheckNext(kAs);
@@ -358,7 +370,7 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
     // nothing in the model. What the body reads is recorded.
     ParseBodyStatements(aObj);
   }
-  aObj.Body = TrimTextLines(TextFrom(body_begin));
+  aObj.Body = BodyText(body_begin);
 }
 
 // ---- Triggers
@@ -366,7 +378,7 @@ void TMSSQLParser::ParseRoutineBody(TDbObj& aObj, bool aWithAs) {
 void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrigger, bool aAlter) {
   CheckNext(kTrigger);
   ReadObjectName(dboTrigger);
-  const std::string schema = IdentUsrName, name = IdentObjName;
+  const std::string schema = OwnerSchema(), name = IdentObjName;
   std::unique_ptr<TTrgData> made;
   TTrgData* trigger = aTrigger;
   if (trigger == nullptr && aAlter && Objs != nullptr)
@@ -397,7 +409,7 @@ void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrigger, bool aAlter) {
     trigger->SetOwnName("ALL SERVER");
   } else {
     ReadObjectName(dboTable);
-    trigger->SetSchema(IdentUsrName);
+    trigger->SetSchema(OwnerSchema());
     trigger->SetOwnName(IdentObjName);
   }
   if (Sy == kWith) {
@@ -538,7 +550,7 @@ std::string TMSSQLParser::ReadGrantObject(TDbObject& aKind) {
     return {};
   }
   ReadObjectName(dboUnknown);
-  const std::string key = JoinSchemaName(IdentUsrName, IdentObjName);
+  const std::string key = JoinSchemaName(OwnerSchema(), IdentObjName);
   if (Objs != nullptr) {
     if (Objs->GetTable(key) != nullptr)
       aKind = dboTable;
@@ -564,6 +576,10 @@ std::string TMSSQLParser::ReadGrantee() {
 
 void TMSSQLParser::ParseGrant(bool aBody) {
   NextSymbol();
+  ParseGrantPrivileges(aBody);
+}
+
+void TMSSQLParser::ParseGrantPrivileges(bool aBody) {
   auto grant = std::make_unique<TGntData>(Objs);
   if (!ReadPrivileges(grant->Privilege, grant->Flds)) return SkipStatement();
   if (Sy == kOn) {

@@ -29,6 +29,12 @@ constexpr TTSqlTraits kMSSQLTraits{
     .DefaultOwner = "dbo",
     .SecondPass = true,
     .ChildWithModel = false,
+    .BodyDependencies = true,
+    .LooseSemicolons = true,
+    .OwnerIsSchema = true,
+    .NumberedIsolationLevels = false,
+    .BareDropIsColumn = false,
+    .TrimBodyLines = true,
 };
 
 }  // namespace
@@ -45,14 +51,13 @@ TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTrait
   if (traits_.WideLetters)
     for (int c = 192; c <= 255; ++c) IdentCharSet[static_cast<std::size_t>(c)] = c != 215 && c != 247;
   const bool with_child = traits_.ChildWithModel ? Objs != nullptr : aExtractor != nullptr;
-  if (with_child) {
-    // The child reads statements held in strings (dynamic SQL) into the same
-    // model; it never has a child of its own.
-    child_ = std::unique_ptr<TMSSQLParser>(new TMSSQLParser(nullptr, traits_));
-    child_->SetExtractor(aExtractor);
-    child_->owner_ = this;
-    child_->Objs = Objs;
-  }
+  // A member's child is one of its own kind, made when first needed (a
+  // constructor cannot make it).
+  child_wanted_ = with_child;
+}
+
+std::unique_ptr<TMSSQLParser> TMSSQLParser::NewChildParser() const {
+  return std::unique_ptr<TMSSQLParser>(new TMSSQLParser(nullptr, traits_));
 }
 
 TMSSQLParser::~TMSSQLParser() {
@@ -141,7 +146,13 @@ bool TMSSQLParser::AtTextEnd() const {
 
 void TMSSQLParser::ParseInChildParser(const std::string& aText) {
   // Dynamic SQL in a body runs when the body runs.
-  if (child_ == nullptr || in_body_) return;
+  if (!child_wanted_ || in_body_) return;
+  if (child_ == nullptr) {
+    // The child reads statements held in strings (dynamic SQL) into the same
+    // model; it never has a child of its own.
+    child_ = NewChildParser();
+    child_->owner_ = this;
+  }
   TMSSQLParser& child = *child_;
   child.OnErrorMessage = OnErrorMessage;
   child.OnLogNextLine = OnLogNextLine;
@@ -227,6 +238,7 @@ bool TMSSQLParser::IsStatementStartWord() const {
 
 bool TMSSQLParser::ParseStatement(TDbObj* aObj) {
   if (Sy == kSyTerm || AtTextEnd()) return true;
+  if (ParseDialectStatement(aObj)) return true;
   bool known = true;
   if (!IsStatementStart()) {
     ErrMsg(std::string(tsql_text::kUnknownStatement) + SyResWord);
@@ -438,6 +450,7 @@ void TMSSQLParser::ParseProcedureCall(TDbObj* aObj, bool aAfterExec) {
     ReadObjectName(dboProcedure);
   }
   const std::string name = AsciiLower(IdentObjName);
+  if (ParseDialectProcedure(name, aObj)) return;
   if (name == "sp_addtype") return ParseAddType();
   if (name == "sp_bindrule") return ParseBindRule();
   if (name == "sp_addextendedproperty") return ParseAddExtendedProperty();
@@ -579,7 +592,8 @@ void TMSSQLParser::ParseSetStatement(TDbObj* aObj) {
       } else if (IsIdent("REPEATABLE")) {
         NextSymbol();
         CheckNext(kRead);
-      } else if (IsIdent("SERIALIZABLE") || IsIdent("SNAPSHOT")) {
+      } else if (IsIdent("SERIALIZABLE") || IsIdent("SNAPSHOT") ||
+                 (Sy == kSyInteger && traits_.NumberedIsolationLevels)) {
         NextSymbol();
       } else {
         ErrMsg(tsql_text::kUnknownIsolationLevel);
@@ -667,6 +681,7 @@ void TMSSQLParser::ParseSetStatement(TDbObj* aObj) {
 
 void TMSSQLParser::ParseCreate(TDbObj* /*aObj*/) {
   NextSymbol();
+  if (ParseDialectCreate()) return;
   if (Sy == kOr) {
     // CREATE OR ALTER: replaces an object of that name, as ALTER does.
     NextSymbol();

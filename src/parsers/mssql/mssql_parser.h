@@ -67,6 +67,22 @@ struct TTSqlTraits {
   // The child parser (statements in string literals) is made whenever the
   // parser has a model; false: only when it has a reader.
   bool ChildWithModel;
+  // A body records the tables, views and routines it reads, a trigger
+  // depends on its table and an index on the view it indexes; false: only
+  // the column bindings link objects.
+  bool BodyDependencies;
+  // A ";" with no statement is passed over in a BEGIN ... END block; false:
+  // only one directly after a statement is.
+  bool LooseSemicolons;
+  // An object's owner is its schema; false: only its OwnUser.
+  bool OwnerIsSchema;
+  // SET TRANSACTION ISOLATION LEVEL also takes the level's number.
+  bool NumberedIsolationLevels;
+  // ALTER TABLE ... DROP name drops a column; false: a constraint.
+  bool BareDropIsColumn;
+  // Blanks at the ends of a body's lines are dropped; false: the body is
+  // kept as written.
+  bool TrimBodyLines;
 };
 
 class TMSSQLParser : public TCustomSQLParser {
@@ -98,7 +114,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // constraint's stored body ("((0))" becomes "(0)"), a rule's or bound
   // default's, view's, routine's or trigger's CREATE text (Text) into that
   // object.
-  void ParseObjText(TDbObj* aObj);
+  virtual void ParseObjText(TDbObj* aObj);
   // Begins a reader's run: QUOTED_IDENTIFIER off, nothing of an earlier run
   // left for the second pass.
   void StartRun();
@@ -155,7 +171,7 @@ class TMSSQLParser : public TCustomSQLParser {
   // One statement; aObj is the routine, trigger or view whose body is read
   // (nil at script level). False when the statement was unknown.
   bool ParseStatement(TDbObj* aObj);
-  bool IsStatementStart() const;
+  virtual bool IsStatementStart() const;
   // A word that begins a statement (not a name: a name may be a procedure's).
   bool IsStatementStartWord() const;
   // CREATE, DROP, EXEC, GRANT ...: a statement that may change the model.
@@ -167,6 +183,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // A member of the family with its own traits.
   TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTraits);
   const TTSqlTraits& Traits() const { return traits_; }
+
+  // The schema of the last name read: its owner, where owners are schemas.
+  std::string OwnerSchema() const { return traits_.OwnerIsSchema ? IdentUsrName : std::string(); }
 
   // ---- The model's options the family reads from its own dialect's record
   virtual bool CaseSensitiveNames() const;
@@ -180,6 +199,27 @@ class TMSSQLParser : public TCustomSQLParser {
     std::string Schema;
     std::string Name;
   };
+
+  // A member's own statements and system procedures, tried before the
+  // family's: true when read.
+  virtual bool ParseDialectStatement(TDbObj* /*aObj*/) { return false; }
+  virtual bool ParseDialectProcedure(const std::string& /*aName*/, TDbObj* /*aObj*/) { return false; }
+  // After CREATE: true when the member read the statement.
+  virtual bool ParseDialectCreate() { return false; }
+  // An operand of the member's own (a message function); true when read.
+  virtual bool ParseDialectFactor(TDbObj* /*aObj*/) { return false; }
+  // The clauses after a routine's WITH options; true when the routine has
+  // no body (an external one).
+  virtual bool ParseRoutineClauses(TPrcData& /*aRoutine*/) { return false; }
+  // A foreign key's references once read (its columns may be implied).
+  virtual void CompleteReferences(TCtrData& /*aKey*/) {}
+  // A name the server made up for a constraint is no name of the script's.
+  virtual void CheckConstraintSysName(TCtrData& aConstraint);
+  // DEFAULT of a column definition (the symbol after DEFAULT is current).
+  virtual void ParseColumnDefault(TFldData& aColumn, bool aRegister);
+  // An ALTER TABLE form the family does not know; the symbol after the
+  // table's name is current.
+  virtual void ParseAlterTableOther(const TTableRef& aTable);
 
   // ---- Tables (mssql_tables.cpp); aRegister: the constraints read are
   // filed (false for local temporary and scratch tables)
@@ -231,6 +271,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // GRANT and REVOKE change the model's grants (aBody: in a body, which runs
   // later: read only); DENY is read.
   virtual void ParseGrant(bool aBody);
+  // GRANT privileges [ON object] TO grantee, from the privileges on.
+  void ParseGrantPrivileges(bool aBody);
   virtual void ParseRevoke(bool aBody);
   virtual void ParseDeny();
   // The database's name goes to the connection the script names, its
@@ -253,6 +295,19 @@ class TMSSQLParser : public TCustomSQLParser {
   // Hands a statement held in a string to the child parser, which files
   // what it reads in this parser's model and reports its errors here.
   void ParseInChildParser(const std::string& aText);
+  // A new parser of the same member, for the child.
+  virtual std::unique_ptr<TMSSQLParser> NewChildParser() const;
+
+  // ---- Shared by the members' own statements
+  // A procedure called without EXEC, or after it, with its arguments.
+  void ParseProcedureCall(TDbObj* aObj, bool aAfterExec);
+  void ParseCallArguments(TDbObj* aObj);
+  // Skips to the end of the batch; with aWhat a warning names the statement.
+  void SkipStatement(std::string_view aWhat = {});
+  void ParseExpression(TDbObj* aObj);
+  std::string ReadSimpleExprText();
+  TFldData* FindTableColumn(const TTableRef& aTable, std::string_view aColumn) const;
+  bool in_body_ = false;  // a statement of a body is read: it changes nothing
 
  private:
   // ---- Scanner helpers (mssql_scanner.cpp)
@@ -270,14 +325,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // ALTER or CREATE OR ALTER of a view, routine or trigger.
   void ParseAlterObject();
   void ResetStatementFields();
-  // A procedure called without EXEC, or after it, with its arguments.
-  void ParseProcedureCall(TDbObj* aObj, bool aAfterExec);
-  void ParseCallArguments(TDbObj* aObj);
   void ParseOneLineStatement();
   // BULK INSERT, MERGE, THROW: read to the statement's end, one warning.
   void ParseUnreadStatement();
-  // Skips to the end of the batch; with aWhat a warning names the statement.
-  void SkipStatement(std::string_view aWhat = {});
   // From the current word on: it, the keywords after it and the name that
   // follows them (DROP TABLE DBO.T), for a warning.
   std::string StatementWords();
@@ -289,12 +339,13 @@ class TMSSQLParser : public TCustomSQLParser {
   // ---- Expressions read as text
   void SkipSimpleExpr() { ParseSimpleExpr(nullptr); }
   void SkipParenthesized();
-  std::string ReadSimpleExprText();
   // To the next ";" outside parentheses, or the end of the batch.
   std::string ReadTextToStatementEnd();
   // The source from a symbol's start to the end of the last symbol read,
   // trimmed: comments after that symbol are not part of it.
   std::string TextFrom(int aBegPos) const;
+  // A view's, routine's or trigger's body from aBegPos as the model keeps it.
+  std::string BodyText(int aBegPos) const;
 
   // ---- Tables (mssql_tables.cpp)
   void ParseTableElements(TTblData& aTable, bool aRegister);
@@ -309,7 +360,6 @@ class TMSSQLParser : public TCustomSQLParser {
   bool ParenthesisFollows() const;
   void MakeKeyColumnsNotNull(const TCtrData& aKey, const TTableRef& aTable);
   TUDAction ReadFkAction();
-  TFldData* FindTableColumn(const TTableRef& aTable, std::string_view aColumn) const;
   void ParseAlterTableAdd(const TTableRef& aTable, bool aWithCheck, bool aWithNoCheck);
   void ParseAlterColumn(const TTableRef& aTable);
   void ParseAlterTableDrop(const TTableRef& aTable);
@@ -361,7 +411,6 @@ class TMSSQLParser : public TCustomSQLParser {
   void SkipToStatementEnd(bool aDropIsAClause = false);
   void SkipDataType();
   bool IsExprStart() const;
-  void ParseExpression(TDbObj* aObj);
   void ParseRelation(TDbObj* aObj);
   void ParseCondition(TDbObj* aObj);
   void ParseSubqueryOrList(TDbObj* aObj);
@@ -421,6 +470,7 @@ class TMSSQLParser : public TCustomSQLParser {
 
   TTSqlTraits traits_;
   std::unique_ptr<TMSSQLParser> child_;  // owned: reads statements held in strings
+  bool child_wanted_ = false;            // this parser reads statements held in strings
   TMSSQLParser* owner_ = nullptr;        // not owned: in a child parser, its owner
   TObject* statement_ = nullptr;         // not owned: the executor's record of the last batch
   bool quoted_ident_ = false;
@@ -429,8 +479,7 @@ class TMSSQLParser : public TCustomSQLParser {
   bool bodies_pending_ = false;   // a script was read since the last second pass
   int nest_depth_ = 0;            // levels of the body readers now open
   bool too_deep_ = false;         // "Nesting too deep." reported: the batch is not read on
-  bool quiet_ = false;
-  bool in_body_ = false;          // a statement of a body is read: it changes nothing            // the second pass: messages were given by the first
+  bool quiet_ = false;            // the second pass: messages were given by the first
   int st_line_ = 1, st_col_ = 1;  // where the statement being read begins
   int sy_end_ = 1;                // 1-based index after the current symbol's last character
   int prev_sy_end_ = 1;           // the same of the symbol before it

@@ -121,7 +121,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTable) {
   if (aTable == nullptr || Sy != kSyLParen) {
     ReadObjectName(dboTable);
     table->OwnUser = IdentUsrName;
-    table->SetSchema(IdentUsrName);
+    table->SetSchema(OwnerSchema());
     table->SetObjName(IdentObjName);
     // #name is the connection's own table and never part of the schema;
     // ##name is global and is.
@@ -415,27 +415,30 @@ std::string TMSSQLParser::ReadDefaultExpr() {
   return StripDoubleParens(ReadSimpleExprText());
 }
 
+void TMSSQLParser::ParseColumnDefault(TFldData& aColumn, bool aRegister) {
+  const std::string value = ReadDefaultExpr();
+  if (value.empty()) return;
+  if (!aRegister) {
+    // A table that is no part of the schema keeps its default with the
+    // column: a constraint would alter a table the script lacks.
+    aColumn.SetDefValue(value);
+    return;
+  }
+  auto constraint = NewConstraint(column_table_);
+  constraint->SetctType(ctDefault);
+  constraint->Flds.Add(aColumn.ObjName());
+  constraint->Body = Parenthesized(value);
+  aColumn.SetDefValue({});
+  FileObject(std::move(constraint));
+}
+
 void TMSSQLParser::ParseColumnOptions(TFldData& aColumn, bool aRegister) {
   for (;;) {
     switch (Sy) {
-      case kDefault: {
+      case kDefault:
         NextSymbol();
-        const std::string value = ReadDefaultExpr();
-        if (value.empty()) break;
-        if (!aRegister) {
-          // A table that is no part of the schema keeps its default with
-          // the column: a constraint would alter a table the script lacks.
-          aColumn.SetDefValue(value);
-          break;
-        }
-        auto constraint = NewConstraint(column_table_);
-        constraint->SetctType(ctDefault);
-        constraint->Flds.Add(aColumn.ObjName());
-        constraint->Body = Parenthesized(value);
-        aColumn.SetDefValue({});
-        FileObject(std::move(constraint));
+        ParseColumnDefault(aColumn, aRegister);
         break;
-      }
       case kConstraint:
         ParseNamedConstraint(aRegister, nullptr, false, false, &aColumn, column_table_);
         break;
@@ -609,8 +612,9 @@ void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aCo
       NextSymbol();
       ReadObjectName(dboTable);
       c.SetRefTblName(IdentObjName);
-      c.SetRefSchema(IdentUsrName.empty() ? c.Schema() : IdentUsrName);
+      c.SetRefSchema(OwnerSchema().empty() ? c.Schema() : OwnerSchema());
       if (Sy == kSyLParen) ReadColumnList(&c.RefFlds);
+      CompleteReferences(c);
     }
     while (Sy == kOn) {
       NextSymbol();
@@ -641,9 +645,13 @@ void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aCo
     c.FillFactor = c.IndexOptions.FillFactor;
   }
   ReadFileGroup(c.FileGroup);
-  c.MSSQLCheckSysName();
+  CheckConstraintSysName(c);
   DoLogNextLine(std::string(tsql_text::kLogConstraint) + c.ObjName());
   if (aRegister) FileObject(std::move(aConstraint));
+}
+
+void TMSSQLParser::CheckConstraintSysName(TCtrData& aConstraint) {
+  aConstraint.MSSQLCheckSysName();
 }
 
 // ---- ALTER TABLE
@@ -651,7 +659,7 @@ void TMSSQLParser::ParseConstraint(bool aRegister, std::unique_ptr<TCtrData> aCo
 void TMSSQLParser::ParseAlterTable() {
   NextSymbol();
   ReadObjectName(dboTable);
-  TTableRef table{nullptr, IdentUsrName, IdentObjName};
+  TTableRef table{nullptr, OwnerSchema(), IdentObjName};
   if (Objs != nullptr)
     table.Table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(table.Schema, table.Name)));
   const TTableRef outer_table = column_table_;
@@ -703,26 +711,28 @@ void TMSSQLParser::ParseAlterTable() {
       NextSymbol();
       if (Sy == kSyLParen) SkipParenthesized();
       break;
-    default:
-      if (IsIdent("ENABLE") || IsIdent("DISABLE")) {
-        NextSymbol();
-        CheckNext(kTrigger);
-        if (Sy == kAll) {
-          NextSymbol();
-          break;
-        }
-        CheckNext(kSyIdent);
-        while (Sy == kSyComma) {
-          NextSymbol();
-          CheckNext(kSyIdent);
-        }
-        break;
-      }
-      ErrMsg(tsql_text::kUnknownAlterTable);
-      NextSymbol();
-      break;
+    default: ParseAlterTableOther(table); break;
   }
   column_table_ = outer_table;
+}
+
+void TMSSQLParser::ParseAlterTableOther(const TTableRef& /*aTable*/) {
+  if (IsIdent("ENABLE") || IsIdent("DISABLE")) {
+    NextSymbol();
+    CheckNext(kTrigger);
+    if (Sy == kAll) {
+      NextSymbol();
+      return;
+    }
+    CheckNext(kSyIdent);
+    while (Sy == kSyComma) {
+      NextSymbol();
+      CheckNext(kSyIdent);
+    }
+    return;
+  }
+  ErrMsg(tsql_text::kUnknownAlterTable);
+  NextSymbol();
 }
 
 void TMSSQLParser::ParseAlterTableAdd(const TTableRef& aTable, bool aWithCheck, bool aWithNoCheck) {
@@ -806,7 +816,7 @@ void TMSSQLParser::ParseAlterColumn(const TTableRef& aTable) {
 }
 
 void TMSSQLParser::ParseAlterTableDrop(const TTableRef& aTable) {
-  bool columns = false;
+  bool columns = traits_.BareDropIsColumn;
   for (;;) {
     if (Sy == kColumn) {
       columns = true;

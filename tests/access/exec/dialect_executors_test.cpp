@@ -484,6 +484,9 @@ TEST_F(RecordedExecTest, WithoutAParserLoadScriptSaysSoAndLoadsNothing) {
   };
   for (const Case& c : {Case{dbSybaseASE, "Sybase ASE"}}) {
     SCOPED_TRACE(c.Dialect);
+    // A build without the dialect's parser: the fixture registers the
+    // standard ones again for the next test.
+    RegisterScriptLoadParser(c.Db, {});
     errors.clear();
     auto exec = Make(c.Db);
     exec->Add("create table OLD (ID integer)", stStatement);

@@ -251,8 +251,20 @@ TEST(DialectScriptExtractTest, EachDialectWithoutAParserSaysSoAndReadsNothing) {
   };
   test::TScriptFolder dir;
   const std::string file = dir.Write("a.sql", "TABLE T;");
+  // A build without the dialect's parser: a registration made by another
+  // test of this program is taken away while the case runs, and given back.
+  struct TWithoutParser {
+    explicit TWithoutParser(TDatabaseType aDb) : Db(aDb) {
+      if (const TScriptLoadParser* own = FindScriptLoadParser(aDb)) Own = *own;
+      RegisterScriptLoadParser(aDb, {});
+    }
+    ~TWithoutParser() { RegisterScriptLoadParser(Db, Own); }
+    TDatabaseType Db;
+    TScriptLoadParser Own;
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Class);
+    const TWithoutParser without(c.Db);
     TDBStructure holder;
     std::unique_ptr<TCustomScriptExtract> reader = c.Make();
     Lines errors;

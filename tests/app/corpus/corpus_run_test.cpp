@@ -1162,6 +1162,16 @@ TEST_P(ModelLevelPairs, MSSQLConverge) {
   RunShard(cases, rig, "mssql", 1);
 }
 
+TEST_P(ModelLevelPairs, ASEConverge) {
+  std::vector<TCase> cases = ModelLevelCases(
+      "ase", {CorpusRoot() / "ase-spring-batch", CorpusRoot() / "ase-spring-session", CorpusRoot() / "ase-quartz"});
+  ASSERT_FALSE(cases.empty() && testing_live::Env("QLN_CORPUS_ONLY").empty()) << "no Sybase ASE pair in the corpus";
+  // A target script may end with ";" and no "go": the update script read
+  // after it begins a batch of its own.
+  TScriptOnlyRig rig(TDatabaseType::dbSybaseASE, "no Sybase ASE server here", "\ngo\n");
+  RunShard(cases, rig, "ase", 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shard, FirebirdPairs, ::testing::Range(0, kFirebirdShards));
 INSTANTIATE_TEST_SUITE_P(Shard, PostgreSQLPairs, ::testing::Range(0, kPostgreSQLShards));
 INSTANTIATE_TEST_SUITE_P(Shard, MySQLPairs, ::testing::Range(0, kMySQLShards));

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -14,8 +15,10 @@
 #include "core/model/field.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/options/ase_options.h"
 #include "core/model/rule.h"
 #include "core/model/table.h"
+#include "parsers/ase/ase_parser.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "rtl/text.h"
 
@@ -39,13 +42,20 @@ struct TMSMessage {
   }
 };
 
-class TMSParse {
+// A member of the T-SQL family: TMSSQLParser or TASEParser.
+template <class TParser>
+class TTSqlParse {
  public:
   // Parses `script` (lines split at "\n") into Model; the second pass and
   // the links run at the end, as they do for a script without reader.
-  explicit TMSParse(std::string_view script = {}, bool case_sensitive = false) {
-    Model.SetDatabaseType(TDatabaseType::dbMSSQL);
-    Model.MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = case_sensitive;
+  explicit TTSqlParse(std::string_view script = {}, bool case_sensitive = false) {
+    if constexpr (std::is_same_v<TParser, TASEParser>) {
+      Model.SetDatabaseType(TDatabaseType::dbSybaseASE);
+      Model.ASEServerOptions().ASECompareOptions().CaseSensitiveIdentifiers = case_sensitive;
+    } else {
+      Model.SetDatabaseType(TDatabaseType::dbMSSQL);
+      Model.MSSQLServerOptions().MSSQLCompareOptions().CaseSensitiveIdentifiers = case_sensitive;
+    }
     Parser.OnErrorMessage = [this](TObject*, const std::string& text) { Events.push_back(text); };
     Parser.OnLogNextLine = [this](TObject*, const std::string& text) { Log.push_back(text); };
     Parser.OnAddStatement = [this](TObject*, const std::string& text, TStatType type, const std::string& name,
@@ -94,11 +104,14 @@ class TMSParse {
   }
 
   TObjs Model;
-  TMSSQLParser Parser{nullptr};
+  TParser Parser{nullptr};
   std::vector<TMSBatch> Batches;
   std::vector<std::string> Events;
   std::vector<std::string> Log;
 };
+
+using TMSParse = TTSqlParse<TMSSQLParser>;
+using TASEParse = TTSqlParse<TASEParser>;
 
 // Whether `obj` uses `used` (a dependency link from obj to it).
 inline bool Uses(const TDbObj& obj, const TDbObj* used) {

@@ -7,6 +7,7 @@
 
 #include "parsers/framework/test_parsers.h"
 #include "parsers/mssql/mssql_parse.h"
+#include "parsers/mssql/tsql_family_cases.h"
 
 namespace qln::test {
 namespace {
@@ -15,17 +16,6 @@ using enum TMsgType;
 using Lines = std::vector<std::string>;
 
 // ---- Symbols
-
-struct TSqlScanCase {
-  const char* Name;
-  std::string Text;
-  std::string Symbols;
-  bool QuotedIdent = false;
-};
-
-void PrintTo(const TSqlScanCase& c, std::ostream* os) {
-  *os << c.Name << ": \"" << c.Text << "\"";
-}
 
 class TSqlScanTest : public ::testing::TestWithParam<TSqlScanCase> {};
 
@@ -39,29 +29,10 @@ TEST_P(TSqlScanTest, GivesTheSymbols) {
   EXPECT_EQ(p.MsgManager().Count(), 0u) << p.MsgManager().Messages(0).Msg;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TSql, TSqlScanTest,
-    ::testing::Values(
-        TSqlScanCase{"BracketedNameKeepsItsCaseAndBlanks", "[My Table] my_table", "I:My Table I:MY_TABLE"},
-        TSqlScanCase{"DoubledBracketInBrackets", "[a]]b] [x.y]", "I:a]b I:x.y"},
-        TSqlScanCase{"TemporaryNames", "#t ##g @v @@ROWCOUNT", "I:#t I:##g I:@V I:@@ROWCOUNT"},
-        TSqlScanCase{"UnicodeStringAndPlainString", "N'abc' n'x' 'y'", "S:abc S:x S:y"},
-        TSqlScanCase{"BinaryLiteralIsAString", "0x1F 0XaB 0", "S:1F S:aB N:0"},
-        TSqlScanCase{"MoneyIsANumber", "$10 $1.5 $a", "N:10 F:1.5 I:$A"},
-        TSqlScanCase{"Label", "lbl: x", "K208:LBL I:X"},
-        TSqlScanCase{"DoubleColonIsNoLabel", "a::b", "I:A K209: I:B"},
-        TSqlScanCase{"EndConversationIsOneSymbol", "END CONVERSATION @h", "K212:END I:@H"},
-        TSqlScanCase{"EndAlone", "END CONVERSATIONS", "K126:END I:CONVERSATIONS"},
-        TSqlScanCase{"NestedComment", "/* a /* b */ c */ SELECT 1", "K175:SELECT N:1"},
-        TSqlScanCase{"LineComment", "a -- b\r\nc", "I:A I:C"},
-        TSqlScanCase{"OperatorsWithBlanks", "a ! = b !< c ! > d *= e = * f",
-                     "I:A 22 I:B K153: I:C K154: I:D K156: I:E K155: I:F"},
-        TSqlScanCase{"OneCharacterOperators", "| ^ ~ { } ||", "K150: K151: K152: K210: K211: 17"},
-        TSqlScanCase{"DoubleQuotesAreAStringWhenOff", "\"my col\"", "S:my col"},
-        TSqlScanCase{"DoubleQuotesAreANameWhenOn", "\"my col\"", "I:my col", true},
-        TSqlScanCase{"CyrillicAndLatinLetters", "\xD0\x98\xD0\xBC\xD1\x8F \xC3\xA9t\xC3\xA9",
-                     "I:\xD0\x98\xD0\xBC\xD1\x8F I:\xC3\xA9T\xC3\xA9"}),
-    [](const ::testing::TestParamInfo<TSqlScanCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(TSql, TSqlScanTest, ::testing::ValuesIn(TSqlScanCases()),
+                         [](const ::testing::TestParamInfo<TSqlScanCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST(TSqlScanTest, AUnicodeStringIsMarked) {
   TMSSQLParser p(nullptr);
@@ -129,16 +100,6 @@ TEST(TSqlNameTest, CaseSensitiveIdentifiersKeepTheCaseWritten) {
 
 // ---- Batches
 
-struct TBatchCase {
-  const char* Name;
-  std::string Script;
-  Lines Batches;
-};
-
-void PrintTo(const TBatchCase& c, std::ostream* os) {
-  *os << c.Name;
-}
-
 class TSqlBatchTest : public ::testing::TestWithParam<TBatchCase> {};
 
 TEST_P(TSqlBatchTest, SplitsTheScriptIntoItsBatches) {
@@ -150,29 +111,10 @@ TEST_P(TSqlBatchTest, SplitsTheScriptIntoItsBatches) {
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TSql, TSqlBatchTest,
-    ::testing::Values(
-        TBatchCase{"GoAlone", "SET NOCOUNT ON\nGO\nSET NOCOUNT OFF", {"SET NOCOUNT ON", "SET NOCOUNT OFF"}},
-        TBatchCase{"GoWithTrailingBlanks",
-                   "SET NOCOUNT ON\ngo  \nSET NOCOUNT OFF",
-                   {"SET NOCOUNT ON", "SET NOCOUNT OFF"}},
-        TBatchCase{"GoAtTheEnd", "SET NOCOUNT ON\nGO", {"SET NOCOUNT ON"}},
-        TBatchCase{"EmptyBatches", "GO\nGO\n/* only a comment */\nGO\nSET NOCOUNT ON\n", {"SET NOCOUNT ON"}},
-        TBatchCase{"GoAfterEnd",
-                   "BEGIN\n SELECT 1\nEND GO\nSET NOCOUNT ON",
-                   {"BEGIN\n SELECT 1\nEND", "SET NOCOUNT ON"}},
-        TBatchCase{"GotoIsNoBatchEnd", "GOTO lbl\nlbl:\nSET NOCOUNT ON", {"GOTO lbl\nlbl:\nSET NOCOUNT ON"}},
-        TBatchCase{"BracketedGoIsAName",
-                   "CREATE TABLE t ([GO] int,\n[go] int)\nGO",
-                   {"CREATE TABLE t ([GO] int,\n[go] int)"}},
-        TBatchCase{"QuotedGoIsAName",
-                   "SET QUOTED_IDENTIFIER ON\nGO\nCREATE TABLE t (\n\"GO\" int)",
-                   {"SET QUOTED_IDENTIFIER ON", "CREATE TABLE t (\n\"GO\" int)"}},
-        TBatchCase{"SemicolonsSeparateStatementsOfOneBatch",
-                   ";CREATE TABLE t (a int);;\nCREATE TABLE u (b int);",
-                   {";CREATE TABLE t (a int);;\nCREATE TABLE u (b int);"}}),
-    [](const ::testing::TestParamInfo<TBatchCase>& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(TSql, TSqlBatchTest, ::testing::ValuesIn(TSqlBatchCases()),
+                         [](const ::testing::TestParamInfo<TBatchCase>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 TEST(TSqlBatchTest, ABracketedGoIsAColumn) {
   TMSParse p("CREATE TABLE t ([GO] int)\nGO\nSET QUOTED_IDENTIFIER ON\nGO\nCREATE TABLE u (\"GO\" int)");
@@ -229,13 +171,15 @@ TEST(TSqlBatchTest, OneLineStatementsReadWithoutMessages) {
 
 TEST(TSqlBatchTest, ServerObjectsPassAndASystemProcedureIsNamed) {
   TMSParse p(
-      "CREATE CERTIFICATE c WITH SUBJECT = 'x'\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u FOR LOGIN l\nGO\n"
+      "CREATE CERTIFICATE c WITH SUBJECT = 'x'\nGO\nCREATE LOGIN l WITH PASSWORD = 'x'\nGO\nCREATE USER u "
+      "FOR LOGIN l\nGO\n"
       "IF 1 = 1 CREATE TABLE inner_t (a int)\nGO\nEXEC sp_addrolemember 'r', 'u'\nGO\n"
       "INSERT INTO t VALUES (1)\nGO\nCREATE TABLE t (a int)");
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   // A system procedure may change rights or settings the model does not hold.
-  EXPECT_EQ(p.Messages(mt_Wrn),
-            (std::vector<TMSMessage>{{"Statement not read into the model: EXEC SP_ADDROLEMEMBER", 9, mt_Wrn}}));
+  EXPECT_EQ(
+      p.Messages(mt_Wrn),
+      (std::vector<TMSMessage>{{"Statement not read into the model: EXEC SP_ADDROLEMEMBER", 9, mt_Wrn}}));
   EXPECT_EQ(p.Batches.size(), 7u);
   // A statement under IF in the script runs as the script does.
   EXPECT_NE(p.Table("DBO.INNER_T"), nullptr);
