@@ -23,6 +23,7 @@
 // (indexes to dependencies and the parse step).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,8 @@
 #include "core/vocabulary/types.h"
 
 namespace qln {
+
+enum class TConstraintType : std::uint8_t;
 
 class TDbObj;
 class TFldData;
@@ -105,6 +108,7 @@ class TMSSQLDBExtract : public TCustomDBExtract {
   void ReadIndices();
   void ReadPrimaryKeys();
   void ReadUniques();
+  void ReadKeyRows(TConstraintType aType, const char* aNameColumn, bool aY2000);
   void ReadForeignKeys();
   void ReadChecks();
   void ReadDefaultConstraints();

@@ -227,6 +227,33 @@ void TMSSQLDBExtract::ReadHelpIndexKeys(TCtrData& aCtr, const std::string& aTabl
   q->Close();
 }
 
+// One primary-key or unique constraint per row of the open query. The help
+// procedure is called with the table as the server names it, with its schema
+// on 2005+: the stored (upper-cased) name alone fails outside dbo and on a
+// case-sensitive collation, and would end the read.
+void TMSSQLDBExtract::ReadKeyRows(TConstraintType aType, const char* aNameColumn, bool aY2000) {
+  for (; !Query().Eof(); Query().Next()) {
+    auto key = std::make_unique<TCtrData>(&Model());
+    key->SetctType(aType);
+    key->ObjID = Int(Query(), "ID");
+    const std::string name = Str(Query(), aNameColumn), table = Str(Query(), "TABLE_NAME");
+    const std::string schema = Str(Query(), "SCH_NAME");
+    key->SetObjName(name);
+    key->SetTblName(table);
+    key->SetSchema(schema);
+    key->FillFactor = Int(Query(), "ORIGFILLFACTOR");
+    key->Clustered = Int(Query(), "INDID") == 1;
+    key->MsQuotedIdent = Flag(Query(), "QI");
+    key->MsAnsiNulls = Flag(Query(), "AN");
+    ReadHelpIndexKeys(
+        *key, aY2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table), name);
+    key->MSSQLCheckSysName();
+    FullLog(key->Def());
+    AddObj(std::move(key));
+    DoProcessMessages();
+  }
+}
+
 void TMSSQLDBExtract::ReadPrimaryKeys() {
   LogExtracting("primary keys");
   const bool y2000 = Is2000();
@@ -246,26 +273,7 @@ void TMSSQLDBExtract::ReadPrimaryKeys() {
                "join sys.indexes i on i.object_id = o.parent_object_id and i.index_id = o.unique_index_id",
                "left join sys.schemas s on s.schema_id = t.schema_id", "where o.type = " + Lit("PK"),
                "and coalesce(o.is_ms_shipped, 0) <> 1", "order by t.name, o.name"});
-  for (; !Query().Eof(); Query().Next()) {
-    auto key = std::make_unique<TCtrData>(&Model());
-    key->SetctType(TConstraintType::ctPKey);
-    key->ObjID = Int(Query(), "ID");
-    const std::string name = Str(Query(), "PK_NAME"), table = Str(Query(), "TABLE_NAME");
-    const std::string schema = Str(Query(), "SCH_NAME");
-    key->SetObjName(name);
-    key->SetTblName(table);
-    key->SetSchema(schema);
-    key->FillFactor = Int(Query(), "ORIGFILLFACTOR");
-    key->Clustered = Int(Query(), "INDID") == 1;
-    key->MsQuotedIdent = Flag(Query(), "QI");
-    key->MsAnsiNulls = Flag(Query(), "AN");
-    ReadHelpIndexKeys(
-        *key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table), name);
-    key->MSSQLCheckSysName();
-    FullLog(key->Def());
-    AddObj(std::move(key));
-    DoProcessMessages();
-  }
+  ReadKeyRows(TConstraintType::ctPKey, "PK_NAME", y2000);
   CloseQuery();
 }
 
@@ -276,30 +284,7 @@ void TMSSQLDBExtract::ReadUniques() {
              "from sysobjects o", "left join sysobjects t on t.id = o.parent_obj",
              "left join sysindexes i on i.name = o.name", "left join sysusers u on u.uid = t.uid",
              "where o.xtype = " + Lit("UQ"), "and " + NotShipped("t.id"), "order by t.name, o.name"});
-  const bool y2000 = Is2000();
-  for (; !Query().Eof(); Query().Next()) {
-    auto key = std::make_unique<TCtrData>(&Model());
-    key->SetctType(TConstraintType::ctUnique);
-    key->ObjID = Int(Query(), "ID");
-    const std::string name = Str(Query(), "UQ_NAME"), table = Str(Query(), "TABLE_NAME");
-    const std::string schema = Str(Query(), "SCH_NAME");
-    key->SetObjName(name);
-    key->SetTblName(table);
-    key->SetSchema(schema);
-    key->FillFactor = Int(Query(), "ORIGFILLFACTOR");
-    key->Clustered = Int(Query(), "INDID") == 1;
-    key->MsQuotedIdent = Flag(Query(), "QI");
-    key->MsAnsiNulls = Flag(Query(), "AN");
-    // The table as the server names it, with its schema on 2005+: the stored
-    // (upper-cased) name alone fails outside dbo and on a case-sensitive
-    // collation, and would end the read.
-    ReadHelpIndexKeys(
-        *key, y2000 ? key->QuoteIdent(table) : key->QuoteIdent(schema) + "." + key->QuoteIdent(table), name);
-    key->MSSQLCheckSysName();
-    FullLog(key->Def());
-    AddObj(std::move(key));
-    DoProcessMessages();
-  }
+  ReadKeyRows(TConstraintType::ctUnique, "UQ_NAME", Is2000());
   CloseQuery();
 }
 

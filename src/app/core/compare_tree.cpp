@@ -19,6 +19,7 @@
 #include "core/model/role.h"
 #include "core/model/table.h"
 #include "core/model/view.h"
+#include "app/core/tree_rows.h"
 
 namespace qln {
 
@@ -178,15 +179,8 @@ std::string TObjListGroup::Caption() const {
 
 int TCompareTreeNode::Row() const {
   if (Parent == nullptr) return 0;
-  const auto& siblings = Parent->Children;
-  if (row_hint_ < siblings.size() && siblings[row_hint_].get() == this) return static_cast<int>(row_hint_);
-  // The level was built, sorted or changed since: one pass sets every sibling's place.
-  int row = 0;
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    siblings[i]->row_hint_ = i;
-    if (siblings[i].get() == this) row = static_cast<int>(i);
-  }
-  return row;
+  return RowAmongSiblings(Parent->Children, this,
+                          [](const TCompareTreeNode& node) -> std::size_t& { return node.row_hint_; });
 }
 
 TCompareTreeNode* TCompareTreeNode::AddChild(TDbObj* obj, int state, bool first) {

@@ -7,6 +7,7 @@
 #include "app/core/qt_text.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
+#include "app/core/tree_rows.h"
 
 namespace qln {
 
@@ -56,15 +57,8 @@ void SortNodes(TUpdNode& node, const QCollator& collator) {
 
 int TUpdNode::Row() const {
   if (Parent == nullptr) return 0;
-  const auto& siblings = Parent->Children;
-  if (row_hint_ < siblings.size() && siblings[row_hint_].get() == this) return static_cast<int>(row_hint_);
-  // The level was built, sorted or changed since: one pass sets every sibling's place.
-  int row = 0;
-  for (std::size_t i = 0; i < siblings.size(); ++i) {
-    siblings[i]->row_hint_ = i;
-    if (siblings[i].get() == this) row = static_cast<int>(i);
-  }
-  return row;
+  return RowAmongSiblings(Parent->Children, this,
+                          [](const TUpdNode& node) -> std::size_t& { return node.row_hint_; });
 }
 
 TUpdNode* TUpdNode::Add(std::unique_ptr<TUpdNode> child) {
