@@ -537,7 +537,7 @@ TEST(MySQLParserTest, WarnsOfWhatItDoesNotReadAndGoesOn) {
   EXPECT_EQ(warnings, (std::vector<std::string>{"Statement at line 1 read to its terminator: GRANT",
                                                 "Statement at line 2 read to its terminator: CREATE SEQUENCE",
                                                 "Partitioning not compared, table read without it: t"}));
-  EXPECT_EQ(p.reported.size(), 3u);
+  EXPECT_EQ(p.reported.size(), 4u);
 }
 
 TEST(MySQLParserTest, BrokenScriptsEndWithoutCrashOrHang) {
