@@ -153,6 +153,10 @@ void MakeStored(TFldData& f) {
   f.Body.clear();
   f.SourceColumns.clear();
   f.Persisted = false;
+  // A generation expression is in the master's dialect too; an identity
+  // keeps its Generated mark (ALWAYS or BY DEFAULT).
+  f.GeneratedAs.clear();
+  if (!f.Identity) f.Generated = '\0';
 }
 
 void KeepPrecisionOfExactNumbers(TFldData& f) {

@@ -49,8 +49,8 @@ std::string StripEnclosingParens(std::string_view text);
 // set of its own, the database's is. `db_char_set` is the master database's.
 bool HoldsUnicodeText(const TFldData& f, TDatabaseType from, std::string_view db_char_set);
 
-// A computed column becomes a stored one of its type (the expression is in
-// the master's dialect and is not translated).
+// A computed or generated column becomes a stored one of its type (the
+// expression is in the master's dialect and is not translated).
 void MakeStored(TFldData& f);
 
 // Precision and scale stay only where the type is written with them

@@ -16,13 +16,38 @@ namespace qln {
 
 namespace {
 
+// The master column's whole definition with its COMMENT clause.
+std::string ColumnDefinition(const TFldData& m) {
+  const std::string comment =
+      m.Description.empty() ? std::string() : " COMMENT " + DBQuotedStr(m.Description, TDatabaseType::dbMySQL);
+  return m.MySQLFldTypeDef(comment);
+}
+
 // "ALTER TABLE t MODIFY COLUMN c <definition> [COMMENT '...']" for the master
 // column m, the names quoted (a keyword such as ORDER fails unquoted).
 std::string ModifyColumn(const TQuillon& Quillon, const TFldData& m) {
-  const std::string comment =
-      m.Description.empty() ? std::string() : " COMMENT " + DBQuotedStr(m.Description, TDatabaseType::dbMySQL);
   return "ALTER TABLE " + m.AlterTableRef() + " MODIFY COLUMN " + Quillon.QuoteIdent(m.ObjName()) + " " +
-         m.MySQLFldTypeDef(comment);
+         ColumnDefinition(m);
+}
+
+// "ALTER TABLE t DROP COLUMN c, ADD COLUMN c <definition> AFTER p" (or
+// FIRST): the master column m in the place of the target column t, after the
+// target column before it.
+std::string RemakeColumn(const TQuillon& Quillon, const TFldData& m, const TFldData& t) {
+  std::string place;
+  if (const auto* table = dynamic_cast<const TTblData*>(t.OwnObj)) {
+    const TFldData* previous = nullptr;
+    for (const auto& f : table->Flds) {
+      if (f.get() == &t) {
+        place = previous != nullptr ? " AFTER " + Quillon.QuoteIdent(previous->ObjName()) : " FIRST";
+        break;
+      }
+      if (f->ObjCreated()) previous = f.get();
+    }
+  }
+  const std::string column = Quillon.QuoteIdent(m.ObjName());
+  return "ALTER TABLE " + m.AlterTableRef() + " DROP COLUMN " + column + ", ADD COLUMN " + column + " " +
+         ColumnDefinition(m) + place;
 }
 
 }  // namespace
@@ -30,6 +55,17 @@ std::string ModifyColumn(const TQuillon& Quillon, const TFldData& m) {
 void MySQLAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldData& TFld) {
   if (MFld.TypeDef() == TFld.TypeDef()) return;
   TColumnAlteration c(Quillon, Table, MFld, TFld);
+  if (MFld.GeneratedColumn() != TFld.GeneratedColumn() ||
+      (MFld.GeneratedColumn() && MFld.Persisted != TFld.Persisted)) {
+    // The server modifies a generated column's expression in place, but not
+    // its kind (plain, VIRTUAL, STORED): the column is made anew where it
+    // stands, in one statement, what depends on it taken down first.
+    TFld.DoBeforeDrop();
+    TStatement* remake = c.Add(RemakeColumn(Quillon, MFld, TFld));
+    c.Warn("Remake column: " + c.TableName + "(" + c.ColumnName + ")" + "/", remake);
+    c.FlagViews();
+    return;
+  }
   TStatement* modify = c.Add(ModifyColumn(Quillon, MFld));
   c.Warn("Modify column: " + c.TableName + "(" + c.ColumnName + ")" + "/", modify);
 }

@@ -453,13 +453,58 @@ bool MySQLKeyGoesWithItsColumns(const TCtrData& key) {
   return true;
 }
 
+// MySQL: the master's primary key of the table of a target primary key that
+// keys a kept AUTO_INCREMENT column, when the script is still to add it. The
+// server refuses the drop alone (the column would have no key), so the new
+// key drops the old one in its own ALTER TABLE; nil otherwise.
+TCtrData* MySQLReplacingPrimaryKey(const TCtrData& key) {
+  if (key.DatabaseType() != dbMySQL || key.ctType() != TConstraintType::ctPKey || key.Objs() == nullptr) return nullptr;
+  TCustomObjs* master = key.Objs()->ObjsMaster();
+  const auto* table = dynamic_cast<const TTblData*>(key.Objs()->Tbl.Find(key.TblName()));
+  if (master == nullptr || master == key.Objs() || table == nullptr) return nullptr;
+  const TDbObj* master_table = table->RefObj();
+  if (master_table == nullptr) master_table = master->Tbl.Find(table->ObjKeyDef());
+  const auto* kept = dynamic_cast<const TTblData*>(master_table);
+  if (kept == nullptr) return nullptr;
+  bool auto_increment = false;
+  for (const auto& col : key.Flds) {
+    const TFldData* f = table->FindFld(col.Name);
+    const TFldData* m = kept->FindFld(col.Name);
+    if (f != nullptr && f->AutoInc && m != nullptr && m->AutoInc) auto_increment = true;
+  }
+  if (!auto_increment) return nullptr;
+  for (TDbObj* obj : master->Ctr) {
+    auto* c = dynamic_cast<TCtrData*>(obj);
+    if (c != nullptr && c->ctType() == TConstraintType::ctPKey && !c->CompExclude && !c->ObjCreated() &&
+        !c->Def().empty() && master->Tbl.Find(c->TblName()) == master_table)
+      return c;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+std::string TCtrData::CreateDef() {
+  std::string s = TDbObj::CreateDef();
+  if (drops_primary_key_ && !s.empty()) {
+    const std::string head = AlterTablePrefix() + " ADD ";
+    if (s.starts_with(head)) s = AlterTablePrefix() + " DROP PRIMARY KEY, ADD " + s.substr(head.size());
+  }
+  return s;
+}
 
 void TCtrData::DoDropDependDef() {
   if (!ObjCreated()) return;
   if (MySQLKeyGoesWithItsColumns(*this)) {
     DoBeforeDrop();  // the foreign keys that reference it go first all the same
     SetObjCreated(false);
+    if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) run->Dropped(*this);
+    return;
+  }
+  if (TCtrData* replacing = MySQLReplacingPrimaryKey(*this)) {
+    DoBeforeDrop();
+    SetObjCreated(false);
+    replacing->drops_primary_key_ = true;
     if (TCompareRun* run = Objs() != nullptr ? Objs()->Run() : nullptr) run->Dropped(*this);
     return;
   }

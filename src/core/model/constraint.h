@@ -117,6 +117,9 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   // for the kind.
   std::string Def() const override;
   std::string DropDef() const override;
+  // Def, on MySQL headed by DROP PRIMARY KEY when the key takes the place of
+  // one whose drop was left to it (see DoDropDependDef).
+  std::string CreateDef() override;
 
   // ---- Dependency walk
   // The tables and table columns the constraint uses come first.
@@ -154,6 +157,8 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   std::string IBDropByDefinition() const;
 
   TConstraintType ct_type_ = TConstraintType::ctFKey;
+  // MySQL: the master primary key drops the target's in its own statement.
+  bool drops_primary_key_ = false;
   std::string tbl_name_;
   std::string ref_tbl_name_;
   std::string ref_schema_;

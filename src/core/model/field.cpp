@@ -432,14 +432,21 @@ std::string TFldData::MySQLFldTypeDef(std::string_view comment_clause) const {
   if (Unsigned) s += " UNSIGNED";
   if (ZeroFill) s += " ZEROFILL";
   if (Binary) s += " BINARY";
-  if (!Nullable) s += " NOT NULL";
-  std::string def = DefValue();
-  if (!def.empty()) {
-    // A standard literal is written again with MySQL's escapes.
-    if (def.front() == '\'') def = DBQuotedStr(UnquoteSingle(def), dbMySQL);
-    s += " DEFAULT " + def;
+  if (GeneratedColumn()) {
+    // A generated column has no default of its own; NOT NULL comes after
+    // the expression (MySQL takes it there, MariaDB not at all).
+    s += " GENERATED ALWAYS AS (" + GeneratedAs + (Persisted ? ") STORED" : ") VIRTUAL");
+    if (!Nullable) s += " NOT NULL";
+  } else {
+    if (!Nullable) s += " NOT NULL";
+    std::string def = DefValue();
+    if (!def.empty()) {
+      // A standard literal is written again with MySQL's escapes.
+      if (def.front() == '\'') def = DBQuotedStr(UnquoteSingle(def), dbMySQL);
+      s += " DEFAULT " + def;
+    }
+    if (AutoInc) s += " AUTO_INCREMENT";
   }
-  if (AutoInc) s += " AUTO_INCREMENT";
   s += comment_clause;
   // The column's own check (MariaDB's json_valid of a JSON column among them).
   if (!CheckDef.empty()) s += " CHECK " + CheckDef;

@@ -23,7 +23,6 @@ inline constexpr std::string_view kMissingDefinerInvoker = "Missing: DEFINER / I
 // "Statement at line N read to its terminator: WORD"
 inline constexpr std::string_view kSkippedStatement = "Statement at line ";
 inline constexpr std::string_view kSkippedStatementEnd = " read to its terminator: ";
-inline constexpr std::string_view kGeneratedColumn = "Generated column read as a plain column: ";
 inline constexpr std::string_view kPartitionsLeftOut = "Partitioning not compared, table read without it: ";
 
 inline constexpr std::string_view kLogTable = "Table: ";

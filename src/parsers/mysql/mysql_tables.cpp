@@ -301,6 +301,9 @@ void TMySQLParser::ReadEnumValues(TFldData& aFld) {
 void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
   aFld.Nullable = true;
   aFld.CheckDef.clear();
+  aFld.Generated = '\0';
+  aFld.GeneratedAs.clear();
+  aFld.Persisted = false;
   for (;;) {
     if (Sy == kNot) {
       NextSymbol();
@@ -349,13 +352,19 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
       aFld.Collation = Ident;
       NextSymbol();
     } else if (IsIdent("GENERATED") || Sy == kAs) {
-      // GENERATED ALWAYS AS (expr) VIRTUAL | STORED | PERSISTENT
-      WrnMsg(std::string(mysql_text::kGeneratedColumn) + aFld.ObjName());
+      // [GENERATED ALWAYS] AS (expr) [VIRTUAL | STORED | PERSISTENT]: the
+      // expression in the server's spelling, so a script's (a+b) meets the
+      // catalogue's (`a` + `b`). VIRTUAL is what the server takes when the
+      // kind is not given.
       if (SkipWord("GENERATED")) SkipWord("ALWAYS");
       CheckNext(kAs);
-      if (Sy == kSyLParen) ReadParenText();
-    } else if (!SkipWord("VIRTUAL") && !SkipWord("STORED") && !SkipWord("PERSISTENT") &&
-               !SkipWord("INVISIBLE") && !SkipWord("COMPRESSED") && !SkipWord("SERIAL")) {
+      const std::string expression = ReadCheckCondition();
+      aFld.Generated = 'A';
+      aFld.GeneratedAs = expression.size() >= 2 ? expression.substr(1, expression.size() - 2) : expression;
+      aFld.Persisted = false;
+    } else if (SkipWord("STORED") || SkipWord("PERSISTENT")) {
+      aFld.Persisted = true;  // PERSISTENT is MariaDB's older word for STORED
+    } else if (!SkipWord("VIRTUAL") && !SkipWord("INVISIBLE") && !SkipWord("COMPRESSED") && !SkipWord("SERIAL")) {
       return;
     }
   }

@@ -66,27 +66,9 @@ struct TKnownGap {
   const char* Case;
   const char* Why;
 };
-constexpr const char* kColumnCheck = "a column's own CHECK is written as a table check";
-constexpr const char* kJsonCheck = "the JSON_VALID check MariaDB adds to a JSON column is written as a table check";
-constexpr const char* kGenerated = "generated columns are not part of the MySQL model yet";
 constexpr const char* kPartition = "partitioning is not part of the MySQL model yet";
-constexpr const char* kFullText = "a FULLTEXT index inside CREATE TABLE is written as a plain key";
 constexpr const char* kColumnOrder = "the column order is kept only with the column-position option";
-constexpr const char* kKeyOrder = "keys are created in another order than the master's, which the dump shows";
-constexpr const char* kDropOrder = "the server refuses the order of the drops the script makes";
 constexpr TKnownGap kKnownGaps[] = {
-    {"constraints/CheckTableLevelToColumnLevel", kColumnCheck},
-    {"constraints/CheckTableLevelToUnnamedColumnLevel", kColumnCheck},
-    {"datatypes/AddColumnWithDefaultExpression", kJsonCheck},
-    {"datatypes/AddDefaultExpression", kJsonCheck},
-    {"datatypes/RemoveDefaultExpression", kJsonCheck},
-    {"mariadb/AddDefaultExpressionMariaDB", kJsonCheck},
-    {"mariadb/RemoveDefaultExpressionMariaDB", kJsonCheck},
-    {"generated/ChangeGenerateColumnGemerayedAlwaysAs", kGenerated},
-    {"generated/ChangeGenerateColumnGeneratedToRegular", kGenerated},
-    {"generated/ChangeGenerateColumnRegularToGenerated", kGenerated},
-    {"generated/ChangeGenerateColumnStoredToVirtual", kGenerated},
-    {"generated/ChangeGenerateColumnVirtualToStored", kGenerated},
     {"partition/PartitionByHash", kPartition},
     {"partition/PartitionByHashWithPartitions", kPartition},
     {"partition/PartitionByKey", kPartition},
@@ -97,11 +79,7 @@ constexpr TKnownGap kKnownGaps[] = {
     {"partition/PartitionByListDropPartition", kPartition},
     {"partition/PartitionByRangeColumns", kPartition},
     {"partition/PartitionDropBlockedWhenDisabled", kPartition},
-    {"indices/FulltextIndexBasic", kFullText},
     {"tables/AddColumnAfter", kColumnOrder},
-    {"fk_deps/ForeignKeyDependenciesMultipleWithIdempotency", kKeyOrder},
-    {"mariadb/CreateTableRemoveAutoIncrementPrimaryKeyMariaDB", kDropOrder},
-    {"tables/AddColumnCheckAndIndex", kDropOrder},
 };
 
 std::vector<TCorpusCase> CorpusCases() {

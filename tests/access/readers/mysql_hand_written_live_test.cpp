@@ -95,6 +95,11 @@ constexpr THandWrittenCase kCases[] = {
      "create view latest as select l1.invoice_id from logs l1\n"
      "  where l1.id = (select max(l2.id) from logs l2 where l2.invoice_id = l1.invoice_id and kind = 'x');\n"
      "create view parts as select substring(kind from 2 for 3) as k, substring(kind, 1) as s from logs;"},
+    {"GeneratedColumns",
+     "create table t (a int, b int, total int as (a+b), twice bigint generated always as (a * 2) stored,\n"
+     "  old int as (a-1) persistent, tag varchar(12) charset latin1 as (concat(a,'-',b)) virtual,\n"
+     "  magnitude int unsigned generated always as (abs(a)) virtual unique comment 'size',\n"
+     "  lower_tag varchar(12) as (lower(tag)) check (lower_tag <> 'x'));"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

@@ -21,6 +21,7 @@
 #include "core/model/model_builder.h"
 #include "core/model/table.h"
 #include "core/model/view.h"
+#include "rtl/text.h"
 
 namespace qln::test {
 namespace {
@@ -793,6 +794,38 @@ TEST(ConvertMasterToPGSQLTest, TypesPostgreSQLHasNoWordForBecomeItsOwn) {
     EXPECT_EQ(column.FieldType, c.To);
     // A text keeps its length; a byte array has none.
     EXPECT_EQ(column.CharLength, c.To == iftByteA ? 0 : 20);
+  }
+}
+
+// A generation expression is in the master's dialect: the converted column
+// is a stored one of its type, written without it; an identity stays one.
+TEST(ConvertMasterTest, GeneratedColumnsBecomeStoredAndIdentitiesStay) {
+  struct TCase {
+    TDatabaseType From, To;
+    bool Identity;
+  };
+  const TCase cases[] = {
+      {dbPostgreSQL, dbMySQL, false},
+      {dbMySQL, dbPostgreSQL, false},
+      {dbPostgreSQL, dbMySQL, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(ToString(c.From)) + " -> " + std::string(ToString(c.To)) +
+                 (c.Identity ? " identity" : " generated"));
+    auto rig = Convert(c.From, c.To, [&c](TObjs& m) {
+      TableWith(m, "t", {{"c", With(Type(iftInteger), [&c](TFldData& f) {
+                            f.Generated = 'A';
+                            f.Identity = c.Identity;
+                            if (!c.Identity) f.GeneratedAs = "a + 1";
+                            f.Persisted = true;
+                          })}});
+    });
+    const TFldData& column = Column(rig->MasterModel(), "t", "c");
+    EXPECT_FALSE(column.GeneratedColumn());
+    EXPECT_EQ(column.GeneratedAs, "");
+    EXPECT_EQ(column.Identity, c.Identity);
+    EXPECT_EQ(column.Generated, c.Identity ? 'A' : '\0');
+    EXPECT_EQ(AsciiUpper(column.TypeDef()).find("AS (A + 1)"), std::string::npos) << column.TypeDef();
   }
 }
 

@@ -201,6 +201,45 @@ TEST(MySQLParserTest, ReadsColumnTypesAndAttributes) {
   EXPECT_EQ(p.Errors(), 0);
 }
 
+// A script's generated column and the server's SHOW CREATE TABLE text of it
+// read alike: the expression in the server's spelling, the kind STORED or
+// VIRTUAL (the server's choice when none is given, PERSISTENT its old word for
+// STORED), and the column's own attributes around it kept.
+TEST(MySQLParserTest, ReadsGeneratedColumns) {
+  struct Case {
+    std::string_view Definition;
+    std::string_view Expression;  // empty: a plain column
+    bool Stored;
+  };
+  const Case cases[] = {
+      {"c INT AS (a+b)", "`a` + `b`", false},
+      {"c INT AS (a+b) VIRTUAL", "`a` + `b`", false},
+      {"c INT GENERATED ALWAYS AS (a * 2) STORED", "`a` * 2", true},
+      {"c INT AS ((a - 1)) PERSISTENT", "`a` - 1", true},
+      {"`c` int(11) GENERATED ALWAYS AS (`a` + `b`) VIRTUAL", "`a` + `b`", false},
+      {"c VARCHAR(9) AS (concat(a,'x')) VIRTUAL COMMENT 'tag'", "concat(`a`,'x')", false},
+      {"c INT UNSIGNED AS (abs(a)) STORED UNIQUE", "abs(`a`)", true},
+      {"c INT DEFAULT 5", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Definition);
+    TMySQLParse p;
+    p.Parse("CREATE TABLE t (a INT, b INT, " + std::string(c.Definition) + ");");
+    EXPECT_EQ(p.Errors(), 0);
+    TFldData* f = p.Column("t", "c");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->GeneratedColumn(), !c.Expression.empty());
+    EXPECT_EQ(f->GeneratedAs, c.Expression);
+    EXPECT_EQ(f->Persisted, c.Stored);
+    // Written back, the column reads as the same column.
+    TMySQLParse again;
+    again.Parse("CREATE TABLE t (a INT, b INT, c " + f->TypeDef() + ");");
+    TFldData* g = again.Column("t", "c");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->TypeDef(), f->TypeDef());
+  }
+}
+
 TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
   TMySQLParse p;
   p.Parse(
@@ -497,7 +536,6 @@ TEST(MySQLParserTest, WarnsOfWhatItDoesNotReadAndGoesOn) {
   for (const TMsgData& m : p.parser.MsgManager().Messages()) warnings.push_back(m.Msg);
   EXPECT_EQ(warnings, (std::vector<std::string>{"Statement at line 1 read to its terminator: GRANT",
                                                 "Statement at line 2 read to its terminator: CREATE SEQUENCE",
-                                                "Generated column read as a plain column: b",
                                                 "Partitioning not compared, table read without it: t"}));
   EXPECT_EQ(p.reported.size(), 4u);
 }
