@@ -109,12 +109,17 @@ void SetStructureFromProfileSide(TDBStructure& aStructure, const TDatabaseData& 
   m.DB2ServerOptions().SQLServerVersion = LowByteAs<TDB2ServerVersionType>(v);
 }
 
-// The tables a profile pairs by hand, for the engine's pairing.
-std::vector<std::pair<std::string, std::string>> ProfileTableLinks(const TProfileData& aProfile) {
-  std::vector<std::pair<std::string, std::string>> links;
-  for (const auto& item : aProfile.CompCfg)
-    if (item->ItemType == TCompCfgType::cfcLinkTable) links.emplace_back(item->Obj1, item->Obj2);
-  return links;
+// The tables and columns a profile pairs by hand, handed to the engine's
+// pairing (a null profile takes them away again).
+void SetProfileLinks(TQuillon& aQuillon, const TProfileData* aProfile) {
+  aQuillon.TableLinks.clear();
+  aQuillon.FieldLinks.clear();
+  if (aProfile == nullptr) return;
+  for (const auto& item : aProfile->CompCfg)
+    if (item->ItemType == TCompCfgType::cfcLinkTable)
+      aQuillon.TableLinks.emplace_back(item->Obj1, item->Obj2);
+    else if (item->ItemType == TCompCfgType::cfcLinkField)
+      aQuillon.FieldLinks.push_back({item->Obj1, item->Fld1, item->Obj2, item->Fld2});
 }
 
 // The eight server versions of one holder of options into another.
@@ -437,7 +442,7 @@ bool TCompareCommands::CmdProfileExtractMetadata(const TProfileData& aProfile) {
   ClearBeforeExtractMetadata();
   hub_.fProfileData = &aProfile;
   hub_.fUseProfile = true;
-  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
+  SetProfileLinks(hub_.Quillon, &aProfile);
   bool ok = false;
   try {
     if (SetQuillonOptions()) {
@@ -460,7 +465,7 @@ bool TCompareCommands::CmdProfileExtractMetadata(const TProfileData& aProfile) {
   }
   hub_.fUseProfile = false;
   hub_.fProfileData = nullptr;
-  hub_.Quillon.TableLinks.clear();
+  SetProfileLinks(hub_.Quillon, nullptr);
   TerminateRequested = false;
   return ok;
 }
@@ -472,9 +477,9 @@ bool TCompareCommands::CmdProfileCompareDatabases(const TProfileData& aProfile) 
   context_.Log.AddToLogSum(kComparingStarted);
   const int errors_before = hub_.ErrorsReported();
   // The comparison pairs the objects afresh: the links made by hand go with it.
-  hub_.Quillon.TableLinks = ProfileTableLinks(aProfile);
+  SetProfileLinks(hub_.Quillon, &aProfile);
   hub_.Quillon.CompareDatabases();
-  hub_.Quillon.TableLinks.clear();
+  SetProfileLinks(hub_.Quillon, nullptr);
   context_.Log.AddToLogSum(kComparingFinished);
   bool ok = !TerminateRequested && hub_.ErrorsReported() == errors_before;
   if (hub_.Quillon.MsgManager().IsErr()) {

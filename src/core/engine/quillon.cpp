@@ -392,6 +392,16 @@ void TQuillon::PairObjects() {
       if (TDbObj* other_field = t->FindField(field.ObjName())) MakePair(field, *other_field);
     });
   }
+  for (const TFieldLink& link : FieldLinks) {
+    TDbObj* m_table = master->Tbl.Find(link.MasterTable);
+    TDbObj* t_table = target->Tbl.Find(link.TargetTable);
+    TDbObj* m = m_table != nullptr ? m_table->FindField(link.MasterField) : nullptr;
+    TDbObj* t = t_table != nullptr ? t_table->FindField(link.TargetField) : nullptr;
+    if (m == nullptr || t == nullptr || m->RefObj() == t) continue;
+    for (TDbObj* field : {m, t})
+      if (TDbObj* old = field->RefObj()) old->SetRefObj(nullptr);
+    MakePair(*m, *t);
+  }
 
   if (master->DatabaseType() != dbInterBase || target->DatabaseType() != dbInterBase) return;
   // The server gives the clause back in the letter case it was written in.

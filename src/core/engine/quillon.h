@@ -163,13 +163,20 @@ class TQuillon : public TCustomQuillon {
   void CompleteModels();
   // Makes counterparts of the objects (and table and view columns) of equal
   // keys; every earlier pairing of both models is undone first. Then the
-  // TableLinks pair their tables.
+  // TableLinks pair their tables and the FieldLinks their columns.
   void PairObjects();
   // Tables the user paired by hand (master key, target key), such as a table
   // renamed since: each link replaces the pairs its two tables had by name,
   // and their columns pair by name. A link naming a table the models lack
   // is passed over.
   std::vector<std::pair<std::string, std::string>> TableLinks;
+  // Columns the user paired by hand, after the table links: each replaces the
+  // pairs its two columns had. A link naming a table or column the models
+  // lack is passed over.
+  struct TFieldLink {
+    std::string MasterTable, MasterField, TargetTable, TargetField;
+  };
+  std::vector<TFieldLink> FieldLinks;
   // A master object exists in the target when it has a counterpart; every
   // target object exists.
   void InitObjCreated();

@@ -316,6 +316,28 @@ TEST(QuillonTest, TableLinksReplaceThePairingByName) {
   }
 }
 
+TEST(QuillonTest, FieldLinksPairColumnsAfterTheTables) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "ORDERS", {"ID", "TOTAL"}); };
+  rig.Target.Fill = [](TObjs& m) { AddTable(m, "ORDERS", {"ID", "AMOUNT", "TOTAL"}); };
+  // The column renamed since, and links naming what the models lack.
+  rig.Engine.FieldLinks = {{"ORDERS", "TOTAL", "ORDERS", "AMOUNT"},
+                           {"ORDERS", "GONE", "ORDERS", "ID"},
+                           {"NOWHERE", "ID", "ORDERS", "ID"}};
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    rig.Engine.CompareDatabases();
+    const TDbObj* m = rig.MasterModel().GetTable("ORDERS");
+    const TDbObj* t = rig.TargetModel().GetTable("ORDERS");
+    ASSERT_EQ(m->RefObj(), t);
+    EXPECT_EQ(m->FindField("TOTAL")->RefObj(), t->FindField("AMOUNT"));
+    EXPECT_EQ(t->FindField("AMOUNT")->RefObj(), m->FindField("TOTAL"));
+    EXPECT_EQ(t->FindField("TOTAL")->RefObj(), nullptr);
+    EXPECT_EQ(m->FindField("ID")->RefObj(), t->FindField("ID"));
+  }
+}
+
 TEST(QuillonTest, WithCheckOptionInAnotherLetterCaseIsNoDifference) {
   TEngineRig rig;
   rig.Master.Fill = [](TObjs& m) {
