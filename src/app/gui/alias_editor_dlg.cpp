@@ -4,11 +4,9 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "access/connection/connection.h"
@@ -17,6 +15,7 @@
 #include "app/core/settings_store.h"
 #include "app/core/stored_codes.h"
 #include "app/gui/connection_frame.h"
+#include "app/gui/edit_with_button.h"
 
 namespace qln {
 
@@ -107,20 +106,13 @@ TDbInfDlg::TDbInfDlg(const TAliasTree* aliases, SettingsStore* settings, TSecret
   auto* files = new QFormLayout;
   layout->addLayout(files);
   const auto file_row = [this, files](const char* name, const QString& caption) {
-    auto* row = new QWidget(this);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new QLineEdit(row);
-    edit->setObjectName(name);
-    auto* browse = new QToolButton(row);
-    browse->setText("...");
-    h->addWidget(edit, 1);
-    h->addWidget(browse);
-    connect(browse, &QToolButton::clicked, this, [this, edit] {
-      const QString file = QFileDialog::getSaveFileName(this, "Select backup file", edit->text(), kBackupFilter,
+    QLineEdit* edit = nullptr;
+    QWidget* row = EditWithButton(this, edit, [this](QLineEdit* e) {
+      const QString file = QFileDialog::getSaveFileName(this, "Select backup file", e->text(), kBackupFilter,
                                                         nullptr, QFileDialog::DontConfirmOverwrite);
-      if (!file.isEmpty()) edit->setText(file);
+      if (!file.isEmpty()) e->setText(file);
     });
+    edit->setObjectName(name);
     auto* label = new QLabel(caption, this);
     files->addRow(label, row);
     file_widgets_ << label << row;

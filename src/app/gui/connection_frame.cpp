@@ -20,7 +20,6 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QThread>
-#include <QToolButton>
 #include <QValidator>
 
 #include "access/connection/connection.h"
@@ -30,6 +29,7 @@
 #include "app/core/secret_mask.h"
 #include "app/core/stored_codes.h"
 #include "app/gui/dialect_lists.h"
+#include "app/gui/edit_with_button.h"
 
 namespace qln {
 
@@ -65,20 +65,12 @@ class TUpperValidator final : public QValidator {
   }
 };
 
-// An edit with a button beside it; the button gets the edit's text to change.
+// The frame's edits with a button are found by name: the row by `name`, its
+// edit by `name` + "Text".
 QWidget* EditWithButton(QWidget* parent, const char* name, QLineEdit*& edit, std::function<void(QLineEdit*)> press) {
-  auto* box = new QWidget(parent);
+  QWidget* box = qln::EditWithButton(parent, edit, std::move(press));
   box->setObjectName(name);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 0);
-  edit = new QLineEdit(box);
   edit->setObjectName(QString(name) + "Text");
-  auto* button = new QToolButton(box);
-  button->setText("...");
-  row->addWidget(edit, 1);
-  row->addWidget(button);
-  QLineEdit* e = edit;
-  QObject::connect(button, &QToolButton::clicked, box, [e, press] { press(e); });
   return box;
 }
 

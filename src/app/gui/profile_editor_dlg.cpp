@@ -20,7 +20,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "access/connection/connection.h"
@@ -31,6 +30,7 @@
 #include "app/gui/dialect_lists.h"
 #include "app/gui/profile_variables.h"
 #include "rtl/hooks.h"
+#include "app/gui/edit_with_button.h"
 
 namespace qln {
 
@@ -268,22 +268,15 @@ QWidget* TvkProfileEditDlg::CreatePumpPage() {
   page->setObjectName("TabSheetPumpOptions");
   auto* layout = new QVBoxLayout(page);
   const auto script = [this, page](QFormLayout* form, const char* name, const QString& caption) {
-    auto* row = new QWidget(page);
-    auto* h = new QHBoxLayout(row);
-    h->setContentsMargins(0, 0, 0, 0);
-    auto* edit = new QLineEdit(row);
-    edit->setObjectName(name);
-    auto* browse = new QToolButton(row);
-    browse->setText("...");
-    h->addWidget(edit, 1);
-    h->addWidget(browse);
-    connect(browse, &QToolButton::clicked, this, [this, edit] {
-      const QString file = QFileDialog::getOpenFileName(this, QString(), edit->text(), kScriptFilter);
+    QLineEdit* edit = nullptr;
+    QWidget* row = EditWithButton(page, edit, [this](QLineEdit* e) {
+      const QString file = QFileDialog::getOpenFileName(this, QString(), e->text(), kScriptFilter);
       if (!file.isEmpty()) {
-        edit->setText(file);
+        e->setText(file);
         Modified = true;
       }
     });
+    edit->setObjectName(name);
     connect(edit, &QLineEdit::textEdited, this, [this] { Modified = true; });
     form->addRow(caption, row);
     return edit;
