@@ -589,9 +589,10 @@ void TQuillon::AddScriptHeader() {
       const TIBServerOptions& ib = target->IBServerOptions();
       if (std::string info = ib.DBInfoDef(); !Trim(info).empty()) exec->AddComment(info + std::string(kCrLf));
       if (std::string names = ib.DBCharSetDef(); !Trim(names).empty())
-        exec->Add(names, stSetNames, ib.DBCharSet());
+        exec->Add(names, stSetNames, ib.DBCharSet(), TDbObject::dboUnknown, TDbOperation::odbSet);
       if (ib.SQLDialect == 2 || ib.SQLDialect == 3)
-        exec->Add(ib.SQLDialectDef(), stSqlDialect, std::to_string(ib.SQLDialect));
+        exec->Add(ib.SQLDialectDef(), stSqlDialect, std::to_string(ib.SQLDialect), TDbObject::dboUnknown,
+                  TDbOperation::odbSet);
       if (std::string connect = IBServerOptions().ConnectDatabaseDef(target->ConnectionOptions());
           !connect.empty())
         exec->Add(connect, stConnect);

@@ -338,6 +338,24 @@ TEST(QuillonTest, FieldLinksPairColumnsAfterTheTables) {
   }
 }
 
+TEST(QuillonTest, TheScriptsSettingsReadAsTheirLines) {
+  // The statement tree names a statement by its caption: the dialect's
+  // setting is named "3", which says nothing without its line.
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  rig.Target.Fill = [](TObjs&) {};
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  rig.Engine.CompareDatabases();
+  bool seen = false;
+  for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
+    const TStatement* st = rig.Exec.GetStatement(i);
+    if (st->Typ != TStatType::stSqlDialect) continue;
+    seen = true;
+    EXPECT_EQ(st->Caption(), "SET SQL DIALECT 3");
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST(QuillonTest, WithCheckOptionInAnotherLetterCaseIsNoDifference) {
   TEngineRig rig;
   rig.Master.Fill = [](TObjs& m) {
