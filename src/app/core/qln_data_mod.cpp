@@ -315,13 +315,16 @@ void TqlnDataMod::QuillonAfterExtract(TObject* /*Sender*/) {
     master->ExtractMetadata();
   }
   if (context_.State.ShowMetadata) {
+    // The log reads the same whether or not the view shows the text; the
+    // master's is written for the per-object files too.
+    const bool master_text = view.ShowsMetadata() || !master->MetadataSaveDir.empty();
     Quillon.IBServerOptions().SQLDialect = master->IBServerOptions().SQLDialect;
     QuillonLogNextLine(this, std::string(kExtractingMetadata) + master->ConnectionOptions().DatabaseName);
-    master->ExtractMetadata();
+    if (master_text) master->ExtractMetadata();
     view.StepGauge();
     Quillon.IBServerOptions().SQLDialect = target->IBServerOptions().SQLDialect;
     QuillonLogNextLine(this, std::string(kExtractingMetadata) + target->ConnectionOptions().DatabaseName);
-    target->ExtractMetadata();
+    if (view.ShowsMetadata()) target->ExtractMetadata();
     view.StepGauge();
     QuillonLogNextLine(this, std::string(kShowingMetadata) + master->ConnectionOptions().DatabaseName);
     QuillonLogNextLine(this, std::string(kShowingMetadata) + target->ConnectionOptions().DatabaseName);

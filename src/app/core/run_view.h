@@ -40,6 +40,9 @@ class TRunView {
   // ---- Results
   // Everything a previous run showed is cleared, the messages panel hidden.
   virtual void ClearResults() {}
+  // Whether ShowMetadata shows anything: writing both models as scripts costs
+  // a run a good share of its time, so it is done only for a view that does.
+  virtual bool ShowsMetadata() const { return false; }
   virtual void ShowMetadata(const std::vector<std::string>& /*master*/, const std::vector<std::string>& /*target*/) {}
   // The object tree of both models, rebuilt.
   virtual void ShowDataTree(const TObjs* /*master*/, const TObjs* /*target*/) {}

@@ -36,6 +36,7 @@ class TWindowRunView final : public TRunView {
   void FillGauge() override;
   void SetUpdateGauge(int value, int max_value) override;
   void ClearResults() override;
+  bool ShowsMetadata() const override { return true; }
   void ShowMetadata(const std::vector<std::string>& master, const std::vector<std::string>& target) override;
   void ShowDataTree(const TObjs* master, const TObjs* target) override;
   void ShowUpdateScript(const std::vector<std::string>& lines, const TCustomSQLExec& exec) override;

@@ -170,6 +170,28 @@ TEST_F(CompareCommandsTest, CompareSavesTheScriptWholeInTheChosenEncoding) {
   EXPECT_EQ(settings->ReadString("DataBase", "UpdateScript", ""), PathOf("result.sql").toStdString());
 }
 
+// The command line's view shows no metadata, so the models' text is not
+// written for it (a good share of a large compare's time); the log reads as
+// ever, and the one-file-per-object extract still writes its files, whether
+// "Show metadata" is on or off.
+TEST_F(CompareCommandsTest, NoMetadataTextForAViewThatShowsNoneButTheSeparateFilesAreWritten) {
+  TwoScripts();
+  ASSERT_FALSE(view.ShowsMetadata());
+  ASSERT_TRUE(shell->Commands->CmdCompare());
+  EXPECT_TRUE(view.Logged("Showing metadata: "));
+  EXPECT_TRUE(hub->DBStructure1.Metadata()->MetaData.empty());
+  EXPECT_TRUE(hub->DBStructure2.Metadata()->MetaData.empty());
+  for (const bool show : {true, false}) {
+    SCOPED_TRACE(show);
+    shell->State.ShowMetadata = show;
+    const QString folder = PathOf(show ? "shown" : "hidden");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(shell->Commands->CmdExtractDbSeparate(folder.toStdString()));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).contains("table_T_body.sql"))
+        << QDir(folder).entryList(QDir::Files).join(", ").toStdString();
+  }
+}
+
 // psql keeps a CR inside a function body or a string literal: a PostgreSQL
 // script is saved with LF line breaks.
 TEST_F(CompareCommandsTest, APostgreSQLScriptIsSavedWithLFLineBreaks) {
