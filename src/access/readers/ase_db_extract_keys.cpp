@@ -34,7 +34,8 @@ constexpr std::string_view kColumnGrantLeftOut =
 // The key columns a sysindexes row names.
 constexpr int kIndexKeys = 16;
 
-// sysprotects' protect type of a revoke.
+// sysprotects' protect types: 0 grants with grant option, 1 grants, 2 revokes.
+constexpr int kGrantWithGrant = 0;
 constexpr int kRevoke = 2;
 
 // The select list of the index, primary-key and unique queries: up to
@@ -283,7 +284,8 @@ void TASEDBExtract::ReadGrants() {
   // single columns (granted on the whole object it would give more) and for
   // an unknown action.
   const auto object_grant = [this](TDbObject aUserType) -> std::unique_ptr<TGntData> {
-    if (Int(Query(), "PROTECTTYPE") == kRevoke) return nullptr;
+    const int protect = Int(Query(), "PROTECTTYPE");
+    if (protect == kRevoke) return nullptr;
     const std::optional<TGrantPrivilege> privilege = DecodePrivilege(Int(Query(), "ACTION"));
     if (!privilege) return nullptr;
     auto grant = std::make_unique<TGntData>(&Model());
@@ -292,6 +294,8 @@ void TASEDBExtract::ReadGrants() {
     grant->GntObjType = GrantObjectType(Str(Query(), "OTYPE"));
     grant->GntUserType = aUserType;
     grant->Privilege = TGrantPrivilegeSet{*privilege};
+    // Read as a plain grant, each comparison would revoke and grant it again.
+    grant->Option = protect == kGrantWithGrant ? 1 : 0;
     if (NamesSingleColumns(Str(Query(), "COLUMNS"))) {
       Warn(std::string(kColumnGrantLeftOut) + grant->Def());
       return nullptr;

@@ -498,16 +498,18 @@ TEST_F(ASEDBExtractRecordedTest, GrantsRevokesColumnGrantsAndUnknownActions) {
   using enum TGrantPrivilege;
   using enum TDbObject;
   const auto key = [](std::string aUser, std::string aObject, TDbObject aObjType, TDbObject aUserType,
-                      TGrantPrivilegeSet aPrivileges) {
+                      TGrantPrivilegeSet aPrivileges, int aOption = 0) {
     return aUser + ":" + aObject + ":" + std::to_string(static_cast<int>(aObjType)) + ":" +
-           std::to_string(static_cast<int>(aUserType)) + ":0:" + std::to_string(aPrivileges.ToMask());
+           std::to_string(static_cast<int>(aUserType)) + ":" + std::to_string(aOption) + ":" +
+           std::to_string(aPrivileges.ToMask());
   };
-  EXPECT_THAT(grants,
-              testing::UnorderedElementsAre(key("ann", "clerk_role", dboRole, dboUser, {}),
-                                            key("clerks", "t", dboTable, dboRole, {gntSelect}),
-                                            key("clerks", "p", dboProcedure, dboRole, {gntExecute}),
-                                            key("ann", "t", dboTable, dboUser, {gntSelect, gntInsert}),
-                                            key("carl", "", dboUnknown, dboUser, {gntDumpDatabase})));
+  // Protect type 0 is a grant with grant option.
+  EXPECT_THAT(grants, testing::UnorderedElementsAre(key("ann", "clerk_role", dboRole, dboUser, {}),
+                                                    key("clerks", "t", dboTable, dboRole, {gntSelect}),
+                                                    key("clerks", "p", dboProcedure, dboRole, {gntExecute}),
+                                                    key("ann", "t", dboTable, dboUser, {gntSelect}),
+                                                    key("ann", "t", dboTable, dboUser, {gntInsert}, 1),
+                                                    key("carl", "", dboUnknown, dboUser, {gntDumpDatabase})));
   EXPECT_THAT(
       test::MessageTexts(reader.MsgManager()),
       Contains(AllOf(HasSubstr("Grant on single columns left out"), HasSubstr("SELECT"), HasSubstr("bob"))));
@@ -599,7 +601,8 @@ TEST_F(ASEDBExtractRecordedTest, ScriptAndCatalogueCompareEqual) {
       "CREATE ROLE clerk_role\nGO\n"
       "EXEC sp_addlogin ann, 'secret'\nGO\n"
       "EXEC sp_adduser ann\nGO\n"
-      "GRANT SELECT ON Orders TO ann\nGO\n";
+      "GRANT SELECT ON Orders TO ann\nGO\n"
+      "GRANT INSERT ON Orders TO ann WITH GRANT OPTION\nGO\n";
   const auto text_of = [&script](const std::string& aStart) {
     const std::size_t from = script.find(aStart);
     return script.substr(from, script.find("\nGO\n", from) - from);
@@ -650,6 +653,11 @@ TEST_F(ASEDBExtractRecordedTest, ScriptAndCatalogueCompareEqual) {
   catalogue.Rows["logins"] = {{{"LNAME", S("ann")}, {"UNAME", S("ann")}, {"GNAME", S("public")}}};
   catalogue.Rows["user grants"] = {{{"ACTION", I(193)},
                                     {"PROTECTTYPE", I(1)},
+                                    {"UNAME", S("ann")},
+                                    {"ONAME", S("Orders")},
+                                    {"OTYPE", S("U ")}},
+                                   {{"ACTION", I(195)},
+                                    {"PROTECTTYPE", I(0)},
                                     {"UNAME", S("ann")},
                                     {"ONAME", S("Orders")},
                                     {"OTYPE", S("U ")}}};
