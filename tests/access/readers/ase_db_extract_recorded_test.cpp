@@ -548,7 +548,7 @@ TEST_F(ASEDBExtractRecordedTest, TheParseStepFillsRoutinesAndChecksAndReportsErr
   EXPECT_EQ(check->ctType(), TConstraintType::ctCheck);
   EXPECT_EQ(check->Body, "(a > 0)");
   // The parser's error reaches the error handler, and the log does not carry it.
-  ASSERT_THAT(errors, Not(IsEmpty()));
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("Procedure broken: ")));
   for (const std::string& e : errors) EXPECT_THAT(log, Not(Contains(e)));
   EXPECT_THAT(log, Contains("Parsing bodies..."));
   EXPECT_THAT(log, Contains("Linking dependencies..."));
