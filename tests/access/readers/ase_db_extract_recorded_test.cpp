@@ -687,6 +687,23 @@ TEST_F(ASEDBExtractRecordedTest, ProgressOneToSixteenWithoutCaptions) {
   EXPECT_FALSE(Recorder().connected);
 }
 
+// A stop asked for while the tables are read ends the step after the table in
+// hand and the run after the step: what was read stays, nothing more is asked.
+TEST_F(ASEDBExtractRecordedTest, TheTerminateCommandEndsTheTablesAfterTheCurrentOne) {
+  catalogue.Rows["tables"] = {{{"ID", I(10)}, {"NAME", S("a")}, {"UNAME", S("dbo")}},
+                              {{"ID", I(11)}, {"NAME", S("b")}, {"UNAME", S("dbo")}}};
+  reader.OnAccept_Obj = [](TObject*, TDbObj* aObj, bool& aAccept) {
+    if (dynamic_cast<TTblData*>(aObj) != nullptr) TerminateRequested = true;
+    aAccept = true;
+  };
+  EXPECT_FALSE(Read());
+  EXPECT_THAT(test::Names(Model().Tbl), ElementsAre("a"));
+  EXPECT_EQ(CountOf("columns"), 1u);
+  EXPECT_EQ(CountOf("views"), 0u);
+  EXPECT_THAT(errors, ElementsAre(HasSubstr("Terminated by the user")));
+  EXPECT_FALSE(Recorder().connected);
+}
+
 TEST_F(ASEDBExtractRecordedTest, ARefusedQueryEndsTheRunWithTheServersText) {
   OneTable({Column(1, "a", "int")});
   catalogue.Refuse = "from dbo.sysindexes i";
