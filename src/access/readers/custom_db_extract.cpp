@@ -42,6 +42,15 @@ void TCustomDBExtract::DoLogNextLine(const std::string& aText) {
   if (OnLogNextLine) OnLogNextLine(this, aText);
 }
 
+void TCustomDBExtract::Warn(const std::string& aText) {
+  MsgManager().AddMsg(aText, TMsgType::mt_Wrn);
+  DoLogNextLine("Warning: " + aText);
+}
+
+void TCustomDBExtract::FullLog(const std::string& aText) {
+  if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + aText);
+}
+
 void TCustomDBExtract::ReportProgress() {
   DoProgressUpdate(ProgressValue, ProgressMaxValue);
 }
@@ -174,7 +183,7 @@ void TCustomDBExtract::CloseQuery() {
 
 TDbObj* TCustomDBExtract::AddReadObj(std::unique_ptr<TDbObj> aObj) {
   if (aObj == nullptr) return nullptr;
-  if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + aObj->ObjName());
+  FullLog(aObj->ObjName());
   return AddObj(std::move(aObj));
 }
 

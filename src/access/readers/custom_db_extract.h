@@ -140,6 +140,11 @@ class TCustomDBExtract : public TCustomExtract {
   void ParseBodies(std::string_view aLogLine = "Parsing bodies...");
 
   void DoLogNextLine(const std::string& aText);
+  // A warning into the reader's message list and the log ("Warning: " + aText).
+  void Warn(const std::string& aText);
+  // "---" + aText under ShowFullLog (the object's name, or a constraint's or
+  // grant's Def), before the object is filed.
+  void FullLog(const std::string& aText);
   // Step captions through OnProgressUpdateEx ("Starting" first, then the
   // caption of each step), for readers whose window shows them.
   bool StepCaptions = false;

@@ -1,5 +1,7 @@
 // How the SQL Server catalogue reader reads the values of a row and writes
-// the literals of its statements (shared by its two source files).
+// the literals of its statements (shared by its two source files). The ASE
+// reader, of the same family of catalogues, reads its rows with the same
+// readers (Str, Int, Flag, CrLfTrim).
 #pragma once
 
 #include <string>

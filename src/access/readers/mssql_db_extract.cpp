@@ -129,15 +129,6 @@ void TMSSQLDBExtract::AddCl90(TLines& aLines, std::initializer_list<std::string>
   aLines.insert(aLines.end(), aCl90.begin(), aCl90.end());
 }
 
-void TMSSQLDBExtract::Warn(const std::string& aText) {
-  MsgManager().AddMsg(aText, TMsgType::mt_Wrn);
-  DoLogNextLine("Warning: " + aText);
-}
-
-void TMSSQLDBExtract::FullLog(const std::string& aText) {
-  if (ShowFullLog) DoLogNextLine(std::string(reader_text::kFullLogPrefix) + aText);
-}
-
 // ---- Driver
 
 void TMSSQLDBExtract::ReadCatalogue() {

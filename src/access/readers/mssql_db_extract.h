@@ -88,9 +88,6 @@ class TMSSQLDBExtract : public TCustomDBExtract {
   // when there is no row.
   std::optional<std::string> ExtendedProperty(std::string_view aProperty,
                                               const std::vector<std::string>& aArgs);
-  void Warn(const std::string& aText);
-  // "---" + aText under ShowFullLog.
-  void FullLog(const std::string& aText);
 
   // ---- Schemas to triggers (mssql_db_extract.cpp)
   void ReadDatabaseInfo();

@@ -65,11 +65,6 @@ TOracleDBExtract::TOracleDBExtract() : TCustomDBExtract(TDatabaseType::dbOracle)
 
 TOracleDBExtract::~TOracleDBExtract() = default;
 
-void TOracleDBExtract::Warn(const std::string& aText) {
-  MsgManager().AddMsg(aText, TMsgType::mt_Wrn);
-  DoLogNextLine("Warning: " + aText);
-}
-
 void TOracleDBExtract::ReadCatalogue() {
   const TCatalogueStep steps[] = {
       {"User datatypes", coDomain, 1, [this] { ReadTypes(); }},

@@ -54,8 +54,6 @@ class TOracleDBExtract : public TCustomDBExtract {
   void ReadKeys(char aType);
   // The lines of a routine's source, joined.
   std::string RoutineSource(std::string_view aName, std::string_view aType);
-  // A warning in the message list and the log.
-  void Warn(const std::string& aText);
 };
 
 }  // namespace qln

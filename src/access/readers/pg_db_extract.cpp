@@ -141,11 +141,6 @@ TPGDBExtract::TPGDBExtract() : TCustomDBExtract(TDatabaseType::dbPostgreSQL) {}
 
 TPGDBExtract::~TPGDBExtract() = default;
 
-void TPGDBExtract::Warn(const std::string& aText) {
-  MsgManager().AddMsg(aText, TMsgType::mt_Wrn);
-  DoLogNextLine("Warning: " + aText);
-}
-
 // ---- The session and the driver
 
 void TPGDBExtract::CopyServerInfo() {

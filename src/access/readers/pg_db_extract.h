@@ -107,9 +107,6 @@ class TPGDBExtract : public TCustomDBExtract {
   void CollectSequences();
   void DropTakenSequences();
 
-  // A warning in the message list and the log.
-  void Warn(const std::string& aText);
-
   int server_version_ = 0;
   // While a server older than 10 is read: its queries.
   std::unique_ptr<TPGOlderCatalogue> older_;

@@ -89,9 +89,11 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
 
   // The catalogue readers read through the hub's one connection.
   const std::pair<TCustomDBExtract*, std::string_view> catalogue_readers[] = {
-      {&IBDBExtract, "IBDBExtract"}, {&MySQLDBExtract, "MySQLDBExtract"}, {&PGDBExtract, "PGDBExtract"},
-      {&OracleDBExtract, "OracleDBExtract"}, {&MSSQLDBExtract, "MSSQLDBExtract"}, {&DB2DBExtract, "DB2DBExtract"}, {&ASADBExtract, "ASADBExtract"},
-      {&OLEDBExtract, "OLEDBExtract"}, {&MSAccessDBExtract, "MSAccessDBExtract"}};
+      {&IBDBExtract, "IBDBExtract"},         {&MySQLDBExtract, "MySQLDBExtract"},
+      {&PGDBExtract, "PGDBExtract"},         {&OracleDBExtract, "OracleDBExtract"},
+      {&MSSQLDBExtract, "MSSQLDBExtract"},   {&DB2DBExtract, "DB2DBExtract"},
+      {&ASADBExtract, "ASADBExtract"},       {&ASEDBExtract, "ASEDBExtract"},
+      {&OLEDBExtract, "OLEDBExtract"},       {&MSAccessDBExtract, "MSAccessDBExtract"}};
   for (const auto& [reader, name] : catalogue_readers) {
     reader->Name = name;
     WireExtract(*reader);
@@ -158,9 +160,8 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
 }
 
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
-  // The other dialects' catalogue readers join here as components of the hub
-  // (wired with WireExtract and bound to QLNConnection): dbSybaseASE
-  // ASEDBExtract.
+  // Every dialect with a catalogue has its reader here, a component of the
+  // hub wired with WireExtract and bound to QLNConnection.
   switch (aDatabaseType) {
     case dbInterBase: return &IBDBExtract;
     case dbMySQL: return &MySQLDBExtract;
@@ -169,6 +170,7 @@ TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
     case dbPostgreSQL: return &PGDBExtract;
     case dbDB2: return &DB2DBExtract;
     case dbSybaseASA: return &ASADBExtract;
+    case dbSybaseASE: return &ASEDBExtract;
     case dbMSAccess: return &MSAccessDBExtract;
     case dbCustomOLEDB: return &OLEDBExtract;
     default: return nullptr;

@@ -21,6 +21,7 @@
 #include "access/exec/ib_sql_exec.h"
 #include "access/readers/db2_db_extract.h"
 #include "access/readers/asa_db_extract.h"
+#include "access/readers/ase_db_extract.h"
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/ib_db_extract.h"
 #include "access/readers/mssql_db_extract.h"
@@ -66,6 +67,7 @@ class TqlnDataMod : public TObject {
   TOracleDBExtract OracleDBExtract;
   TMSSQLDBExtract MSSQLDBExtract;
   TASADBExtract ASADBExtract;
+  TASEDBExtract ASEDBExtract;
   TPGDBExtract PGDBExtract;
   TDB2DBExtract DB2DBExtract;
   TOLEDBExtract OLEDBExtract;

@@ -2,7 +2,9 @@
 // the rows a test gives for each kind of query (and for each object of a kind,
 // "kind:object"), a statement refused on purpose, and the answer on the
 // recording bridge with the columns the server returns (values not given are
-// null). Each dialect says how its queries are told apart.
+// null). Each dialect says how its queries are told apart. TRecordedRead is
+// what a reader test keeps around the reader: the connection on the recording
+// bridge, the model holder, and what the reader reported.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "access/bridges.h"
+#include "access/connection/connection.h"
+#include "access/readers/custom_db_extract.h"
 #include "access/recording_bridge.h"
+#include "core/extract/db_structure.h"
 
 namespace qln::test {
 
@@ -25,6 +31,54 @@ std::string KindByFragment(const std::string& sql, const TKindFragment (&kinds)[
     if (sql.find(fragment) != std::string::npos) return std::string(kind);
   return {};
 }
+
+// The number after a marker in a statement; empty when the marker is not there.
+inline std::string NumberAfter(const std::string& sql, std::string_view marker) {
+  std::size_t at = sql.find(marker);
+  if (at == std::string::npos) return {};
+  at += marker.size();
+  std::string value;
+  while (at < sql.size() && sql[at] >= '0' && sql[at] <= '9') value += sql[at++];
+  return value;
+}
+
+// The statements sent whose kind (by aKindOf) is aKind, in order.
+template <class KindOf>
+std::vector<std::string> StatementsOf(KindOf aKindOf, const std::string& aKind) {
+  std::vector<std::string> out;
+  for (const std::string& sql : Recorder().statements)
+    if (aKindOf(sql) == aKind) out.push_back(sql);
+  return out;
+}
+
+// A reader test's surroundings: a fresh recording, a connection "Conn" to
+// database "shop" on the recording bridge, the model holder, and the reader's
+// errors, log lines, progress values and step captions. Declare the reader
+// after it, so that the reader goes first.
+struct TRecordedRead {
+  TQLNConnection conn;
+  TDBStructure holder;
+  std::vector<std::string> errors, log, captions;
+  std::vector<int> progress;
+
+  void Wire(TCustomDBExtract& aReader, TDatabaseType aDialect) {
+    RegisterStandardBridges();
+    StartRecording();
+    conn.Name = "Conn";
+    conn.SetDatabaseType(aDialect);
+    conn.SetConnectionType(kRecordingLayer);
+    conn.ConnectionOptions().DatabaseName = "shop";
+    aReader.SetQLNConnection(&conn);
+    aReader.SetDBStructure(&holder);
+    aReader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
+    aReader.OnLogNextLine = [this](TObject*, const std::string& t) { log.push_back(t); };
+    aReader.OnProgressUpdate = [this](TObject*, int aValue, int) { progress.push_back(aValue); };
+    aReader.OnProgressUpdateEx = [this](TObject*, bool, const std::string& t, int, int) {
+      captions.push_back(t);
+    };
+  }
+  std::string FirstError() const { return errors.empty() ? std::string() : errors.front(); }
+};
 
 class TKindedCatalogue {
  public:

@@ -5,13 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "access/bridges.h"
-#include "access/connection/connection.h"
 #include "access/readers/mssql_db_extract.h"
-#include "core/extract/db_structure.h"
+#include "access/readers/unreachable_server.h"
 #include "core/model/objs.h"
 #include "core/options/mssql_options.h"
 
@@ -22,33 +17,19 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 TEST(MSSQLDBExtractConnection, AReadWithoutAServerEndsWithFalseAndOneErrorNamingTheDatabase) {
-  RegisterStandardBridges();
   for (const TconnectionType type : {TconnectionType::cnADO, TconnectionType::cnZEOS}) {
     SCOPED_TRACE(static_cast<int>(type));
-    TQLNConnection conn;
-    conn.SetDatabaseType(TDatabaseType::dbMSSQL);
-    conn.SetConnectionType(type);
-    conn.ConnectionOptions().DatabaseName = "shop";
-    conn.ConnectionOptions().HostName = "127.0.0.1";
-    conn.ConnectionOptions().Port = 1;  // nothing listens there
-    conn.ConnectionOptions().UserName = "sa";
-    conn.ConnectionOptions().Password = "secret";
-    TDBStructure holder;
-    holder.Metadata()->MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2008;
+    test::TUnreachableRead run(TDatabaseType::dbMSSQL, type);
+    run.holder.Metadata()->MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2008;
     TMSSQLDBExtract reader;
-    reader.SetQLNConnection(&conn);
-    reader.SetDBStructure(&holder);
-    std::vector<std::string> errors, log;
-    reader.OnErrorMessage = [&errors](TObject*, const std::string& t) { errors.push_back(t); };
-    reader.OnLogNextLine = [&log](TObject*, const std::string& t) { log.push_back(t); };
-    EXPECT_FALSE(reader.ExtractDatabase());
+    EXPECT_FALSE(run.Run(reader));
     EXPECT_THAT(
-        errors,
+        run.errors,
         ElementsAre(HasSubstr("TMSSQLDBExtract.ExtractDatabase(): Cannot connect to database \"shop\".")));
     // Nothing was asked of the catalogue.
-    EXPECT_TRUE(log.empty()) << log.front();
-    EXPECT_EQ(holder.Metadata()->Tbl.Count(), 0);
-    EXPECT_FALSE(conn.Connected());
+    EXPECT_TRUE(run.log.empty()) << run.log.front();
+    EXPECT_EQ(run.holder.Metadata()->Tbl.Count(), 0);
+    EXPECT_FALSE(run.conn.Connected());
   }
 }
 

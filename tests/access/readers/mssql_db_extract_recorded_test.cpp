@@ -62,24 +62,9 @@ TCatalogueRow With(TCatalogueRow aRow, const TCatalogueRow& aMore) {
   return aRow;
 }
 
-class MSSQLDBExtractRecordedTest : public ::testing::Test {
+class MSSQLDBExtractRecordedTest : public ::testing::Test, protected test::TRecordedRead {
  protected:
-  void SetUp() override {
-    RegisterStandardBridges();
-    test::StartRecording();
-    conn.Name = "Conn";
-    conn.SetDatabaseType(TDatabaseType::dbMSSQL);
-    conn.SetConnectionType(test::kRecordingLayer);
-    conn.ConnectionOptions().DatabaseName = "shop";
-    reader.SetQLNConnection(&conn);
-    reader.SetDBStructure(&holder);
-    reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
-    reader.OnLogNextLine = [this](TObject*, const std::string& t) { log.push_back(t); };
-    reader.OnProgressUpdate = [this](TObject*, int aValue, int) { progress.push_back(aValue); };
-    reader.OnProgressUpdateEx = [this](TObject*, bool, const std::string& t, int, int) {
-      captions.push_back(t);
-    };
-  }
+  void SetUp() override { Wire(reader, TDatabaseType::dbMSSQL); }
   void TearDown() override { Recorder() = test::TRecordingServer{}; }
 
   // Reads a server of aVersion whose database is at aLevel.
@@ -125,15 +110,10 @@ class MSSQLDBExtractRecordedTest : public ::testing::Test {
     catalogue.Rows["tables"] = {{{"ID", I(10)}, {"NAME", S("t")}, {"SCHEMANAME", S("dbo")}}};
     catalogue.Rows["columns:10"] = aColumns;
   }
-  std::string FirstError() const { return errors.empty() ? std::string() : errors.front(); }
 
   test::TTerminateGuard terminate_guard;
-  TQLNConnection conn;
-  TDBStructure holder;
   TMSSQLDBExtract reader;
   test::TMSSQLRecordedCatalogue catalogue;
-  Lines errors, log, captions;
-  std::vector<int> progress;
 };
 
 // ---- The texts sent

@@ -215,17 +215,6 @@ class TMSSQLRecordedCatalogue : public TKindedCatalogue {
     }
     return {};
   }
-
- private:
-  // The number after a marker; empty when the marker is not there.
-  static std::string NumberAfter(const std::string& sql, std::string_view marker) {
-    std::size_t at = sql.find(marker);
-    if (at == std::string::npos) return {};
-    at += marker.size();
-    std::string value;
-    while (at < sql.size() && sql[at] >= '0' && sql[at] <= '9') value += sql[at++];
-    return value;
-  }
 };
 
 }  // namespace qln::test

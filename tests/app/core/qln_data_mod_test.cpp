@@ -187,6 +187,12 @@ TEST_F(DataModTest, AnInterBaseAliasIsReadFromItsCatalogueThroughTheHubsConnecti
   EXPECT_EQ(real.MSSQLDBExtract.DBStructure(), &real.DBStructure1);
   real.MSSQLDBExtract.OnLogNextLine(&real.MSSQLDBExtract, "Extracting indexes...");
   EXPECT_TRUE(view.Logged("Extracting indexes..."));
+  // And an ASE alias.
+  ASSERT_EQ(real.GetDBExtract(dbSybaseASE), &real.ASEDBExtract);
+  EXPECT_EQ(real.ASEDBExtract.QLNConnection(), &real.QLNConnection);
+  EXPECT_EQ(real.ASEDBExtract.DBStructure(), &real.DBStructure1);
+  real.ASEDBExtract.OnLogNextLine(&real.ASEDBExtract, "Extracting logins/users...");
+  EXPECT_TRUE(view.Logged("Extracting logins/users..."));
   // Its reports reach the hub's handlers.
   real.IBDBExtract.OnLogNextLine(&real.IBDBExtract, "Extracting tables...");
   EXPECT_TRUE(view.Logged("Extracting tables..."));
