@@ -52,15 +52,19 @@ struct TDialectRow {
   const char* Nullable;
   // ON DELETE CASCADE exists (ASE 12 has no referential actions).
   bool ForeignKeyRules;
+  // The update script can change a column's type: on ASE it changes only a
+  // column's default, so there the widened column's default changes instead.
+  bool ColumnTypeChanges;
 };
 
 constexpr std::array<TDialectRow, kDialectCount> kDialectRows{{
-    {"firebird", true, "SET SQL DIALECT 3;\nSET NAMES UTF8;\n\n", ";\n", "CURRENT_TIMESTAMP", "", true},
+    {"firebird", true, "SET SQL DIALECT 3;\nSET NAMES UTF8;\n\n", ";\n", "CURRENT_TIMESTAMP", "", true, true},
     {"postgresql", false, "SET client_encoding = 'UTF8';\nSET search_path = public, pg_catalog;\n\n", ";\n",
-     "CURRENT_TIMESTAMP", "", true},
-    {"asa", false, "", "\ngo\n", "CURRENT TIMESTAMP", "", true},
-    {"mssql", false, "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\n\n", "\nGO\n", "getdate()", " NULL", true},
-    {"ase", false, "", "\ngo\n", "getdate()", " NULL", false},
+     "CURRENT_TIMESTAMP", "", true, true},
+    {"asa", false, "", "\ngo\n", "CURRENT TIMESTAMP", "", true, true},
+    {"mssql", false, "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\n\n", "\nGO\n", "getdate()", " NULL", true,
+     true},
+    {"ase", false, "", "\ngo\n", "getdate()", " NULL", false, false},
 }};
 
 const TDialectRow& RowOf(TScriptDialect dialect) { return kDialectRows[static_cast<std::size_t>(dialect)]; }
@@ -107,9 +111,9 @@ class TWriter {
     s += Column("ID", kInteger, TNull::NotNull);
     if (i > 0) s += Column("PARENT_ID", kInteger);
     const bool widened = change == TTableChange::Widened && Master();
-    s += Column("CODE", widened ? kWideCode : kCode, TNull::NotNull);
+    s += Column("CODE", widened && row_.ColumnTypeChanges ? kWideCode : kCode, TNull::NotNull);
     s += Column("NAME", kName);
-    s += Column("QTY", kInteger, TNull::Allowed, "0");
+    s += Column("QTY", kInteger, TNull::Allowed, widened && !row_.ColumnTypeChanges ? "1" : "0");
     s += Column("PRICE", kPrice, TNull::Allowed, "0");
     s += Column("AMOUNT", kAmount);
     s += Column("CREATED", kCreated, TNull::Allowed, row_.Now);

@@ -7,8 +7,9 @@
 // the table before it and two indexes; every tenth table also has a check, a
 // view and a routine (a Firebird procedure, a PL/pgSQL function, a Watcom-SQL
 // or T-SQL procedure) reading it. The target differs from the master in about
-// one object in twenty: a column widened, added or dropped, a foreign key's
-// rule (on ASE, which has no rules, the foreign key itself), an index's
+// one object in twenty: a column widened (on ASE, whose update scripts change
+// only a column's default, a default changed), added or dropped, a foreign
+// key's rule (on ASE, which has no rules, the foreign key itself), an index's
 // columns, a table only on one side, a view's select list or a routine's body.
 //
 // The scripts are deterministic: the same dialect, N and side give the same
