@@ -15,9 +15,6 @@
 #include "access/readers/dialect_script_extracts.h"
 #include "access/readers/model_compare.h"
 #include "access/readers/script_folder.h"
-#include "core/model/objs.h"
-#include "parsers/ase/ase_parser.h"
-#include "parsers/mssql/mssql_parser.h"
 #include "rtl/text.h"
 #include "schema_generator.h"
 
@@ -31,14 +28,13 @@ using Lines = std::vector<std::string>;
 
 // Tables 7, 27, ..., 127 carry the seven table changes in turn; view 0 and
 // routine 100 differ as well.
-constexpr int kTables = 140;
+constexpr int kTables = 128;
 
 struct TGeneratedDialect {
   const char* Name;
   TScriptDialect Generated;
   TDatabaseType Dialect;
   std::function<std::unique_ptr<TCustomScriptExtract>()> NewReader;
-  std::function<std::unique_ptr<TMSSQLParser>()> NewParser;
   // What ends a batch, between the target and the update script read after it.
   const char* BatchEnd;
 };
@@ -47,11 +43,9 @@ void PrintTo(const TGeneratedDialect& d, std::ostream* os) { *os << d.Name; }
 
 const TGeneratedDialect kDialects[] = {
     {"mssql", TScriptDialect::MSSQL, TDatabaseType::dbMSSQL,
-     [] { return std::make_unique<TMSSQLScriptExtract>(); },
-     [] { return std::make_unique<TMSSQLParser>(nullptr); }, "\nGO\n"},
+     [] { return std::make_unique<TMSSQLScriptExtract>(); }, "\nGO\n"},
     {"ase", TScriptDialect::ASE, TDatabaseType::dbSybaseASE,
-     [] { return std::make_unique<TASEScriptExtract>(); },
-     [] { return std::make_unique<TASEParser>(nullptr); }, "\ngo\n"},
+     [] { return std::make_unique<TASEScriptExtract>(); }, "\ngo\n"},
 };
 
 class GeneratedSchemaScripts : public ::testing::TestWithParam<TGeneratedDialect> {
@@ -68,34 +62,23 @@ class GeneratedSchemaScripts : public ::testing::TestWithParam<TGeneratedDialect
     return reader;
   }
 
-  // Every warning and error of the dialect's parser on one file, as "line: text".
-  Lines Complaints(const std::string& path) const {
-    TObjs model;
-    model.SetDatabaseType(GetParam().Dialect);
-    const auto parser = GetParam().NewParser();
-    parser->OnErrorMessage = [](TObject*, const std::string&) {};
-    parser->SetScriptFileName(path);
-    parser->StartRun();
-    EXPECT_TRUE(parser->ParseFile(path, &model)) << path;
-    parser->Link_Depend();
-    Lines out;
-    for (const TMsgData& m : parser->MsgManager().Messages())
-      if (m.MsgType != TMsgType::mt_Inf) out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
-    return out;
-  }
-
   test::TScriptFolder folder_;
   std::string master_, target_;
 };
 
-TEST_P(GeneratedSchemaScripts, EachSideReadsWithoutAnErrorOrAWarning) {
-  EXPECT_THAT(Complaints(master_), IsEmpty());
-  EXPECT_THAT(Complaints(target_), IsEmpty());
+// Every warning and error a reader's parser reported, as "line: text".
+Lines Complaints(TCustomScriptExtract& reader) {
+  Lines out;
+  for (const TMsgData& m : reader.MsgManager().Messages())
+    if (m.MsgType != TMsgType::mt_Inf) out.push_back(std::to_string(m.PosY) + ": " + m.Msg);
+  return out;
 }
 
-TEST_P(GeneratedSchemaScripts, TheUpdateScriptTouchesEveryDifferenceAndConverges) {
+TEST_P(GeneratedSchemaScripts, ReadCleanlyAndTheUpdateScriptTouchesEveryDifferenceAndConverges) {
   auto master = Reader({master_}), target = Reader({target_});
   const test::TCompareOutcome update = test::CompareReaders(*master, *target, GetParam().Dialect);
+  EXPECT_THAT(Complaints(*master), IsEmpty());
+  EXPECT_THAT(Complaints(*target), IsEmpty());
   ASSERT_THAT(update.Errors, IsEmpty());
   const std::string script = AsciiLower(JoinLines(update.Changes, "\n"));
   // The widened, added and dropped columns, the foreign key, the index, the
