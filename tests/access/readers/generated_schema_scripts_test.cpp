@@ -21,9 +21,9 @@
 namespace qln {
 namespace {
 
-using ::testing::IsEmpty;
-using bench::TScriptDialect;
 using bench::TSchemaSide;
+using bench::TScriptDialect;
+using ::testing::IsEmpty;
 using Lines = std::vector<std::string>;
 
 // Tables 7, 27, ..., 127 carry the seven table changes in turn; view 0 and
@@ -39,7 +39,9 @@ struct TGeneratedDialect {
   const char* BatchEnd;
 };
 
-void PrintTo(const TGeneratedDialect& d, std::ostream* os) { *os << d.Name; }
+void PrintTo(const TGeneratedDialect& d, std::ostream* os) {
+  *os << d.Name;
+}
 
 const TGeneratedDialect kDialects[] = {
     {"mssql", TScriptDialect::MSSQL, TDatabaseType::dbMSSQL,
@@ -52,8 +54,10 @@ class GeneratedSchemaScripts : public ::testing::TestWithParam<TGeneratedDialect
  protected:
   void SetUp() override {
     RegisterStandardBridges();
-    master_ = folder_.Write("master.sql", bench::GenerateSchemaScript(GetParam().Generated, kTables, TSchemaSide::Master));
-    target_ = folder_.Write("target.sql", bench::GenerateSchemaScript(GetParam().Generated, kTables, TSchemaSide::Target));
+    master_ = folder_.Write("master.sql",
+                            bench::GenerateSchemaScript(GetParam().Generated, kTables, TSchemaSide::Master));
+    target_ = folder_.Write("target.sql",
+                            bench::GenerateSchemaScript(GetParam().Generated, kTables, TSchemaSide::Target));
   }
 
   std::unique_ptr<TCustomScriptExtract> Reader(const Lines& files) const {
@@ -87,8 +91,8 @@ TEST_P(GeneratedSchemaScripts, ReadCleanlyAndTheUpdateScriptTouchesEveryDifferen
                            "x_t000127", "v000000", "p000100"})
     EXPECT_NE(script.find(name), std::string::npos) << name << " is not in the update script:\n" << script;
 
-  const std::string joined = folder_.Write("update.sql", JoinLines(update.Changes, GetParam().BatchEnd) +
-                                                             GetParam().BatchEnd);
+  const std::string joined =
+      folder_.Write("update.sql", JoinLines(update.Changes, GetParam().BatchEnd) + GetParam().BatchEnd);
   auto wanted = Reader({master_}), updated = Reader({target_, joined});
   const test::TCompareOutcome again = test::CompareReaders(*wanted, *updated, GetParam().Dialect);
   EXPECT_THAT(again.Errors, IsEmpty()) << "update script:\n" << script;
