@@ -1,7 +1,8 @@
 // The program's main job measured as a user meets it: `quillon master.sql
 // target.sql out.sql` on two generated schemas of N tables (schema_generator.h),
-// run as a child process, for Firebird, PostgreSQL and SQL Anywhere scripts
-// (the last against the Firebird compare of the same tables). Each run is
+// run as a child process, for Firebird, PostgreSQL, SQL Anywhere, MS SQL and
+// ASE scripts (SQL Anywhere and ASE against the Firebird compare of the same
+// tables, MS SQL against the PostgreSQL one). Each run is
 // timed from start to exit, and its peak memory is the child's maxrss. After
 // the benchmarks a summary prints the growth from one N to the next (N grows
 // tenfold, so near-linear work shows ratios near 10) and the figures against
@@ -122,19 +123,29 @@ void Measure(benchmark::State& state, const std::string& aKey, const std::functi
   Figures()[aKey] = figure;
 }
 
-// The settings folder of a quillon run: both sides' dialect, and Firebird 3
-// for InterBase/Firebird scripts.
+// The dialect as the settings store it: its item in the window's list.
+int DialectItem(TScriptDialect dialect) {
+  switch (dialect) {
+    case TScriptDialect::Firebird: return 0;
+    case TScriptDialect::SQLAnywhere: return 1;
+    case TScriptDialect::MSSQL: return 4;
+    case TScriptDialect::PostgreSQL: return 5;
+    case TScriptDialect::ASE: return 7;
+  }
+  return 0;
+}
+
+// The settings folder of a quillon run: both sides' dialect, Firebird 3 for
+// InterBase/Firebird scripts and MS SQL 2008 for T-SQL ones.
 std::map<std::string, std::string> QuillonEnvironment(TScriptDialect dialect) {
   const fs::path home = WorkDir() / (std::string("quillon-") + DialectName(dialect));
   const fs::path config = home / "config";
   fs::create_directories(config / "Tessaly");
   fs::create_directories(home / "data");
-  // The dialect is stored as its item in the window's list: 0 InterBase/Firebird, 1 SQL Anywhere,
-  // 5 PostgreSQL.
-  const int item = dialect == TScriptDialect::Firebird ? 0 : dialect == TScriptDialect::SQLAnywhere ? 1 : 5;
+  const int item = DialectItem(dialect);
   std::ofstream(config / "Tessaly" / "Quillon.ini")
-      << "[Common]\nIBServerVersionItem=10\n\n[Database]\nDatabaseTypeM=" << item << "\nDatabaseTypeT=" << item
-      << "\nExtractFrom_M=1\nExtractFrom_T=1\n";
+      << "[Common]\nIBServerVersionItem=10\nMSSQLServerVersionItem=2\n\n[Database]\nDatabaseTypeM=" << item
+      << "\nDatabaseTypeT=" << item << "\nExtractFrom_M=1\nExtractFrom_T=1\n";
   return {{"XDG_CONFIG_HOME", config.string()}, {"QLN_DATA_DIR", (home / "data").string()}};
 }
 
@@ -300,10 +311,6 @@ void Add(const std::string& name, int tables, std::function<void(benchmark::Stat
       ->Iterations(Iterations(tables));
 }
 
-// The script sides of every dialect the generator writes.
-constexpr TScriptDialect kScriptDialects[] = {TScriptDialect::Firebird, TScriptDialect::PostgreSQL,
-                                              TScriptDialect::SQLAnywhere};
-
 void Register() {
   benchmark::RegisterBenchmark("Usage/quillon", Usage)
       ->UseManualTime()
@@ -355,13 +362,25 @@ void PrintSummary() {
     }
   }
 
-  std::printf("\nSQL Anywhere scripts against the Firebird scripts of the same tables:\n");
-  std::printf("%7s %11s %12s %13s\n", "tables", "asa s", "firebird s", "asa/firebird");
-  for (int n : Sizes()) {
-    const TFigure* a = Find(Key("quillon", TScriptDialect::SQLAnywhere, n));
-    const TFigure* f = Find(Key("quillon", TScriptDialect::Firebird, n));
-    if (a == nullptr || f == nullptr) continue;
-    std::printf("%7d %11.3f %12.3f %13.2f\n", n, a->Seconds, f->Seconds, a->Seconds / f->Seconds);
+  // The dialects measured against another one of the same tables: each
+  // should stay within a small factor of it in time and memory.
+  std::printf("\nScript compare against another dialect's of the same tables (ratio = dialect / baseline):\n");
+  std::printf("%-11s %-11s %7s %9s %11s %10s %9s %11s %10s\n", "dialect", "baseline", "tables", "seconds",
+              "baseline s", "time x", "peak MB", "baseline MB", "memory x");
+  const struct {
+    TScriptDialect Dialect, Baseline;
+  } pairs[] = {{TScriptDialect::SQLAnywhere, TScriptDialect::Firebird},
+               {TScriptDialect::MSSQL, TScriptDialect::PostgreSQL},
+               {TScriptDialect::ASE, TScriptDialect::Firebird}};
+  for (const auto& pair : pairs) {
+    for (int n : Sizes()) {
+      const TFigure* d = Find(Key("quillon", pair.Dialect, n));
+      const TFigure* b = Find(Key("quillon", pair.Baseline, n));
+      if (d == nullptr || b == nullptr) continue;
+      std::printf("%-11s %-11s %7d %9.3f %11.3f %10.2f %9.1f %11.1f %10.2f\n", DialectName(pair.Dialect),
+                  DialectName(pair.Baseline), n, d->Seconds, b->Seconds, d->Seconds / b->Seconds, d->PeakMegabytes,
+                  b->PeakMegabytes, d->PeakMegabytes / b->PeakMegabytes);
+    }
   }
 
   std::printf("\nPostgreSQL scripts, the same files, against apgdiff:\n");

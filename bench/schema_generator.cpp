@@ -1,5 +1,6 @@
 #include "schema_generator.h"
 
+#include <array>
 #include <cctype>
 #include <string_view>
 
@@ -33,66 +34,102 @@ std::string Numbered(std::string_view prefix, int i) {
   return name;
 }
 
-// A column's type as each dialect writes it.
-struct TColumnType {
-  const char* Firebird;
-  const char* PostgreSQL;
-  const char* SQLAnywhere;
+constexpr std::size_t kDialectCount = std::size(kScriptDialects);
+
+// What sets the dialects' scripts apart, apart from their types and routines.
+struct TDialectRow {
+  const char* Name;
+  // Names are written upper case for Firebird and lower case elsewhere, as
+  // each dialect's own tools write unquoted names.
+  bool UpperCaseNames;
+  const char* Header;
+  // What ends a statement: ";" or a batch of its own.
+  const char* End;
+  // The current time as a column default.
+  const char* Now;
+  // What a nullable column says: ASE makes a column NOT NULL unless it says
+  // NULL, and SQL Server's tools write NULL as well.
+  const char* Nullable;
+  // ON DELETE CASCADE exists (ASE 12 has no referential actions).
+  bool ForeignKeyRules;
+  // The update script can change a column's type: on ASE it changes only a
+  // column's default, so there the widened column's default changes instead.
+  bool ColumnTypeChanges;
 };
 
-// Names are written upper case for Firebird and lower case for PostgreSQL and
-// SQL Anywhere, as each dialect's own tools write unquoted names.
+constexpr std::array<TDialectRow, kDialectCount> kDialectRows{{
+    {"firebird", true, "SET SQL DIALECT 3;\nSET NAMES UTF8;\n\n", ";\n", "CURRENT_TIMESTAMP", "", true, true},
+    {"postgresql", false, "SET client_encoding = 'UTF8';\nSET search_path = public, pg_catalog;\n\n", ";\n",
+     "CURRENT_TIMESTAMP", "", true, true},
+    {"asa", false, "", "\ngo\n", "CURRENT TIMESTAMP", "", true, true},
+    {"mssql", false, "SET ANSI_NULLS ON\nGO\nSET QUOTED_IDENTIFIER ON\nGO\n\n", "\nGO\n", "getdate()", " NULL", true,
+     true},
+    {"ase", false, "", "\ngo\n", "getdate()", " NULL", false, false},
+}};
+
+const TDialectRow& RowOf(TScriptDialect dialect) { return kDialectRows[static_cast<std::size_t>(dialect)]; }
+
+// A column's type as each dialect writes it, in the order of kScriptDialects.
+using TColumnType = std::array<const char*, kDialectCount>;
+
+constexpr TColumnType kInteger{"INTEGER", "integer", "integer", "int", "int"};
+constexpr TColumnType kDate{"DATE", "date", "date", "date", "date"};
+constexpr TColumnType kCode{"VARCHAR(20)", "character varying(20)", "varchar(20)", "varchar(20)", "varchar(20)"};
+constexpr TColumnType kWideCode{"VARCHAR(40)", "character varying(40)", "varchar(40)", "varchar(40)", "varchar(40)"};
+constexpr TColumnType kLabel{"VARCHAR(30)", "character varying(30)", "varchar(30)", "varchar(30)", "varchar(30)"};
+constexpr TColumnType kName{"VARCHAR(60) CHARACTER SET UTF8", "character varying(60)", "varchar(60)", "nvarchar(60)",
+                            "nvarchar(60)"};
+constexpr TColumnType kPrice{"NUMERIC(15, 2)", "numeric(15,2)", "numeric(15,2)", "numeric(15, 2)", "numeric(15,2)"};
+constexpr TColumnType kAmount{"DOUBLE PRECISION", "double precision", "double", "float", "double precision"};
+constexpr TColumnType kCreated{"TIMESTAMP", "timestamp without time zone", "timestamp", "datetime", "datetime"};
+constexpr TColumnType kNote{"BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "text", "long varchar", "varchar(max)", "text"};
+constexpr TColumnType kFlag{"SMALLINT", "smallint", "smallint", "smallint", "smallint"};
+// ASE 12 has no bigint (it came with ASE 15).
+constexpr TColumnType kTotal{"BIGINT", "bigint", "bigint", "bigint", "numeric(19,0)"};
+
+enum class TNull { Allowed, NotNull };
+
 class TWriter {
  public:
-  TWriter(TScriptDialect dialect, TSchemaSide side) : dialect_(dialect), master_(side == TSchemaSide::Master) {}
+  TWriter(TScriptDialect dialect, TSchemaSide side)
+      : dialect_(dialect), row_(RowOf(dialect)), master_(side == TSchemaSide::Master) {}
 
   std::string Name(const std::string& upper) const {
-    if (dialect_ == TScriptDialect::Firebird) return upper;
+    if (row_.UpperCaseNames) return upper;
     std::string lower = upper;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return lower;
   }
-  bool Firebird() const { return dialect_ == TScriptDialect::Firebird; }
-  bool SQLAnywhere() const { return dialect_ == TScriptDialect::SQLAnywhere; }
   bool Master() const { return master_; }
 
-  void Header() {
-    switch (dialect_) {
-      case TScriptDialect::Firebird: out_ += "SET SQL DIALECT 3;\nSET NAMES UTF8;\n\n"; break;
-      case TScriptDialect::PostgreSQL:
-        out_ += "SET client_encoding = 'UTF8';\nSET search_path = public, pg_catalog;\n\n";
-        break;
-      case TScriptDialect::SQLAnywhere: break;
-    }
-  }
+  void Header() { out_ += row_.Header; }
 
   void Table(int i) {
     const TTableChange change = ChangeOf(i);
     const std::string t = Name(Numbered("T", i));
     std::string s = "CREATE TABLE " + t + " (\n";
-    s += Column("ID", kInteger, " NOT NULL");
+    s += Column("ID", kInteger, TNull::NotNull);
     if (i > 0) s += Column("PARENT_ID", kInteger);
     const bool widened = change == TTableChange::Widened && Master();
-    s += Column("CODE", widened ? TColumnType{"VARCHAR(40)", "character varying(40)", "varchar(40)"}
-                                : TColumnType{"VARCHAR(20)", "character varying(20)", "varchar(20)"},
-                " NOT NULL");
-    s += Column("NAME", {"VARCHAR(60) CHARACTER SET UTF8", "character varying(60)", "varchar(60)"});
-    s += Column("QTY", kInteger, " DEFAULT 0");
-    s += Column("PRICE", {"NUMERIC(15, 2)", "numeric(15,2)", "numeric(15,2)"}, " DEFAULT 0");
-    s += Column("AMOUNT", {"DOUBLE PRECISION", "double precision", "double"});
-    s += Column("CREATED", {"TIMESTAMP", "timestamp without time zone", "timestamp"},
-                SQLAnywhere() ? " DEFAULT CURRENT TIMESTAMP" : " DEFAULT CURRENT_TIMESTAMP");
+    s += Column("CODE", widened && row_.ColumnTypeChanges ? kWideCode : kCode, TNull::NotNull);
+    s += Column("NAME", kName);
+    s += Column("QTY", kInteger, TNull::Allowed, widened && !row_.ColumnTypeChanges ? "1" : "0");
+    s += Column("PRICE", kPrice, TNull::Allowed, "0");
+    s += Column("AMOUNT", kAmount);
+    s += Column("CREATED", kCreated, TNull::Allowed, row_.Now);
     s += Column("BIRTH", kDate);
-    s += Column("NOTE", {"BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "text", "long varchar"});
-    s += Column("FLAG", {"SMALLINT", "smallint", "smallint"}, " DEFAULT 0");
-    s += Column("TOTAL", {"BIGINT", "bigint", "bigint"});
+    s += Column("NOTE", kNote);
+    s += Column("FLAG", kFlag, TNull::Allowed, "0");
+    s += Column("TOTAL", kTotal);
     if (change == TTableChange::AddedColumn && Master()) s += Column("ADDED_ON", kDate);
     if (change == TTableChange::DroppedColumn && !Master()) s += Column("LEGACY_NO", kInteger);
     s += "  CONSTRAINT " + Name(Numbered("PK_T", i)) + " PRIMARY KEY (" + Name("ID") + ")";
-    if (i > 0) {
+    // Without referential actions the changed foreign key is there on the master only.
+    const bool rule_change = change == TTableChange::ForeignKeyRule && Master();
+    if (i > 0 && (row_.ForeignKeyRules || change != TTableChange::ForeignKeyRule || Master())) {
       s += ",\n  CONSTRAINT " + Name(Numbered("FK_T", i)) + " FOREIGN KEY (" + Name("PARENT_ID") + ") REFERENCES " +
            Name(Numbered("T", i - 1)) + " (" + Name("ID") + ")";
-      if (change == TTableChange::ForeignKeyRule && Master()) s += " ON DELETE CASCADE";
+      if (rule_change && row_.ForeignKeyRules) s += " ON DELETE CASCADE";
     }
     if (i % kRoutineEvery == 0) s += ",\n  CONSTRAINT " + Name(Numbered("CK_T", i)) + " CHECK (" + Name("PRICE") + " >= 0)";
     s += "\n)" + End();
@@ -114,25 +151,21 @@ class TWriter {
   std::string Take() { return std::move(out_); }
 
  private:
-  static constexpr TColumnType kInteger{"INTEGER", "integer", "integer"};
-  static constexpr TColumnType kDate{"DATE", "date", "date"};
-
-  std::string Column(const std::string& name, const TColumnType& type, const std::string& tail = "") const {
-    const char* spelled = dialect_ == TScriptDialect::Firebird     ? type.Firebird
-                          : dialect_ == TScriptDialect::PostgreSQL ? type.PostgreSQL
-                                                                   : type.SQLAnywhere;
-    return "  " + Name(name) + " " + spelled + tail + ",\n";
+  std::string Column(const std::string& name, const TColumnType& type, TNull null = TNull::Allowed,
+                     const std::string& default_value = {}) const {
+    std::string s = "  " + Name(name) + " " + type[static_cast<std::size_t>(dialect_)];
+    if (!default_value.empty()) s += " DEFAULT " + default_value;
+    s += null == TNull::NotNull ? " NOT NULL" : row_.Nullable;
+    return s + ",\n";
   }
 
-  // A statement's end: its own GO batch in a SQL Anywhere script.
-  std::string End() const { return SQLAnywhere() ? "\ngo\n" : ";\n"; }
+  std::string End() const { return row_.End; }
 
   // A table that nothing references, so that either side stays valid without it.
   void LeafTable(int i) {
     const std::string t = Name(Numbered(Master() ? "N_T" : "X_T", i));
-    out_ += "CREATE TABLE " + t + " (\n" + Column("ID", kInteger, " NOT NULL") +
-            Column("LABEL", {"VARCHAR(30)", "character varying(30)", "varchar(30)"}) + "  CONSTRAINT " +
-            Name("PK_" + t) + " PRIMARY KEY (" + Name("ID") + ")\n)" + End();
+    out_ += "CREATE TABLE " + t + " (\n" + Column("ID", kInteger, TNull::NotNull) + Column("LABEL", kLabel) +
+            "  CONSTRAINT " + Name("PK_" + t) + " PRIMARY KEY (" + Name("ID") + ")\n)" + End();
     out_ += "CREATE INDEX " + Name("IX_" + t + "_LABEL") + " ON " + t + " (" + Name("LABEL") + ")" + End();
   }
 
@@ -140,38 +173,47 @@ class TWriter {
     const std::string flag = ViewDiffers(i) && Master() ? "1" : "0";
     const std::string t = Name(Numbered("T", i));
     const std::string v = Name(Numbered("V", i));
-    if (Firebird()) {
-      out_ += "CREATE VIEW " + v + " (ID, CODE, TOTAL) AS\nSELECT ID, CODE, QTY * PRICE FROM " + t +
-              " WHERE FLAG = " + flag + ";\n";
-    } else if (SQLAnywhere()) {
-      out_ += "CREATE VIEW " + v + " (id, code, total) AS\nSELECT id, code, qty * price FROM " + t +
-              " WHERE flag = " + flag + End();
-    } else {
+    if (dialect_ == TScriptDialect::PostgreSQL) {
+      // As pg_dump writes a view.
       out_ += "CREATE VIEW " + v + " AS\n SELECT id, code, ((qty)::numeric * price) AS total\n   FROM " + t +
               "\n  WHERE (flag = " + flag + ");\n";
+      return;
     }
+    out_ += "CREATE VIEW " + v + " (" + Name("ID") + ", " + Name("CODE") + ", " + Name("TOTAL") + ") AS\nSELECT " +
+            Name("ID") + ", " + Name("CODE") + ", " + Name("QTY") + " * " + Name("PRICE") + " FROM " + t + " WHERE " +
+            Name("FLAG") + " = " + flag + End();
   }
 
   void Routine(int i) {
     const std::string compare = RoutineDiffers(i) && Master() ? ">" : ">=";
     const std::string t = Name(Numbered("T", i));
-    if (Firebird()) {
-      out_ += "SET TERM ^ ;\nCREATE PROCEDURE " + Numbered("P", i) +
-              " (FROM_ID INTEGER)\nRETURNS (N INTEGER, TOTAL NUMERIC(18, 2))\nAS\nBEGIN\n"
-              "  SELECT COUNT(*), SUM(PRICE) FROM " + t + " WHERE ID " + compare +
-              " :FROM_ID INTO :N, :TOTAL;\n  SUSPEND;\nEND^\nSET TERM ; ^\n";
-    } else if (SQLAnywhere()) {
-      out_ += "CREATE PROCEDURE " + Numbered("p", i) +
-              " (IN from_id INTEGER)\nRESULT (n INTEGER, total NUMERIC(18, 2))\nBEGIN\n"
-              "  SELECT COUNT(*), SUM(price) FROM " + t + " WHERE id " + compare + " from_id;\nEND" + End();
-    } else {
-      out_ += "CREATE FUNCTION " + Numbered("f", i) +
-              "(from_id integer) RETURNS bigint\n    LANGUAGE plpgsql\n    AS $$\nDECLARE\n  n bigint;\nBEGIN\n"
-              "  SELECT count(*) INTO n FROM " + t + " WHERE id " + compare + " from_id;\n  RETURN n;\nEND;\n$$;\n";
+    switch (dialect_) {
+      case TScriptDialect::Firebird:
+        out_ += "SET TERM ^ ;\nCREATE PROCEDURE " + Numbered("P", i) +
+                " (FROM_ID INTEGER)\nRETURNS (N INTEGER, TOTAL NUMERIC(18, 2))\nAS\nBEGIN\n"
+                "  SELECT COUNT(*), SUM(PRICE) FROM " + t + " WHERE ID " + compare +
+                " :FROM_ID INTO :N, :TOTAL;\n  SUSPEND;\nEND^\nSET TERM ; ^\n";
+        break;
+      case TScriptDialect::SQLAnywhere:
+        out_ += "CREATE PROCEDURE " + Numbered("p", i) +
+                " (IN from_id INTEGER)\nRESULT (n INTEGER, total NUMERIC(18, 2))\nBEGIN\n"
+                "  SELECT COUNT(*), SUM(price) FROM " + t + " WHERE id " + compare + " from_id;\nEND" + End();
+        break;
+      case TScriptDialect::MSSQL:
+      case TScriptDialect::ASE:
+        out_ += "CREATE PROCEDURE " + Numbered("p", i) + " @from_id int\nAS\nBEGIN\n"
+                "  SELECT COUNT(*), SUM(price) FROM " + t + " WHERE id " + compare + " @from_id\nEND" + End();
+        break;
+      case TScriptDialect::PostgreSQL:
+        out_ += "CREATE FUNCTION " + Numbered("f", i) +
+                "(from_id integer) RETURNS bigint\n    LANGUAGE plpgsql\n    AS $$\nDECLARE\n  n bigint;\nBEGIN\n"
+                "  SELECT count(*) INTO n FROM " + t + " WHERE id " + compare + " from_id;\n  RETURN n;\nEND;\n$$;\n";
+        break;
     }
   }
 
   TScriptDialect dialect_;
+  const TDialectRow& row_;
   bool master_;
   std::string out_;
 };
@@ -185,13 +227,6 @@ std::string GenerateSchemaScript(TScriptDialect dialect, int tables, TSchemaSide
   return writer.Take();
 }
 
-const char* DialectName(TScriptDialect dialect) {
-  switch (dialect) {
-    case TScriptDialect::Firebird: return "firebird";
-    case TScriptDialect::PostgreSQL: return "postgresql";
-    case TScriptDialect::SQLAnywhere: return "asa";
-  }
-  return "";
-}
+const char* DialectName(TScriptDialect dialect) { return RowOf(dialect).Name; }
 
 }  // namespace qln::bench

@@ -2,7 +2,7 @@
 // for loading them into a database by hand:
 //   schema_scripts <folder> <tables>
 // gives <folder>/firebird-master-<tables>.sql, firebird-target-..., and the
-// same for postgresql.
+// same for postgresql, asa, mssql and ase.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   const int tables = std::atoi(argv[2]);
   std::filesystem::create_directories(folder);
-  for (TScriptDialect dialect : {TScriptDialect::Firebird, TScriptDialect::PostgreSQL, TScriptDialect::SQLAnywhere}) {
+  for (TScriptDialect dialect : kScriptDialects) {
     for (TSchemaSide side : {TSchemaSide::Master, TSchemaSide::Target}) {
       const std::string name = std::string(DialectName(dialect)) + (side == TSchemaSide::Master ? "-master-" : "-target-") +
                                std::to_string(tables) + ".sql";

@@ -1,6 +1,8 @@
 #include "core/keywords/quoting.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <unordered_set>
 
 #include "core/keywords/asa_keywords.h"
 #include "core/keywords/ase_keywords.h"
@@ -63,14 +65,35 @@ std::string Enclosed(std::string_view name, char open, char close) {
   return out;
 }
 
+// Words compared and hashed with ASCII letters folded, as the keyword tables
+// compare them.
+struct TFoldedHash {
+  std::size_t operator()(std::string_view word) const {
+    std::size_t h = 14695981039346656037ull;  // FNV-1a
+    for (char c : word) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    return h;
+  }
+};
+struct TFoldedEqual {
+  bool operator()(std::string_view a, std::string_view b) const { return SameTextAscii(a, b); }
+};
+
 // Both T-SQL servers reserve exactly the words of the ASE table (the SQL Server
-// table plus DUMMY). Its rows that name scanner symbols cannot reach here: they
-// hold characters the name test has already refused.
+// table plus DUMMY), so one lookup serves both. Its rows that name scanner
+// symbols cannot reach here: they hold characters the name test has already
+// refused. The names of every object are quoted for the metadata text and the
+// update script, hundreds of thousands of times in a large compare: a hash set
+// answers in one probe where the sorted table took ten comparisons.
 bool IsTSqlReservedWord(std::string_view name) {
-  return FindResWordEntry(ASEResWords, name) != nullptr;
+  static const std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> words = [] {
+    std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> set;
+    for (const TResWordSymb& e : ASEResWords) set.insert(e.Ident);
+    return set;
+  }();
+  return words.contains(name);
 }
 
-bool TSqlNeedQuote(std::string_view name, std::span<const TResWordSymb> table, bool latin1_letters) {
+bool TSqlNeedQuote(std::string_view name, bool latin1_letters) {
   // A name starting with "<" is a placeholder the scripts carry through unchanged.
   if (name.empty() || name.front() == '<') return false;
   const auto first = [latin1_letters](char32_t c) {
@@ -79,7 +102,7 @@ bool TSqlNeedQuote(std::string_view name, std::span<const TResWordSymb> table, b
   };
   const auto later = [&first](char32_t c) { return first(c) || c == U'@' || IsDigit(c); };
   if (!CharsPass(name, first, later)) return true;
-  return FindSymbol(table, name) != kSyIdent || IsTSqlReservedWord(name);
+  return IsTSqlReservedWord(name);
 }
 
 // Oracle and DB2: upper-case letter first, then letters, digits and the listed signs.
@@ -174,7 +197,7 @@ std::string ASAQuoteIdent(std::string_view name) {
 }
 
 bool MSSQLNeedQuote(std::string_view name) {
-  return TSqlNeedQuote(name, MSSQLResWords, true);
+  return TSqlNeedQuote(name, true);
 }
 std::string MSSQLQuoteIdent(std::string_view name) {
   return MSSQLNeedQuote(name) ? BracketQuoted(name) : std::string(name);
@@ -182,7 +205,7 @@ std::string MSSQLQuoteIdent(std::string_view name) {
 
 // ASE accepts no accented letters in plain names.
 bool ASENeedQuote(std::string_view name) {
-  return TSqlNeedQuote(name, ASEResWords, false);
+  return TSqlNeedQuote(name, false);
 }
 std::string ASEQuoteIdent(std::string_view name) {
   return ASENeedQuote(name) ? BracketQuoted(name) : std::string(name);

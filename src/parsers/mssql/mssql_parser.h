@@ -160,8 +160,9 @@ class TMSSQLParser : public TCustomSQLParser {
   // The last of one to three parts; aBracketed: written in brackets or quotes.
   void ReadColumnName(std::string& aName, bool& aBracketed);
   void ReadFieldName(TFldData& aColumn);
-  // Comma-separated column names, in parentheses when "(" comes first, each
-  // with ASC (IndexSortType 1) or DESC (2); into aList when given.
+  // Comma-separated column names, in parentheses when "(" comes first, into
+  // aList when given; a name with ASC or DESC carries a field of that
+  // IndexSortType (1, 2), a bare name none.
   void ReadColumnList(TKeyColumns* aList);
   // The name as the model stores it: upper-cased (ASCII letters) unless the
   // model keeps the case of names.

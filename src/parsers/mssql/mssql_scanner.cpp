@@ -471,16 +471,25 @@ void TMSSQLParser::ReadColumnList(TKeyColumns* aList) {
     std::string name;
     bool bracketed = false;
     ReadColumnName(name, bracketed);
-    auto column = std::make_unique<TFldData>(Objs);
-    column->SetObjName(name);
+    int sort = 0;
     if (Sy == kAsc) {
-      column->IndexSortType = 1;
+      sort = 1;
       NextSymbol();
     } else if (Sy == kDesc) {
-      column->IndexSortType = 2;
+      sort = 2;
       NextSymbol();
     }
-    if (aList != nullptr && !name.empty()) aList->Add(name, std::move(column));
+    if (aList != nullptr && !name.empty()) {
+      // Only a written order needs a field to carry it: a field (over a
+      // kilobyte) for every key and index column weighed more than the keys.
+      std::unique_ptr<TFldData> column;
+      if (sort != 0) {
+        column = std::make_unique<TFldData>(Objs);
+        column->SetObjName(name);
+        column->IndexSortType = sort;
+      }
+      aList->Add(name, std::move(column));
+    }
     if (Sy != kSyComma) break;
     NextSymbol();
   }

@@ -352,6 +352,39 @@ TEST(ASEAlterColumnTest, OnlyTheDefaultIsReplaced) {
   });
 }
 
+// What ASE's script cannot change is listed, so that the run does not pass it
+// over in silence; a default changed beside it is still replaced.
+TEST(ASEAlterColumnTest, ATypeOrNullabilityChangeIsListed) {
+  auto integer = Type(iftInteger);
+  const struct {
+    const char* what;
+    TDialectRun run;
+    Strings script, warnings;
+  } cases[] = {
+      {"a type change",
+       {.Db = dbSybaseASE, .Master = Type(iftBigInt), .Target = integer},
+       {},
+       {"Column difference not changed /T(C)/: BIGINT NULL in the master, INTEGER NULL in the target"}},
+      {"nullability and a default",
+       {.Db = dbSybaseASE, .Master = With(integer, With(NotNull(), Default("2"))), .Target = integer},
+       {"ALTER TABLE T REPLACE C DEFAULT 2"},
+       {"Column difference not changed /T(C)/: INTEGER NOT NULL in the master, INTEGER NULL in the target"}},
+      {"only a default", {.Db = dbSybaseASE, .Master = With(integer, Default("2")), .Target = integer},
+       {"ALTER TABLE T REPLACE C DEFAULT 2"}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TEngineRig rig(dbSybaseASE);
+    c.run.In(rig);
+    Strings alters;
+    for (int i = 0; i < rig.Exec.StatementsCount(); ++i)
+      if (rig.Exec.GetStatement(i)->ObjType == TDbObject::dboField)
+        alters.push_back(JoinLines(rig.Exec.GetStatement(i)->Text));
+    EXPECT_EQ(alters, c.script);
+    EXPECT_EQ(rig.Engine.WrnScript().Texts(), c.warnings);
+  }
+}
+
 // DB2 changes no column in place: the change is listed, naming table and
 // column, so that it is not lost from sight.
 TEST(AlterTableFieldsTest, DB2ChangesNoColumnAndListsTheChange) {
