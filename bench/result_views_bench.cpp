@@ -7,9 +7,11 @@
 // on its own) should stay within a tenth of it and under 2 s; each interaction
 // ("Expand all", each view of the statement tree, focusing a changed table,
 // which fills the difference grid) within a hundredth of it and under 200 ms.
-// Every figure includes the layout and paint that follow it. Also prints how
-// many widgets the object tree holds before and after "Expand all": the tree
-// draws its items from the model and makes no widget per item.
+// Every figure includes the layout and paint that follow it. "Expand all" and
+// "Collapse all" are timed twice: the first time the view's bookkeeping also
+// takes fresh memory. Also prints the object tree's rows and how many widgets
+// it holds before and after "Expand all": the tree draws its items from the
+// model and makes no widget per item.
 // Nothing is asserted. Build it in Release for meaningful figures.
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +63,21 @@ QModelIndex FirstChangedTable(const qln::TObjectTreeModel& model, const QModelIn
       if (const QModelIndex below = FirstChangedTable(model, index); below.isValid()) return below;
   }
   return {};
+}
+
+struct TRowCount {
+  long long All = 0, WithChildren = 0;
+};
+
+// The rows "Expand all" shows below `node`, and how many of them the view records as expanded.
+TRowCount CountRows(const qln::TCompareTreeNode& node) {
+  TRowCount count;
+  for (const auto& child : node.Children) {
+    const TRowCount below = CountRows(*child);
+    count.All += 1 + below.All;
+    count.WithChildren += (child->Children.empty() ? 0 : 1) + below.WithChildren;
+  }
+  return count;
 }
 
 struct TGoal {
@@ -140,12 +157,16 @@ int main(int argc, char** argv) {
   Report("focus on a changed table, its diff", Timed([&] { tree.setCurrentIndex(changed); }), interaction);
   Report("\"Collapse all\" of the object tree", Timed([&] { views.CmdDBTreeCollapse->trigger(); }),
          interaction);
+  Report("\"Expand all\" again", Timed([&] { views.CmdDBTreeExpand->trigger(); }), interaction);
+  Report("\"Collapse all\" again", Timed([&] { views.CmdDBTreeCollapse->trigger(); }), interaction);
 
   form.PageControlMain->setCurrentWidget(script_page);
   for (int mode : {1, 2, 3, 4, 0}) {
     const std::string what = std::string("statement tree: view \"") + qln::kUpdateTreeViews[mode] + "\"";
     Report(what.c_str(), Timed([&] { panel.SetMode(mode); }), interaction);
   }
+  const TRowCount rows = CountRows(tree.Model()->Tree().Root());
+  std::printf("  object tree rows: %lld, %lld of them with children\n", rows.All, rows.WithChildren);
   std::printf("  object tree widgets: %lld before \"Expand all\", %lld after\n",
               static_cast<long long>(widgets_before), static_cast<long long>(widgets_after));
   return 0;

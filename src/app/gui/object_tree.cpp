@@ -15,6 +15,7 @@
 #include "app/core/qt_text.h"
 #include "app/gui/diff_grid.h"
 #include "app/gui/obj_prop_dlg.h"
+#include "app/gui/tree_item_flags.h"
 
 namespace qln {
 
@@ -149,6 +150,11 @@ int TObjectTreeModel::rowCount(const QModelIndex& parent) const {
 
 int TObjectTreeModel::columnCount(const QModelIndex& /*parent*/) const {
   return 1;
+}
+
+Qt::ItemFlags TObjectTreeModel::flags(const QModelIndex& index) const {
+  const TCompareTreeNode* node = Node(index);
+  return node != nullptr ? TreeNodeFlags(!node->Children.empty()) : Qt::NoItemFlags;
 }
 
 QVariant TObjectTreeModel::data(const QModelIndex& index, int role) const {

@@ -21,6 +21,7 @@
 #include "app/core/qt_text.h"
 #include "app/core/script_edit_ops.h"
 #include "app/gui/edit_sql_dlg.h"
+#include "app/gui/tree_item_flags.h"
 #include "core/engine/quillon.h"
 #include "core/script/sql_exec.h"
 #include "core/script/statement.h"
@@ -99,6 +100,11 @@ int TStatementTreeModel::rowCount(const QModelIndex& parent) const {
 
 int TStatementTreeModel::columnCount(const QModelIndex& /*parent*/) const {
   return 1;
+}
+
+Qt::ItemFlags TStatementTreeModel::flags(const QModelIndex& index) const {
+  const TUpdNode* node = Node(index);
+  return node != nullptr ? TreeNodeFlags(!node->Children.empty()) : Qt::NoItemFlags;
 }
 
 QVariant TStatementTreeModel::data(const QModelIndex& index, int role) const {

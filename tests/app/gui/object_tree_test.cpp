@@ -1,6 +1,10 @@
 // The object tree's view on models built in code: focus fills the grid,
-// "Show differences only" rebuilds, a description trails its definition.
+// "Show differences only" rebuilds, a description trails its definition,
+// "Expand all" and "Collapse all" open and close every node.
 #include "app/gui/object_tree.h"
+
+#include <algorithm>
+#include <vector>
 
 #include <QAction>
 #include <QComboBox>
@@ -139,6 +143,61 @@ TEST(ObjectTree, PropertiesLinksTheFocusedTableByHand) {
   tree.IncludeAllAction()->trigger();
   EXPECT_FALSE(Find(model, "C").data(TObjectTreeModel::ExcludedRole).toBool());
   EXPECT_TRUE(profile.CompCfg.empty());
+}
+
+// Every index of the model below `parent`, depth first: the rows a fully
+// expanded view shows, in its order.
+void TreeOrder(const QAbstractItemModel& model, const QModelIndex& parent, std::vector<QModelIndex>& order) {
+  for (int r = 0; r < model.rowCount(parent); ++r) {
+    const QModelIndex child = model.index(r, 0, parent);
+    order.push_back(child);
+    TreeOrder(model, child, order);
+  }
+}
+
+// The rows the view shows, walking down from the first.
+std::vector<QModelIndex> ShownRows(const QTreeView& tree) {
+  std::vector<QModelIndex> rows;
+  for (QModelIndex at = tree.model()->index(0, 0); at.isValid(); at = tree.indexBelow(at)) rows.push_back(at);
+  return rows;
+}
+
+TEST(ObjectTree, ExpandAllOpensEveryNodeWithChildrenAndCollapseAllEveryOne) {
+  test::TComparePair p;
+  p.Master.Table("T1", {"ID", "NAME"});
+  p.Target.Table("T1", {"ID"});
+  p.Master.Table("T2", {"ID"});
+  p.Target.Table("T2", {"ID"});
+  for (test::TModelBuilder* side : {&p.Master, &p.Target}) {
+    TDbObj& view = side->View("V1", "SELECT ID FROM T1");
+    side->Uses(view, *side->Objs().GetTable("T1"), "ID");
+  }
+  p.Pair();
+  TVTDataTree tree;
+  tree.resize(300, 400);
+  tree.show();
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
+  const TObjectTreeModel& model = *tree.Model();
+  std::vector<QModelIndex> all;
+  TreeOrder(model, {}, all);
+  // Nodes with children three levels down (a field's dependencies), leaves beside them.
+  ASSERT_TRUE(std::any_of(all.begin(), all.end(), [&](const QModelIndex& index) {
+    return model.rowCount(index) > 0 && index.parent().parent().parent().isValid();
+  }));
+
+  for (int round = 0; round < 2; ++round) {
+    tree.ExpandAllAction()->trigger();
+    for (const QModelIndex& index : all) {
+      const bool inner = model.rowCount(index) > 0;
+      EXPECT_EQ(tree.isExpanded(index), inner) << index.data().toString().toStdString();
+      EXPECT_EQ((model.flags(index) & Qt::ItemNeverHasChildren) != 0, !inner);
+    }
+    EXPECT_EQ(ShownRows(tree), all) << round;
+
+    tree.CollapseAllAction()->trigger();
+    for (const QModelIndex& index : all) EXPECT_FALSE(tree.isExpanded(index));
+    EXPECT_EQ(ShownRows(tree).size(), static_cast<std::size_t>(model.rowCount())) << round;
+  }
 }
 
 }  // namespace
