@@ -1,6 +1,7 @@
 #include "app/core/compare_log.h"
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 
 #include "app/core/main_state.h"
@@ -13,6 +14,29 @@ namespace qln {
 namespace {
 
 constexpr std::string_view kErrorPrefix = "Error: ";
+
+// "dd/MM/yyyy " and then "hh:mm:ss " (after a date) or "hh:mm:ss.zzz ", as
+// asked; written by hand, since QDateTime::toString reads its format anew at
+// every call, which cost a large compare's full log a tenth of its run.
+std::string Stamp(const QDateTime& now, bool date, bool time) {
+  char text[128];
+  int length = 0;
+  const auto add = [&](const char* format, auto... values) {
+    length += std::snprintf(text + length, sizeof text - length, format, values...);
+  };
+  if (date) {
+    const QDate d = now.date();
+    add("%02d/%02d/%04d ", d.day(), d.month(), d.year());
+  }
+  if (time) {
+    const QTime t = now.time();
+    if (date)
+      add("%02d:%02d:%02d ", t.hour(), t.minute(), t.second());
+    else
+      add("%02d:%02d:%02d.%03d ", t.hour(), t.minute(), t.second(), t.msec());
+  }
+  return std::string(text, length);
+}
 
 }  // namespace
 
@@ -46,22 +70,16 @@ void TCompareLog::Uninstall() {
 }
 
 void TCompareLog::WriteLogLine(std::string_view text) {
-  QString prefix;
   const bool date = LoadShared(state_.LogDate), time = LoadShared(state_.LogTime);
-  if (date || time) {
-    const QDateTime now = Clock();
-    if (date) prefix += now.toString("dd/MM/yyyy ");
-    if (time) prefix += now.toString(date ? "hh:mm:ss " : "hh:mm:ss.zzz ");
-  }
   const std::string masked = mask_.Apply(text);
-  const std::string line = prefix.toStdString() + masked;
+  const std::string line = (date || time ? Stamp(Clock(), date, time) : std::string()) + masked;
   LogFileCmp.Add(line, TLogLevelType::llInformation);
   if (view_ != nullptr) view_->AddLogLine(line, masked.starts_with(kErrorPrefix));
 }
 
 void TCompareLog::AddToLogSum(std::string_view text) {
   if (view_ == nullptr) return;
-  view_->AddSummaryLine(Clock().toString("dd/MM/yyyy hh:mm:ss ").toStdString() + mask_.Apply(text));
+  view_->AddSummaryLine(Stamp(Clock(), true, true) + mask_.Apply(text));
 }
 
 void TCompareLog::ApplySaveLogBox() {
