@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_set>
 
 #include "core/keywords/asa_keywords.h"
 #include "core/keywords/ase_keywords.h"
@@ -13,6 +12,7 @@
 #include "core/keywords/mysql_keywords.h"
 #include "core/keywords/oracle_keywords.h"
 #include "core/keywords/pg_keywords.h"
+#include "core/keywords/res_word_index.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -65,19 +65,6 @@ std::string Enclosed(std::string_view name, char open, char close) {
   return out;
 }
 
-// Words compared and hashed with ASCII letters folded, as the keyword tables
-// compare them.
-struct TFoldedHash {
-  std::size_t operator()(std::string_view word) const {
-    std::size_t h = 14695981039346656037ull;  // FNV-1a
-    for (char c : word) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-    return h;
-  }
-};
-struct TFoldedEqual {
-  bool operator()(std::string_view a, std::string_view b) const { return SameTextAscii(a, b); }
-};
-
 // Both T-SQL servers reserve exactly the words of the ASE table (the SQL Server
 // table plus DUMMY), so one lookup serves both. Its rows that name scanner
 // symbols cannot reach here: they hold characters the name test has already
@@ -85,12 +72,8 @@ struct TFoldedEqual {
 // update script, hundreds of thousands of times in a large compare: a hash set
 // answers in one probe where the sorted table took ten comparisons.
 bool IsTSqlReservedWord(std::string_view name) {
-  static const std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> words = [] {
-    std::unordered_set<std::string_view, TFoldedHash, TFoldedEqual> set;
-    for (const TResWordSymb& e : ASEResWords) set.insert(e.Ident);
-    return set;
-  }();
-  return words.contains(name);
+  static const TResWordIndex words(ASEResWords);
+  return words.Contains(name);
 }
 
 bool TSqlNeedQuote(std::string_view name, bool latin1_letters) {
@@ -149,7 +132,8 @@ TSymbol MySQLFindResWord(std::string_view word) {
   return FindSymbol(MySQLResWords, word);
 }
 TSymbol PGFindResWord(std::string_view word) {
-  return FindSymbol(PGResWords, word);
+  static const TResWordIndex words(PGResWords);
+  return words.Find(word);
 }
 TSymbol OracleFindResWord(std::string_view word) {
   return FindSymbol(OracleResWords, word);

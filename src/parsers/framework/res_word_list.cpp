@@ -19,6 +19,7 @@ int TResWordList::AddResWord(std::string_view aResWord, TSymbol sy) {
   if (it != entries_.end() && CompareResWord(it->Word, aResWord) == 0)
     return static_cast<int>(it - entries_.begin());
   it = entries_.insert(it, Entry{std::string(aResWord), sy});
+  symbols_.emplace(std::string(aResWord), sy);
   std::string& name = names_[sy];
   if (name.empty() || CompareResWord(name, aResWord) < 0) name = std::string(aResWord);
   return static_cast<int>(it - entries_.begin());
@@ -29,11 +30,8 @@ void TResWordList::AddResWords(std::span<const TResWordSymb> aWords) {
 }
 
 TSymbol TResWordList::GetSymbolByWord(std::string_view aWord) const {
-  auto it = std::lower_bound(entries_.begin(), entries_.end(), aWord, [](const Entry& e, std::string_view w) {
-    return CompareResWord(e.Word, w) < 0;
-  });
-  if (it != entries_.end() && CompareResWord(it->Word, aWord) == 0) return it->Sy;
-  return 0;
+  const auto it = symbols_.find(aWord);
+  return it != symbols_.end() ? it->second : 0;
 }
 
 const std::string& TResWordList::GetWordBySymbol(TSymbol aSy) const {
@@ -43,6 +41,7 @@ const std::string& TResWordList::GetWordBySymbol(TSymbol aSy) const {
 
 void TResWordList::Clear() {
   entries_.clear();
+  symbols_.clear();
   for (std::string& n : names_) n.clear();
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "parsers/framework/symbols.h"
@@ -37,6 +38,8 @@ class TResWordList {
     TSymbol Sy;
   };
   std::vector<Entry> entries_;  // sorted, case-insensitive
+  // The symbol of every word, for the scanner's lookup of each word it reads.
+  std::unordered_map<std::string, TSymbol, ResWordHash, ResWordEqual> symbols_;
   // Kept up to date on every add, because the scanner names every symbol it reads.
   std::array<std::string, 256> names_;
 };
