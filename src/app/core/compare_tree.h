@@ -46,6 +46,10 @@ struct TCompareTreeNode {
   int StateIndex = csEqual;
   TCompareTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TCompareTreeNode>> Children;
+  // Whether the view shows the children. Kept here rather than in the view: a
+  // view recording its open nodes itself needs seconds for "Expand all" of a
+  // large tree.
+  bool Expanded = false;
 
   // The node's place among its parent's children. A view asks for it for every
   // parent it walks through, so each node keeps its last known place as a first
