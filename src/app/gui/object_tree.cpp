@@ -217,7 +217,7 @@ TObjectRowsModel::TObjectRowsModel(TObjectTreeModel& tree, QObject* parent) : QA
   // The rows point into the tree: they go before its nodes do.
   connect(&tree_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
     beginResetModel();
-    rows_.clear();
+    Rows().clear();
   });
   connect(&tree_, &QAbstractItemModel::modelReset, this, [this] {
     BuildRows();
@@ -234,8 +234,8 @@ void TObjectRowsModel::AppendShown(const TCompareTreeNode& parent, int depth, st
 }
 
 void TObjectRowsModel::BuildRows() {
-  rows_.clear();
-  AppendShown(tree_.Tree().Root(), 0, rows_);
+  Rows().clear();
+  AppendShown(tree_.Tree().Root(), 0, Rows());
 }
 
 void TObjectRowsModel::Refresh() {
@@ -245,26 +245,26 @@ void TObjectRowsModel::Refresh() {
 }
 
 TCompareTreeNode* TObjectRowsModel::Node(const QModelIndex& index) const {
-  if (!index.isValid() || index.model() != this || index.row() >= static_cast<int>(rows_.size())) return nullptr;
-  return rows_[static_cast<std::size_t>(index.row())].Node;
+  if (!index.isValid() || index.model() != this || index.row() >= static_cast<int>(Rows().size())) return nullptr;
+  return Rows()[static_cast<std::size_t>(index.row())].Node;
 }
 
 QModelIndex TObjectRowsModel::IndexOf(const TCompareTreeNode* node) const {
   if (node == nullptr) return {};
-  for (std::size_t row = 0; row < rows_.size(); ++row)
-    if (rows_[row].Node == node) return index(static_cast<int>(row));
+  for (std::size_t row = 0; row < Rows().size(); ++row)
+    if (Rows()[row].Node == node) return index(static_cast<int>(row));
   return {};
 }
 
 void TObjectRowsModel::SetExpanded(int row, bool expanded) {
-  const TRow shown = rows_[static_cast<std::size_t>(row)];
+  const TRow shown = Rows()[static_cast<std::size_t>(row)];
   if (shown.Node->Expanded == expanded || shown.Node->Children.empty()) return;
   // The rows below that lie deeper are the ones the node shows.
   std::size_t end = static_cast<std::size_t>(row) + 1;
-  while (end < rows_.size() && rows_[end].Depth > shown.Depth) ++end;
+  while (end < Rows().size() && Rows()[end].Depth > shown.Depth) ++end;
   if (end > static_cast<std::size_t>(row) + 1) {
     beginRemoveRows({}, row + 1, static_cast<int>(end) - 1);
-    rows_.erase(rows_.begin() + row + 1, rows_.begin() + static_cast<std::ptrdiff_t>(end));
+    Rows().erase(Rows().begin() + row + 1, Rows().begin() + static_cast<std::ptrdiff_t>(end));
     endRemoveRows();
   }
   shown.Node->Expanded = expanded;
@@ -272,7 +272,7 @@ void TObjectRowsModel::SetExpanded(int row, bool expanded) {
     std::vector<TRow> below;
     AppendShown(*shown.Node, shown.Depth + 1, below);
     beginInsertRows({}, row + 1, row + static_cast<int>(below.size()));
-    rows_.insert(rows_.begin() + row + 1, below.begin(), below.end());
+    Rows().insert(Rows().begin() + row + 1, below.begin(), below.end());
     endInsertRows();
   }
   const QModelIndex changed = index(row);
@@ -291,7 +291,7 @@ void MarkAll(TCompareTreeNode& parent, bool expanded) {
 }  // namespace
 
 void TObjectRowsModel::ExpandBelow(int row) {
-  TCompareTreeNode& node = *rows_[static_cast<std::size_t>(row)].Node;
+  TCompareTreeNode& node = *Rows()[static_cast<std::size_t>(row)].Node;
   if (node.Children.empty()) return;
   SetExpanded(row, false);
   MarkAll(node, true);
@@ -321,7 +321,7 @@ QModelIndex TObjectRowsModel::Reveal(const TCompareTreeNode* node) {
 }
 
 int TObjectRowsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(Rows().size());
 }
 
 Qt::ItemFlags TObjectRowsModel::flags(const QModelIndex& index) const {

@@ -75,7 +75,7 @@ class TObjectRowsModel final : public QAbstractListModel {
   explicit TObjectRowsModel(TObjectTreeModel& tree, QObject* parent = nullptr);
 
   TCompareTreeNode* Node(const QModelIndex& index) const;
-  int Depth(int row) const { return rows_[static_cast<std::size_t>(row)].Depth; }
+  int Depth(int row) const { return Rows()[static_cast<std::size_t>(row)].Depth; }
   // The node's row; invalid while a collapsed parent hides it.
   QModelIndex IndexOf(const TCompareTreeNode* node) const;
   // Shows or hides the children of the node in `row` (one insertion or removal).
@@ -95,15 +95,13 @@ class TObjectRowsModel final : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
-  struct TRow {
-    TCompareTreeNode* Node;
-    int Depth;
-  };
+  using TRow = TShownRow;
   static void AppendShown(const TCompareTreeNode& parent, int depth, std::vector<TRow>& rows);
   void BuildRows();
+  // Kept with the tree: see TCompareTree::ShownRows.
+  std::vector<TRow>& Rows() const { return tree_.Tree().ShownRows(); }
 
   TObjectTreeModel& tree_;
-  std::vector<TRow> rows_;
 };
 
 class TVTDataTree final : public QListView {
