@@ -51,6 +51,15 @@ QPixmap StatePixmap(int state) {
   return pixmap;
 }
 
+// Marks every node below `parent` with children open or closed.
+void MarkAll(TCompareTreeNode& parent, bool expanded) {
+  for (const auto& child : parent.Children) {
+    if (child->Children.empty()) continue;
+    child->Expanded = expanded;
+    MarkAll(*child, expanded);
+  }
+}
+
 // How far a level is indented: as far as a tree view of the style would.
 int Indentation(const QWidget* view) {
   return view->style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, view);
@@ -278,17 +287,6 @@ void TObjectRowsModel::SetExpanded(int row, bool expanded) {
   const QModelIndex changed = index(row);
   emit dataChanged(changed, changed, {TObjectTreeModel::ExpandedRole});
 }
-
-namespace {
-// Marks every node below `parent` with children open or closed.
-void MarkAll(TCompareTreeNode& parent, bool expanded) {
-  for (const auto& child : parent.Children) {
-    if (child->Children.empty()) continue;
-    child->Expanded = expanded;
-    MarkAll(*child, expanded);
-  }
-}
-}  // namespace
 
 void TObjectRowsModel::ExpandBelow(int row) {
   TCompareTreeNode& node = *Rows()[static_cast<std::size_t>(row)].Node;
