@@ -205,6 +205,7 @@ TCompareTree::~TCompareTree() {
 }
 
 void TCompareTree::Clear() {
+  std::vector<TShownRow>().swap(shown_rows_);
   root_.Children.clear();
   owned_.clear();
   m_objs_ = t_objs_ = nullptr;
@@ -218,6 +219,20 @@ void TCompareTree::SwapBuild(TCompareTree& other) {
   std::swap(t_objs_, other.t_objs_);
   std::swap(show_diff_, other.show_diff_);
   owned_.swap(other.owned_);
+  shown_rows_.swap(other.shown_rows_);
+}
+
+void TCompareTree::ReserveShownRows() {
+  std::size_t nodes = 0;
+  const auto count = [&nodes](const auto& self, const TCompareTreeNode& parent) -> void {
+    nodes += parent.Children.size();
+    for (const auto& child : parent.Children) self(self, *child);
+  };
+  count(count, root_);
+  // Some room for the nodes a link made by hand adds; writing the rows once
+  // makes the system hand the memory over now, not when the rows are shown.
+  shown_rows_.assign(nodes + nodes / 64 + 16, TShownRow{nullptr, 0});
+  shown_rows_.clear();
 }
 
 TDbObj* TCompareTree::Own(std::unique_ptr<TDbObj> obj) {
@@ -266,6 +281,7 @@ void TCompareTree::BuildDataTree(TCustomObjs* MObjs, TCustomObjs* TObjs, bool Sh
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseSensitive);
   SortLevel(root_, collator);
+  ReserveShownRows();
 }
 
 void TCompareTree::BuildObj(TCompareTreeNode& root, TDbObject groupKind, const std::vector<TDbObj*>& m,

@@ -46,6 +46,10 @@ struct TCompareTreeNode {
   int StateIndex = csEqual;
   TCompareTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TCompareTreeNode>> Children;
+  // Whether the view shows the children. Kept here rather than in the view: a
+  // view recording its open nodes itself needs seconds for "Expand all" of a
+  // large tree.
+  bool Expanded = false;
 
   // The node's place among its parent's children. A view asks for it for every
   // parent it walks through, so each node keeps its last known place as a first
@@ -55,6 +59,12 @@ struct TCompareTreeNode {
 
  private:
   mutable std::size_t row_hint_ = 0;  // the node's place when last looked at; checked before use
+};
+
+// One row a view of the tree shows: a node and its depth below the top level.
+struct TShownRow {
+  TCompareTreeNode* Node;
+  int Depth;
 };
 
 // What "Properties..." offers for a node: the objects of the other side it
@@ -89,6 +99,11 @@ class TCompareTree {
   // The invisible root: its children are the top-level nodes.
   const TCompareTreeNode& Root() const { return root_; }
   TCompareTreeNode& Root() { return root_; }
+  // Where a view lists the rows it shows. A build leaves it empty but with
+  // room for every node, written to once: showing them all then takes no
+  // fresh memory, which the system hands out slowly (about a second for a
+  // million rows) and which a tree built on the run's thread gets there.
+  std::vector<TShownRow>& ShownRows() { return shown_rows_; }
   TCustomObjs* MasterObjs() const { return m_objs_; }
   TCustomObjs* TargetObjs() const { return t_objs_; }
   bool ShowDiff() const { return show_diff_; }
@@ -143,8 +158,10 @@ class TCompareTree {
   void RemoveLinkItem(const TDbObj& master, const TDbObj& target);
   void Link(TDbObj* obj1, TDbObj* obj2);
   void RebuildChildren(TCompareTreeNode& node, TDbObj* master, TDbObj* target);
+  void ReserveShownRows();
 
   TCompareTreeNode root_;
+  std::vector<TShownRow> shown_rows_;
   TCustomObjs* m_objs_ = nullptr;
   TCustomObjs* t_objs_ = nullptr;
   bool show_diff_ = false;

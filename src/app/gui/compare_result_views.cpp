@@ -73,7 +73,7 @@ TCompareResultViews::TCompareResultViews(TIBDBForm& form, TQuillonShell& shell)
   DBTree->SetDiffGrid(DiffGrid1);
   CmdDBTreeExpand = new QAction("DB-Tree: Expand all", this);
   CmdDBTreeExpand->setObjectName("CmdDBTreeExpand");
-  connect(CmdDBTreeExpand, &QAction::triggered, DBTree, &QTreeView::expandAll);
+  connect(CmdDBTreeExpand, &QAction::triggered, DBTree, &TVTDataTree::ExpandAll);
   CmdDBTreeCollapse = new QAction("DB-Tree: Collapse all", this);
   CmdDBTreeCollapse->setObjectName("CmdDBTreeCollapse");
   connect(CmdDBTreeCollapse, &QAction::triggered, DBTree, &TVTDataTree::CollapseAll);

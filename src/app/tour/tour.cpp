@@ -391,20 +391,20 @@ class TTour {
   void DBTree(TIBDBForm& form) {
     ClickTab(form.PageControlCompare, "DB-Tree");
     TVTDataTree& tree = *form.Results->DBTree;
-    tree.expandAll();
-    QAbstractItemModel& model = *tree.model();
-    QModelIndex changed;
-    for (QModelIndex index = model.index(0, 0); index.isValid() && !changed.isValid(); index = tree.indexBelow(index))
-      if (index.data().toString() == "CUSTOMER" && index.data(TObjectTreeModel::StateRole).toInt() == csDifferent)
-        changed = index;
-    if (!changed.isValid()) {
+    tree.ExpandAll();
+    QAbstractItemModel& rows = *tree.model();
+    const TCompareTreeNode* changed = nullptr;
+    for (int row = 0; row < rows.rowCount() && changed == nullptr; ++row)
+      if (const QModelIndex index = rows.index(row, 0);
+          index.data().toString() == "CUSTOMER" && index.data(TObjectTreeModel::StateRole).toInt() == csDifferent)
+        changed = tree.Rows()->Node(index);
+    if (changed == nullptr) {
       Fail("no changed table CUSTOMER in the object tree");
       return;
     }
-    tree.collapseAll();
+    tree.CollapseAll();
     tree.setFocus();
-    tree.setCurrentIndex(changed);
-    tree.scrollTo(changed);
+    tree.FocusNode(changed);
     if (form.Results->DiffGrid1->Rows()->Diff().Count() == 0) Fail("the grid shows no difference of CUSTOMER");
     Grab(form, "db-tree");
   }

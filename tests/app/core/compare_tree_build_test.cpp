@@ -36,8 +36,19 @@ TEST(CompareTreeBuild, ASwapHandsOverTheBuildAndKeepsEachProfile) {
   built.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
   const std::size_t top = built.Root().Children.size();
   ASSERT_GT(top, 1u);
+  // The room for the rows a view shows, every node's, comes with the build.
+  std::size_t nodes = 0;
+  const auto count = [&nodes](const auto& self, const TCompareTreeNode& parent) -> void {
+    nodes += parent.Children.size();
+    for (const auto& child : parent.Children) self(self, *child);
+  };
+  count(count, built.Root());
+  EXPECT_TRUE(built.ShownRows().empty());
+  EXPECT_GE(built.ShownRows().capacity(), nodes);
+  const TShownRow* room = built.ShownRows().data();
 
   shown.SwapBuild(built);
+  EXPECT_EQ(shown.ShownRows().data(), room);
   EXPECT_EQ(shown.Root().Children.size(), top);
   EXPECT_TRUE(built.Root().Children.empty());
   EXPECT_EQ(shown.MasterObjs(), &p.Master.Objs());

@@ -114,17 +114,17 @@ TEST_F(ResultViewsTest, TheExampleScriptsFillTheObjectTreeAndTheGrid) {
   // Focusing a changed table aligns both definitions; its new column is added.
   TVTDataTree& tree = *Views().DBTree;
   TDiffRowsModel& rows = *Views().DiffGrid1->Rows();
-  tree.setCurrentIndex(ObjectNode("Tables", "CUSTOMER"));
+  tree.FocusNode(model.Node(ObjectNode("Tables", "CUSTOMER")));
   EXPECT_THAT(rows.Text1().toStdString(), HasSubstr("EMAIL"));
   EXPECT_THAT(rows.Text2().toStdString(), HasSubstr("CUSTOMER"));
   bool has_change = false;
   for (const TCompareRec& rec : rows.Diff().Records()) has_change = has_change || rec.Kind != TChangeKind::ckNone;
   EXPECT_TRUE(has_change);
   // A master-only object fills the master side alone; a group empties the grid.
-  tree.setCurrentIndex(orders);
+  tree.FocusNode(model.Node(orders));
   EXPECT_FALSE(rows.Source1().isEmpty());
   EXPECT_TRUE(rows.Source2().isEmpty());
-  tree.setCurrentIndex(tables);
+  tree.FocusNode(model.Node(tables));
   EXPECT_TRUE(rows.Source1().isEmpty());
   EXPECT_TRUE(rows.Source2().isEmpty());
 
@@ -140,7 +140,11 @@ TEST_F(ResultViewsTest, TheExampleScriptsFillTheObjectTreeAndTheGrid) {
   Views().CmdDBTreeExpand->trigger();
   const QModelIndex rebuilt = ObjectNode("Tables", "");  // the rebuild made new indexes
   EXPECT_TRUE(tree.isExpanded(rebuilt));
-  for (int r = 0; r < model.rowCount(rebuilt); ++r) EXPECT_EQ(tree.indexWidget(model.index(r, 0, rebuilt)), nullptr);
+  for (int r = 0; r < model.rowCount(rebuilt); ++r) {
+    const QModelIndex row = tree.IndexOf(model.Node(model.index(r, 0, rebuilt)));
+    ASSERT_TRUE(row.isValid()) << r;
+    EXPECT_EQ(tree.indexWidget(row), nullptr);
+  }
 }
 
 TEST_F(ResultViewsTest, TheMetadataPanesShowNoRunOfBlankLines) {

@@ -39,7 +39,7 @@ TEST(ObjectTreeScale, ExpandAllShowsEveryNodeWithoutAWidgetPerItem) {
   tree.resize(400, 600);
   tree.show();
   tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
-  const QAbstractItemModel& model = *tree.Model();
+  const TObjectTreeModel& model = *tree.Model();
   const auto widgets_before = tree.findChildren<QWidget*>().size();
 
   tree.ExpandAllAction()->trigger();
@@ -69,14 +69,15 @@ TEST(ObjectTreeScale, ExpandAllShowsEveryNodeWithoutAWidgetPerItem) {
   EXPECT_EQ(changed, kTables / 20);
 
   // The last table is reachable by scrolling, and drawn from the model.
-  const QModelIndex last = model.index(kTables - 1, 0, tables);
+  const QModelIndex last = tree.IndexOf(model.Node(model.index(kTables - 1, 0, tables)));
+  ASSERT_TRUE(last.isValid());
   tree.scrollTo(last);
   tree.grab();
-  EXPECT_TRUE(tree.visualRect(last).isValid());
+  EXPECT_TRUE(tree.viewport()->rect().intersects(tree.visualRect(last)));
   EXPECT_EQ(tree.findChildren<QWidget*>().size(), widgets_before);
 }
 
-TEST(ObjectTreeScale, CollapseAllKeepsFocusAndSelectionWithoutExpandingAgain) {
+TEST(ObjectTreeScale, CollapseAllKeepsFocusAndSelection) {
   test::TComparePair p;
   for (const char* name : {"A", "B", "C"}) {
     p.Master.Table(name, {"ID", "X"});
@@ -89,7 +90,7 @@ TEST(ObjectTreeScale, CollapseAllKeepsFocusAndSelectionWithoutExpandingAgain) {
   tree.resize(300, 400);
   tree.show();
   tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
-  const QAbstractItemModel& model = *tree.Model();
+  const TObjectTreeModel& model = *tree.Model();
   QModelIndex tables;
   for (int r = 0; r < model.rowCount(); ++r)
     if (model.index(r, 0).data().toString() == "Tables") tables = model.index(r, 0);
@@ -98,16 +99,28 @@ TEST(ObjectTreeScale, CollapseAllKeepsFocusAndSelectionWithoutExpandingAgain) {
   // The focus on a field of B, A selected beside it.
   const QModelIndex a = model.index(0, 0, tables), b = model.index(1, 0, tables);
   const QModelIndex field = model.index(0, 0, model.index(0, 0, b));
-  tree.setCurrentIndex(field);
-  tree.selectionModel()->select(a, QItemSelectionModel::Select);
+  tree.FocusNode(model.Node(field));
+  tree.selectionModel()->select(tree.IndexOf(model.Node(a)), QItemSelectionModel::Select);
   const QString diff_before = grid.Rows()->Text1();
+  ASSERT_FALSE(diff_before.isEmpty());
 
+  // Everything closes but the way to the focus: the focused field stays in
+  // sight, A beside B stays selected, the grid keeps the field's definitions.
   tree.CollapseAllAction()->trigger();
-  for (const QModelIndex& index : {tables, a, b, model.index(0, 0, b)})
+  for (const QModelIndex& index : {a, model.index(0, 0, a), model.index(2, 0, tables)})
     EXPECT_FALSE(tree.isExpanded(index)) << index.data().toString().toStdString();
-  EXPECT_EQ(tree.currentIndex(), field);
-  EXPECT_TRUE(tree.selectionModel()->isSelected(a));
+  for (const QModelIndex& index : {tables, b, model.index(0, 0, b)})
+    EXPECT_TRUE(tree.isExpanded(index)) << index.data().toString().toStdString();
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex()), model.Node(field));
+  EXPECT_TRUE(tree.selectionModel()->isSelected(tree.IndexOf(model.Node(a))));
   EXPECT_EQ(grid.Rows()->Text1(), diff_before);
+
+  // With the focus on a top-level node every node closes.
+  tree.FocusNode(model.Node(tables));
+  tree.CollapseAllAction()->trigger();
+  for (const QModelIndex& index : {tables, b, model.index(0, 0, b)})
+    EXPECT_FALSE(tree.isExpanded(index)) << index.data().toString().toStdString();
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex()), model.Node(tables));
 }
 
 }  // namespace

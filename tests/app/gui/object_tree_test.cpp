@@ -9,6 +9,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +52,7 @@ TEST(ObjectTree, FocusFillsTheGridAndAGroupEmptiesIt) {
   ASSERT_TRUE(changed.isValid());
   EXPECT_EQ(changed.data(TObjectTreeModel::StateRole).toInt(), csDifferent);
 
-  tree.setCurrentIndex(changed);
+  tree.FocusNode(model.Node(changed));
   TDiffRowsModel& rows = *grid.Rows();
   EXPECT_TRUE(rows.Text1().contains("NEW_COL"));
   EXPECT_FALSE(rows.Text2().contains("NEW_COL"));
@@ -57,7 +60,7 @@ TEST(ObjectTree, FocusFillsTheGridAndAGroupEmptiesIt) {
   EXPECT_TRUE(rows.Text1().endsWith("/*\r\nKept for years\r\n*/\r\n"));
   EXPECT_GT(rows.Diff().Count(), 0);
 
-  tree.setCurrentIndex(Find(model, "Tables"));
+  tree.FocusNode(model.Node(Find(model, "Tables")));
   EXPECT_TRUE(rows.Source1().isEmpty());
   EXPECT_TRUE(rows.Source2().isEmpty());
   EXPECT_EQ(rows.Diff().Count(), 0);
@@ -94,7 +97,7 @@ TEST(ObjectTree, PropertiesLinksTheFocusedTableByHand) {
   tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
   TObjectTreeModel& model = *tree.Model();
   tree.expand(Find(model, "Tables"));
-  tree.setCurrentIndex(Find(model, "A"));
+  tree.FocusNode(model.Node(Find(model, "A")));
   // Without a profile the links have nowhere to be kept: no dialog.
   EXPECT_FALSE(test::PlayDialog<TObjPropDlg>(tree.PropertiesAction(), [](TObjPropDlg& d) { d.reject(); }));
 
@@ -119,7 +122,7 @@ TEST(ObjectTree, PropertiesLinksTheFocusedTableByHand) {
   const QModelIndex tables = Find(model, "Tables");
   EXPECT_EQ(model.rowCount(tables), 2);
   EXPECT_TRUE(tree.isExpanded(tables));  // the change keeps what was open
-  EXPECT_EQ(model.Node(tree.currentIndex())->Obj, b);
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex())->Obj, b);
   EXPECT_EQ(profile.CompCfg.size(), 1u);
 
   // A double click on the pair: its partner is chosen; " < None >" splits it.
@@ -155,10 +158,11 @@ void TreeOrder(const QAbstractItemModel& model, const QModelIndex& parent, std::
   }
 }
 
-// The rows the view shows, walking down from the first.
-std::vector<QModelIndex> ShownRows(const QTreeView& tree) {
+// The rows the view shows, top down, as the tree model's indexes.
+std::vector<QModelIndex> ShownRows(const TVTDataTree& tree) {
   std::vector<QModelIndex> rows;
-  for (QModelIndex at = tree.model()->index(0, 0); at.isValid(); at = tree.indexBelow(at)) rows.push_back(at);
+  for (int row = 0; row < tree.Rows()->rowCount(); ++row)
+    rows.push_back(tree.Model()->IndexOf(tree.Rows()->Node(tree.Rows()->index(row))));
   return rows;
 }
 
@@ -198,6 +202,106 @@ TEST(ObjectTree, ExpandAllOpensEveryNodeWithChildrenAndCollapseAllEveryOne) {
     for (const QModelIndex& index : all) EXPECT_FALSE(tree.isExpanded(index));
     EXPECT_EQ(ShownRows(tree).size(), static_cast<std::size_t>(model.rowCount())) << round;
   }
+}
+
+// Opening and closing one node by hand, as in a tree: a click on the mark, a
+// double click, Right/Left/+/-/*. Each opening inserts the node's shown rows
+// (those of nodes below it left open included) in one range, each closing
+// removes them in one.
+TEST(ObjectTree, NodesOpenAndCloseByMouseAndKeysAsInATree) {
+  test::TComparePair p;
+  p.Master.Table("T1", {"ID", "NAME"});
+  p.Target.Table("T1", {"ID"});
+  p.Master.Table("T2", {"ID"});
+  p.Target.Table("T2", {"ID"});
+  p.Pair();
+  TVTDataTree tree;
+  tree.resize(300, 400);
+  tree.show();
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs());
+  const TObjectTreeModel& model = *tree.Model();
+  const QModelIndex tables = Find(model, "Tables"), t1 = Find(model, "T1");
+  const QModelIndex t1_fields = model.index(0, 0, t1);
+  ASSERT_EQ(t1_fields.data().toString(), "Fields");
+  std::vector<QModelIndex> all;
+  TreeOrder(model, {}, all);
+  ASSERT_EQ(ShownRows(tree).size(), static_cast<std::size_t>(model.rowCount()));
+
+  QSignalSpy inserted(tree.Rows(), &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(tree.Rows(), &QAbstractItemModel::rowsRemoved);
+  const auto shown_count = [&] { return static_cast<int>(ShownRows(tree).size()); };
+  // The mark sits in the indentation step before the caption.
+  const auto mark = [&](const QModelIndex& index) {
+    const QModelIndex row = tree.IndexOf(model.Node(index));
+    const int step = tree.style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, &tree);
+    return QPoint(tree.visualRect(row).left() + row.data(TObjectTreeModel::DepthRole).toInt() * step + step / 2,
+                  tree.visualRect(row).center().y());
+  };
+
+  // A click on the mark opens "Tables" and moves no focus.
+  const int closed = shown_count();
+  const QModelIndex focus_before = tree.currentIndex();
+  QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, mark(tables));
+  EXPECT_TRUE(tree.isExpanded(tables));
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(inserted[0][2].toInt() - inserted[0][1].toInt() + 1, model.rowCount(tables));
+  EXPECT_EQ(shown_count(), closed + model.rowCount(tables));
+  EXPECT_EQ(tree.currentIndex(), focus_before);
+
+  // Keys on T1: Right opens it, Right again steps into "Fields", Left steps
+  // out, "-" closes, "*" opens everything below.
+  tree.FocusNode(model.Node(t1));
+  QTest::keyClick(&tree, Qt::Key_Right);
+  EXPECT_TRUE(tree.isExpanded(t1));
+  QTest::keyClick(&tree, Qt::Key_Right);
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex()), model.Node(t1_fields));
+  QTest::keyClick(&tree, Qt::Key_Left);
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex()), model.Node(t1));
+  QTest::keyClick(&tree, Qt::Key_Minus);
+  EXPECT_FALSE(tree.isExpanded(t1));
+  QTest::keyClick(&tree, Qt::Key_Asterisk);
+  EXPECT_TRUE(tree.isExpanded(t1));
+  EXPECT_TRUE(tree.isExpanded(t1_fields));
+  const int t1_open = shown_count();
+  EXPECT_EQ(t1_open, closed + model.rowCount(tables) + 1 + model.rowCount(t1_fields));
+
+  // Closing "Tables" removes T1's open rows with it, in one range; opening it
+  // brings them back in one.
+  removed.clear();
+  inserted.clear();
+  tree.FocusNode(model.Node(tables));
+  QTest::keyClick(&tree, Qt::Key_Minus);
+  EXPECT_FALSE(tree.isExpanded(tables));
+  ASSERT_EQ(removed.size(), 1);
+  EXPECT_EQ(shown_count(), closed);
+  QTest::keyClick(&tree, Qt::Key_Plus);
+  ASSERT_EQ(inserted.size(), 1);
+  EXPECT_EQ(shown_count(), t1_open);
+
+  // Left on an open node closes it; on a closed one it goes to the parent.
+  tree.FocusNode(model.Node(t1));
+  QTest::keyClick(&tree, Qt::Key_Left);
+  EXPECT_FALSE(tree.isExpanded(t1));
+  EXPECT_TRUE(tree.isExpanded(t1_fields));  // remembered for the next opening
+  QTest::keyClick(&tree, Qt::Key_Left);
+  EXPECT_EQ(tree.Rows()->Node(tree.currentIndex()), model.Node(tables));
+
+  // A double click on a node opens or closes it.
+  const QModelIndex t2 = Find(model, "T2");
+  const QPoint caption = tree.visualRect(tree.IndexOf(model.Node(t2))).center();
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, caption);
+  EXPECT_TRUE(tree.isExpanded(t2));
+  QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, caption);
+  EXPECT_FALSE(tree.isExpanded(t2));
+
+  // The rows shown are the tree's rows in tree order, those under closed nodes left out.
+  std::vector<QModelIndex> expected;
+  for (const QModelIndex& index : all) {
+    bool hidden = false;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) hidden = hidden || !tree.isExpanded(up);
+    if (!hidden) expected.push_back(index);
+  }
+  EXPECT_EQ(ShownRows(tree), expected);
 }
 
 }  // namespace
