@@ -1,7 +1,7 @@
 #include "access/readers/ase_db_extract.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,47 +33,9 @@ using enum TASEDBOption;
 using mssql_rows::CrLfTrim;
 using mssql_rows::Flag;
 using mssql_rows::Int;
+using mssql_rows::IsOneOf;
+using mssql_rows::SharedServerType;
 using mssql_rows::Str;
-
-struct TTypeName {
-  std::string_view Name;
-  TDBFieldType Type;
-};
-
-// The server's type names, compared exactly: the catalogue writes them in
-// lower case.
-constexpr TTypeName kTypeNames[] = {
-    {"bigint", iftBigInt},
-    {"binary", iftBinary},
-    {"bit", iftBit},
-    {"char", iftChar},
-    {"datetime", iftDateTime},
-    {"decimal", iftDecimal},
-    {"float", iftFloat},
-    {"image", iftImage},
-    {"int", iftInteger},
-    {"money", iftMoney},
-    {"nchar", iftNChar},
-    {"ntext", iftNText},
-    {"numeric", iftNumeric},
-    {"nvarchar", iftNVarChar},
-    {"real", iftReal},
-    {"smalldatetime", iftSmallDateTime},
-    {"smallint", iftSmallInt},
-    {"smallmoney", iftSmallMoney},
-    {"sql_variant", iftSqlVariant},
-    {"sysname", iftSysName},
-    {"text", iftText},
-    {"timestamp", iftTimeStamp},
-    {"tinyint", iftTinyInt},
-    {"uniqueidentifier", iftUniqueIdent},
-    {"varbinary", iftVarBinary},
-    {"varchar", iftVarchar},
-};
-
-bool IsOneOf(TDBFieldType aType, std::initializer_list<TDBFieldType> aTypes) {
-  return std::find(aTypes.begin(), aTypes.end(), aType) != aTypes.end();
-}
 
 // The bits of sysdatabases' status columns and the database options they stand for.
 struct TStatusBit {
@@ -187,10 +149,8 @@ void TASEDBExtract::ReadDatabaseInfo() {
 
 void TASEDBExtract::SetFieldType(TFldData& aFld, const std::string& aTypeName, int aLength, int aPrecision,
                                  int aScale, bool aNullable) {
-  const auto known = std::find_if(std::begin(kTypeNames), std::end(kTypeNames),
-                                  [&aTypeName](const TTypeName& t) { return t.Name == aTypeName; });
-  if (known != std::end(kTypeNames)) {
-    aFld.FieldType = known->Type;
+  if (const std::optional<TDBFieldType> known = SharedServerType(aTypeName)) {
+    aFld.FieldType = *known;
   } else if (const TDbObj* domain = Model().Dmn.Find(aTypeName); domain != nullptr) {
     aFld.FieldType = iftDomain;
     aFld.DomainName = domain->ObjName();

@@ -1,7 +1,7 @@
 #include "access/readers/mssql_db_extract.h"
 
 #include <algorithm>
-#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,47 +34,12 @@ using enum TDBFieldType;
 using TLines = std::vector<std::string>;
 using namespace mssql_rows;
 
-struct TTypeName {
-  std::string_view Name;
-  TDBFieldType Type;
-};
-
-// The server's type names, compared exactly: the catalogue writes them in
-// lower case.
-constexpr TTypeName kTypeNames[] = {
-    {"bigint", iftBigInt},
-    {"binary", iftBinary},
-    {"bit", iftBit},
-    {"char", iftChar},
-    {"datetime", iftDateTime},
-    {"decimal", iftDecimal},
-    {"float", iftFloat},
-    {"image", iftImage},
-    {"int", iftInteger},
-    {"money", iftMoney},
-    {"nchar", iftNChar},
-    {"ntext", iftNText},
-    {"numeric", iftNumeric},
-    {"nvarchar", iftNVarChar},
-    {"real", iftReal},
-    {"smalldatetime", iftSmallDateTime},
-    {"smallint", iftSmallInt},
-    {"smallmoney", iftSmallMoney},
-    {"sql_variant", iftSqlVariant},
-    {"sysname", iftSysName},
-    {"text", iftText},
-    {"timestamp", iftTimeStamp},
-    {"tinyint", iftTinyInt},
-    {"uniqueidentifier", iftUniqueIdent},
-    {"varbinary", iftVarBinary},
-    {"varchar", iftVarchar},
-    {"xml", iftXml},
-    // A 2008 type the model has a type for, as the parser reads it.
-    {"date", iftDate},
-};
-
-bool IsOneOf(TDBFieldType aType, std::initializer_list<TDBFieldType> aTypes) {
-  return std::find(aTypes.begin(), aTypes.end(), aType) != aTypes.end();
+// The type of a server type name: the family's, or one of 2005 and 2008 the
+// model has a type for, as the parser reads it.
+std::optional<TDBFieldType> ServerType(std::string_view aName) {
+  if (aName == "xml") return iftXml;
+  if (aName == "date") return iftDate;
+  return SharedServerType(aName);
 }
 
 // The property lines of the objects of sysobjects (2000) or sys.* (2005+).
@@ -226,13 +191,12 @@ void TMSSQLDBExtract::ReadDatabaseInfo() {
 
 void TMSSQLDBExtract::SetFieldType(TFldData& aFld, const std::string& aTypeName, int aLength, int aPrecision,
                                    int aScale, bool aNullable, const std::string& aWhere) {
-  const auto known = std::find_if(std::begin(kTypeNames), std::end(kTypeNames),
-                                  [&aTypeName](const TTypeName& t) { return t.Name == aTypeName; });
+  const std::optional<TDBFieldType> known = ServerType(aTypeName);
   const std::string upper = AsciiUpper(aTypeName);
   const bool by_name = std::find(std::begin(tsql_text::kTypesByName), std::end(tsql_text::kTypesByName),
                                  upper) != std::end(tsql_text::kTypesByName);
-  if (known != std::end(kTypeNames)) {
-    aFld.FieldType = known->Type;
+  if (known) {
+    aFld.FieldType = *known;
   } else if (by_name) {
     // As a script's column of the type is read: typed by the name, with the
     // parser's warning, so both sides of a comparison agree.
