@@ -77,18 +77,6 @@ class ASEDBExtractRecordedTest : public ::testing::Test, protected test::TRecord
   static std::size_t CountOf(const std::string& kind) {
     return test::StatementsOf(TASERecordedCatalogue::KindOf, kind).size();
   }
-  template <class T>
-  static T* Named(const TObjList& list, std::string_view name) {
-    for (TDbObj* obj : list)
-      if (obj->ObjName() == name) return dynamic_cast<T*>(obj);
-    return nullptr;
-  }
-  static TFldData* Field(TTblData* aTable, std::string_view aName) {
-    if (aTable == nullptr) return nullptr;
-    for (const auto& f : aTable->Flds)
-      if (f->ObjName() == aName) return f.get();
-    return nullptr;
-  }
   // One table "t" (id 10) with the given column rows.
   void OneTable(const std::vector<TCatalogueRow>& aColumns) {
     catalogue.Rows["tables"] = {{{"ID", I(10)}, {"NAME", S("t")}, {"UNAME", S("dbo")}}};

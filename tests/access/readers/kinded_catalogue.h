@@ -19,6 +19,9 @@
 #include "access/readers/custom_db_extract.h"
 #include "access/recording_bridge.h"
 #include "core/extract/db_structure.h"
+#include "core/model/field.h"
+#include "core/model/obj_list.h"
+#include "core/model/table.h"
 
 namespace qln::test {
 
@@ -78,6 +81,21 @@ struct TRecordedRead {
     };
   }
   std::string FirstError() const { return errors.empty() ? std::string() : errors.front(); }
+
+  // The object of the list named so, as T; null when none is.
+  template <class T>
+  static T* Named(const TObjList& list, std::string_view name) {
+    for (TDbObj* obj : list)
+      if (obj->ObjName() == name) return dynamic_cast<T*>(obj);
+    return nullptr;
+  }
+  // The table's column named so; null for no table or no such column.
+  static TFldData* Field(TTblData* aTable, std::string_view aName) {
+    if (aTable == nullptr) return nullptr;
+    for (const auto& f : aTable->Flds)
+      if (f->ObjName() == aName) return f.get();
+    return nullptr;
+  }
 };
 
 class TKindedCatalogue {

@@ -88,22 +88,7 @@ class MSSQLDBExtractRecordedTest : public ::testing::Test, protected test::TReco
     return {};
   }
   static int CountOf(const std::string& kind) {
-    int n = 0;
-    for (const std::string& sql : Recorder().statements)
-      n += test::TMSSQLRecordedCatalogue::KindOf(sql) == kind;
-    return n;
-  }
-  template <class T>
-  static T* Named(const TObjList& list, std::string_view name) {
-    for (TDbObj* obj : list)
-      if (obj->ObjName() == name) return dynamic_cast<T*>(obj);
-    return nullptr;
-  }
-  static TFldData* Field(TTblData* aTable, std::string_view aName) {
-    if (aTable == nullptr) return nullptr;
-    for (const auto& f : aTable->Flds)
-      if (f->ObjName() == aName) return f.get();
-    return nullptr;
+    return static_cast<int>(test::StatementsOf(test::TMSSQLRecordedCatalogue::KindOf, kind).size());
   }
   // One table "t" (id 10, schema dbo) with the given column rows.
   void OneTable(const std::vector<TCatalogueRow>& aColumns) {
