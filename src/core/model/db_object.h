@@ -22,6 +22,7 @@
 #include "core/model/model_fwd.h"
 #include "core/model/scoped_value.h"
 #include "core/vocabulary/types.h"
+#include "rtl/compact_string.h"
 #include "rtl/object.h"
 #include "rtl/object_pool.h"
 
@@ -73,16 +74,16 @@ class TDbObj : public TObject {
   TDbObj* RefObj() const { return ref_obj_; }
   void SetRefObj(TDbObj* value);
 
-  std::string Description;
-  std::string Body;               // body or source text
-  std::string SourceDefinition;   // a definition kept from the source
-  std::string CurrentDefinition;  // snapshot for the alter passes of views, routines, triggers
-  std::string SysName;            // server-generated name
+  TCompactString Description;
+  TCompactString Body;               // body or source text
+  TCompactString SourceDefinition;   // a definition kept from the source
+  TCompactString CurrentDefinition;  // snapshot for the alter passes of views, routines, triggers
+  TCompactString SysName;            // server-generated name
   int ObjID = 0;                  // catalogue identifier
-  std::string Text;               // source text of the object's statement
+  TCompactString Text;               // source text of the object's statement
   int Line = 0;                   // line of that statement in its script
-  std::string OwnUser;            // owning user (SQL Anywhere)
-  std::string SchemaPath;         // PostgreSQL search path
+  TCompactString OwnUser;            // owning user (SQL Anywhere)
+  TCompactString SchemaPath;         // PostgreSQL search path
   bool MsQuotedIdent = false;     // MS SQL QUOTED_IDENTIFIER in force at definition
   bool MsAnsiNulls = false;       // MS SQL ANSI_NULLS in force at definition
   bool CompExclude = false;       // left out of the comparison by the user

@@ -287,7 +287,7 @@ void TASAParser::ParseColumnAttributes(TFldData& aFld, const std::string& aTable
       continue;
     }
     if (IsWord("COMPUTE")) {
-      ReadExpression(aFld.Body);
+      ReadExpression(aFld.Body.Mutable());
       NextSymbol();
       continue;
     }
@@ -487,7 +487,7 @@ std::unique_ptr<TCtrData> TASAParser::ParseConstraint(const std::string& aTableN
       break;
     case kCheck:
       ctr->SetctType(ctCheck);
-      ReadExpression(ctr->Body);
+      ReadExpression(ctr->Body.Mutable());
       NextSymbol();
       break;
     default: Check(kPrimary); return nullptr;

@@ -431,7 +431,12 @@ void TOracleParser::ParsePackage(TPkgData* aPackage) {
   }
   Report(stStatement, package->ObjName(), dboPackage, odbCreate);
   // A package header and its body in one script fill one package.
-  (body ? package->Body : package->HeaderBody) = Trim(ReadTextUntil(false));
+  std::string text = Trim(ReadTextUntil(false));
+  if (body) {
+    package->Body = std::move(text);
+  } else {
+    package->HeaderBody = std::move(text);
+  }
   NextSymbol();
   DoLogNextLine(std::string(ora_text::kLogPackage) + package->ObjName());
   if (owned != nullptr) AddObj(std::move(owned));

@@ -796,7 +796,7 @@ void TOracleParser::ParseConstraint(std::unique_ptr<TCtrData> aCtr, TFldData* aC
     referenced = true;
   } else if (Sy == kCheck) {
     aCtr->SetctType(ctCheck);
-    ReadExpression(aCtr->Body);
+    ReadExpression(aCtr->Body.Mutable());
     NextSymbol();
   } else if (Sy == kNot) {
     NextCheck(kNull);
