@@ -113,33 +113,41 @@ bool IsPlainMySQLName(std::string_view name) {
 }  // namespace
 
 TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
-  const TResWordSymb* e = FindResWordEntry(IBResWords, word);
+  static const TResWordIndex words(IBResWords);
+  const TResWordSymb* e = words.FindEntry(word);
   return (e != nullptr && e->ReservedIn.Contains(version)) ? e->Sy : kSyIdent;
 }
 TSymbol ASAFindResWord(std::string_view word) {
-  return FindSymbol(ASAResWords, word);
+  static const TResWordIndex words(ASAResWords);
+  return words.Find(word);
 }
 TSymbol MSSQLFindResWord(std::string_view word) {
-  return FindSymbol(MSSQLResWords, word);
+  static const TResWordIndex words(MSSQLResWords);
+  return words.Find(word);
 }
 TSymbol ASEFindResWord(std::string_view word) {
-  return FindSymbol(ASEResWords, word);
+  static const TResWordIndex words(ASEResWords);
+  return words.Find(word);
 }
 TSymbol LocalSQLFindResWord(std::string_view word) {
-  return FindSymbol(LocalSQLResWords, word);
+  static const TResWordIndex words(LocalSQLResWords);
+  return words.Find(word);
 }
 TSymbol MySQLFindResWord(std::string_view word) {
-  return FindSymbol(MySQLResWords, word);
+  static const TResWordIndex words(MySQLResWords);
+  return words.Find(word);
 }
 TSymbol PGFindResWord(std::string_view word) {
   static const TResWordIndex words(PGResWords);
   return words.Find(word);
 }
 TSymbol OracleFindResWord(std::string_view word) {
-  return FindSymbol(OracleResWords, word);
+  static const TResWordIndex words(OracleResWords);
+  return words.Find(word);
 }
 TSymbol DB2FindResWord(std::string_view word) {
-  return FindSymbol(DB2ResWords, word);
+  static const TResWordIndex words(DB2ResWords);
+  return words.Find(word);
 }
 
 std::string DoubleQuoted(std::string_view name) {

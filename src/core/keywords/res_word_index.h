@@ -15,18 +15,24 @@ class TResWordIndex {
  public:
   explicit TResWordIndex(std::span<const TResWordSymb> table) {
     words_.reserve(table.size());
-    for (const TResWordSymb& e : table) words_.emplace(e.Ident, e.Sy);
+    // A word the table lists twice is found as its first entry, as a binary search finds it.
+    for (const TResWordSymb& e : table) words_.emplace(e.Ident, &e);
   }
   // The symbol of `word` (any letter case), kSyIdent when it is no keyword of the table.
   TSymbol Find(std::string_view word) const {
+    const TResWordSymb* e = FindEntry(word);
+    return e != nullptr ? e->Sy : kSyIdent;
+  }
+  // The table's entry of `word`, nil when it is no keyword of the table.
+  const TResWordSymb* FindEntry(std::string_view word) const {
     const auto it = words_.find(word);
-    return it != words_.end() ? it->second : kSyIdent;
+    return it != words_.end() ? it->second : nullptr;
   }
   bool Contains(std::string_view word) const { return words_.contains(word); }
 
  private:
-  // The views are the table's own: keyword tables are static.
-  std::unordered_map<std::string_view, TSymbol, ResWordHash, ResWordEqual> words_;
+  // The views and entries are the table's own: keyword tables are static.
+  std::unordered_map<std::string_view, const TResWordSymb*, ResWordHash, ResWordEqual> words_;
 };
 
 }  // namespace qln

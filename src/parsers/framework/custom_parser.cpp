@@ -631,6 +631,8 @@ void TCustomParser::SkipToEOL() {
 bool TCustomParser::IsTerm() {
   if (term_.empty() || AtEnd() || ix < 2) return false;
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`
+  // Asked before every symbol: most start with another character than the terminator.
+  if (at >= text_.size() || text_[at] != term_[0]) return false;
   if (std::u16string_view(text_).substr(at, term_.size()) != term_) return false;
   Sy = kSyTerm;
   SkipChars(static_cast<int>(term_.size()));
