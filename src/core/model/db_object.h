@@ -259,6 +259,8 @@ class TDbObj : public TObject {
   // link end, most columns) have none and pay one pointer for the two. Once
   // made they stay, so a list a caller is walking never goes away under it.
   struct TLinkLists {
+    static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
     TDependList use_in;  // owned
     TDependList use_of;  // owned
   };
