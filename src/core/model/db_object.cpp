@@ -13,20 +13,61 @@ namespace qln {
 
 using enum TDatabaseType;
 
+const TDependList TDbObj::kNoLinks;
+
 TDbObj::TDbObj(TCustomObjs* aObjs) : objs_(aObjs) {}
 
 TDbObj::~TDbObj() {
   SetRefObj(nullptr);
-  for (TDbObj* other : referred_by_) other->ref_obj_ = nullptr;
-  referred_by_.clear();
+  referrers_.DetachAll();
   // Take the lists out first: a link to itself must not be visited while its
   // list is being changed.
-  TDependList use_of = std::move(use_of_);
-  TDependList use_in = std::move(use_in_);
-  for (auto& link : use_of)
-    if (link->Obj != nullptr && link->Obj != this) link->Obj->RemoveLinksTo(this);
-  for (auto& link : use_in)
-    if (link->Obj != nullptr && link->Obj != this) link->Obj->RemoveLinksTo(this);
+  std::unique_ptr<TLinkLists> links = std::move(links_);
+  if (links == nullptr) return;
+  for (TDependList* list : {&links->use_of, &links->use_in})
+    for (auto& link : *list)
+      if (link->Obj != nullptr && link->Obj != this) link->Obj->RemoveLinksTo(this);
+}
+
+// ---- TReferrers
+
+TDbObj::TReferrers::~TReferrers() {
+  if (IsList()) delete &List();
+}
+
+void TDbObj::TReferrers::Add(TDbObj* obj) {
+  if (bits_ == 0) {
+    bits_ = reinterpret_cast<std::uintptr_t>(obj);
+  } else if (IsList()) {
+    List().push_back(obj);
+  } else {
+    auto* list = new TList{reinterpret_cast<TDbObj*>(bits_), obj};
+    bits_ = reinterpret_cast<std::uintptr_t>(list) | kListBit;
+  }
+}
+
+void TDbObj::TReferrers::Remove(const TDbObj* obj) {
+  if (!IsList()) {
+    if (bits_ == reinterpret_cast<std::uintptr_t>(obj)) bits_ = 0;
+    return;
+  }
+  TList& list = List();
+  if (auto it = std::ranges::find(list, obj); it != list.end()) list.erase(it);
+  if (list.size() > 1) return;
+  // Back to the one referrer held in place (or none).
+  TDbObj* last = list.empty() ? nullptr : list.front();
+  delete &list;
+  bits_ = reinterpret_cast<std::uintptr_t>(last);
+}
+
+void TDbObj::TReferrers::DetachAll() {
+  if (IsList()) {
+    for (TDbObj* other : List()) other->ref_obj_ = nullptr;
+    delete &List();
+  } else if (bits_ != 0) {
+    reinterpret_cast<TDbObj*>(bits_)->ref_obj_ = nullptr;
+  }
+  bits_ = 0;
 }
 
 std::string TDbObj::StoredName(std::string_view value) const {
@@ -46,9 +87,9 @@ void TDbObj::SetSchema(std::string_view value) {
 
 void TDbObj::SetRefObj(TDbObj* value) {
   if (ref_obj_ == value) return;
-  if (ref_obj_ != nullptr) std::erase(ref_obj_->referred_by_, this);
+  if (ref_obj_ != nullptr) ref_obj_->referrers_.Remove(this);
   ref_obj_ = value;
-  if (ref_obj_ != nullptr) ref_obj_->referred_by_.push_back(this);
+  if (ref_obj_ != nullptr) ref_obj_->referrers_.Add(this);
 }
 
 void TDbObj::SetObjCreated(bool value) {
@@ -56,18 +97,22 @@ void TDbObj::SetObjCreated(bool value) {
   if (ref_obj_ != nullptr) ref_obj_->obj_created_ = value;
 }
 
+TDbObj::TLinkLists& TDbObj::Links() {
+  if (links_ == nullptr) links_ = std::make_unique<TLinkLists>();
+  return *links_;
+}
+
 TDependObj* TDbObj::AddUseIn(std::unique_ptr<TDependObj> link) {
-  use_in_.push_back(std::move(link));
-  return use_in_.back().get();
+  return Links().use_in.emplace_back(std::move(link)).get();
 }
 
 TDependObj* TDbObj::AddUseOf(std::unique_ptr<TDependObj> link) {
-  use_of_.push_back(std::move(link));
-  return use_of_.back().get();
+  return Links().use_of.emplace_back(std::move(link)).get();
 }
 
 void TDbObj::RemoveLinksTo(const TDbObj* obj) {
-  for (TDependList* list : {&use_in_, &use_of_}) {
+  if (links_ == nullptr) return;
+  for (TDependList* list : {&links_->use_in, &links_->use_of}) {
     std::erase_if(*list, [obj](const std::unique_ptr<TDependObj>& l) { return l->Obj == obj; });
     for (auto& l : *list) {
       if (l->tblObj == obj) l->tblObj = nullptr;
@@ -77,13 +122,13 @@ void TDbObj::RemoveLinksTo(const TDbObj* obj) {
 }
 
 bool TDbObj::UseInActive() const {
-  return std::ranges::any_of(use_in_, [this](const std::unique_ptr<TDependObj>& l) {
+  return std::ranges::any_of(UseIn(), [this](const std::unique_ptr<TDependObj>& l) {
     return l->Active && l->Obj != nullptr && l->Obj != this && l->Obj->ObjCreated();
   });
 }
 
 bool TDbObj::UseOfActive() const {
-  return std::ranges::any_of(use_of_, [this](const std::unique_ptr<TDependObj>& l) {
+  return std::ranges::any_of(UseOf(), [this](const std::unique_ptr<TDependObj>& l) {
     return l->Active && l->Obj != nullptr && l->Obj != this && !l->Obj->ObjCreated();
   });
 }

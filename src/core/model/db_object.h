@@ -13,6 +13,7 @@
 // asks the class through those hooks.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,7 +66,6 @@ class TDbObj : public TObject {
   }
   const std::string& Schema() const { return schema_; }
   void SetSchema(std::string_view value);  // upper-cased as SetObjName
-  TDbObject ObjType = TDbObject::dboUnknown;
 
   TCustomObjs* Objs() const { return objs_; }  // not owned: the owning model
 
@@ -74,22 +74,22 @@ class TDbObj : public TObject {
   TDbObj* RefObj() const { return ref_obj_; }
   void SetRefObj(TDbObj* value);
 
+  // The data members are ordered to leave no padding: the model holds hundreds
+  // of thousands of objects, most of them link ends and columns.
   TCompactString Description;
   TCompactString Body;               // body or source text
   TCompactString SourceDefinition;   // a definition kept from the source
   TCompactString CurrentDefinition;  // snapshot for the alter passes of views, routines, triggers
   TCompactString SysName;            // server-generated name
-  int ObjID = 0;                  // catalogue identifier
   TCompactString Text;               // source text of the object's statement
-  int Line = 0;                   // line of that statement in its script
   TCompactString OwnUser;            // owning user (SQL Anywhere)
   TCompactString SchemaPath;         // PostgreSQL search path
-  bool MsQuotedIdent = false;     // MS SQL QUOTED_IDENTIFIER in force at definition
-  bool MsAnsiNulls = false;       // MS SQL ANSI_NULLS in force at definition
-  bool CompExclude = false;       // left out of the comparison by the user
-  // Rule objects the application attaches for comparison and data transfer.
-  std::vector<std::unique_ptr<TObject>> CompRules;  // owned
-  std::vector<std::unique_ptr<TObject>> PumpRules;  // owned
+  int ObjID = 0;                     // catalogue identifier
+  int Line = 0;                      // line of that statement in its script
+  TDbObject ObjType = TDbObject::dboUnknown;
+  bool MsQuotedIdent = false;  // MS SQL QUOTED_IDENTIFIER in force at definition
+  bool MsAnsiNulls = false;    // MS SQL ANSI_NULLS in force at definition
+  bool CompExclude = false;    // left out of the comparison by the user
 
   // ---- Simulated existence in the target while the script is built. Writing
   // it writes the counterpart's too, so the two sides of a pair agree.
@@ -100,8 +100,8 @@ class TDbObj : public TObject {
   // a link is an entry of its own, owned by the object whose list holds it.
   // Links are made in pairs by TCustomObjs::LinkDepend, so that freeing either
   // end can always find and remove the other.
-  const TDependList& UseIn() const { return use_in_; }
-  const TDependList& UseOf() const { return use_of_; }
+  const TDependList& UseIn() const { return links_ ? links_->use_in : kNoLinks; }
+  const TDependList& UseOf() const { return links_ ? links_->use_of : kNoLinks; }
   // Removes (and frees) this object's links whose other end is obj; links that
   // only name obj as tblObj or viwObj keep the link and forget obj.
   void RemoveLinksTo(const TDbObj* obj);
@@ -233,15 +233,49 @@ class TDbObj : public TObject {
   // The text as it is stored in this model (MS SQL names upper-cased).
   std::string StoredName(std::string_view value) const;
 
-  TCustomObjs* objs_;                 // not owned
-  TDbObj* ref_obj_ = nullptr;         // not owned: counterpart
-  std::vector<TDbObj*> referred_by_;  // not owned: objects whose RefObj is this one
-  bool obj_created_ = true;
-  TDependList use_in_;  // owned
-  TDependList use_of_;  // owned
+  // The objects whose RefObj is one object: almost always none or one (its
+  // counterpart). One word holds that one object itself, or, with its low bit
+  // set, a list on the heap once there are two or more.
+  class TReferrers {
+   public:
+    TReferrers() = default;
+    ~TReferrers();
+    TReferrers(const TReferrers&) = delete;
+    TReferrers& operator=(const TReferrers&) = delete;
+    void Add(TDbObj* obj);
+    void Remove(const TDbObj* obj);
+    // Every referrer's RefObj is cleared, and the set emptied.
+    void DetachAll();
+
+   private:
+    using TList = std::vector<TDbObj*>;
+    static constexpr std::uintptr_t kListBit = 1;
+    bool IsList() const { return (bits_ & kListBit) != 0; }
+    TList& List() const { return *reinterpret_cast<TList*>(bits_ & ~kListBit); }
+    std::uintptr_t bits_ = 0;
+  };
+
+  // Both link lists, made with the object's first link: most objects (every
+  // link end, most columns) have none and pay one pointer for the two. Once
+  // made they stay, so a list a caller is walking never goes away under it.
+  struct TLinkLists {
+    static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
+    static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
+    TDependList use_in;  // owned
+    TDependList use_of;  // owned
+  };
+  TLinkLists& Links();
+  // What UseIn and UseOf answer for an object without links.
+  static const TDependList kNoLinks;
+
+  int image_index_ = -1;        // fills the word the public flags began
+  TCustomObjs* objs_;          // not owned
+  TDbObj* ref_obj_ = nullptr;  // not owned: counterpart
+  TReferrers referrers_;       // not owned: objects whose RefObj is this one
+  std::unique_ptr<TLinkLists> links_;
   std::string obj_name_;
-  std::string schema_;
-  int image_index_ = -1;
+  TCompactString schema_;  // most objects (columns, link ends) have none
+  bool obj_created_ = true;
   bool creating_ = false;    // CreateDependDef is running for this object
   bool dropping_ = false;    // DropDependDef is running for this object
   bool rebuilding_ = false;  // DropToRebuild is running for this object
@@ -254,14 +288,16 @@ class TDependObj : public TDbObj {
   std::string_view ClassName() const override { return "TDependObj"; }
   std::string Caption() const override;
 
-  std::string ObjField;      // field of the used table or view; empty for a whole object
-  TDbObj* Obj = nullptr;     // not owned: the object at the other end
+  // Most of a model's objects are link ends: the members are ordered to leave
+  // no padding (the flags fill the base's last word).
   bool Active = true;        // cleared once the walk has handled the link
   bool Computed = false;     // the link comes from a computed field
-  TDbObj* tblObj = nullptr;  // not owned: the table whose field the link concerns
-  TDbObj* viwObj = nullptr;  // not owned: the view whose field the link concerns
   int PosX = 0;              // column of the use in the source text
   int PosY = 0;              // line of the use in the source text
+  TCompactString ObjField;   // field of the used table or view; empty for a whole object (most links)
+  TDbObj* Obj = nullptr;     // not owned: the object at the other end
+  TDbObj* tblObj = nullptr;  // not owned: the table whose field the link concerns
+  TDbObj* viwObj = nullptr;  // not owned: the view whose field the link concerns
 };
 
 }  // namespace qln

@@ -85,7 +85,7 @@ void TDbObj::AddCreateStatement() {
       AddStatement(CreateDef(), TStatType::stTrigger, ObjName(), TDbObject::dboTrigger,
                    TDbOperation::odbCreate);
       KeepCreateBody();
-      for (auto& link : use_in_) link->Active = false;
+      for (auto& link : UseIn()) link->Active = false;
       break;
     default: {
       std::string owner = ObjType == TDbObject::dboField ? FieldOwnerName() : std::string();
@@ -118,12 +118,12 @@ void TDbObj::DoBeforeCreate() {
   if (IsFieldObj()) {
     // A computed column that reads its own table does not force the table.
     std::string owner = FieldOwnerName();
-    for (auto& link : use_of_)
+    for (auto& link : UseOf())
       if (link->Obj != nullptr && link->Obj->ObjName() == owner) link->Active = false;
   }
   // By index: creating a used object may add statements but never links.
-  for (std::size_t i = 0; i < use_of_.size(); ++i) {
-    TDependObj& link = *use_of_[i];
+  for (std::size_t i = 0; i < UseOf().size(); ++i) {
+    TDependObj& link = *UseOf()[i];
     if (link.Active && link.Obj != nullptr) HandleUseOfForCreate(link);
   }
 }
@@ -137,7 +137,7 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
     if (IsComputedField(this)) {
       // The table comes first without its computed columns, unless this column
       // reads another computed column of that table, which must exist first.
-      bool reads_computed = std::ranges::any_of(use_of_, [used](const std::unique_ptr<TDependObj>& l) {
+      bool reads_computed = std::ranges::any_of(UseOf(), [used](const std::unique_ptr<TDependObj>& l) {
         return IsComputedField(l->Obj) && l->Obj->FieldOwner() == used;
       });
       used->CreateWithComputedSkipped(!reads_computed);
@@ -226,8 +226,8 @@ void TDbObj::DoAfterDrop() {
 
 void TDbObj::DoBeforeDrop() {
   const std::string own_name = IsFieldObj() ? FieldOwnerName() : std::string();
-  for (std::size_t i = 0; i < use_in_.size(); ++i) {
-    TDependObj& link = *use_in_[i];
+  for (std::size_t i = 0; i < UseIn().size(); ++i) {
+    TDependObj& link = *UseIn()[i];
     if (link.Obj == nullptr) continue;
     // 1. A column's own table is not one of its users.
     if (IsFieldObj() && link.Obj->ObjName() == own_name) link.Active = false;
@@ -313,10 +313,10 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
 void TDbObj::EmptyProcedureBeforeDrop() {
   if (!HasEmptyBody()) {
     SetEmptyBody();
-    for (auto& link : use_of_) link->Active = false;
+    for (auto& link : UseOf()) link->Active = false;
   }
-  for (std::size_t i = 0; i < use_in_.size(); ++i) {
-    TDependObj& link = *use_in_[i];
+  for (std::size_t i = 0; i < UseIn().size(); ++i) {
+    TDependObj& link = *UseIn()[i];
     if (!link.Active || link.Obj == nullptr || !link.Obj->ObjCreated()) continue;
     if (link.Obj->IsFieldObj()) {
       if (link.viwObj == nullptr) continue;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/model/exception.h"
 #include "core/model/model_builder.h"
@@ -188,6 +190,80 @@ TEST(DbObjLifetime, FreeingAnObjectDetachesLinksAndCounterparts) {
   gone.reset();  // with its column
   EXPECT_TRUE(v.UseOf().empty());
   EXPECT_EQ(counterpart.RefObj(), nullptr);
+}
+
+// An object's link lists are made with its first link; losing the last link
+// leaves it able to take new ones, and its users list stays apart from the
+// list of what it uses.
+TEST(DbObjLifetime, AnObjectRelinksAfterLosingItsLastLink) {
+  TModelBuilder m;
+  auto& t = m.Table("T");
+  auto& p = m.Procedure("P");
+  EXPECT_TRUE(t.UseIn().empty());
+  EXPECT_TRUE(t.UseOf().empty());
+
+  auto& v1 = m.View("V1");
+  m.Uses(v1, t);
+  m.Objs().Viw.Extract(&v1).reset();
+  EXPECT_TRUE(t.UseIn().empty());
+
+  auto& v2 = m.View("V2");
+  m.Uses(v2, t);
+  m.Uses(t, p);
+  ASSERT_EQ(t.UseIn().size(), 1u);
+  EXPECT_EQ(t.UseIn()[0]->Obj, &v2);
+  ASSERT_EQ(t.UseOf().size(), 1u);
+  EXPECT_EQ(t.UseOf()[0]->Obj, &p);
+  EXPECT_TRUE(p.UseOf().empty());
+  ASSERT_EQ(p.UseIn().size(), 1u);
+  EXPECT_EQ(p.UseIn()[0]->Obj, &t);
+}
+
+// Several objects may name one object as their counterpart (RefObj). Whichever
+// goes first, none is left pointing at a freed object, and one that turned to
+// another counterpart is no longer touched by the first.
+TEST(DbObjLifetime, ManyReferrersAreForgottenInAnyOrder) {
+  struct OrderCase {
+    std::string_view Name;
+    std::vector<int> Order;  // 0 is the counterpart, 1..3 the objects naming it
+  };
+  const OrderCase cases[] = {
+      {"counterpart first", {0, 1, 2, 3}},
+      {"counterpart last", {3, 2, 1, 0}},
+      {"counterpart between", {2, 0, 3, 1}},
+      {"down to one referrer, then the counterpart", {1, 3, 0, 2}},
+  };
+  for (const OrderCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TModelBuilder m;
+    std::vector<std::unique_ptr<TDbObj>> objs;
+    for (int i = 0; i < 4; ++i) objs.push_back(std::make_unique<TDbObj>(&m.Objs()));
+    TDbObj other(&m.Objs());  // the counterpart object 2 turns to
+    for (int i = 1; i <= 3; ++i) objs[i]->SetRefObj(objs[0].get());
+    objs[2]->SetRefObj(&other);
+    objs[2]->SetRefObj(objs[0].get());  // and back: it is listed once
+
+    for (int gone : c.Order) {
+      objs[gone].reset();
+      for (int i = 1; i <= 3; ++i)
+        if (objs[i] != nullptr) EXPECT_EQ(objs[i]->RefObj(), objs[0].get()) << "object " << i;
+    }
+  }
+}
+
+TEST(DbObjLifetime, AReferrerThatTurnsToAnotherCounterpartIsLeftAlone) {
+  TModelBuilder m;
+  auto first = std::make_unique<TDbObj>(&m.Objs());
+  TDbObj second(&m.Objs()), a(&m.Objs()), b(&m.Objs()), c(&m.Objs());
+  for (TDbObj* r : {&a, &b, &c}) r->SetRefObj(first.get());
+  b.SetRefObj(&second);
+  c.SetRefObj(&second);
+  first.reset();
+  EXPECT_EQ(a.RefObj(), nullptr);
+  EXPECT_EQ(b.RefObj(), &second);
+  EXPECT_EQ(c.RefObj(), &second);
+  b.SetRefObj(nullptr);
+  EXPECT_EQ(c.RefObj(), &second);
 }
 
 TEST(DependObj, CaptionNamesFieldComputedOrObject) {
