@@ -422,7 +422,7 @@ TEST_F(MSSQLDBExtractRecordedTest, ColumnTypesFromTheCatalogue) {
     EXPECT_EQ(f->FieldType, c.Type);
     EXPECT_EQ(f->CharLength, c.CharLength);
     EXPECT_EQ(f->DomainName, c.DomainName);
-    EXPECT_EQ(f->DomainSchema(), c.DomainSchema());
+    EXPECT_EQ(f->DomainSchema(), c.DomainSchema);
   }
 }
 
