@@ -1066,7 +1066,11 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
   const bool cluster = Sy == kCluster;
   if (cluster) NextSymbol();
   const std::string table = ReadName();
-  (cluster ? index->ClusterName : index->TblName) = table;
+  if (cluster) {
+    index->ClusterName = table;
+  } else {
+    index->TblName = table;
+  }
   if (aBitmap)
     WrnMsg(std::string(ora_text::kNotHeldClause) + "BITMAP of index " + index->ObjName() +
            std::string(ora_text::kAtLine) + std::to_string(line) + std::string(ora_text::kAtLineEnd));
