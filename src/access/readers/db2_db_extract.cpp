@@ -80,9 +80,10 @@ bool Yes(TQLNQuery& q, std::string_view aColumn) {
 }
 
 // LOGGED and COMPACT: Y 1, N 0, anything else leaves the field's -1.
-void SetLobOption(std::int32_t& aOption, const std::string& aValue) {
-  if (aValue == "Y") aOption = 1;
-  if (aValue == "N") aOption = 0;
+std::int32_t LobOption(const std::string& aValue, std::int32_t aOption) {
+  if (aValue == "Y") return 1;
+  if (aValue == "N") return 0;
+  return aOption;
 }
 
 TUDAction RuleOf(const std::string& aRule, TUDAction aOther) {
@@ -215,8 +216,8 @@ std::unique_ptr<TFldData> TDB2DBExtract::MakeColumn(TQLNQuery& c, TTblData& aTab
   const int length = static_cast<int>(c.FieldByName("LENGTH").AsInteger());
   DB2SetFieldType(*this, *fld, c.FieldByName("TYPENAME").AsString(), Yes(c, "NULLS"),
                   static_cast<int>(c.FieldByName("SCALE").AsInteger()), length, length);
-  SetLobOption(fld->Logged, c.FieldByName("LOGGED").AsString());
-  SetLobOption(fld->Compact, c.FieldByName("COMPACT").AsString());
+  fld->SetLogged(LobOption(c.FieldByName("LOGGED").AsString(), fld->Logged()));
+  fld->SetCompact(LobOption(c.FieldByName("COMPACT").AsString(), fld->Compact()));
   fld->SetDefValue(c.FieldByName("DEFAULT").AsString());
   fld->Identity = Yes(c, "IDENTITY");
   if (const std::string generated = c.FieldByName("GENERATED").AsString(); !generated.empty())
@@ -235,7 +236,7 @@ std::unique_ptr<TFldData> TDB2DBExtract::MakeColumn(TQLNQuery& c, TTblData& aTab
     // The catalogue keeps the expression as "AS (...)".
     std::string text = c.FieldByName("TEXT").AsString();
     if (text.starts_with("AS")) text = Trim(text.substr(2));
-    fld->GeneratedAs = text;
+    fld->SetGeneratedAs(text);
   }
   return fld;
 }

@@ -243,7 +243,7 @@ void TIBDBExtract::ReadFunctions() {
         if (mechanism == -1) udf->FreeIt = true;
         if (mechanism == 0) rtn.FncByValue = true;
         if (mechanism == 2) rtn.FncByDescriptor = true;
-        if (return_argument != 0) rtn.FncParameter = return_argument;
+        if (return_argument != 0) rtn.SetFncParameter(return_argument);
         rtn.OwnObj = udf.get();
         rtn.OwnName = udf->ObjName();
       }
@@ -286,14 +286,14 @@ void TIBDBExtract::ReadDomains() {
                                            "RDB$FIELD_SCALE"),
                         Model().IBServerOptions().ODS_GE10());
     fld.BlobSubType = static_cast<int>(q.FieldByName("RDB$FIELD_SUB_TYPE").AsInteger());
-    if (fld.BlobSubType == 1) fld.BlobSubTypeIdent = "TEXT";
-    if (fld.BlobSubType == 2) fld.BlobSubTypeIdent = "BLR";
+    if (fld.BlobSubType == 1) fld.SetBlobSubTypeIdent("TEXT");
+    if (fld.BlobSubType == 2) fld.SetBlobSubTypeIdent("BLR");
     fld.BlobSegSize = static_cast<int>(q.FieldByName("RDB$SEGMENT_LENGTH").AsInteger());
     fld.GetCharsetCollation(static_cast<int>(q.FieldByName("RDB$CHARACTER_SET_ID").AsInteger()),
                             Str(q, "RDB$CHARACTER_SET_NAME"),
                             static_cast<int>(q.FieldByName("RDB$COLLATION_ID").AsInteger()),
                             Str(q, "RDB$COLLATION_NAME"));
-    fld.CheckDef = DomainCheckText(q.FieldByName("RDB$VALIDATION_SOURCE").AsString());
+    fld.SetCheckDef(DomainCheckText(q.FieldByName("RDB$VALIDATION_SOURCE").AsString()));
     return domain;
   });
 }
@@ -319,14 +319,15 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
   SetNumericPrecision(*fld, NumericValues(c, "RDB$FIELD_TYPE", "F_FLD_SUB_TYPE",
                                           probe_.fRdbFldPrecision ? "RDB$FIELD_PRECISION" : "", "F_FIELD_SCALE"),
                       Model().IBServerOptions().ODS_GE10());
-  fld->CheckDef = Str(c, "F_VALIDATION_SOURCE");
+  fld->SetCheckDef(Str(c, "F_VALIDATION_SOURCE"));
   fld->Body = Str(c, "RDB$COMPUTED_SOURCE");
   fld->BlobSubType = static_cast<int>(c.FieldByName("F_FLD_SUB_TYPE").AsInteger());
   fld->BlobSegSize = static_cast<int>(c.FieldByName("F_SEGMENT_LENGTH").AsInteger());
   fld->FieldLength = static_cast<int>(c.FieldByName("F_FLD_LENGTH").AsInteger());
   const int char_length = static_cast<int>(c.FieldByName("F_CHR_LENGTH").AsInteger());
   fld->CharLength = IsIbCharType(fld->FieldType) && char_length == 0 ? fld->FieldLength : char_length;
-  if (fld->CheckDef.size() > 5) fld->CheckDef = Trim(fld->CheckDef.substr(5));  // without the word CHECK
+  if (fld->CheckDef().size() > 5)
+    fld->SetCheckDef(Trim(fld->CheckDef().substr(5)));  // without the word CHECK
 
   // A column of a user domain: the domain carries the type, the check and
   // (when the column repeats it) the default.
@@ -337,7 +338,7 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
       if (!own_default.empty() && own_default == domain->DataTypeField()->DefValue()) fld->SetDefValue("");
     }
     fld->FieldType = TDBFieldType::iftDomain;
-    fld->CheckDef.clear();
+    fld->SetCheckDef({});
   }
   // A column declared with a CHARACTER SET and no COLLATE has no collation of
   // its own (RDB$COLLATION_ID is null): its character set is still its own.
@@ -352,21 +353,22 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
   if (probe_.fRdbRelFldGeneratorName && probe_.fRdbRelFldIdentityType &&
       c.FieldByName("RDB$IDENTITY_TYPE").AsInteger() == 1 && !c.FieldByName("RDB$GENERATOR_NAME").IsNull()) {
     fld->Identity = true;
-    fld->IdentitySeed = static_cast<std::int32_t>(c.FieldByName("IDENTITY_START").AsInteger());
+    fld->SetIdentitySeed(static_cast<std::int32_t>(c.FieldByName("IDENTITY_START").AsInteger()));
   }
   return fld;
 }
 
 void TIBDBExtract::ReadArrayBounds(TFldData& aFld, const std::string& aFieldSource) {
-  aFld.ArrayBounds.clear();
+  aFld.MutableArrayBounds().clear();
   TQLNQuery& q = Query();
   SetLines(q, {"Select dm.*", "from rdb$field_dimensions dm", "where dm.rdb$field_name = :field_name",
                "order by dm.rdb$dimension"});
   q.ParamByName("FIELD_NAME").SetAsString(aFieldSource);
   q.Open();
   for (; !q.Eof(); q.Next())
-    aFld.ArrayBounds.push_back({static_cast<std::int32_t>(q.FieldByName("RDB$LOWER_BOUND").AsInteger()),
-                                static_cast<std::int32_t>(q.FieldByName("RDB$UPPER_BOUND").AsInteger())});
+    aFld.MutableArrayBounds().push_back(
+        {static_cast<std::int32_t>(q.FieldByName("RDB$LOWER_BOUND").AsInteger()),
+         static_cast<std::int32_t>(q.FieldByName("RDB$UPPER_BOUND").AsInteger())});
   CloseQuery();
 }
 

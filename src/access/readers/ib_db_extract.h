@@ -103,7 +103,7 @@ class TIBDBExtract : public TCustomDBExtract {
   // ---- Pieces the steps share
   // A column of a table from the current row of the column query.
   std::unique_ptr<TFldData> ReadTableColumn(TQLNQuery& aColumns, TTblData& aTable, int aPosition);
-  // Fills aFld.ArrayBounds from RDB$FIELD_DIMENSIONS of a field source, in
+  // Fills aFld.ArrayBounds() from RDB$FIELD_DIMENSIONS of a field source, in
   // the reader's query (the tables step reads through queries of its own).
   void ReadArrayBounds(TFldData& aFld, const std::string& aFieldSource);
   // Runs a "Count(*)" query for the per-object progress of a step (only when

@@ -153,8 +153,8 @@ void TIBDBExtract::ReadProcedures() {
         if (probe_.fRdbParamTableColumn) {
           const std::string table = Str(p, "RDB$RELATION_NAME"), column = Str(p, "RDB$FIELD_NAME");
           if (!table.empty() && !column.empty()) {
-            fld->TypeOfTbl = table;
-            fld->TypeOfFld = column;
+            fld->SetTypeOfTbl(table);
+            fld->SetTypeOfFld(column);
           }
         }
       }

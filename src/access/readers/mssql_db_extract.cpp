@@ -59,7 +59,7 @@ std::string NotShippedLine(std::string_view aPrefix, std::string_view aId) {
 void ClearType(TFldData& aFld) {
   aFld.FieldType = iftUnknown;
   aFld.DomainName.clear();
-  aFld.DomainSchema.clear();
+  aFld.SetDomainSchema({});
   aFld.CharLength = aFld.Precision = aFld.Scale = 0;
 }
 
@@ -202,7 +202,7 @@ void TMSSQLDBExtract::SetFieldType(TFldData& aFld, const std::string& aTypeName,
     // parser's warning, so both sides of a comparison agree.
     aFld.FieldType = iftDomain;
     aFld.DomainName = upper;
-    aFld.DomainSchema.clear();
+    aFld.SetDomainSchema({});
     Warn(std::string(tsql_text::kTypeByName) + upper + std::string(tsql_text::kOfColumn) + aWhere +
          std::string(tsql_text::kTypeByNameEnd));
   } else if (std::any_of(Model().Dmn.begin(), Model().Dmn.end(),
@@ -570,15 +570,15 @@ void TMSSQLDBExtract::ReadTables() {
         fld->FieldType = iftDomain;
         fld->DomainName = Fold(type_name);
         const std::string type_schema = Str(c, "TYPE_SCHEMA");
-        if (AsciiLower(type_schema) != "sys") fld->DomainSchema = Fold(type_schema);
+        if (AsciiLower(type_schema) != "sys") fld->SetDomainSchema(Fold(type_schema));
         fld->Nullable = nullable;
       }
       if (y2000) {
         if (row_guid && fld->FieldType == iftUniqueIdent) fld->RowGuidCol = true;
         if ((Int(c, "STATUS") & 128) != 0) {
           fld->Identity = true;
-          fld->IdentitySeed = Int(c, "SEED");
-          fld->IdentityIncrement = Int(c, "INCR");
+          fld->SetIdentitySeed(Int(c, "SEED"));
+          fld->SetIdentityIncrement(Int(c, "INCR"));
         }
         if (Flag(c, "IS_COMPUTED")) {
           ClearType(*fld);
@@ -588,15 +588,15 @@ void TMSSQLDBExtract::ReadTables() {
         if (Flag(c, "IS_ROWGUIDCOL")) fld->RowGuidCol = true;
         if (Int(c, "IS_IDENTITY") != 0) {
           fld->Identity = true;
-          fld->IdentitySeed = Int(c, "SEED");
-          fld->IdentityIncrement = Int(c, "INCR");
+          fld->SetIdentitySeed(Int(c, "SEED"));
+          fld->SetIdentityIncrement(Int(c, "INCR"));
         }
         if (Int(c, "XML_COLLECTION_ID") != 0) {
           std::string body = std::string("(") + (Flag(c, "IS_XML_DOCUMENT") ? "DOCUMENT " : "CONTENT ");
           // The names as a script's column gets them, so that both sides agree.
           if (const std::string xs = Str(c, "XML_SCHEMA"); !xs.empty())
             body += table->QuoteIdent(Fold(xs)) + ".";
-          fld->XmlBody = body + table->QuoteIdent(Fold(Str(c, "XML_COL_NAME"))) + ")";
+          fld->SetXmlBody(body + table->QuoteIdent(Fold(Str(c, "XML_COL_NAME"))) + ")");
         }
         if (Flag(c, "IS_COMPUTED")) {
           ClearType(*fld);

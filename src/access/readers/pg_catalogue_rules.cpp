@@ -113,7 +113,7 @@ std::string UnquotedTypeName(std::string_view text) {
 void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, int aPrecision, int aScale) {
   std::string_view text = aTypeText;
   if (const std::size_t brackets = text.find("[]"); brackets != std::string_view::npos) {
-    for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.ArrayBounds.push_back({1, 0});
+    for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.MutableArrayBounds().push_back({1, 0});
     text = text.substr(0, brackets);
   }
   aFld.FieldType = iftDomain;
@@ -130,9 +130,9 @@ void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, in
 
 void PGFieldType(TFldData& aFld, const TPGTypeRow& aType) {
   std::string_view text = aType.Text;
-  aFld.ArrayBounds.clear();
+  aFld.MutableArrayBounds().clear();
   if (const std::size_t brackets = text.find("[]"); brackets != std::string_view::npos) {
-    for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.ArrayBounds.push_back({1, 0});
+    for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.MutableArrayBounds().push_back({1, 0});
     text = text.substr(0, brackets);
   }
   aFld.DomainName.clear();
@@ -176,7 +176,7 @@ std::string ColumnDefault(std::string_view aStored) {
 bool CheckSerial(TFldData& aFld, std::string_view aOwnedSequence) {
   if (aOwnedSequence.empty()) return false;
   if (aFld.FieldType != iftInteger && aFld.FieldType != iftBigInt) return false;
-  if (!aFld.ArrayBounds.empty()) return false;
+  if (!aFld.ArrayBounds().empty()) return false;
   const std::string expected = "nextval(" + SQLQuotedLiteral(aOwnedSequence) + "::regclass)";
   if (aFld.FDefValue != expected) return false;
   aFld.FieldType = aFld.FieldType == iftInteger ? iftSerial : iftBigSerial;

@@ -290,14 +290,14 @@ void TPGDBExtract::ReadDomains() {
     const auto found = read.find(static_cast<int>(Query().FieldByName("contypid").AsInteger()));
     if (found == read.end()) continue;
     TFldData& fld = *found->second->fData;
-    if (!fld.CheckDef.empty()) {
+    if (!fld.CheckDef().empty()) {
       Warn("The domain " + JoinSchemaName(found->second->Schema(), found->second->ObjName()) +
-           " has more than one check; the model holds the first, " + fld.CtrName + ", and not " +
+           " has more than one check; the model holds the first, " + fld.CtrName() + ", and not " +
            Str(Query(), "conname") + ".");
       continue;
     }
-    fld.CheckDef = CheckBody(Str(Query(), "def"));
-    fld.CtrName = Str(Query(), "conname");
+    fld.SetCheckDef(CheckBody(Str(Query(), "def")));
+    fld.SetCtrName(Str(Query(), "conname"));
   }
   CloseQuery();
 }
@@ -432,7 +432,7 @@ std::unique_ptr<TFldData> TPGDBExtract::ReadColumn(TQLNQuery& aRow, TDbObj& aOwn
   if (Str(aRow, "attgenerated") == "s") {
     // A stored generated column: its expression is no default.
     fld->Generated = 'A';
-    fld->GeneratedAs = Trim(def);
+    fld->SetGeneratedAs(Trim(def));
   } else {
     fld->FDefValue = ColumnDefault(def);
   }

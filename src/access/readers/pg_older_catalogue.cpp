@@ -294,15 +294,15 @@ void TPGOlderCatalogue::ReadDomains() {
     checks->Open();
     int count = 0;
     for (; !checks->Eof(); checks->Next(), ++count) {
-      fld.CtrName = Str(*checks, "conname");
-      fld.CheckDef = Str(*checks, "consrc");
+      fld.SetCtrName(Str(*checks, "conname"));
+      fld.SetCheckDef(Str(*checks, "consrc"));
     }
     checks->Close();
     checks->SQL().clear();
     // The model holds one check per domain: the others are named, not lost unseen.
     if (count > 1)
       reader_.Warn("The domain " + dmn->ObjFullName() + " has " + std::to_string(count) +
-                   " checks: only the last one read (" + fld.CtrName + ") is kept.");
+                   " checks: only the last one read (" + fld.CtrName() + ") is kept.");
     return dmn;
   });
 }

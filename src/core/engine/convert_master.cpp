@@ -151,11 +151,11 @@ bool HoldsUnicodeText(const TFldData& f, TDatabaseType from, std::string_view db
 
 void MakeStored(TFldData& f) {
   f.Body.clear();
-  f.SourceColumns.clear();
+  f.MutableSourceColumns().clear();
   f.Persisted = false;
   // A generation expression is in the master's dialect too; an identity
   // keeps its Generated mark (ALWAYS or BY DEFAULT).
-  f.GeneratedAs.clear();
+  f.SetGeneratedAs({});
   if (!f.Identity) f.Generated = '\0';
 }
 
@@ -171,7 +171,7 @@ void PlaceInSchema(TCustomObjs& model, std::string_view schema) {
       if (obj->Schema().empty()) obj->SetSchema(schema);
   ForEachOfKind<TTblData>(model.Tbl, [schema](TTblData& t) {
     for (const auto& f : t.Flds)
-      if (!f->DomainName.empty() && f->DomainSchema.empty()) f->DomainSchema = schema;
+      if (!f->DomainName.empty() && f->DomainSchema().empty()) f->SetDomainSchema(schema);
   });
 }
 

@@ -220,7 +220,7 @@ void TQuillon::ConvertMasterToIB() {
       } else if (!f->DomainName.empty()) {
         f->DomainName = CutIBName(f->DomainName);
       }
-      f->DomainSchema.clear();
+      f->SetDomainSchema({});
       map.Apply(*f);
     }
     columns.Report(warn);

@@ -159,12 +159,12 @@ void TakeDomainType(TFldData& f) {
       f.Collation = d->Collation;
       // The blob's kind decides whether it becomes a text or a binary column.
       f.BlobSubType = d->BlobSubType;
-      f.BlobSubTypeIdent = d->BlobSubTypeIdent;
+      f.SetBlobSubTypeIdent(d->BlobSubTypeIdent());
       f.BlobSegSize = d->BlobSegSize;
       if (f.DefValue().empty()) f.SetDefValue(d->DefValue());
     }
   f.DomainName.clear();
-  f.DomainSchema.clear();
+  f.SetDomainSchema({});
 }
 
 void MapType(TFldData& f, TDatabaseType from, int master_sql_dialect) {
@@ -184,7 +184,7 @@ void MapType(TFldData& f, TDatabaseType from, int master_sql_dialect) {
     case iftBlob:
       if (from != dbInterBase) break;
       f.FieldType =
-          (f.BlobSubType == 1 || SameTextAscii(f.BlobSubTypeIdent, "TEXT")) ? iftLongText : iftLongBlob;
+          (f.BlobSubType == 1 || SameTextAscii(f.BlobSubTypeIdent(), "TEXT")) ? iftLongText : iftLongBlob;
       f.BlobSegSize = 0;
       break;
     case iftDate:

@@ -176,25 +176,25 @@ void PGAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
         (m.DefValue().empty() ? std::string(" DROP DEFAULT") : " SET DEFAULT " + m.DefValue()));
   if (m.Nullable != t.Nullable)
     add("ALTER DOMAIN " + M.ObjFullName() + (m.Nullable ? " DROP NOT NULL" : " SET NOT NULL"));
-  if (m.CheckDef == t.CheckDef) return;
+  if (m.CheckDef() == t.CheckDef()) return;
   const std::string warning = "Domain " + M.ObjFullName() + ": Alter constraint";
   TStatement* last = nullptr;
   // PostgreSQL keeps every check a domain was given: the target's goes first,
   // by its name, or the domain would enforce both.
-  if (!t.CheckDef.empty()) {
-    if (!t.CtrName.empty()) {
-      last = add("ALTER DOMAIN " + T.ObjFullName() + " DROP CONSTRAINT " + Quillon.QuoteIdent(t.CtrName));
+  if (!t.CheckDef().empty()) {
+    if (!t.CtrName().empty()) {
+      last = add("ALTER DOMAIN " + T.ObjFullName() + " DROP CONSTRAINT " + Quillon.QuoteIdent(t.CtrName()));
     } else {
       TStatement* comment =
           exec->AddComment(T.GenComment("Alter Domain: " + T.ObjFullName() + " - the check CHECK" +
-                                        t.CheckDef + " is not dropped: its constraint name is not known"));
+                                        t.CheckDef() + " is not dropped: its constraint name is not known"));
       Quillon.WrnScript().Add(warning + ": the target's check stays, its name is not known", comment);
     }
   }
-  if (!m.CheckDef.empty())
+  if (!m.CheckDef().empty())
     last = add("ALTER DOMAIN " + M.ObjFullName() + " ADD " +
-               (m.CtrName.empty() ? std::string() : "CONSTRAINT " + Quillon.QuoteIdent(m.CtrName) + " ") +
-               "CHECK" + m.CheckDef);
+               (m.CtrName().empty() ? std::string() : "CONSTRAINT " + Quillon.QuoteIdent(m.CtrName()) + " ") +
+               "CHECK" + m.CheckDef());
   Quillon.WrnScript().Add(warning, last);
 }
 

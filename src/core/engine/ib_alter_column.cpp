@@ -430,11 +430,11 @@ void SysTablesTypeChange(TColumnChange& c) {
           c.WhereFieldSourceSpaced() + "\r\n");
   }
   if (m.ArrayBoundsDiff(t)) {
-    if (m.ArrayBounds.size() == t.ArrayBounds.size()) {
-      for (std::size_t i = 0; i < m.ArrayBounds.size(); ++i) {
-        if (m.ArrayBounds[i] == t.ArrayBounds[i]) continue;
-        add("update rdb$field_dimensions set rdb$lower_bound = " + Num(m.ArrayBounds[i].Lower) +
-            ", rdb$upper_bound = " + Num(m.ArrayBounds[i].Upper) +
+    if (m.ArrayBounds().size() == t.ArrayBounds().size()) {
+      for (std::size_t i = 0; i < m.ArrayBounds().size(); ++i) {
+        if (m.ArrayBounds()[i] == t.ArrayBounds()[i]) continue;
+        add("update rdb$field_dimensions set rdb$lower_bound = " + Num(m.ArrayBounds()[i].Lower) +
+            ", rdb$upper_bound = " + Num(m.ArrayBounds()[i].Upper) +
             "\r\n"
             "where rdb$field_name = (select rdb$field_source from rdb$relation_fields\r\n"
             "where rdb$relation_name = " +
@@ -554,7 +554,7 @@ void IBAlterColumnType(TQuillon& Quillon, TTblData& Table, TFldData& MFld, TFldD
   // The server changes the type of no array column, whatever the bounds.
   auto is_array = [](const TFldData& f) {
     const TFldData* dmn = f.DmnFldData();
-    return !f.ArrayBounds.empty() || (dmn != nullptr && !dmn->ArrayBounds.empty());
+    return !f.ArrayBounds().empty() || (dmn != nullptr && !dmn->ArrayBounds().empty());
   };
   const std::int32_t m_len = char_length(m);
   const std::int32_t t_len = char_length(TFld);

@@ -182,8 +182,8 @@ void CharsetUpdate(TDomainChange& c) {
   if (c.Firebird3()) {
     if (c.CharsetWritten) return;
     // The server changes the type of no blob or array domain.
-    if (c.M.FieldType == iftBlob || !c.M.ArrayBounds.empty()) {
-      c.NotOnFirebird3("character set", "CHARACTER SET " + (c.M.CharSet.empty() ? "NONE" : c.M.CharSet),
+    if (c.M.FieldType == iftBlob || !c.M.ArrayBounds().empty()) {
+      c.NotOnFirebird3("character set", "CHARACTER SET " + (c.M.CharSet.empty() ? "NONE" : c.M.CharSet.str()),
                        warning);
       return;
     }
@@ -270,8 +270,8 @@ void CheckCopy(TDomainChange& c) {
 // DROP CONSTRAINT and ADD CHECK.
 void CheckReplace(TDomainChange& c) {
   c.Comment("Alter Domain: " + c.Name() + " - Check(...)");
-  if (!c.T.CheckDef.empty()) c.Add("ALTER DOMAIN " + c.Name() + " DROP CONSTRAINT");
-  if (!c.M.CheckDef.empty()) c.Add("ALTER DOMAIN " + c.Name() + " ADD CHECK" + c.M.CheckDef);
+  if (!c.T.CheckDef().empty()) c.Add("ALTER DOMAIN " + c.Name() + " DROP CONSTRAINT");
+  if (!c.M.CheckDef().empty()) c.Add("ALTER DOMAIN " + c.Name() + " ADD CHECK" + c.M.CheckDef());
 }
 
 // The default copied from a temporary domain (InterBase 4 and 5).
@@ -323,7 +323,7 @@ void IBAlterDomain(TQuillon& Quillon, TDmnData& M, TDmnData& T) {
     if (m.Collation != t.Collation) CollationUpdate(c);
   }
   if (m.FieldType == iftBlob && t.FieldType == iftBlob) BlobUpdate(c);
-  if (m.CheckDef != t.CheckDef) {
+  if (m.CheckDef() != t.CheckDef()) {
     if (static_cast<int>(c.Version) <= static_cast<int>(st_InterBase_6x))
       CheckCopy(c);
     else

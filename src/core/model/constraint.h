@@ -64,32 +64,33 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   // names are stored upper-cased, as the server compares them.
   const std::string& TblName() const { return tbl_name_; }
   void SetTblName(std::string_view value);
-  const std::string& RefTblName() const { return ref_tbl_name_; }
+  const std::string& RefTblName() const { return ref_tbl_name_.str(); }
   void SetRefTblName(std::string_view value);
-  const std::string& RefSchema() const { return ref_schema_; }  // MS SQL
+  const std::string& RefSchema() const { return ref_schema_.str(); }  // MS SQL
   void SetRefSchema(std::string_view value);
 
-  TTableSpace TblSpace;                         // Oracle physical attributes of the key's index
-  TKeyColumns Flds;                             // constrained columns in order
-  std::string RefUser;                          // SQL Anywhere owner of the referenced table
-  std::string FkRoleName;                       // SQL Anywhere foreign-key role name
-  TKeyColumns RefFlds;                          // referenced columns in order
+  TTableSpace TblSpace;        // Oracle physical attributes of the key's index
+  TKeyColumns Flds;            // constrained columns in order
+  TKeyColumns RefFlds;         // referenced columns in order
+  TIndexOptions IndexOptions;  // MS SQL (carried, not written)
+  // Each dialect's own texts, empty in most constraints.
+  TCompactString RefUser;     // SQL Anywhere owner of the referenced table
+  TCompactString FkRoleName;  // SQL Anywhere foreign-key role name
+  // InterBase/Firebird: the index of USING INDEX; MySQL: the index name of a
+  // unique key; elsewhere the USING INDEX clause text as read.
+  TCompactString UsingIndex;
+  TCompactString FileGroup;                     // carried, not written
+  std::int32_t FillFactor = 0;                  // carried, not written
   TMatchAction Match = TMatchAction::maSimple;  // carried, not written
   TUDAction OnUpdate = TUDAction::udaNoAction;
   TUDAction OnDelete = TUDAction::udaNoAction;
   bool UsingDescIndex = false;  // InterBase/Firebird USING DESC INDEX
-  // InterBase/Firebird: the index of USING INDEX; MySQL: the index name of a
-  // unique key; elsewhere the USING INDEX clause text as read.
-  std::string UsingIndex;
-  bool CheckOnCommit = false;  // SQL Anywhere
+  bool CheckOnCommit = false;   // SQL Anywhere
   bool Clustered = false;
   bool WithCheck = false;          // MS SQL (carried, not written)
   bool WithNoCheck = false;        // MS SQL (carried, not written)
-  std::int32_t FillFactor = 0;     // carried, not written
-  std::string FileGroup;           // carried, not written
   bool NotForReplication = false;  // MS SQL
   bool DeferrableInitiallyDeferred = false;
-  TIndexOptions IndexOptions;  // MS SQL (carried, not written)
 
   // ---- Server-generated names. Each moves a generated name to SysName, clears
   // the name and answers True; any other name stays.
@@ -156,12 +157,13 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   // empty where that cannot be done (older servers, checks).
   std::string IBDropByDefinition() const;
 
+  // Next to the public flags above, so they share their eight bytes.
   TConstraintType ct_type_ = TConstraintType::ctFKey;
   // MySQL: the master primary key drops the target's in its own statement.
   bool drops_primary_key_ = false;
   std::string tbl_name_;
-  std::string ref_tbl_name_;
-  std::string ref_schema_;
+  TCompactString ref_tbl_name_;  // foreign keys only
+  TCompactString ref_schema_;
 };
 
 // The compare-set switch that governs a constraint kind (ctKey and

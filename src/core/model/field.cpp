@@ -136,7 +136,7 @@ TDbObj* TFldData::DmnData() const {
   if (FieldType != iftDomain || Objs() == nullptr || DomainName.empty()) return nullptr;
   if (TDbObj* dmn = Objs()->Dmn.Find(DomainName)) return dmn;
   // Lists of schema dialects key their objects by schema and name.
-  if (!DomainSchema.empty()) return Objs()->Dmn.Find(JoinSchemaName(DomainSchema, DomainName));
+  if (!DomainSchema().empty()) return Objs()->Dmn.Find(JoinSchemaName(DomainSchema(), DomainName));
   return nullptr;
 }
 
@@ -180,7 +180,7 @@ bool TFldData::InLanguageRoutine() const {
 }
 
 bool TFldData::ArrayBoundsDiff(const TFldData& fData) const {
-  return ArrayBounds != fData.ArrayBounds;
+  return ArrayBounds() != fData.ArrayBounds();
 }
 
 // ---- Copies
@@ -199,50 +199,50 @@ void TFldData::Assign(const TFldData& fData) {
   Exists = fData.Exists;
   Compare = fData.Compare;
   DomainName = fData.DomainName;
-  DomainSchema = fData.DomainSchema;
+  SetDomainSchema(fData.DomainSchema());
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
-  SourceColumns = fData.SourceColumns;
-  CheckDef = fData.CheckDef;
+  SetRare(&TRare::SourceColumns, fData.SourceColumns());
+  SetCheckDef(fData.CheckDef());
   Collation = fData.Collation;
   CollationID = fData.CollationID;
   Description = fData.Description;
   BlobSubType = fData.BlobSubType;
-  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  SetBlobSubTypeIdent(fData.BlobSubTypeIdent());
   BlobSegSize = fData.BlobSegSize;
   InOut = fData.InOut;
   FncByValue = fData.FncByValue;
   FncByDescriptor = fData.FncByDescriptor;
-  FncParameter = fData.FncParameter;
+  SetFncParameter(fData.FncParameter());
   IndexSortType = fData.IndexSortType;
   TypeOf = fData.TypeOf;
-  TypeOfTbl = fData.TypeOfTbl;
-  TypeOfFld = fData.TypeOfFld;
+  SetTypeOfTbl(fData.TypeOfTbl());
+  SetTypeOfFld(fData.TypeOfFld());
   AutoInc = fData.AutoInc;
   Binary = fData.Binary;
-  Compact = fData.Compact;
-  CtrName = fData.CtrName;
+  SetCompact(fData.Compact());
+  SetCtrName(fData.CtrName());
   DBPosition = fData.DBPosition;
   Identity = fData.Identity;
-  IdentitySeed = fData.IdentitySeed;
-  IdentityIncrement = fData.IdentityIncrement;
+  SetIdentitySeed(fData.IdentitySeed());
+  SetIdentityIncrement(fData.IdentityIncrement());
   Generated = fData.Generated;
   IdentityOnNull = fData.IdentityOnNull;
-  GeneratedAs = fData.GeneratedAs;
+  SetGeneratedAs(fData.GeneratedAs());
   NotForReplication = fData.NotForReplication;
   RowGuidCol = fData.RowGuidCol;
-  RuleName = fData.RuleName;
+  SetRuleName(fData.RuleName());
   Persisted = fData.Persisted;
-  XmlBody = fData.XmlBody;
+  SetXmlBody(fData.XmlBody());
   RefToType = fData.RefToType;
   WithTimeZone = fData.WithTimeZone;
   WithLocalTimeZone = fData.WithLocalTimeZone;
-  KeyName = fData.KeyName;
-  Logged = fData.Logged;
+  SetKeyName(fData.KeyName());
+  SetLogged(fData.Logged());
   ForBitData = fData.ForBitData;
   JavaLang = fData.JavaLang;
-  JavaLangType = fData.JavaLangType;
+  SetJavaLangType(fData.JavaLangType());
 }
 
 void TFldData::AssignDataType(const TFldData& fData) {
@@ -256,15 +256,25 @@ void TFldData::AssignDataType(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
-  SourceColumns = fData.SourceColumns;
+  SetRare(&TRare::SourceColumns, fData.SourceColumns());
   Collation = fData.Collation;
   CollationID = fData.CollationID;
   BlobSubType = fData.BlobSubType;
-  BlobSubTypeIdent = fData.BlobSubTypeIdent;
+  SetBlobSubTypeIdent(fData.BlobSubTypeIdent());
   BlobSegSize = fData.BlobSegSize;
   TypeOf = fData.TypeOf;
-  TypeOfTbl = fData.TypeOfTbl;
-  TypeOfFld = fData.TypeOfFld;
+  SetTypeOfTbl(fData.TypeOfTbl());
+  SetTypeOfFld(fData.TypeOfFld());
+}
+
+TFldData::TRare& TFldData::MutableRare() {
+  if (!rare_) rare_ = std::make_unique<TRare>();
+  return *rare_;
+}
+
+const TFldData::TRare& TFldData::NoRare() {
+  static const TRare defaults;
+  return defaults;
 }
 
 // ---- Bare type text
@@ -274,7 +284,8 @@ namespace {
 // PostgreSQL: "[]" for each array dimension ("[3]" with an upper bound).
 std::string PGArraySuffix(const TFldData& f) {
   std::string s;
-  for (const TDbArrayBound& b : f.ArrayBounds) s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
+  for (const TDbArrayBound& b : f.ArrayBounds())
+    s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
   return s;
 }
 
@@ -282,11 +293,11 @@ std::string PGArraySuffix(const TFldData& f) {
 
 std::string TFldData::FieldTypeDef() const {
   const TDatabaseType db = DatabaseType();
-  if (FncParameter != 0) return "PARAMETER " + std::to_string(FncParameter);
+  if (FncParameter() != 0) return "PARAMETER " + std::to_string(FncParameter());
   if (FieldType == iftDomain) {
     std::string s = TypeOf ? "TYPE OF " : "";
-    if (!TypeOfTbl.empty() && !TypeOfFld.empty())
-      return s + "COLUMN " + QuoteIdent(TypeOfTbl) + "." + QuoteIdent(TypeOfFld);
+    if (!TypeOfTbl().empty() && !TypeOfFld().empty())
+      return s + "COLUMN " + QuoteIdent(TypeOfTbl()) + "." + QuoteIdent(TypeOfFld());
     // A PostgreSQL type is named with its schema: each part quoted on its own.
     if (db == dbPostgreSQL) return PGQuoteNameText(*this, DomainName) + PGArraySuffix(*this);
     return s + QuoteIdent(DomainName);
@@ -307,11 +318,11 @@ std::string TFldData::FieldTypeDef() const {
     if ((IsOneOf(FieldType, {iftChar, iftNChar}) && CharLength > 1) ||
         (IsOneOf(FieldType, {iftVarchar, iftNVarChar, iftCstring}) && CharLength > 0))
       s += Len(CharLength);
-    if (!ArrayBounds.empty()) {
+    if (!ArrayBounds().empty()) {
       s += " [";
-      for (std::size_t i = 0; i < ArrayBounds.size(); ++i) {
+      for (std::size_t i = 0; i < ArrayBounds().size(); ++i) {
         if (i > 0) s += ", ";
-        s += std::to_string(ArrayBounds[i].Lower) + ":" + std::to_string(ArrayBounds[i].Upper);
+        s += std::to_string(ArrayBounds()[i].Lower) + ":" + std::to_string(ArrayBounds()[i].Upper);
       }
       s += "]";
     }
@@ -357,7 +368,7 @@ std::string TFldData::TypeDef() const {
 
 std::string TFldData::IBFldTypeDef() const {
   std::string s = FieldTypeDef();
-  if (FncParameter != 0) return s;
+  if (FncParameter() != 0) return s;
   if (FncByDescriptor) s += " BY DESCRIPTOR";
   if (FncByValue) s += " BY VALUE";
   const bool charset_compare =
@@ -369,7 +380,7 @@ std::string TFldData::IBFldTypeDef() const {
   if (Identity && Objs() != nullptr &&
       Objs()->IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30)
     s += " GENERATED BY DEFAULT AS IDENTITY" +
-         (IdentitySeed != 0 ? " (START WITH " + std::to_string(IdentitySeed) + ")" : std::string());
+         (IdentitySeed() != 0 ? " (START WITH " + std::to_string(IdentitySeed()) + ")" : std::string());
   const std::string def = DefValue();
   if (!def.empty() && !RoutineOwner()) {
     // A column takes its domain's default without repeating it.
@@ -380,7 +391,7 @@ std::string TFldData::IBFldTypeDef() const {
     if (def != domain_default || TypeOf) s += " DEFAULT " + def;
   }
   if (!Nullable && !Identity) s += " NOT NULL";
-  if (!CheckDef.empty()) s += " CHECK" + CheckDef;
+  if (!CheckDef().empty()) s += " CHECK" + CheckDef();
   if (!Collation.empty() && charset_compare) s += " COLLATE " + Collation;
   // A parameter's default comes last: the server takes no NOT NULL or COLLATE after it.
   if (!def.empty() && RoutineOwner()) s += " = " + def;
@@ -405,7 +416,7 @@ std::string TFldData::ASAFldTypeDef() const {
   if (InOut == TParamInOutType::ioOut) s += " OUTPUT";
   if (!Collation.empty()) s += " COLLATE " + Collation;
   if (Identity)
-    s += " IDENTITY (" + std::to_string(IdentitySeed) + ", " + std::to_string(IdentityIncrement) + ")";
+    s += " IDENTITY (" + std::to_string(IdentitySeed()) + ", " + std::to_string(IdentityIncrement()) + ")";
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!RoutineOwner()) s += Nullable ? " NULL" : " NOT NULL";
   return s;
@@ -422,7 +433,7 @@ std::string TFldData::MySQLFldTypeDef(std::string_view comment_clause) const {
       s += Len(Precision);
   } else if (IsOneOf(FieldType, {iftEnum, iftSet})) {
     s += "(";
-    for (std::size_t i = 0; i < EnumValues.size(); ++i) s += (i > 0 ? ", " : "") + EnumValues[i];
+    for (std::size_t i = 0; i < EnumValues().size(); ++i) s += (i > 0 ? ", " : "") + EnumValues()[i];
     s += ")";
   } else if (Precision != 0) {
     s += Len(Precision);
@@ -435,7 +446,7 @@ std::string TFldData::MySQLFldTypeDef(std::string_view comment_clause) const {
   if (GeneratedColumn()) {
     // A generated column has no default of its own; NOT NULL comes after
     // the expression (MySQL takes it there, MariaDB not at all).
-    s += " GENERATED ALWAYS AS (" + GeneratedAs + (Persisted ? ") STORED" : ") VIRTUAL");
+    s += " GENERATED ALWAYS AS (" + GeneratedAs() + (Persisted ? ") STORED" : ") VIRTUAL");
     if (!Nullable) s += " NOT NULL";
   } else {
     if (!Nullable) s += " NOT NULL";
@@ -449,7 +460,7 @@ std::string TFldData::MySQLFldTypeDef(std::string_view comment_clause) const {
   }
   s += comment_clause;
   // The column's own check (MariaDB's json_valid of a JSON column among them).
-  if (!CheckDef.empty()) s += " CHECK " + CheckDef;
+  if (!CheckDef().empty()) s += " CHECK " + CheckDef();
   return s;
 }
 
@@ -549,14 +560,14 @@ std::string TsqlTypeName(const TFldData& f) {
 std::string TFldData::MSSQLFldTypeDef() const {
   std::string s;
   if (FieldType == iftDomain) {
-    if (!DomainSchema.empty()) s = QuoteIdent(DomainSchema) + ".";
+    if (!DomainSchema().empty()) s = QuoteIdent(DomainSchema()) + ".";
     s += QuoteIdent(DomainName);
   } else if (Computed()) {
     s = "AS " + Body;
     if (Persisted) s += " PERSISTED";
   } else if (FieldType == iftXml) {
     s = "XML";
-    if (!XmlBody.empty()) s += " " + XmlBody;
+    if (!XmlBody().empty()) s += " " + XmlBody();
   } else if (FieldType == iftTable) {
     return tblData != nullptr ? tblData->TableBodyDef() : std::string("TABLE");
   } else {
@@ -568,8 +579,8 @@ std::string TFldData::MSSQLFldTypeDef() const {
   if (!Collation.empty() && !DomainOwner()) s += " COLLATE " + Collation;
   if (Identity) {
     s += " IDENTITY";
-    if (IdentityIncrement != 0)
-      s += " (" + std::to_string(IdentitySeed) + ", " + std::to_string(IdentityIncrement) + ")";
+    if (IdentityIncrement() != 0)
+      s += " (" + std::to_string(IdentitySeed()) + ", " + std::to_string(IdentityIncrement()) + ")";
   }
   if (RowGuidCol) s += " ROWGUIDCOL";
   if (!Computed() && !RoutineOwner()) s += Nullable ? " NULL" : " NOT NULL";
@@ -617,12 +628,12 @@ std::string TFldData::PGSQLFldTypeDef() const {
       if (SeqData->Cycle) options += options.empty() ? "cycle" : " cycle";
       if (!options.empty()) s += " (" + options + ")";
     }
-  } else if (Generated == 'A' && !GeneratedAs.empty()) {
-    s += " generated always as (" + GeneratedAs + ") stored";
+  } else if (Generated == 'A' && !GeneratedAs().empty()) {
+    s += " generated always as (" + GeneratedAs() + ") stored";
   }
-  if (!CheckDef.empty()) {
-    if (!CtrName.empty()) s += " CONSTRAINT " + CtrName;
-    s += " CHECK" + CheckDef;
+  if (!CheckDef().empty()) {
+    if (!CtrName().empty()) s += " CONSTRAINT " + CtrName();
+    s += " CHECK" + CheckDef();
   }
   return s;
 }
@@ -641,10 +652,10 @@ std::string TFldData::DB2FldTypeDef() const {
       s += PrecScale(Precision, Scale);
   }
   if (ForBitData) s += " FOR BIT DATA";
-  if (Logged == 0) s += " NOT LOGGED";
-  if (Logged == 1) s += " LOGGED";
-  if (Compact == 0) s += " NOT COMPACT";
-  if (Compact == 1) s += " COMPACT";
+  if (Logged() == 0) s += " NOT LOGGED";
+  if (Logged() == 1) s += " LOGGED";
+  if (Compact() == 0) s += " NOT COMPACT";
+  if (Compact() == 1) s += " COMPACT";
   if (!Nullable) s += " NOT NULL";
   if (Generated != '\0' && Generated != ' ') {
     s += " GENERATED ";
@@ -653,7 +664,7 @@ std::string TFldData::DB2FldTypeDef() const {
     if (Identity)
       s += "AS IDENTITY" + (SeqData != nullptr ? SeqData->ParamDef() : std::string());
     else
-      s += "AS " + GeneratedAs;  // with the parentheses it was read with
+      s += "AS " + GeneratedAs();  // with the parentheses it was read with
   }
   const std::string def = DefValue();
   if (!def.empty()) s += " WITH DEFAULT " + def;
@@ -663,7 +674,7 @@ std::string TFldData::DB2FldTypeDef() const {
 std::string TFldData::ASEFldTypeDef() const {
   std::string s;
   if (JavaLang) {
-    s = "java.lang." + JavaLangType;
+    s = "java.lang." + JavaLangType();
     if (Precision != 0 && Scale != 0)
       s += PrecScale(Precision, Scale);
     else if (Precision != 0)
@@ -791,7 +802,7 @@ std::string TFldData::FillValue() const {
     if (std::string def = dmn->DefValue(); !def.empty()) return def;
     type = dmn;
   }
-  if (!type->ArrayBounds.empty()) return {};
+  if (!type->ArrayBounds().empty()) return {};
   switch (type->FieldType) {
     case iftSmallInt:
     case iftInteger:

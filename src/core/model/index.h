@@ -25,37 +25,39 @@ class TIdxData : public TDbObj, public TMySQLInlineKey {
   std::string TableNameOf() const override { return TblName; }
 
   TTableSpace TblSpace;  // Oracle physical attributes
-  bool Unique = false;
-  bool Desc = false;  // InterBase/Firebird descending
   std::string TblName;
   // Index columns in order; an attached field gives the sort order
   // (IndexSortType 2 = descending) and, on MySQL, a prefix length (CharLength).
   TKeyColumns Flds;
-  bool Active = true;  // InterBase/Firebird ACTIVE / INACTIVE
-  std::int32_t SegmentCount = 0;
-  bool Clustered = false;         // MS SQL
-  std::string FileGroup;          // MS SQL
-  bool Primary = false;           // MS SQL primary XML index
-  bool Xml = false;               // MS SQL XML index
   TKeyColumns IncludeCols;        // MS SQL included columns
-  std::string UsingIndex;         // MS SQL: the WITH clause as read, written after the columns
   TIndexOptions XmlIndexOptions;  // carried
-  std::string IndexType;          // Oracle domain index INDEXTYPE
-  std::string Parameters;         // Oracle domain index PARAMETERS
-  std::string ClusterName;        // Oracle (carried)
-  bool NoLogging = false;         // Oracle
-  std::string TableSpace;         // Oracle
-  bool Compress = false;          // Oracle
-  bool NoCompress = false;        // Oracle
-  std::int32_t FillFactor = 0;    // carried
   TIndexOptions IndexOptions;     // only Using is written (MySQL)
-  bool FullText = false;
-  bool Spatial = false;
-  bool AllowReverseScans = false;  // DB2
+  std::int32_t SegmentCount = 0;
+  std::int32_t FillFactor = 0;  // carried
+  // One bit each: an index is one of thousands in a model.
+  bool Unique : 1 = false;
+  bool Desc : 1 = false;        // InterBase/Firebird descending
+  bool Active : 1 = true;       // InterBase/Firebird ACTIVE / INACTIVE
+  bool Clustered : 1 = false;   // MS SQL
+  bool Primary : 1 = false;     // MS SQL primary XML index
+  bool Xml : 1 = false;         // MS SQL XML index
+  bool NoLogging : 1 = false;   // Oracle
+  bool Compress : 1 = false;    // Oracle
+  bool NoCompress : 1 = false;  // Oracle
+  bool FullText : 1 = false;
+  bool Spatial : 1 = false;
+  bool AllowReverseScans : 1 = false;  // DB2
   // MySQL (MariaDB): the server may have dropped the index by the time the
   // script drops it (the one it made for a foreign key goes once another
   // index serves the key), so its drop is DROP INDEX IF EXISTS.
-  bool MayBeGone = false;
+  bool MayBeGone : 1 = false;
+  // Each dialect's own texts, empty in most indexes.
+  TCompactString FileGroup;    // MS SQL
+  TCompactString UsingIndex;   // MS SQL: the WITH clause as read, written after the columns
+  TCompactString IndexType;    // Oracle domain index INDEXTYPE
+  TCompactString Parameters;   // Oracle domain index PARAMETERS
+  TCompactString ClusterName;  // Oracle (carried)
+  TCompactString TableSpace;   // Oracle
 
   // Frees the fields attached to Flds and IncludeCols and empties both.
   void ClearFlds();

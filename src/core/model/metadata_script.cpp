@@ -359,9 +359,9 @@ std::vector<TDbObj*> TMetadataWriter::CreationUses(const TDbObj& obj) const {
   std::vector<TDbObj*> out;
   for (const auto* fields : {&prc->Params, &prc->Returns}) {
     for (const auto& field : *fields) {
-      if (!field->TypeOfTbl.empty()) {
-        if (TDbObj* view = m_.GetView(field->TypeOfTbl)) out.push_back(view);
-        if (TDbObj* table = m_.GetTable(field->TypeOfTbl)) out.push_back(table);
+      if (!field->TypeOfTbl().empty()) {
+        if (TDbObj* view = m_.GetView(field->TypeOfTbl())) out.push_back(view);
+        if (TDbObj* table = m_.GetTable(field->TypeOfTbl())) out.push_back(table);
       }
       if (!field->DomainName.empty())
         if (TDbObj* domain = m_.GetDomain(field->DomainName)) out.push_back(domain);

@@ -148,7 +148,7 @@ void LinkStructure(TCustomObjs& model) {
     auto* table = dynamic_cast<TTblData*>(obj);
     if (table == nullptr) continue;
     for (const auto& field : table->Flds)
-      for (const std::string& column : field->SourceColumns)
+      for (const std::string& column : field->SourceColumns())
         if (column != field->ObjName()) model.LinkDepend(field.get(), table, column);
   }
   LinkOperatorClasses(model);

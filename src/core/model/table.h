@@ -77,23 +77,24 @@ class TTblData : public TDbObj {
   TTableSpace TblSpace;             // Oracle physical attributes
   TMySQLTableOptions MySQLOptions;  // MySQL table options
   TGrantPrivilegeSet Grant;         // privileges recorded with the table (carried)
-  std::string ExternalFile;         // InterBase/Firebird external file
-  bool GlobalTemporary = false;     // written
-  bool LocalTemporary = false;      // carried, not written
   TTblOnCommit TblOnCommit = TTblOnCommit::tocUnknown;
-  bool Temporary = false;  // carried, not written
-  std::string FileGroup;   // MS SQL (carried, not written)
-  std::string OfType;      // Oracle object table type
-  std::string AsSelect;    // query of CREATE TABLE ... AS
-  // Oracle clauses as parsed; each is written unchanged after its keyword.
-  std::string NestedTable, NestedTableExpr, StoreAs, Storage, ClusterName, ClusterFlds, Lob;
+  bool GlobalTemporary = false;      // written
+  bool LocalTemporary = false;       // carried, not written
+  bool Temporary = false;            // carried, not written
   bool NoLogging = false;            // Oracle
   bool Compress = false;             // Oracle
-  std::string TableSpace;            // Oracle
-  std::string Partition1;            // Oracle range partitioning: key text
-  std::string Partition2;            // and partition list text
   bool VolatileCardinality = false;  // DB2 (carried, not written)
   bool WithOids = false;             // PostgreSQL
+  // Each dialect's own texts, empty in most tables.
+  TCompactString ExternalFile;  // InterBase/Firebird external file
+  TCompactString FileGroup;     // MS SQL (carried, not written)
+  TCompactString OfType;        // Oracle object table type
+  TCompactString AsSelect;      // query of CREATE TABLE ... AS
+  // Oracle clauses as parsed; each is written unchanged after its keyword.
+  TCompactString NestedTable, NestedTableExpr, StoreAs, Storage, ClusterName, ClusterFlds, Lob;
+  TCompactString TableSpace;  // Oracle
+  TCompactString Partition1;  // Oracle range partitioning: key text
+  TCompactString Partition2;  // and partition list text
 
   // ---- Questions and helpers
   bool HasIdentity() const;

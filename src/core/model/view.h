@@ -40,15 +40,15 @@ class TViwData : public TDbObj, public TReCreateFlag {
 
   TGrantPrivilegeSet Grant;               // privileges read with the view (carried)
   bool Force = false;                     // Oracle FORCE (carried)
-  std::string OfType;                     // Oracle object view: the type of OF
-  std::string ObjIdent;                   // Oracle object view: the identifier word; empty: IDENTIFIER
-  std::vector<std::string> ObjIdentFlds;  // Oracle object view: the identifier columns
-  std::string Algorithm;                  // MySQL ALGORITHM
-  std::string Definer;                    // MySQL definer (carried)
-  std::string SqlSecurity;                // MySQL SQL SECURITY
   bool WithEncryption = false;            // MS SQL
   bool WithSchemaBinding = false;         // MS SQL
   bool WithViewMetadata = false;          // MS SQL
+  TCompactString OfType;                  // Oracle object view: the type of OF
+  TCompactString ObjIdent;                // Oracle object view: the identifier word; empty: IDENTIFIER
+  std::vector<std::string> ObjIdentFlds;  // Oracle object view: the identifier columns
+  TCompactString Algorithm;               // MySQL ALGORITHM
+  TCompactString Definer;                 // MySQL definer (carried)
+  TCompactString SqlSecurity;             // MySQL SQL SECURITY
 
   // ---- Texts
   // "(\r\nA,\r\nB)"; empty without columns.

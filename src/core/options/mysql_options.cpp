@@ -76,8 +76,8 @@ std::string TMySQLTableOptions::Def() const {
 
 void ShareUnstatedTableOptions(TMySQLTableOptions& aFirst, TMySQLTableOptions& aSecond) {
   for (auto member : {&TMySQLTableOptions::Engine, &TMySQLTableOptions::DefCharSet, &TMySQLTableOptions::DefCollate}) {
-    std::string& a = aFirst.*member;
-    std::string& b = aSecond.*member;
+    TCompactString& a = aFirst.*member;
+    TCompactString& b = aSecond.*member;
     if (a.empty())
       a = b;
     else if (b.empty())

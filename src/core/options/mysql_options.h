@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/vocabulary/server_versions.h"
+#include "rtl/compact_string.h"
 
 namespace qln {
 
@@ -58,26 +59,26 @@ class TMySQLTableOptions {
   // nothing is set.
   std::string Def() const;
 
-  std::string DefCharSet;  // the table's default character set
-  std::string Engine;
+  TCompactString DefCharSet;  // the table's default character set
+  TCompactString Engine;
+  TCompactString DefCollate;
+  TCompactString Comment;
+  TCompactString Connection;
+  TCompactString DataDirectory;
+  TCompactString IndexDirectory;
+  TCompactString InsertMethod;
+  TCompactString PackKeys;
+  TCompactString Password;
+  TCompactString RowFormat;
+  TCompactString RaidType;
+  TCompactString Union;
   std::int32_t AutoIncrement = 0;
   std::int32_t AvgRowLength = 0;
   std::int32_t CheckSum = 0;
-  std::string DefCollate;
-  std::string Comment;
-  std::string Connection;
-  std::string DataDirectory;
   std::int32_t DelayKeyWrite = 0;
-  std::string IndexDirectory;
-  std::string InsertMethod;
   std::int32_t KeyBlockSize = 0;
   std::int32_t MaxRows = 0;
   std::int32_t MinRows = 0;
-  std::string PackKeys;
-  std::string Password;
-  std::string RowFormat;
-  std::string RaidType;
-  std::string Union;
 };
 
 // The two tables of a pair: an engine, character set or collation one side

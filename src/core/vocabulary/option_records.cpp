@@ -18,7 +18,7 @@ std::string TrimBlanksAndControls(std::string_view s) {
 void FillGap(std::int32_t& mine, std::int32_t other) {
   if (mine == 0 && other != 0) mine = other;
 }
-void FillGap(std::string& mine, const std::string& other) {
+void FillGap(TCompactString& mine, const TCompactString& other) {
   if (mine.empty() && !other.empty()) mine = other;
 }
 

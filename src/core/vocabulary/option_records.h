@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rtl/compact_string.h"
+
 namespace qln {
 
 // Oracle physical attributes of a table or index. 0 / empty means "not given".
@@ -14,7 +16,7 @@ class TTableSpace {
   std::int32_t PctUsed = 0;
   std::int32_t IniTrans = 0;
   std::int32_t MaxTrans = 0;
-  std::string Storage;  // text of the storage clause
+  TCompactString Storage;  // text of the storage clause
 
   // One line per given attribute ("pctfree 10", ..., "storage" + CR LF + Storage),
   // trimmed so that the text starts with a keyword and ends without a line break.
@@ -43,8 +45,9 @@ class TTypeDirective {
 // MS SQL index WITH options. 0 means "not given" for the numbers.
 class TIndexOptions {
  public:
-  bool PadIndex = false;
   std::int32_t FillFactor = 0;
+  std::int32_t MaxDop = 0;
+  bool PadIndex = false;
   bool IgnoreDupKey = false;
   bool StatisticsNorecompute = false;
   bool AllowRowLocks = false;
@@ -52,8 +55,7 @@ class TIndexOptions {
   bool SortInTempDb = false;
   bool DropExisting = false;
   bool Online = false;
-  std::int32_t MaxDop = 0;
-  std::string Using;
+  TCompactString Using;
 
   // Resets every option except DropExisting and Using, which describe how the
   // index is built rather than the index itself.

@@ -254,7 +254,9 @@ void TASAParser::ParseColumnAttributes(TFldData& aFld, const std::string& aTable
           // A named check is a constraint of the table.
           if (auto ctr = ParseConstraint(aTableName, aOwner, ctr_name, &aFld)) aKeys->push_back(std::move(ctr));
         } else {
-          ReadExpression(aFld.CheckDef);
+          std::string check;
+          ReadExpression(check);
+          aFld.SetCheckDef(check);
           NextSymbol();
         }
         continue;

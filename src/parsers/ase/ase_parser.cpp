@@ -294,7 +294,7 @@ void TASEParser::ReadJavaType(TFldData& aColumn) {
   CheckNext(kSyDot);
   aColumn.FieldType = TDBFieldType::iftUnknown;
   aColumn.JavaLang = true;
-  aColumn.JavaLangType = Sy == kSyIdent ? AsciiUpper(Ident) : std::string();
+  aColumn.SetJavaLangType(Sy == kSyIdent ? AsciiUpper(Ident) : std::string());
   CheckNext(kSyIdent);
   if (Sy != kSyLParen) return;
   NextSymbol();

@@ -259,18 +259,18 @@ void TDB2Parser::ParseColumnAttributes(TFldData& aFld, TTblData& aTable,
       if (Sy == kNull) {
         aFld.Nullable = false;
       } else if (IsIdent("LOGGED")) {
-        aFld.Logged = 0;
+        aFld.SetLogged(0);
       } else if (IsIdent("COMPACT")) {
-        aFld.Compact = 0;
+        aFld.SetCompact(0);
       } else {
         ErrMsg(std::string(db2_text::kUnknownSymbol) + (Sy == kSyIdent ? Ident : GetSymbolName(Sy)));
       }
       NextSymbol();
     } else if (IsIdent("LOGGED")) {
-      aFld.Logged = 1;
+      aFld.SetLogged(1);
       NextSymbol();
     } else if (IsIdent("COMPACT")) {
-      aFld.Compact = 1;
+      aFld.SetCompact(1);
       NextSymbol();
     } else if (Sy == kGenerated) {
       ReadGenerated(aFld);
@@ -319,7 +319,7 @@ void TDB2Parser::ReadGenerated(TFldData& aFld) {
   if (ch == u'(') {
     std::string expression;
     ReadExpression(expression);
-    aFld.GeneratedAs = expression;
+    aFld.SetGeneratedAs(expression);
     NextSymbol();
     return;
   }

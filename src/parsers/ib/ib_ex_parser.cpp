@@ -43,7 +43,7 @@ void TIbExParser::ParseObjBody(TDbObj* aObj) {
       break;
     case mlDmn:
       if (const TFldData* data = static_cast<TDmnData*>(aObj)->fData.get()) {
-        text = data->CheckDef;
+        text = data->CheckDef();
         default_text = data->FDefValue;
       }
       break;

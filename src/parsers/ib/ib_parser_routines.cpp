@@ -474,7 +474,7 @@ void TIbParser::ParseExternalFunction() {
     if (Sy == kParameter) {
       NextSymbol();
       if (Check(kSyInteger)) {
-        udf->RtnFld->FncParameter = IntVal;
+        udf->RtnFld->SetFncParameter(IntVal);
         NextSymbol();
       }
     } else {

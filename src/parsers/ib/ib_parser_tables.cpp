@@ -559,7 +559,7 @@ void TIbParser::ParseAlterDomain() {
     if (clause == kAdd && (Sy == kConstraint || Sy == kCheck)) {
       ReadDomainCheck(&type);
     } else if (clause == kDrop && Sy == kConstraint) {
-      type.CheckDef.clear();
+      type.SetCheckDef({});
       NextSymbol();
     }
   }

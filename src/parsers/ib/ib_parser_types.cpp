@@ -66,8 +66,8 @@ void TIbParser::ReadDataType(TFldData* aFld, TDmnData* aDomain) {
         NextSymbol();
         ReadName(column);
       }
-      aFld->TypeOfTbl = table;
-      aFld->TypeOfFld = column;
+      aFld->SetTypeOfTbl(table);
+      aFld->SetTypeOfFld(column);
     } else {
       ReadTypeProper(aFld);
     }
@@ -197,7 +197,7 @@ void TIbParser::ReadBlobSubType(TFldData* aFld) {
     for (const TSubType& t : kSubTypes) {
       if (IsWord(t.Name)) {
         aFld->BlobSubType = t.Value;
-        aFld->BlobSubTypeIdent = t.Name;
+        aFld->SetBlobSubTypeIdent(t.Name);
         NextSymbol();
         return;
       }
@@ -222,11 +222,11 @@ void TIbParser::ReadArrayBounds(TFldData* aFld) {
     if (Sy == kSyColon) {
       NextSymbol();
       if (ReadSignedInteger(*this).empty()) break;
-      aFld->ArrayBounds.push_back({first, IntVal});
+      aFld->MutableArrayBounds().push_back({first, IntVal});
       NextSymbol();
     } else {
       // [n] is [1:n]: the dimension holds n elements counted from 1.
-      aFld->ArrayBounds.push_back({1, first});
+      aFld->MutableArrayBounds().push_back({1, first});
     }
   } while (Sy == kSyComma);
   if (Check(kSyRBracket)) NextSymbol();
@@ -309,7 +309,7 @@ void TIbParser::ReadIdentity(TFldData* aFld) {
     NextSymbol();
     if (Check(kWith)) NextSymbol();
     if (!ReadSignedInteger(*this).empty()) {
-      aFld->IdentitySeed = IntVal;
+      aFld->SetIdentitySeed(IntVal);
       NextSymbol();
     }
   }
@@ -324,7 +324,7 @@ void TIbParser::ReadDomainCheck(TFldData* aFld) {
   // The condition is copied as characters, parentheses included.
   std::string condition;
   ReadExpression(condition);
-  aFld->CheckDef = condition;
+  aFld->SetCheckDef(condition);
   NextSymbol();
 }
 

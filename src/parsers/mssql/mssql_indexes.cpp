@@ -98,7 +98,7 @@ void TMSSQLParser::ParseIndexOptions(TIndexOptions& aOptions) {
   if (parenthesized) CheckNext(kSyRParen);
 }
 
-void TMSSQLParser::ReadFileGroup(std::string& aFileGroup) {
+void TMSSQLParser::ReadFileGroup(TCompactString& aFileGroup) {
   if (Sy == kOn) {
     NextSymbol();
     if (Sy == kSyIdent || Sy == kSyString) {

@@ -216,8 +216,8 @@ void TMSSQLParser::LinkColumnBindings() {
     if (table == nullptr) continue;
     for (const auto& column : table->Flds) {
       if (!column->DomainName.empty())
-        LinkDepend(column.get(), JoinSchemaName(column->DomainSchema, column->DomainName), {dboDomain});
-      if (!column->RuleName.empty()) LinkDepend(column.get(), column->RuleName, {dboRule});
+        LinkDepend(column.get(), JoinSchemaName(column->DomainSchema(), column->DomainName), {dboDomain});
+      if (!column->RuleName().empty()) LinkDepend(column.get(), column->RuleName(), {dboRule});
       if (const std::string bound = column->DefValue(); !bound.empty())
         LinkDepend(column.get(), bound, {dboDefault});
     }

@@ -42,6 +42,7 @@
 #include "core/model/model_fwd.h"
 #include "core/vocabulary/types.h"
 #include "parsers/sql/custom_sql_parser.h"
+#include "rtl/compact_string.h"
 
 namespace qln {
 
@@ -241,7 +242,7 @@ class TMSSQLParser : public TCustomSQLParser {
   virtual void ParseIndexOptions(TIndexOptions& aOptions);
   virtual void ParseCreateIndex(bool aUnique, bool aClustered);
   virtual void ParseCreateXmlIndex();
-  virtual void ReadFileGroup(std::string& aFileGroup);
+  virtual void ReadFileGroup(TCompactString& aFileGroup);
 
   // ---- User types, rules and defaults (mssql_types.cpp)
   virtual void ParseCreateType();

@@ -248,7 +248,7 @@ bool TMSSQLParser::ReadTypeByName(TFldData& aColumn) {
   if (!known) return false;
   aColumn.FieldType = iftDomain;
   aColumn.DomainName = word;
-  aColumn.DomainSchema.clear();
+  aColumn.SetDomainSchema({});
   NextSymbol();
   if (Sy == kSyLParen) {
     NextSymbol();
@@ -291,7 +291,7 @@ void TMSSQLParser::ReadXmlSchemaClause(TFldData& aColumn) {
   ReadObjectName(dboDomain);
   body += QuoteIdent(IdentUsrName) + "." + QuoteIdent(IdentObjName) + ")";
   CheckNext(kSyRParen);
-  aColumn.XmlBody = body;
+  aColumn.SetXmlBody(body);
 }
 
 void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowComputed) {
@@ -306,11 +306,11 @@ void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowC
     // A user type: [schema.]name, the schema "dbo" when none is written.
     aColumn.FieldType = iftDomain;
     aColumn.DomainName = FoldName(Ident);
-    aColumn.DomainSchema = FoldName(Traits().DefaultOwner);
+    aColumn.SetDomainSchema(FoldName(Traits().DefaultOwner));
     NextSymbol();
     if (Sy == kSyDot) {
       NextSymbol();
-      aColumn.DomainSchema = aColumn.DomainName;
+      aColumn.SetDomainSchema(aColumn.DomainName);
       aColumn.DomainName = Sy == kSyIdent ? FoldName(Ident) : std::string();
       CheckNext(kSyIdent);
     }
@@ -322,7 +322,7 @@ void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowC
     NextSymbol();
     aColumn.FieldType = iftUnknown;
     aColumn.DomainName.clear();
-    aColumn.DomainSchema.clear();
+    aColumn.SetDomainSchema({});
     aColumn.Body = ReadSimpleExprText();
     if (IsIdent("PERSISTED")) {
       aColumn.Persisted = true;
@@ -393,21 +393,21 @@ void TMSSQLParser::ParseDataType(TFldData& aColumn, bool aRegister, bool aAllowC
 void TMSSQLParser::ReadIdentity(TFldData& aColumn) {
   aColumn.Identity = true;
   aColumn.Nullable = false;
-  aColumn.IdentitySeed = 1;
-  aColumn.IdentityIncrement = 1;
+  aColumn.SetIdentitySeed(1);
+  aColumn.SetIdentityIncrement(1);
   NextSymbol();
   if (Sy != kSyLParen) return;
   NextSymbol();
-  if (!ReadSignedInteger(*this).empty()) aColumn.IdentitySeed = IntVal;
+  if (!ReadSignedInteger(*this).empty()) aColumn.SetIdentitySeed(IntVal);
   NextSymbol();
   CheckNext(kSyComma);
-  if (!ReadSignedInteger(*this).empty()) aColumn.IdentityIncrement = IntVal;
+  if (!ReadSignedInteger(*this).empty()) aColumn.SetIdentityIncrement(IntVal);
   NextSymbol();
   CheckNext(kSyRParen);
   // IDENTITY(0,0) is no sequence at all: the server's default takes its place.
-  if (aColumn.IdentitySeed == 0 && aColumn.IdentityIncrement == 0) {
-    aColumn.IdentitySeed = 1;
-    aColumn.IdentityIncrement = 1;
+  if (aColumn.IdentitySeed() == 0 && aColumn.IdentityIncrement() == 0) {
+    aColumn.SetIdentitySeed(1);
+    aColumn.SetIdentityIncrement(1);
   }
 }
 
@@ -809,8 +809,8 @@ void TMSSQLParser::ParseAlterColumn(const TTableRef& aTable) {
   column->Precision = scratch.Precision;
   column->Scale = scratch.Scale;
   column->DomainName = scratch.DomainName;
-  column->DomainSchema = scratch.DomainSchema;
-  column->XmlBody = scratch.XmlBody;
+  column->SetDomainSchema(scratch.DomainSchema());
+  column->SetXmlBody(scratch.XmlBody());
   column->Collation = scratch.Collation;
   column->Nullable = scratch.Nullable;
 }

@@ -170,7 +170,7 @@ void TMSSQLParser::ParseBindRule() {
              std::string(tsql_text::kNotFoundForRule) + rule + ".");
       return;
     }
-    column->RuleName = rule;
+    column->SetRuleName(rule);
     DoLogNextLine(std::string(tsql_text::kLogBindRule) + rule + std::string(tsql_text::kLogBindTo) + table +
                   "." + name);
     return;
@@ -181,7 +181,7 @@ void TMSSQLParser::ParseBindRule() {
            ".");
     return;
   }
-  domain->DataTypeField()->RuleName = rule;
+  domain->DataTypeField()->SetRuleName(rule);
   DoLogNextLine(std::string(tsql_text::kLogBindRule) + rule + std::string(tsql_text::kLogBindTo) + name);
 }
 

@@ -185,10 +185,11 @@ void TMySQLParser::ReadColumn(TFldData& aFld, TTblData* aTable) {
   // The server keeps a JSON column as LONGTEXT and, when the column has no
   // check of its own, gives it one that holds it to JSON. That check belongs
   // to the column (SHOW CREATE TABLE writes it there, MODIFY replaces it).
-  if (json && aFld.CheckDef.empty())
-    aFld.CheckDef = "(" + MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
-                                                !CaseSensitive()) +
-                    ")";
+  if (json && aFld.CheckDef().empty())
+    aFld.SetCheckDef("(" +
+                     MySQLNormalExpression("json_valid(`" + ReplaceAll(aFld.ObjName(), "`", "``") + "`)",
+                                           !CaseSensitive()) +
+                     ")");
 }
 
 void TMySQLParser::ReadColumnType(TFldData& aFld) {
@@ -291,7 +292,7 @@ void TMySQLParser::ReadEnumValues(TFldData& aFld) {
     return;
   }
   while (Sy == kSyString) {
-    aFld.EnumValues.push_back(EnumLiteral(StrVal));
+    aFld.MutableEnumValues().push_back(EnumLiteral(StrVal));
     NextSymbol();
     if (!SkipSy(kSyComma)) break;
   }
@@ -300,9 +301,9 @@ void TMySQLParser::ReadEnumValues(TFldData& aFld) {
 
 void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
   aFld.Nullable = true;
-  aFld.CheckDef.clear();
+  aFld.SetCheckDef({});
   aFld.Generated = '\0';
-  aFld.GeneratedAs.clear();
+  aFld.SetGeneratedAs({});
   aFld.Persisted = false;
   for (;;) {
     if (Sy == kNot) {
@@ -346,7 +347,7 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
       // A column's own check: the server keeps it with the column, named
       // after it, and a later one replaces it.
       NextSymbol();
-      aFld.CheckDef = ReadCheckCondition();
+      aFld.SetCheckDef(ReadCheckCondition());
     } else if (Sy == kCollate) {
       NextSymbol();
       aFld.Collation = Ident;
@@ -360,7 +361,7 @@ void TMySQLParser::ReadColumnAttributes(TFldData& aFld, TTblData* aTable) {
       CheckNext(kAs);
       const std::string expression = ReadCheckCondition();
       aFld.Generated = 'A';
-      aFld.GeneratedAs = expression.size() >= 2 ? expression.substr(1, expression.size() - 2) : expression;
+      aFld.SetGeneratedAs(expression.size() >= 2 ? expression.substr(1, expression.size() - 2) : expression);
       aFld.Persisted = false;
     } else if (SkipWord("STORED") || SkipWord("PERSISTENT")) {
       aFld.Persisted = true;  // PERSISTENT is MariaDB's older word for STORED

@@ -440,10 +440,10 @@ void TOracleParser::ParseColumnAttributes(TFldData& aFld, TTblData* aTable, bool
       aFld.Identity = true;
       NextCheck(kSyLParen);
       NextCheck(kSyInteger);
-      aFld.IdentitySeed = IntVal;
+      aFld.SetIdentitySeed(IntVal);
       NextCheck(kSyComma);
       NextCheck(kSyInteger);
-      aFld.IdentityIncrement = IntVal;
+      aFld.SetIdentityIncrement(IntVal);
       NextCheck(kSyRParen);
       NextSymbol();
     } else if (IsWord("CONSTRAINT")) {
@@ -989,7 +989,7 @@ void TOracleParser::ParseStorageClause(TTableSpace& aSpace) {
       *value = IntVal;
       NextSymbol();
     } else if (IsWord("STORAGE")) {
-      ReadExpression(aSpace.Storage);
+      ReadExpression(aSpace.Storage.Mutable());
       NextSymbol();
     } else {
       return;
@@ -1066,7 +1066,11 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
   const bool cluster = Sy == kCluster;
   if (cluster) NextSymbol();
   const std::string table = ReadName();
-  (cluster ? index->ClusterName : index->TblName) = table;
+  if (cluster) {
+    index->ClusterName = table;
+  } else {
+    index->TblName = table;
+  }
   if (aBitmap)
     WrnMsg(std::string(ora_text::kNotHeldClause) + "BITMAP of index " + index->ObjName() +
            std::string(ora_text::kAtLine) + std::to_string(line) + std::string(ora_text::kAtLineEnd));
@@ -1123,7 +1127,7 @@ void TOracleParser::ParseCreateIndex(bool aUnique, bool aBitmap) {
       NextSymbol();
       index->IndexType = ReadName();
       if (IsWord("PARAMETERS")) {
-        ReadExpression(index->Parameters);
+        ReadExpression(index->Parameters.Mutable());
         NextSymbol();
       }
     } else if (IsWord("NOLOGGING")) {

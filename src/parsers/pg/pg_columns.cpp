@@ -176,7 +176,7 @@ void TPGSQLParser::ReadDataType(TFldData& aFld) {
   aFld.Precision = 0;
   aFld.Scale = 0;
   aFld.DomainName.clear();
-  aFld.ArrayBounds.clear();
+  aFld.MutableArrayBounds().clear();
   if (!AtName()) {
     Check(kSyIdent);
     return;
@@ -303,10 +303,10 @@ void TPGSQLParser::ReadDataType(TFldData& aFld) {
       NextSymbol();
     }
     if (Check(kSyRBracket)) NextSymbol();
-    aFld.ArrayBounds.push_back(b);
+    aFld.MutableArrayBounds().push_back(b);
     bounds = true;
   }
-  if (array_word && !bounds) aFld.ArrayBounds.push_back({1, 0});  // "integer ARRAY"
+  if (array_word && !bounds) aFld.MutableArrayBounds().push_back({1, 0});  // "integer ARRAY"
 }
 
 // ---- Columns
@@ -365,11 +365,11 @@ void TPGSQLParser::ReadColumnConstraints(TFldData& aFld, const TKeyOwner& aOwner
       const int line = SyLine, col = SyCol;
       NextSymbol();
       const std::string body = ReadParenText();
-      if (aFld.CheckDef.empty()) {
-        aFld.CheckDef = body;
+      if (aFld.CheckDef().empty()) {
+        aFld.SetCheckDef(body);
         // Unnamed, it gets the name the server gives it (the field is named
         // after its domain).
-        aFld.CtrName = name.empty() ? MakeObjectName(aFld.ObjName(), {}, "check") : name;
+        aFld.SetCtrName(name.empty() ? MakeObjectName(aFld.ObjName(), {}, "check") : name);
       } else {
         WarnNotHeld("a second CHECK", pg_text::kOfDomain, aFld.ObjName(), line, col);
       }
@@ -436,7 +436,7 @@ void TPGSQLParser::ReadGenerated(TFldData& aFld) {
     return;
   }
   aFld.Generated = 'A';
-  aFld.GeneratedAs = Unparenthesized(ReadParenText());
+  aFld.SetGeneratedAs(Unparenthesized(ReadParenText()));
   if (!SkipWord("STORED")) MustBe("STORED");
 }
 

@@ -2661,7 +2661,7 @@ std::string PGFieldTypeName(const TFldData& aFld) {
     case iftDomain: s = aFld.DomainName; break;
     default: return {};
   }
-  if (!aFld.ArrayBounds.empty()) s += "[]";
+  if (!aFld.ArrayBounds().empty()) s += "[]";
   return s;
 }
 

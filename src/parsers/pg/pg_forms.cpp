@@ -109,7 +109,7 @@ void TPGSQLParser::NormalizeTexts() {
       // Stored into the column, a value is cast to its type.
       const std::string type = PGFieldTypeName(*fld);
       if (!fld->FDefValue.empty()) fld->FDefValue = PGExpressionForm(fld->FDefValue, scope, type);
-      if (!fld->GeneratedAs.empty()) fld->GeneratedAs = PGExpressionForm(fld->GeneratedAs, scope, type);
+      if (!fld->GeneratedAs().empty()) fld->SetGeneratedAs(PGExpressionForm(fld->GeneratedAs(), scope, type));
     }
   }
   for (TDbObj* obj : Objs->Ctr) {
@@ -124,7 +124,7 @@ void TPGSQLParser::NormalizeTexts() {
     const TModelScope scope(*this, domain);
     TFldData& fld = *domain->fData;
     if (!fld.FDefValue.empty()) fld.FDefValue = PGExpressionForm(fld.FDefValue, scope, PGFieldTypeName(fld));
-    if (!fld.CheckDef.empty()) fld.CheckDef = PGCheckForm(fld.CheckDef, scope);
+    if (!fld.CheckDef().empty()) fld.SetCheckDef(PGCheckForm(fld.CheckDef(), scope));
   }
   // Views after the views they read, so that the types of those views'
   // columns are known.

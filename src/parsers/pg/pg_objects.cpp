@@ -478,9 +478,9 @@ void TPGSQLParser::ParseDomain(bool aAlter) {
     } else if (SkipSymbol(kConstraint)) {
       SkipIfExists();
       const std::string name = ReadNamePart();
-      if (name == fld.CtrName) {
-        fld.CheckDef.clear();
-        fld.CtrName.clear();
+      if (name == fld.CtrName()) {
+        fld.SetCheckDef({});
+        fld.SetCtrName({});
       }
       if (!SkipWord("CASCADE")) SkipWord("RESTRICT");
     } else {
@@ -492,10 +492,10 @@ void TPGSQLParser::ParseDomain(bool aAlter) {
     if (Check(kCheck)) {
       NextSymbol();
       const std::string body = ReadParenText();
-      if (fld.CheckDef.empty()) {
-        fld.CheckDef = body;
+      if (fld.CheckDef().empty()) {
+        fld.SetCheckDef(body);
         // Unnamed, it gets the name the server gives it.
-        fld.CtrName = name.empty() ? MakeObjectName(domain.ObjName(), {}, "check") : name;
+        fld.SetCtrName(name.empty() ? MakeObjectName(domain.ObjName(), {}, "check") : name);
       } else {
         WarnNotHeld("a second CHECK", pg_text::kOfDomain, stObjName, line, col);
       }

@@ -124,7 +124,7 @@ void TPGSQLParser::CopyColumns(TTblData& aTo, const TTblData& aFrom) {
     if (aTo.FindFld(src->ObjName()) != nullptr) continue;
     auto fld = std::make_unique<TFldData>(Objs);
     fld->Assign(*src);
-    fld->ArrayBounds = src->ArrayBounds;
+    fld->MutableArrayBounds() = src->ArrayBounds();
     fld->OwnName.clear();
     fld->Position = aTo.FldCount();
     using enum TDBFieldType;
@@ -433,7 +433,7 @@ void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& a
     } else if (SkipWord("EXPRESSION")) {
       SkipIfExists();
       f.Generated = '\0';
-      f.GeneratedAs.clear();
+      f.SetGeneratedAs({});
     } else {
       ErrMsg(pg_text::kUnknownAlterTable);
     }

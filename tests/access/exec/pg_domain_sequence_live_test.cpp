@@ -99,8 +99,8 @@ TEST_F(PGDomainSequenceLiveTest, ARaisedMinimumMovesOnlyASequenceBelowIt) {
 void Quantity(TObjs& m, const char* check, const char* name) {
   auto d = MakeDomain(&m, "qty", TDBFieldType::iftInteger);
   d->SetSchema("public");
-  d->fData->CheckDef = check;
-  d->fData->CtrName = name;
+  d->fData->SetCheckDef(check);
+  d->fData->SetCtrName(name);
   m.AddObj(std::move(d));
 }
 

@@ -160,7 +160,7 @@ void ComputedOverA(TObjs& m, const TSetup& a) {
   TTblData& t = AddTable(m, "T");
   Column(t, "ID", NotNull());
   Column(t, "A", a);
-  Column(t, "C", Computed("(A * 2)")).SourceColumns = {"A"};
+  Column(t, "C", Computed("(A * 2)")).MutableSourceColumns() = {"A"};
 }
 
 void KeyedAndIndexed(TObjs& m, bool temporary) {
@@ -181,7 +181,7 @@ TSetup Win1252(TSetup type) {
   return With(std::move(type), [](TFldData& f) { f.CharSet = "WIN1252"; });
 }
 TSetup Check(const char* text) {
-  return [text](TFldData& f) { f.CheckDef = text; };
+  return [text](TFldData& f) { f.SetCheckDef(text); };
 }
 // T(ID, C) with C based on the domain D_TEXT, whose data type the setup describes.
 void TextDomainTable(TObjs& m, const TSetup& domain) {

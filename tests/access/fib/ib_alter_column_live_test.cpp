@@ -101,7 +101,7 @@ TEST_F(IBAlterColumnLiveTest, Firebird3StatementsChangeTheColumnsAndKeepTheData)
   auto array = [](TDBFieldType type) {
     return [type](TFldData& f) {
       f.FieldType = type;
-      f.ArrayBounds = {{1, 3}};
+      f.MutableArrayBounds() = {{1, 3}};
     };
   };
 
@@ -197,7 +197,7 @@ TEST_F(IBAlterColumnLiveTest, SystemTableStatementsOfOlderServersNameRealCatalog
   auto array = [](int upper) {
     return [upper](TFldData& f) {
       f.FieldType = iftInteger;
-      f.ArrayBounds = {{1, upper}};
+      f.MutableArrayBounds() = {{1, upper}};
     };
   };
   auto blob = [](int sub_type, int seg) {

@@ -105,8 +105,8 @@ void FillEveryKind(TObjs& m, const std::string& database) {
   TFldData& x = *typed.Params.front();
   x.FieldType = iftDomain;
   x.TypeOf = true;
-  x.TypeOfTbl = "V_SRC";
-  x.TypeOfFld = "ID";
+  x.SetTypeOfTbl("V_SRC");
+  x.SetTypeOfFld("ID");
   // A view over a selectable procedure; views come before procedures in a script.
   TPrcData& rows = AddProcedure(m, "P_ROWS", "BEGIN N = 1; SUSPEND; END", {}, {"N"});
   m.LinkDepend(&AddView(m, "V_ROWS", "SELECT N FROM P_ROWS", {"N"}), &rows);

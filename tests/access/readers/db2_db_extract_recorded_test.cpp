@@ -237,13 +237,13 @@ TEST_F(DB2DBExtractRecordedTest, ColumnTypesLengthsIdentityAndGeneratedColumns) 
   EXPECT_EQ(t->FindFld("NV")->CharLength, 10);
   EXPECT_EQ(t->FindFld("VG")->FieldType, iftVarGraphic);
   EXPECT_EQ(t->FindFld("VG")->CharLength, 20);
-  EXPECT_EQ(t->FindFld("C")->GeneratedAs, "(A + B)");
+  EXPECT_EQ(t->FindFld("C")->GeneratedAs(), "(A + B)");
   EXPECT_FALSE(t->FindFld("C")->Identity);
   EXPECT_EQ(t->FindFld("NOGEN")->Generated, ' ');
-  EXPECT_EQ(t->FindFld("NOGEN")->GeneratedAs, "");
+  EXPECT_EQ(t->FindFld("NOGEN")->GeneratedAs(), "");
   EXPECT_EQ(t->FindFld("NOGEN")->SeqData, nullptr);
-  EXPECT_EQ(t->FindFld("L")->Logged, 0);
-  EXPECT_EQ(t->FindFld("L")->Compact, 1);
+  EXPECT_EQ(t->FindFld("L")->Logged(), 0);
+  EXPECT_EQ(t->FindFld("L")->Compact(), 1);
   EXPECT_EQ(t->FindFld("L")->CharLength, 1048576);
   EXPECT_EQ(t->FindFld("D")->DefValue(), "CURRENT TIMESTAMP");
   // Written back, each column reads as the server keeps it.

@@ -59,7 +59,7 @@ TCounts CountsOf(const TObjs& model) {
   for (TDbObj* obj : model.Tbl)
     for (const auto& f : static_cast<TTblData*>(obj)->Flds) {
       if (f->Identity) ++c.IdentityColumns;
-      if (!f->GeneratedAs.empty()) ++c.GeneratedColumns;
+      if (!f->GeneratedAs().empty()) ++c.GeneratedColumns;
     }
   return c;
 }

@@ -220,8 +220,8 @@ TEST_F(IBDBExtractLiveTest, WhatTheModelCannotHoldIsLeftOutWithAWarning) {
   Read();
   EXPECT_EQ(Names(Model().Gnr), Lines{"G1"});  // not the identity's own generator
   EXPECT_TRUE(Column("T", "ID").Identity);
-  EXPECT_EQ(Column("T", "ID").IdentitySeed, 0);
-  EXPECT_EQ(Column("T", "B").IdentitySeed, 99);  // the start value the update must keep
+  EXPECT_EQ(Column("T", "ID").IdentitySeed(), 0);
+  EXPECT_EQ(Column("T", "B").IdentitySeed(), 99);  // the start value the update must keep
   EXPECT_EQ(Model().Udf.Count(), 0);
   EXPECT_EQ(Names(Model().Prc), Lines{"P1"});
   // The stand-alone P1 has its own parameter only, not the packaged one's.

@@ -367,7 +367,7 @@ TEST_F(RecordedIBDBExtractTest, AnOldCatalogueGetsTheQueriesWithoutTheOptionalCo
     EXPECT_EQ(fld->Scale, 2);
   }
   const auto* b = static_cast<const TFldData*>(Model().GetTableField("T1", "B"));
-  EXPECT_EQ(b->ArrayBounds, (std::vector<TDbArrayBound>{{1, 5}}));
+  EXPECT_EQ(b->ArrayBounds(), (std::vector<TDbArrayBound>{{1, 5}}));
   EXPECT_EQ(Model().GetGenerator("G1")->Description, "");  // no RDB$GENERATORS.RDB$DESCRIPTION
   EXPECT_EQ(static_cast<TExcData*>(Model().GetException("E1"))->Msg, " Kept as stored ");
   EXPECT_EQ(Model().GetProcedure("P1")->Body, "begin\r\n  exit;\r\nend");
@@ -589,7 +589,7 @@ TEST_F(RecordedIBDBExtractTest, ExternalFunctionsReturnByValueByDescriptorOrAPar
   const auto* param = static_cast<TUdfData*>(Model().GetFunction("F_PARAM"));
   ASSERT_NE(param, nullptr);
   EXPECT_EQ(param->EntryPoint, "fn_param");
-  EXPECT_EQ(param->RtnFld->FncParameter, 2);
+  EXPECT_EQ(param->RtnFld->FncParameter(), 2);
   EXPECT_EQ(param->RtnFld->FieldType, iftVarchar);
   EXPECT_EQ(param->RtnFld->OwnObj, param);
   ASSERT_EQ(param->PrmList.size(), 2u);  // the returned parameter is a parameter too

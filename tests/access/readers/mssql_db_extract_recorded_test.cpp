@@ -422,7 +422,7 @@ TEST_F(MSSQLDBExtractRecordedTest, ColumnTypesFromTheCatalogue) {
     EXPECT_EQ(f->FieldType, c.Type);
     EXPECT_EQ(f->CharLength, c.CharLength);
     EXPECT_EQ(f->DomainName, c.DomainName);
-    EXPECT_EQ(f->DomainSchema, c.DomainSchema);
+    EXPECT_EQ(f->DomainSchema(), c.DomainSchema);
   }
 }
 
@@ -447,11 +447,11 @@ TEST_F(MSSQLDBExtractRecordedTest, IdentityComputedXmlAndRowGuidColumns) {
   TTblData* t = Named<TTblData>(Model().Tbl, "T");
   ASSERT_NE(t, nullptr);
   EXPECT_TRUE(Field(t, "ID")->Identity);
-  EXPECT_EQ(Field(t, "ID")->IdentitySeed, 100);
-  EXPECT_EQ(Field(t, "ID")->IdentityIncrement, 5);
+  EXPECT_EQ(Field(t, "ID")->IdentitySeed(), 100);
+  EXPECT_EQ(Field(t, "ID")->IdentityIncrement(), 5);
   EXPECT_EQ(Field(t, "TOTAL")->Body, "([a]*(2))");
   EXPECT_TRUE(Field(t, "TOTAL")->Persisted);
-  EXPECT_EQ(Field(t, "DOC")->XmlBody, "(DOCUMENT HR.RESUME)");
+  EXPECT_EQ(Field(t, "DOC")->XmlBody(), "(DOCUMENT HR.RESUME)");
   EXPECT_TRUE(Field(t, "G")->RowGuidCol);
   EXPECT_EQ(Field(t, "G")->Position, 3);
 }

@@ -314,7 +314,7 @@ inline std::string PGTypeText(const TFldData& f) {
     }
     default: s = "?" + std::to_string(static_cast<int>(f.FieldType)); break;
   }
-  if (!f.ArrayBounds.empty()) s += "[]";
+  if (!f.ArrayBounds().empty()) s += "[]";
   return s;
 }
 
@@ -355,7 +355,7 @@ inline std::vector<std::string> ModelLines(const TObjs& m, TSchemaLines what) {
       if (what.Details) {
         line += " " + PGTypeText(*f) + (f->Nullable ? "" : " not null");
         if (f->Generated == 'A' && !f->Identity) {
-          line += " generated " + f->GeneratedAs;
+          line += " generated " + f->GeneratedAs();
         } else if (!f->FDefValue.empty()) {
           line += " default " + f->FDefValue;
         }
@@ -411,7 +411,7 @@ inline std::vector<std::string> ModelLines(const TObjs& m, TSchemaLines what) {
       const TFldData& f = *d->fData;
       line += " " + PGTypeText(f) + (f.Nullable ? "" : " not null");
       if (!f.FDefValue.empty()) line += " default " + f.FDefValue;
-      if (!f.CheckDef.empty()) line += " " + f.CtrName + " CHECK " + f.CheckDef;
+      if (!f.CheckDef().empty()) line += " " + f.CtrName() + " CHECK " + f.CheckDef();
     }
     out.push_back(Commented(line, details(d->Description)));
   }

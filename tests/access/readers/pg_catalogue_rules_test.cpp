@@ -67,8 +67,8 @@ TEST(PGCatalogueRulesTest, TypesReadAsTheParserReadsThem) {
     TFldData fld(nullptr);
     PGFieldType(fld, c.Row);
     EXPECT_EQ(fld.FieldType, c.Type) << c.Row.Text;
-    EXPECT_EQ(fld.ArrayBounds.size(), c.Dimensions) << c.Row.Text;
-    for (const TDbArrayBound& b : fld.ArrayBounds) EXPECT_EQ(b, (TDbArrayBound{1, 0})) << c.Row.Text;
+    EXPECT_EQ(fld.ArrayBounds().size(), c.Dimensions) << c.Row.Text;
+    for (const TDbArrayBound& b : fld.ArrayBounds()) EXPECT_EQ(b, (TDbArrayBound{1, 0})) << c.Row.Text;
     EXPECT_EQ(fld.DomainName, c.DomainName) << c.Row.Text;
     EXPECT_EQ(fld.CharLength, c.CharLength) << c.Row.Text;
     EXPECT_EQ(fld.Precision, c.Precision) << c.Row.Text;
@@ -101,7 +101,7 @@ TEST(PGCatalogueRulesTest, OlderCataloguesTypesByNameAndInformationSchemaSizes) 
     TFldData fld(nullptr);
     PGFieldType(fld, c.Text, c.CharLength, c.Precision, c.Scale);
     EXPECT_EQ(fld.FieldType, c.Type) << c.Text;
-    EXPECT_EQ(fld.ArrayBounds.size(), c.Dimensions) << c.Text;
+    EXPECT_EQ(fld.ArrayBounds().size(), c.Dimensions) << c.Text;
     EXPECT_EQ(fld.DomainName, c.DomainName) << c.Text;
     EXPECT_EQ(fld.CharLength, c.CharLengthAfter) << c.Text;
     EXPECT_EQ(fld.Precision, c.PrecisionAfter) << c.Text;

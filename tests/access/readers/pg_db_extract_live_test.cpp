@@ -127,8 +127,8 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   ASSERT_NE(domain, nullptr);
   EXPECT_EQ(domain->fData->FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(domain->fData->DefValue(), "5");
-  EXPECT_EQ(domain->fData->CheckDef, "(value > 0)");
-  EXPECT_EQ(domain->fData->CtrName, "positive_check");
+  EXPECT_EQ(domain->fData->CheckDef(), "(value > 0)");
+  EXPECT_EQ(domain->fData->CtrName(), "positive_check");
   // The model holds one check per domain: the other is named, not lost silently.
   EXPECT_THAT(read.Messages(TMsgType::mt_Wrn),
               ::testing::Contains(::testing::AllOf(::testing::HasSubstr("app.positive"),
@@ -145,7 +145,7 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   EXPECT_EQ(parent->FindFld("id")->SeqData->ObjName(), "parent_id_seq");
   EXPECT_EQ(parent->FindFld("code")->CharLength, 20);
   EXPECT_EQ(parent->FindFld("grid")->FieldType, TDBFieldType::iftInteger);
-  EXPECT_EQ(parent->FindFld("grid")->ArrayBounds.size(), 1u);
+  EXPECT_EQ(parent->FindFld("grid")->ArrayBounds().size(), 1u);
   EXPECT_EQ(parent->FindFld("labels")->FieldType, TDBFieldType::iftText);
   EXPECT_EQ(parent->FindFld("note")->Description, "free text");
   EXPECT_EQ(parent->Description, "parents");
@@ -159,7 +159,7 @@ TEST_F(PGCatalogueLiveTest, TheFixtureReadsIntoTheModel) {
   EXPECT_EQ(id->SeqData->StartWith, "1");
   const TFldData* doubled = child->FindFld("doubled");
   EXPECT_EQ(doubled->Generated, 'A');
-  EXPECT_EQ(doubled->GeneratedAs, "amount * 2");
+  EXPECT_EQ(doubled->GeneratedAs(), "amount * 2");
   EXPECT_EQ(doubled->DefValue(), "");
   EXPECT_EQ(child->FindFld("credit")->DomainName, "app.positive");
   EXPECT_EQ(child->FindFld("created")->FieldType, TDBFieldType::iftTimeStampTZ);
@@ -327,8 +327,8 @@ TEST_F(PGCatalogueLiveTest, ALeftOutDomainsCheckStaysOut) {
   ASSERT_TRUE(read.Ok) << read.ErrorSummary();
   ASSERT_EQ(read.Model().Dmn.Count(), 2);
   for (TDbObj* obj : read.Model().Dmn) {
-    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CheckDef, "") << obj->ObjName();
-    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CtrName, "") << obj->ObjName();
+    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CheckDef(), "") << obj->ObjName();
+    EXPECT_EQ(static_cast<TDmnData*>(obj)->fData->CtrName(), "") << obj->ObjName();
   }
 }
 

@@ -325,8 +325,8 @@ TEST_F(PGDBExtractRecordedTest, ColumnsTakeTheTypeMapDefaultsAndTheSerialRule) {
     const TFldData& f = *t.Flds[i];
     EXPECT_EQ(f.ObjName(), expected[i].Name);
     EXPECT_EQ(f.FieldType, expected[i].Type) << f.ObjName();
-    EXPECT_EQ(f.ArrayBounds.size(), expected[i].Dimensions) << f.ObjName();
-    for (const TDbArrayBound& b : f.ArrayBounds) EXPECT_EQ(b, (TDbArrayBound{1, 0})) << f.ObjName();
+    EXPECT_EQ(f.ArrayBounds().size(), expected[i].Dimensions) << f.ObjName();
+    for (const TDbArrayBound& b : f.ArrayBounds()) EXPECT_EQ(b, (TDbArrayBound{1, 0})) << f.ObjName();
     EXPECT_EQ(f.FDefValue, expected[i].Default) << f.ObjName();
   }
   EXPECT_EQ(t.Flds[6]->DomainName, "Sales.Code");
@@ -455,7 +455,7 @@ TEST_F(PGDBExtractRecordedTest, TypeSystemObjects) {
   auto& domain = static_cast<TDmnData&>(*Named(Model().Dmn, "positive"));
   EXPECT_EQ(domain.fData->FDefValue, "1");
   EXPECT_FALSE(domain.fData->Nullable);
-  EXPECT_EQ(domain.fData->CtrName, "positive_small");
+  EXPECT_EQ(domain.fData->CtrName(), "positive_small");
   EXPECT_THAT(test::MessageTexts(reader.MsgManager()), Contains(HasSubstr("positive")));
 
   auto& type = static_cast<TDmnData&>(*Named(Model().Dmn, "box3"));

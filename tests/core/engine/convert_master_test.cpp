@@ -517,7 +517,7 @@ TEST(ConvertMasterToMySQLTest, ColumnsTakeTheirDomainsAndMySQLTypes) {
                {"TEXT_BY_NAME",
                 [](TFldData& f) {
                   f.FieldType = iftBlob;
-                  f.BlobSubTypeIdent = "text";
+                  f.SetBlobSubTypeIdent("text");
                 }},
                {"DAY", Type(iftDate)},
                {"PRICE", Numeric(9, 2, iftInteger)},
@@ -816,13 +816,13 @@ TEST(ConvertMasterTest, GeneratedColumnsBecomeStoredAndIdentitiesStay) {
       TableWith(m, "t", {{"c", With(Type(iftInteger), [&c](TFldData& f) {
                             f.Generated = 'A';
                             f.Identity = c.Identity;
-                            if (!c.Identity) f.GeneratedAs = "a + 1";
+                            if (!c.Identity) f.SetGeneratedAs("a + 1");
                             f.Persisted = true;
                           })}});
     });
     const TFldData& column = Column(rig->MasterModel(), "t", "c");
     EXPECT_FALSE(column.GeneratedColumn());
-    EXPECT_EQ(column.GeneratedAs, "");
+    EXPECT_EQ(column.GeneratedAs(), "");
     EXPECT_EQ(column.Identity, c.Identity);
     EXPECT_EQ(column.Generated, c.Identity ? 'A' : '\0');
     EXPECT_EQ(AsciiUpper(column.TypeDef()).find("AS (A + 1)"), std::string::npos) << column.TypeDef();

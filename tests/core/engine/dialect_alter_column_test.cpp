@@ -199,7 +199,7 @@ TEST(MySQLAlterColumnTest, ModifyKeepsTheCommentAndIsListed) {
 // A column's own check is part of its definition: MODIFY writes it, after
 // the comment (the server takes none after it), and one left out drops it.
 TEST(MySQLAlterColumnTest, TheColumnsOwnCheckGoesWithItsDefinition) {
-  const auto checked = [](const char* body) { return [body](TFldData& f) { f.CheckDef = body; }; };
+  const auto checked = [](const char* body) { return [body](TFldData& f) { f.SetCheckDef(body); }; };
   EXPECT_THAT((TDialectRun{.Db = dbMySQL,
                            .Master = With(Varchar(20), With(Described("b"), checked("(`C` <> '')"))),
                            .Target = With(Varchar(20), Described("b"))}

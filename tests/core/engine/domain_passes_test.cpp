@@ -35,7 +35,7 @@ TDmnData& AddDomain(TObjs& m, std::string_view name, const TSetup& setup) {
 }
 
 TSetup Check(const char* text) {
-  return [text](TFldData& f) { f.CheckDef = text; };
+  return [text](TFldData& f) { f.SetCheckDef(text); };
 }
 TSetup CharSet(const char* name) {
   return [name](TFldData& f) { f.CharSet = name; };
@@ -365,8 +365,8 @@ struct TPGDomainRig {
       return [check, name](TObjs& m) {
         TDmnData& d = AddDomain(m, "qty", kInteger);
         d.SetSchema("public");
-        d.fData->CheckDef = check;
-        d.fData->CtrName = name;
+        d.fData->SetCheckDef(check);
+        d.fData->SetCtrName(name);
       };
     };
     rig.Master.Fill = fill(master_check, master_name);

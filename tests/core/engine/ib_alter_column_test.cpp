@@ -167,11 +167,11 @@ TEST(IBAlterColumnTest, TypeChangesByServerVersionAndOption) {
       {"an array column's element type is not altered",
        {.Master = With(Type(iftBigInt),
                        [](TFldData& f) {
-                         f.ArrayBounds = {{1, 10}};
+                         f.MutableArrayBounds() = {{1, 10}};
                        }),
         .Target = With(Type(iftInteger),
                        [](TFldData& f) {
-                         f.ArrayBounds = {{1, 10}};
+                         f.MutableArrayBounds() = {{1, 10}};
                        })},
        {"/* Array conversion not supported:\r\nALTER TABLE T ALTER COLUMN C TYPE BIGINT [1:10] */"}},
       {"VARCHAR to a shorter CHAR is compatible by type but truncates",
@@ -207,7 +207,7 @@ TEST(IBAlterColumnTest, ArrayBoundsChangeUpdatesTheDimension) {
   auto bounds = [](int upper) {
     return [upper](TFldData& f) {
       f.FieldType = iftInteger;
-      f.ArrayBounds = {{1, upper}};
+      f.MutableArrayBounds() = {{1, upper}};
     };
   };
   Strings got = TColumnRun{.Allowed = true, .Master = bounds(20), .Target = bounds(10)}.Script();
@@ -429,7 +429,7 @@ TEST(IBAlterColumnTest, Firebird3WritesNoSystemTable) {
   auto array = [](int upper) {
     return [upper](TFldData& f) {
       f.FieldType = iftInteger;
-      f.ArrayBounds = {{1, upper}};
+      f.MutableArrayBounds() = {{1, upper}};
     };
   };
   const TChange changes[] = {
@@ -593,7 +593,7 @@ TEST(IBAlterColumnTest, Firebird3ChangesADefaultWithItsDependantsInPlace) {
         AddColumn(t, "C").SetDefValue(def);
         TFldData& doubled = AddColumn(t, "D", iftBigInt);
         doubled.Body = "(C * 2)";
-        doubled.SourceColumns = {"C"};  // as the parser of the expression records it
+        doubled.MutableSourceColumns() = {"C"};  // as the parser of the expression records it
       };
     };
     rig.Master.Fill = fill("7");
@@ -694,7 +694,7 @@ TEST(CompareFieldTypesTest, Rules) {
       {"array dimensions differ",
        With(Type(iftInteger),
             [](TFldData& f) {
-              f.ArrayBounds = {{1, 2}};
+              f.MutableArrayBounds() = {{1, 2}};
             }),
        Type(iftInteger), -1},
   };

@@ -278,7 +278,7 @@ TEST(DescriptionDef, MySQLDoublesABackslash) {
   c.Description = "a\\b";
   EXPECT_EQ(c.DescriptionDef(), "ALTER TABLE T MODIFY COLUMN C INTEGER COMMENT 'a\\\\b'");
   // The server takes the comment only before the column's own check.
-  static_cast<TFldData&>(c).CheckDef = "(`C` > 0)";
+  static_cast<TFldData&>(c).SetCheckDef("(`C` > 0)");
   EXPECT_EQ(c.DescriptionDef(), "ALTER TABLE T MODIFY COLUMN C INTEGER COMMENT 'a\\\\b' CHECK (`C` > 0)");
   // A routine's parameter is no table column.
   TDbObj& x = Parameter(b.Objs());

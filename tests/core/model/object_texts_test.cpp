@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                     d.fData->CharLength = 10;
                     d.fData->SetDefValue("'a'");
                     d.fData->Nullable = false;
-                    d.fData->CheckDef = "(VALUE <> '')";
+                    d.fData->SetCheckDef("(VALUE <> '')");
                     return d.Def();
                   },
                   "CREATE DOMAIN D AS VARCHAR(10) DEFAULT 'a' NOT NULL CHECK(VALUE <> '')"},
@@ -223,8 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
               d.SetSchema("public");
               d.fData->Nullable = false;
               d.fData->SetDefValue("0");
-              d.fData->CheckDef = "(VALUE >= 0)";
-              d.fData->CtrName = "qty_check";
+              d.fData->SetCheckDef("(VALUE >= 0)");
+              d.fData->SetCtrName("qty_check");
               return d.Def();
             },
             "CREATE DOMAIN public.qty integer not null default 0 CONSTRAINT qty_check CHECK(VALUE >= 0)"},

@@ -28,7 +28,7 @@ struct TOrderModel {
     TTblData& items = AddTable(m, "ITEMS", {"ID", "ORDER_ID", "ORDER_CODE"});
     TFldData& doubled = AddColumn(items, "DOUBLED");
     doubled.Body = "(ORDER_ID * 2)";
-    doubled.SourceColumns = {"ORDER_ID", "NO_SUCH_COLUMN"};
+    doubled.MutableSourceColumns() = {"ORDER_ID", "NO_SUCH_COLUMN"};
     Pk = &AddConstraint(m, ctPKey, "PK_ORDERS", "ORDERS", {"ID"});
     Uq = &AddConstraint(m, ctUnique, "UQ_ORDERS", "ORDERS", {"CODE"});
     FkId = &AddForeignKey(m, "FK_ITEMS_ID", "ITEMS", {"ORDER_ID"}, "ORDERS", {"ID"});

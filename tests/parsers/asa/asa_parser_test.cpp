@@ -201,7 +201,7 @@ TEST(ASAParserTables, NamedKeysUniquesChecksAndForeignKeys) {
   EXPECT_EQ(p.Constraints("c", ctUnique).size(), 2u);
   ASSERT_NE(p.Constraint("c_chk"), nullptr);
   EXPECT_EQ(p.Constraint("c_chk")->Body, "(id > 0)");
-  EXPECT_EQ(p.Column("c", "code")->CheckDef, "(code IN ('a', 'b'))");
+  EXPECT_EQ(p.Column("c", "code")->CheckDef(), "(code IN ('a', 'b'))");
   TCtrData* fk = p.Constraint("c_fk");
   ASSERT_NE(fk, nullptr);
   EXPECT_EQ(fk->FkRoleName, "parent");

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                    const TFldData* d = p.Column("T", "D");
                    ASSERT_NE(d, nullptr);
                    EXPECT_TRUE(d->JavaLang);
-                   EXPECT_EQ(d->JavaLangType, "STRING");
+                   EXPECT_EQ(d->JavaLangType(), "STRING");
                  }},
         TASECase{"ADefaultBelongsToItsColumn",
                  "CREATE TABLE t (c int DEFAULT 0 NOT NULL, d varchar(10) DEFAULT ('x'), e datetime DEFAULT "

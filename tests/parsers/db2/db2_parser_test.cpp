@@ -154,7 +154,7 @@ TEST(DB2ParserTest, IdentityAndGeneratedColumns) {
   TFldData* c = p.Column("T", "C");
   EXPECT_EQ(c->Generated, 'A');
   EXPECT_FALSE(c->Identity);
-  EXPECT_EQ(c->GeneratedAs, "(a + b)");
+  EXPECT_EQ(c->GeneratedAs(), "(a + b)");
   // Written as read: the round trip adds no parentheses.
   EXPECT_EQ(c->Def(), "C INTEGER GENERATED ALWAYS AS (a + b)");
 

@@ -55,7 +55,7 @@ TEST(IbFirebird3Test, IdentityColumnsAndSequenceOptions) {
   auto& t = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find("T"));
   EXPECT_FALSE(t.FindFld("A")->Identity);
   EXPECT_TRUE(t.FindFld("B")->Identity);
-  EXPECT_EQ(t.FindFld("B")->IdentitySeed, 99);
+  EXPECT_EQ(t.FindFld("B")->IdentitySeed(), 99);
   EXPECT_FALSE(t.FindFld("B")->Nullable);
   EXPECT_TRUE(t.FindFld("C")->Identity);
   auto& s = dynamic_cast<TGnrData&>(*rig.Model.Gnr.Find("S"));

@@ -196,8 +196,8 @@ TEST(IbParserTest, TheModelHoldsWhatTheServerStores) {
       "ALTER TABLE R ADD PRIMARY KEY (A, B);\n");
   rig.Parser.Link_Depend();
   EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
-  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_QTY")->fData->CheckDef, "(VALUE >= 0)");
-  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_OLD")->fData->CheckDef, "");
+  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_QTY")->fData->CheckDef(), "(VALUE >= 0)");
+  EXPECT_EQ(Find<TDmnData>(rig.Model.Dmn, "D_OLD")->fData->CheckDef(), "");
   for (const char* name : {"D_QTY", "D_OLD", "D_MISSING"})
     EXPECT_NE(std::find(rig.Reports.begin(), rig.Reports.end(), std::string("stStatement odbAlter dboDomain ") + name),
               rig.Reports.end())
@@ -479,7 +479,7 @@ TEST(IbParserTest, ViewsExceptionsGeneratorsAndExternalFunctions) {
   EXPECT_EQ(f->PrmList[0].Fld->CharLength, 80);
   EXPECT_TRUE(f->PrmList[1].Fld->FncByDescriptor);
   EXPECT_EQ(f->PrmList[2].Fld->FieldType, TDBFieldType::iftDoublePrecision);
-  EXPECT_EQ(f->RtnFld->FncParameter, 2);
+  EXPECT_EQ(f->RtnFld->FncParameter(), 2);
   EXPECT_EQ(f->EntryPoint, "f_entry");
   EXPECT_EQ(f->ModuleName, "udflib");
   EXPECT_TRUE(Find<TUdfData>(rig.Model.Udf, "F2")->FreeIt);

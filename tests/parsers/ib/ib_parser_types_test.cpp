@@ -140,16 +140,16 @@ TEST(IbDataTypeTest, BlobsArraysCharacterSetsAndTypeOf) {
   EXPECT_EQ(col("B2")->BlobSegSize, 400);
   EXPECT_EQ(col("B2")->BlobSubType, 1);
   EXPECT_EQ(col("B3")->BlobSubType, 1);
-  EXPECT_EQ(col("B3")->BlobSubTypeIdent, "TEXT");
+  EXPECT_EQ(col("B3")->BlobSubTypeIdent(), "TEXT");
   EXPECT_EQ(col("B3")->BlobSegSize, 100);
   EXPECT_EQ(col("B3")->CharSet, "WIN1252");
   EXPECT_EQ(col("B4")->BlobSubType, -5);
   // [n] is a dimension of n elements counted from 1.
-  ASSERT_EQ(col("A1")->ArrayBounds.size(), 1u);
-  EXPECT_EQ(col("A1")->ArrayBounds[0], (TDbArrayBound{1, 5}));
+  ASSERT_EQ(col("A1")->ArrayBounds().size(), 1u);
+  EXPECT_EQ(col("A1")->ArrayBounds()[0], (TDbArrayBound{1, 5}));
   EXPECT_EQ(col("A1")->FieldTypeDef(), "VARCHAR(15) [1:5]");
-  ASSERT_EQ(col("A2")->ArrayBounds.size(), 2u);
-  EXPECT_EQ(col("A2")->ArrayBounds[1], (TDbArrayBound{-1, 1}));
+  ASSERT_EQ(col("A2")->ArrayBounds().size(), 2u);
+  EXPECT_EQ(col("A2")->ArrayBounds()[1], (TDbArrayBound{-1, 1}));
   // The database's own character set, in any letter case, is no column's own.
   EXPECT_EQ(col("S1")->CharSet, "");
   EXPECT_EQ(col("S1")->Collation, "UNICODE_CI");
@@ -160,8 +160,8 @@ TEST(IbDataTypeTest, BlobsArraysCharacterSetsAndTypeOf) {
   EXPECT_TRUE(p.Params[0]->TypeOf);
   EXPECT_EQ(p.Params[0]->DomainName, "D");
   EXPECT_TRUE(p.Params[1]->TypeOf);
-  EXPECT_EQ(p.Params[1]->TypeOfTbl, "T");
-  EXPECT_EQ(p.Params[1]->TypeOfFld, "A1");
+  EXPECT_EQ(p.Params[1]->TypeOfTbl(), "T");
+  EXPECT_EQ(p.Params[1]->TypeOfFld(), "A1");
   EXPECT_FALSE(p.Params[1]->Nullable);
 }
 
@@ -202,8 +202,8 @@ TEST(IbDataTypeTest, AColumnTakesItsDomainsDefaultWithoutRepeatingIt) {
   auto& d = dynamic_cast<TDmnData&>(*rig.Model.Dmn.Find("D"));
   EXPECT_EQ(d.fData->DefValue(), "0");
   EXPECT_FALSE(d.fData->Nullable);
-  EXPECT_EQ(d.fData->CheckDef, "(VALUE >= 0)");
-  EXPECT_EQ(dynamic_cast<TDmnData&>(*rig.Model.Dmn.Find("E")).fData->CheckDef, "(VALUE > '')");
+  EXPECT_EQ(d.fData->CheckDef(), "(VALUE >= 0)");
+  EXPECT_EQ(dynamic_cast<TDmnData&>(*rig.Model.Dmn.Find("E")).fData->CheckDef(), "(VALUE > '')");
   auto& t = dynamic_cast<TTblData&>(*rig.Model.Tbl.Find("T"));
   EXPECT_EQ(t.FindFld("A")->DefValue(), "");
   EXPECT_EQ(t.FindFld("B")->DefValue(), "1");

@@ -42,8 +42,8 @@ TEST_F(TSqlCreateTableTest, ReadsEveryColumnForm) {
   EXPECT_EQ(Col("R")->Position, 10);
 
   EXPECT_TRUE(Col("ID")->Identity);
-  EXPECT_EQ(Col("ID")->IdentitySeed, 1);  // IDENTITY(0,0) is the server's (1,1)
-  EXPECT_EQ(Col("ID")->IdentityIncrement, 1);
+  EXPECT_EQ(Col("ID")->IdentitySeed(), 1);  // IDENTITY(0,0) is the server's (1,1)
+  EXPECT_EQ(Col("ID")->IdentityIncrement(), 1);
   EXPECT_FALSE(Col("ID")->Nullable);
   EXPECT_EQ(Col("A")->DefValue(), "");
   EXPECT_TRUE(Col("B")->Nullable);  // a unique key allows NULL
@@ -181,7 +181,7 @@ TEST(TSqlTableTest, TableOptionsAndFileGroups) {
   EXPECT_EQ(t->FileGroup, "PRIMARY");
   EXPECT_EQ(p.Column("DBO.T", "B")->Collation, "LATIN1_GENERAL_CI_AS");
   EXPECT_TRUE(p.Column("DBO.T", "B")->RowGuidCol);
-  EXPECT_EQ(p.Column("DBO.T", "C")->XmlBody, "(CONTENT DBO.COLL)");
+  EXPECT_EQ(p.Column("DBO.T", "C")->XmlBody(), "(CONTENT DBO.COLL)");
   EXPECT_EQ(p.Column("DBO.T", "E")->Precision, 18);
   EXPECT_EQ(p.Column("DBO.T", "F")->Scale, 2);
   EXPECT_EQ(p.Column("DBO.T", "G")->FieldType, iftVarchar);
@@ -347,7 +347,7 @@ TEST(TSqlTypeTest, UserTypesRulesAndBindings) {
   EXPECT_FALSE(udt->fData->Nullable);
   EXPECT_EQ(udt->fData->FieldType, iftVarchar);
   EXPECT_EQ(udt->fData->CharLength, 10);
-  EXPECT_EQ(udt->fData->RuleName, "R1");
+  EXPECT_EQ(udt->fData->RuleName(), "R1");
   TDmnData* udt2 = p.Domain("DBO.UDT2");
   ASSERT_NE(udt2, nullptr);  // without EXEC too
   EXPECT_EQ(udt2->SysDataType, "NUMERIC(8,2)");
@@ -363,12 +363,12 @@ TEST(TSqlTypeTest, UserTypesRulesAndBindings) {
   EXPECT_EQ(static_cast<TDefData*>(p.Model.Def.Find("D1"))->DefExpr, "0");
 
   TFldData* c = p.Column("DBO.T", "C");
-  EXPECT_EQ(c->RuleName, "R1");
+  EXPECT_EQ(c->RuleName(), "R1");
   TFldData* u = p.Column("DBO.T", "U");
   EXPECT_EQ(u->FieldType, iftDomain);
   EXPECT_EQ(u->DomainName, "UDT");
-  EXPECT_EQ(u->DomainSchema, "DBO");
-  EXPECT_EQ(u->RuleName, "R1");
+  EXPECT_EQ(u->DomainSchema(), "DBO");
+  EXPECT_EQ(u->RuleName(), "R1");
   // A column of a user type bound to a rule uses both.
   EXPECT_TRUE(Uses(*u, udt));
   EXPECT_TRUE(Uses(*u, r1));

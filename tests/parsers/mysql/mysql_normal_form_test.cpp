@@ -146,7 +146,7 @@ TEST(MySQLNormalFormTest, ColumnTypesComeOutAsTheServerKeepsThem) {
   EXPECT_EQ(p.Column("t", "aa")->Collation, "utf8mb3_bin");
   // JSON is LONGTEXT in utf8mb4_bin with a check of the column's own, as MariaDB keeps it.
   EXPECT_EQ(p.Column("t", "js")->Collation, "utf8mb4_bin");
-  EXPECT_EQ(p.Column("t", "js")->CheckDef, "(json_valid(`js`))");
+  EXPECT_EQ(p.Column("t", "js")->CheckDef(), "(json_valid(`js`))");
   EXPECT_TRUE(p.Constraints("t", ctCheck).empty());
   EXPECT_EQ(p.Errors(), 0) << p.FirstError();
 }
@@ -175,7 +175,7 @@ TEST(MySQLNormalFormTest, ColumnChecksStayWithTheirColumn) {
     SCOPED_TRACE(c.In);
     ASSERT_NE(script.Column("t", c.In), nullptr);
     ASSERT_NE(server.Column("t", c.In), nullptr);
-    EXPECT_EQ(script.Column("t", c.In)->CheckDef, c.Out);
+    EXPECT_EQ(script.Column("t", c.In)->CheckDef(), c.Out);
     EXPECT_EQ(script.Column("t", c.In)->TypeDef(), server.Column("t", c.In)->TypeDef());
   }
   // Only the table's own check is a constraint.
@@ -186,7 +186,7 @@ TEST(MySQLNormalFormTest, ColumnChecksStayWithTheirColumn) {
   }
   // MODIFY gives the column a new definition: a check it no longer names is gone.
   script.Parse("ALTER TABLE t MODIFY s varchar(20);");
-  EXPECT_EQ(script.Column("t", "s")->CheckDef, "");
+  EXPECT_EQ(script.Column("t", "s")->CheckDef(), "");
 }
 
 TEST(MySQLNormalFormTest, DefaultsComeOutAsTheServerPrintsThemForTheType) {

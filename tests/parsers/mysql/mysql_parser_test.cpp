@@ -196,7 +196,7 @@ TEST(MySQLParserTest, ReadsColumnTypesAndAttributes) {
   EXPECT_EQ(n->Description, "the name");
   EXPECT_EQ(p.Column("t", "d")->Scale, 2);
   // Member literals that read back as the members: quotes doubled, backslashes too.
-  EXPECT_EQ(p.Column("t", "e")->EnumValues, (std::vector<std::string>{"'a'", "'it''s'", "'b\\\\c'"}));
+  EXPECT_EQ(p.Column("t", "e")->EnumValues(), (std::vector<std::string>{"'a'", "'it''s'", "'b\\\\c'"}));
   EXPECT_EQ(p.Table("t")->FldCount(), 11);
   EXPECT_EQ(p.Errors(), 0);
 }
@@ -229,7 +229,7 @@ TEST(MySQLParserTest, ReadsGeneratedColumns) {
     TFldData* f = p.Column("t", "c");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->GeneratedColumn(), !c.Expression.empty());
-    EXPECT_EQ(f->GeneratedAs, c.Expression);
+    EXPECT_EQ(f->GeneratedAs(), c.Expression);
     EXPECT_EQ(f->Persisted, c.Stored);
     // Written back, the column reads as the same column.
     TMySQLParse again;
@@ -271,7 +271,7 @@ TEST(MySQLParserTest, ReadsKeysIndexesAndChecks) {
   EXPECT_EQ(fks[0]->OnUpdate, TUDAction::udaNull);
 
   // A column's own check stays with the column, as the server keeps it.
-  EXPECT_EQ(p.Column("child", "pid")->CheckDef, "(`pid` > 0)");
+  EXPECT_EQ(p.Column("child", "pid")->CheckDef(), "(`pid` > 0)");
   std::vector<TCtrData*> checks = p.Constraints("child", ctCheck);
   ASSERT_EQ(checks.size(), 3u);
   std::vector<std::string> bodies, names, sys_names;

@@ -65,7 +65,7 @@ TEST(PGDataTypeTest, TypeWordsGiveTheModelsTypes) {
     EXPECT_EQ(f->Precision, c.Precision);
     EXPECT_EQ(f->Scale, c.Scale);
     EXPECT_EQ(f->DomainName, c.DomainName);
-    EXPECT_EQ(f->ArrayBounds, c.Bounds);
+    EXPECT_EQ(f->ArrayBounds(), c.Bounds);
   }
 }
 
@@ -154,7 +154,7 @@ TEST(PGIdentityTest, IdentityAndGeneratedColumns) {
   const TFldData* c = p.Column("public.t", "c");
   EXPECT_FALSE(c->Identity);
   EXPECT_EQ(c->Generated, 'A');
-  EXPECT_EQ(c->GeneratedAs, "amount * 2");
+  EXPECT_EQ(c->GeneratedAs(), "amount * 2");
   const TFldData* d = p.Column("public.t", "d");
   EXPECT_TRUE(d->Identity);
   EXPECT_EQ(d->Generated, 'D');

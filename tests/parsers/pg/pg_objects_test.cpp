@@ -136,14 +136,14 @@ TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
   EXPECT_EQ(d->fData->FieldType, TDBFieldType::iftInteger);
   EXPECT_EQ(d->fData->FDefValue, "5");
   EXPECT_FALSE(d->fData->Nullable);
-  EXPECT_EQ(d->fData->CheckDef, "(value > 0)");
-  EXPECT_EQ(d->fData->CtrName, "positive_check");
+  EXPECT_EQ(d->fData->CheckDef(), "(value > 0)");
+  EXPECT_EQ(d->fData->CtrName(), "positive_check");
   EXPECT_EQ(d->OwnUser, "bob");
   const TDmnData* code = p.Domain("public.code");
   EXPECT_EQ(code->fData->CharLength, 10);
   EXPECT_EQ(code->fData->Collation, "C");
   EXPECT_EQ(code->fData->FDefValue, "'x'");
-  EXPECT_EQ(code->fData->CheckDef, "(value <> '')");
+  EXPECT_EQ(code->fData->CheckDef(), "(value <> '')");
 }
 
 // A serial column a table inherits is a plain integer of the child counting
