@@ -31,6 +31,7 @@ bool SameTextAscii(std::string_view a, std::string_view b);  // case-insensitive
 constexpr int CompareTextAscii(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // equal bytes fold equal: no folding for the common prefix of two keys
     const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
     const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;
