@@ -43,10 +43,12 @@ const std::string& TObjList::Keys(int index) const {
 }
 
 std::size_t TObjList::LowerBound(std::string_view key) const {
-  auto it =
-      std::lower_bound(entries_.begin(), entries_.end(), key,
-                       [this](const Entry& e, std::string_view k) { return CompareKeys(e.Key, k) < 0; });
-  return static_cast<std::size_t>(it - entries_.begin());
+  // The collation is chosen once for the search, not at every comparison.
+  const auto search = [this, key](auto less) {
+    return static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), key, less) - entries_.begin());
+  };
+  if (case_sensitive_) return search([](const Entry& e, std::string_view k) { return std::string_view(e.Key) < k; });
+  return search([](const Entry& e, std::string_view k) { return CompareTextAscii(e.Key, k) < 0; });
 }
 
 int TObjList::IndexOfKey(std::string_view key) const {
