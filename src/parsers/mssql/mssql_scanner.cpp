@@ -57,14 +57,19 @@ bool TMSSQLParser::IsNameStart(char16_t c) const {
 void TMSSQLParser::ReadIdent() {
   Ident.clear();
   if (AtEnd() || !IsNameChar(ch)) return;
-  // The name stands whole in the text from `ch` on (no line break inside):
-  // converted in one piece, then passed over.
+  // The name stands whole in the text from `ch` on: converted in one piece.
   const std::u16string_view text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   std::size_t n = 1;
   while (at + n < text.size() && IsNameChar(text[at + n])) ++n;
   AppendUtf16(Ident, text.substr(at, n));
-  SkipChars(static_cast<int>(n));
+  // No line break and no end-of-file mark is a name character: the position
+  // moves to the name's last character at once, and past it as ever.
+  const int inside = static_cast<int>(n - 1);
+  ix += inside;
+  ChPos += inside;
+  ch = text[at + n - 1];
+  NextCh();
 }
 
 // ---- Symbols
