@@ -90,8 +90,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::string AsciiUpper(std::string_view s) {
   std::string out(s);
-  for (char& c : out) c = AsciiUpper(c);
+  AsciiUpperInPlace(out);
   return out;
+}
+
+void AsciiUpperInPlace(std::string& s) {
+  for (char& c : s) c = AsciiUpper(c);
 }
 
 std::string AsciiLower(std::string_view s) {
@@ -101,8 +105,20 @@ std::string AsciiLower(std::string_view s) {
 }
 
 bool SameTextAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+std::size_t AsciiFoldedHash(std::string_view s) {
+  // Short texts, nearly every name, are folded into a buffer on the stack
+  // instead of a fresh string; std::hash hashes both alike.
+  constexpr std::size_t kShort = 128;
+  if (s.size() > kShort) return std::hash<std::string>{}(AsciiUpper(s));
+  char folded[kShort];
+  for (std::size_t i = 0; i < s.size(); ++i) folded[i] = AsciiUpper(s[i]);
+  return std::hash<std::string_view>{}(std::string_view(folded, s.size()));
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

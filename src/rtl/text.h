@@ -22,7 +22,23 @@ constexpr char AsciiLower(char c) {
 }
 std::string AsciiUpper(std::string_view s);
 std::string AsciiLower(std::string_view s);
+// AsciiUpper without a copy: the text keeps its buffer.
+void AsciiUpperInPlace(std::string& s);
 bool SameTextAscii(std::string_view a, std::string_view b);  // case-insensitive, ASCII folding
+
+// A hash of the text as AsciiUpper gives it, made without that copy: texts
+// SameTextAscii finds equal hash equal.
+std::size_t AsciiFoldedHash(std::string_view s);
+// Hashing and equality for containers of names compared case-insensitively
+// (ASCII folding); transparent, so a std::string_view finds a std::string key.
+struct TAsciiFoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return AsciiFoldedHash(s); }
+};
+struct TAsciiFoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return SameTextAscii(a, b); }
+};
 
 // <0, 0, >0 comparing the ASCII case-folded bytes. Folds to upper case, as the
 // classic case-insensitive compare does, so "_" sorts after the letters in either
@@ -31,6 +47,7 @@ bool SameTextAscii(std::string_view a, std::string_view b);  // case-insensitive
 constexpr int CompareTextAscii(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // equal bytes fold equal: no folding for the common prefix of two keys
     const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
     const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
     if (x != y) return x < y ? -1 : 1;

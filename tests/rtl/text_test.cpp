@@ -1,6 +1,7 @@
 #include "rtl/text.h"
 
 #include <clocale>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,13 +101,36 @@ TEST(AsciiCaseTest, ComparesCaseInsensitively) {
       {"a_", "az", 1},              // the same whatever the case of the letters
       {"z", "\xC3\xA9", -1},        // bytes compare unsigned: UTF-8 after ASCII
       {"\xC3\xA9", "\xC3\x89", 1},  // non-ASCII letters are not folded
+      // A first difference past a common prefix, in letter case only or not.
+      {"dbo.Orders", "DBO.ORDERS", 0},
+      {"dbo.ORDERS", "dbo.orders_", -1},
+      {"dbo.t_1", "dbo.TA1", 1},
+      {"dbo.ta1", "dbo.T_1", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.A) + " vs " + std::string(c.B));
     const int r = CompareTextAscii(c.A, c.B);
     EXPECT_EQ((r > 0) - (r < 0), c.Sign);
     EXPECT_EQ(SameTextAscii(c.A, c.B), c.Sign == 0);
+    if (c.Sign == 0) EXPECT_EQ(AsciiFoldedHash(c.A), AsciiFoldedHash(c.B));
   }
+}
+
+// The folded hash and in-place fold agree with AsciiUpper, short texts and
+// long ones (a constraint's definition as its key) alike.
+TEST(AsciiCaseTest, FoldedHashAndInPlaceFoldMatchTheFoldedCopy) {
+  const std::string long_text = "alter table dbo.T000001 add default 0 for [qty] -- " + std::string(200, 'x') + "_y";
+  for (const std::string& text : {std::string(), std::string("t000001"), std::string("Idx_\xC3\xA9t\xC3\xA9"), long_text}) {
+    SCOPED_TRACE(text.substr(0, 40));
+    const std::string folded = AsciiUpper(text);
+    EXPECT_EQ(AsciiFoldedHash(text), std::hash<std::string>{}(folded));
+    EXPECT_EQ(TAsciiFoldedHash{}(text), AsciiFoldedHash(folded));
+    std::string in_place = text;
+    AsciiUpperInPlace(in_place);
+    EXPECT_EQ(in_place, folded);
+    EXPECT_TRUE(TAsciiFoldedEqual{}(text, folded));
+  }
+  EXPECT_FALSE(TAsciiFoldedEqual{}(long_text, long_text + "z"));
 }
 
 TEST(AsciiCaseTest, StartsAndEndsWithIgnoreCase) {

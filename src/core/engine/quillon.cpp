@@ -1,6 +1,7 @@
 #include "core/engine/quillon.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -315,6 +316,27 @@ void MakePair(TDbObj& a, TDbObj& b) {
   b.SetRefObj(&a);
 }
 
+// Pairs the objects of one kind list with those of equal keys in `other`,
+// hashed as `other` compares its keys: exactly, or with letter case folded
+// (hashed folded, without folded copies of the keys).
+template <typename Hash, typename Equal>
+void PairList(TModelList l, const TObjList& mine, const TObjList& other) {
+  std::unordered_map<std::string_view, TDbObj*, Hash, Equal> by_key;
+  by_key.reserve(other.Entries().size());
+  for (const TObjList::Entry& e : other.Entries()) by_key.emplace(e.Key, e.Obj.get());
+  for (const TObjList::Entry& e : mine.Entries()) {
+    const auto found = by_key.find(std::string_view(e.Key));
+    if (found == by_key.end()) continue;
+    TDbObj* obj = e.Obj.get();
+    TDbObj* counterpart = found->second;
+    MakePair(*obj, *counterpart);
+    if (l == TModelList::mlTbl || l == TModelList::mlViw)
+      obj->ForEachField([counterpart](TDbObj& field) {
+        if (TDbObj* other_field = counterpart->FindField(field.ObjName())) MakePair(field, *other_field);
+      });
+  }
+}
+
 // Pairing goes by the keys the lists hold, complete since the models were read
 // (TCustomObjs::CompleteKeys): no key is computed again here. The other side's
 // keys of a list are hashed once, so pairing is linear in the number of
@@ -323,30 +345,10 @@ void PairModels(TCustomObjs& from, TCustomObjs& to) {
   for (TModelList l : kPairLists) {
     const TObjList& other = *to.List(l);
     if (other.Empty()) continue;
-    // The keys themselves are hashed where the list compares them exactly;
-    // a list that folds letter case hashes folded copies.
-    const bool fold = !other.CaseSensitive();
-    std::vector<std::string> folded;
-    if (fold) {
-      folded.reserve(other.Entries().size());
-      for (const TObjList::Entry& e : other.Entries()) folded.push_back(AsciiUpper(e.Key));
-    }
-    std::unordered_map<std::string_view, TDbObj*> by_key;
-    by_key.reserve(other.Entries().size());
-    for (std::size_t i = 0; i < other.Entries().size(); ++i)
-      by_key.emplace(fold ? std::string_view(folded[i]) : std::string_view(other.Entries()[i].Key),
-                     other.Entries()[i].Obj.get());
-    for (const TObjList::Entry& e : from.List(l)->Entries()) {
-      auto found = fold ? by_key.find(AsciiUpper(e.Key)) : by_key.find(e.Key);
-      if (found == by_key.end()) continue;
-      TDbObj* obj = e.Obj.get();
-      TDbObj* counterpart = found->second;
-      MakePair(*obj, *counterpart);
-      if (l == TModelList::mlTbl || l == TModelList::mlViw)
-        obj->ForEachField([counterpart](TDbObj& field) {
-          if (TDbObj* other_field = counterpart->FindField(field.ObjName())) MakePair(field, *other_field);
-        });
-    }
+    if (other.CaseSensitive())
+      PairList<std::hash<std::string_view>, std::equal_to<std::string_view>>(l, *from.List(l), other);
+    else
+      PairList<TAsciiFoldedHash, TAsciiFoldedEqual>(l, *from.List(l), other);
   }
 }
 

@@ -43,10 +43,12 @@ const std::string& TObjList::Keys(int index) const {
 }
 
 std::size_t TObjList::LowerBound(std::string_view key) const {
-  auto it =
-      std::lower_bound(entries_.begin(), entries_.end(), key,
-                       [this](const Entry& e, std::string_view k) { return CompareKeys(e.Key, k) < 0; });
-  return static_cast<std::size_t>(it - entries_.begin());
+  // The collation is chosen once for the search, not at every comparison.
+  const auto search = [this, key](auto less) {
+    return static_cast<std::size_t>(std::lower_bound(entries_.begin(), entries_.end(), key, less) - entries_.begin());
+  };
+  if (case_sensitive_) return search([](const Entry& e, std::string_view k) { return std::string_view(e.Key) < k; });
+  return search([](const Entry& e, std::string_view k) { return CompareTextAscii(e.Key, k) < 0; });
 }
 
 int TObjList::IndexOfKey(std::string_view key) const {
@@ -61,7 +63,7 @@ TDbObj* TObjList::Find(std::string_view key) const {
     return entries_[i].Obj.get();
   if (pending_.empty()) return nullptr;
   const auto it = pending_keys_.find(PendingKey(key));
-  return it == pending_keys_.end() ? nullptr : it->second;
+  return it == pending_keys_.end() ? nullptr : pending_[it->second].Obj.get();
 }
 
 int TObjList::IndexOfObject(const TDbObj* obj) const {
@@ -80,7 +82,7 @@ std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> o
     entries_.push_back(Entry{std::move(key), std::move(obj)});
     return nullptr;
   }
-  pending_keys_.emplace(PendingKey(key), obj.get());
+  pending_keys_.emplace(PendingKey(key), pending_.size());
   pending_.push_back(Entry{std::move(key), std::move(obj)});
   return nullptr;
 }
@@ -91,12 +93,20 @@ std::string TObjList::PendingKey(std::string_view key) const {
 
 void TObjList::MergePending() const {
   if (pending_.empty()) return;
-  const auto less = [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; };
-  std::sort(pending_.begin(), pending_.end(), less);  // keys are unique: no order to keep
+  // The pending keys as pending_keys_ holds them compare as plain bytes in the
+  // list's collation (folded where the list folds): sorting on those spares
+  // folding both keys again at every comparison of the sort.
+  std::vector<std::pair<std::string_view, std::size_t>> order;
+  order.reserve(pending_keys_.size());
+  for (const auto& [key, index] : pending_keys_) order.emplace_back(key, index);
+  std::sort(order.begin(), order.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });  // keys are unique
   const std::size_t sorted = entries_.size();
-  entries_.insert(entries_.end(), std::make_move_iterator(pending_.begin()), std::make_move_iterator(pending_.end()));
+  entries_.reserve(sorted + order.size());
+  for (const auto& [key, index] : order) entries_.push_back(std::move(pending_[index]));
   pending_.clear();
   pending_keys_.clear();
+  const auto less = [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; };
   std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(sorted), entries_.end(), less);
 }
 

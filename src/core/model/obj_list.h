@@ -122,7 +122,8 @@ class TObjList {
   // each add stays linear.
   mutable std::vector<Entry> entries_;  // sorted by Key under the collation
   mutable std::vector<Entry> pending_;  // keys unique, none in entries_
-  mutable std::unordered_map<std::string, TDbObj*> pending_keys_;
+  // PendingKey of each pending entry -> its position in pending_.
+  mutable std::unordered_map<std::string, std::size_t> pending_keys_;
   bool case_sensitive_ = true;
 };
 

@@ -1,6 +1,8 @@
 #include "core/model/structural_links.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,13 +24,17 @@ namespace {
 using enum TDatabaseType;
 
 // The tables of a model by the keys the table list files them under
-// (TDbObj::ObjKeyDef), hashed once for the whole step.
+// (TDbObj::ObjKeyDef), hashed once for the whole step as the list compares
+// them (letter case folded or not). The keys are the list's own: no table is
+// added or removed while the links are made.
 class TTableIndex {
  public:
   explicit TTableIndex(const TCustomObjs& model)
-      : db_(model.DatabaseType()), prefix_(model.db_prefix()), fold_(!model.Tbl.CaseSensitive()) {
+      : db_(model.DatabaseType()),
+        prefix_(model.db_prefix()),
+        by_key_(0, TKeyHash{!model.Tbl.CaseSensitive()}, TKeyEqual{!model.Tbl.CaseSensitive()}) {
     by_key_.reserve(model.Tbl.Entries().size());
-    for (const TObjList::Entry& e : model.Tbl.Entries()) by_key_.emplace(Folded(e.Key), e.Obj.get());
+    for (const TObjList::Entry& e : model.Tbl.Entries()) by_key_.emplace(e.Key, e.Obj.get());
   }
 
   // The table a key or an index names: schema-qualified where the dialect
@@ -52,16 +58,25 @@ class TTableIndex {
   }
 
  private:
-  std::string Folded(std::string_view key) const { return fold_ ? AsciiUpper(key) : std::string(key); }
+  struct TKeyHash {
+    bool fold;
+    std::size_t operator()(std::string_view key) const {
+      return fold ? AsciiFoldedHash(key) : std::hash<std::string_view>{}(key);
+    }
+  };
+  struct TKeyEqual {
+    bool fold;
+    bool operator()(std::string_view a, std::string_view b) const { return fold ? SameTextAscii(a, b) : a == b; }
+  };
+
   TDbObj* Lookup(std::string_view key) const {
-    auto it = by_key_.find(Folded(key));
+    auto it = by_key_.find(key);
     return it != by_key_.end() ? it->second : nullptr;
   }
 
   TDatabaseType db_;
   std::string prefix_;
-  bool fold_;
-  std::unordered_map<std::string, TDbObj*> by_key_;
+  std::unordered_map<std::string_view, TDbObj*, TKeyHash, TKeyEqual> by_key_;
 };
 
 // A table and a column list as one text, to find the keys on those columns.
@@ -69,7 +84,10 @@ std::string ColumnsKey(const TDbObj& table, const TKeyColumns& columns, bool fol
   std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&table));
   for (const TKeyColumn& c : columns) {
     key += '\x1f';
-    key += fold ? AsciiUpper(c.Name) : c.Name;
+    const std::size_t at = key.size();
+    key += c.Name;
+    if (fold)
+      for (std::size_t i = at; i < key.size(); ++i) key[i] = AsciiUpper(key[i]);
   }
   return key;
 }

@@ -168,6 +168,8 @@ class TMSSQLParser : public TCustomSQLParser {
   // The name as the model stores it: upper-cased (ASCII letters) unless the
   // model keeps the case of names.
   std::string FoldName(std::string_view aName) const;
+  // FoldName on the name where it stands, keeping its buffer.
+  void FoldNameInPlace(std::string& aName) const;
 
   // ---- Statements
   // One statement; aObj is the routine, trigger or view whose body is read

@@ -56,12 +56,20 @@ bool TMSSQLParser::IsNameStart(char16_t c) const {
 
 void TMSSQLParser::ReadIdent() {
   Ident.clear();
-  std::u16string name;
-  while (!AtEnd() && IsNameChar(ch)) {
-    name.push_back(ch);
-    NextCh();
-  }
-  AppendUtf16(Ident, name);
+  if (AtEnd() || !IsNameChar(ch)) return;
+  // The name stands whole in the text from `ch` on: converted in one piece.
+  const std::u16string_view text = Text();
+  const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
+  std::size_t n = 1;
+  while (at + n < text.size() && IsNameChar(text[at + n])) ++n;
+  AppendUtf16(Ident, text.substr(at, n));
+  // No line break and no end-of-file mark is a name character: the position
+  // moves to the name's last character at once, and past it as ever.
+  const int inside = static_cast<int>(n - 1);
+  ix += inside;
+  ChPos += inside;
+  ch = text[at + n - 1];
+  NextCh();
 }
 
 // ---- Symbols
@@ -205,7 +213,7 @@ void TMSSQLParser::ScanWord() {
   Sy = FindResWord();
   if (Sy == kSyIdent) {
     ident_bare_ = true;
-    if (!CaseSensitiveNames()) Ident = AsciiUpper(Ident);
+    FoldNameInPlace(Ident);
   }
 }
 
@@ -352,6 +360,10 @@ std::string TMSSQLParser::FoldName(std::string_view aName) const {
   return CaseSensitiveNames() ? std::string(aName) : AsciiUpper(aName);
 }
 
+void TMSSQLParser::FoldNameInPlace(std::string& aName) const {
+  if (!CaseSensitiveNames()) AsciiUpperInPlace(aName);
+}
+
 void TMSSQLParser::ReadObjectName(TDbObject aKind, bool aDefaultOwner) {
   IdentRplName.clear();
   IdentDb_Name.clear();
@@ -410,7 +422,7 @@ void TMSSQLParser::ReadObjectName(TDbObject aKind, bool aDefaultOwner) {
   if (IdentUsrName.empty() && aDefaultOwner) IdentUsrName = traits_.DefaultOwner;
   if (Objs != nullptr && !CaseSensitiveNames()) {
     for (std::string* part : {&IdentRplName, &IdentDb_Name, &IdentUsrName, &IdentObjName, &IdentFldName})
-      *part = AsciiUpper(*part);
+      AsciiUpperInPlace(*part);
   }
 }
 
@@ -438,9 +450,9 @@ void TMSSQLParser::ReadThreePartName(std::string& aDatabase, std::string& aOwner
     aOwner = std::move(aName);
     aName = Sy == kSyDot ? std::string() : read_part();
   }
-  aDatabase = FoldName(aDatabase);
-  aOwner = FoldName(aOwner);
-  aName = FoldName(aName);
+  FoldNameInPlace(aDatabase);
+  FoldNameInPlace(aOwner);
+  FoldNameInPlace(aName);
 }
 
 void TMSSQLParser::ReadColumnName(std::string& aName, bool& aBracketed) {
@@ -454,7 +466,7 @@ void TMSSQLParser::ReadColumnName(std::string& aName, bool& aBracketed) {
     if (Sy != kSyDot) break;
     NextSymbol();
   }
-  aName = FoldName(aName);
+  FoldNameInPlace(aName);
 }
 
 void TMSSQLParser::ReadFieldName(TFldData& aColumn) {

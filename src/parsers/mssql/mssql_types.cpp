@@ -136,7 +136,7 @@ void TMSSQLParser::ParseBindRule() {
       Check(kSyString);
     }
     std::vector<std::string> parts = SplitDottedName(Trim(text));
-    for (std::string& part : parts) part = FoldName(part);
+    for (std::string& part : parts) FoldNameInPlace(part);
     return parts;
   };
   const std::vector<std::string> rule_parts = read_argument();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/model/db_object.h"
 #include "core/model/exception.h"
 #include "core/model/model_builder.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -110,6 +112,82 @@ TEST(ObjsLists, ObjectsFiledOutOfOrderAreFoundAtOnceAndVisitedInOrder) {
     EXPECT_EQ(several[1]->ObjName(), "C");
     EXPECT_EQ(Keys(list), (std::vector<std::string>{"0", "A", "AA", "B", "D", "E", "F"}));
   }
+}
+
+// Keys filed out of order wait unsorted, then are sorted into the list: on
+// their upper-case fold in a case-insensitive list ("_" after the letters),
+// on their bytes in a case-sensitive one, where keys equal but for case are
+// two keys. A fold to the wrong case, or none, shows in the order or in a
+// lookup, before the order is asked for and after.
+TEST(ObjsLists, KeysFiledOutOfOrderSortAndAreFoundByTheListsCollation) {
+  struct Case {
+    bool CaseSensitive;
+    std::vector<std::string> Filed;  // the first ones in order, the rest wait
+    std::vector<std::string> Order;
+  };
+  const Case cases[] = {
+      {false, {"a", "b", "A_", "Az", "C", "_"}, {"a", "Az", "A_", "b", "C", "_"}},
+      {true, {"a", "b", "A_", "Az", "C", "B", "az"}, {"A_", "Az", "B", "C", "a", "az", "b"}},
+  };
+  const auto swapped_case = [](std::string key) {
+    for (char& c : key) c = c >= 'a' && c <= 'z' ? AsciiUpper(c) : AsciiLower(c);
+    return key;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.CaseSensitive ? "case-sensitive" : "case-insensitive");
+    TModelBuilder m;
+    TObjList list;
+    list.SetCaseSensitive(c.CaseSensitive);
+    std::map<std::string, TDbObj*> filed;
+    for (const std::string& key : c.Filed) {
+      auto obj = std::make_unique<TExcData>(&m.Objs());
+      obj->SetObjName(key);
+      TDbObj* added = nullptr;
+      ASSERT_EQ(list.Add(key, std::move(obj), &added), nullptr) << key;
+      filed[key] = added;
+    }
+    const auto expect_lookups = [&] {
+      for (const auto& [key, obj] : filed) {
+        EXPECT_EQ(list.Find(key), obj) << key;
+        const std::string other = swapped_case(key);
+        TDbObj* const by_other = c.CaseSensitive ? (filed.contains(other) ? filed.at(other) : nullptr) : obj;
+        EXPECT_EQ(list.Find(other), by_other) << other;
+      }
+    };
+    expect_lookups();  // some still waiting
+    EXPECT_EQ(Keys(list), c.Order);
+    expect_lookups();  // all sorted
+    for (std::size_t i = 0; i < c.Order.size(); ++i) EXPECT_EQ(list.IndexOfKey(c.Order[i]), static_cast<int>(i));
+  }
+}
+
+// A list switched from folding to exact keys while objects wait: they are
+// placed under the folded order first, then all sorted on their bytes, and
+// from then on a key found only by its fold is another key.
+TEST(ObjsLists, ListSwitchedToExactKeysSortsAgainAndStopsFolding) {
+  TModelBuilder m;
+  TObjList list;
+  list.SetCaseSensitive(false);
+  const auto add = [&](const std::string& key) {
+    auto obj = std::make_unique<TExcData>(&m.Objs());
+    obj->SetObjName(key);
+    TDbObj* added = nullptr;
+    EXPECT_EQ(list.Add(key, std::move(obj), &added), nullptr) << key;
+    return added;
+  };
+  add("m");
+  TDbObj* const upper = add("Q_");
+  add("b");
+  add("Qa");
+  EXPECT_EQ(list.Find("q_"), upper);
+  list.SetCaseSensitive(true);
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"Q_", "Qa", "b", "m"}));
+  EXPECT_EQ(list.Find("Q_"), upper);
+  EXPECT_EQ(list.Find("q_"), nullptr);
+  TDbObj* const lower = add("q_");  // now a key of its own, sorted after the upper case
+  EXPECT_NE(lower, nullptr);
+  EXPECT_EQ(list.Find("q_"), lower);
+  EXPECT_EQ(Keys(list), (std::vector<std::string>{"Q_", "Qa", "b", "m", "q_"}));
 }
 
 TEST(ObjsLists, MSSQLLookupIgnoresCaseFirebirdDoesNot) {
