@@ -455,11 +455,13 @@ void TQLNQuery::Run(bool want_rows) {
     return;
   }
   TResultSet rs;
+  rs.RowsOnDemand = want_rows;
   database_->Execute(sql, values, rs);
   rows_affected_ = rs.RowsAffected;
   if (!want_rows) return;
   for (auto& c : rs.Columns) fields_.Add(c.Name, c.Kind, c.Type);
   rows_ = std::move(rs.Rows);
+  stored_ = std::move(rs.Stored);
   row_ = 0;
   active_ = true;
   LoadRow();
@@ -477,7 +479,14 @@ void TQLNQuery::FetchRow() {
 }
 
 void TQLNQuery::LoadRow() {
-  if (row_ >= rows_.size()) return;
+  if (row_ >= StoredRowCount()) return;
+  if (stored_) {
+    // Made into values now, and into the one buffer every row reuses.
+    stored_->Load(row_, cursor_row_);
+    for (int i = 0; i < fields_.Count() && static_cast<std::size_t>(i) < cursor_row_.size(); ++i)
+      fields_[i].Value = std::move(cursor_row_[static_cast<std::size_t>(i)]);
+    return;
+  }
   auto& row = rows_[row_];
   for (int i = 0; i < fields_.Count() && static_cast<std::size_t>(i) < row.size(); ++i)
     fields_[i].Value = row[static_cast<std::size_t>(i)];
@@ -494,6 +503,7 @@ void TQLNQuery::ExecSQL() {
 void TQLNQuery::Close() {
   active_ = false;
   rows_.clear();
+  stored_.reset();
   row_ = 0;
   // The cursor goes first: its fields' values may still be read by no one.
   cursor_.reset();
@@ -516,7 +526,7 @@ void TQLNQuery::First() {
 void TQLNQuery::Last() {
   if (cursor_)
     throw EDatabaseError(std::string(ClassName()) + ": a forward-only query cannot go to its last row");
-  row_ = rows_.empty() ? 0 : rows_.size() - 1;
+  row_ = StoredRowCount() == 0 ? 0 : StoredRowCount() - 1;
   LoadRow();
 }
 
@@ -525,7 +535,7 @@ void TQLNQuery::Next() {
     FetchRow();
     return;
   }
-  if (row_ < rows_.size()) ++row_;
+  if (row_ < StoredRowCount()) ++row_;
   LoadRow();
 }
 

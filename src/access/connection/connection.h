@@ -190,12 +190,12 @@ class TQLNQuery : public TObject {
   void SetUniDirectional(bool value) { uni_directional_ = value; }
 
   bool Active() const { return active_; }
-  bool Eof() const { return !active_ || (cursor_ ? cursor_at_end_ : row_ >= rows_.size()); }
+  bool Eof() const { return !active_ || (cursor_ ? cursor_at_end_ : row_ >= StoredRowCount()); }
   TFields& Fields() { return fields_; }
   TField& FieldByName(std::string_view aName) { return fields_.FieldByName(aName); }
   std::int64_t RowsAffected() const { return rows_affected_; }
   // The rows of the result; for a forward-only query the rows read so far.
-  int RecordCount() const { return cursor_ ? rows_read_ : static_cast<int>(rows_.size()); }
+  int RecordCount() const { return cursor_ ? rows_read_ : static_cast<int>(StoredRowCount()); }
 
   // On a forward-only query First is allowed only before the first Next, and
   // Last never: both raise EDatabaseError.
@@ -213,6 +213,7 @@ class TQLNQuery : public TObject {
  private:
   void ScanParams();
   void LoadRow();
+  std::size_t StoredRowCount() const { return stored_ ? stored_->Count() : rows_.size(); }
   void FetchRow();                    // the cursor's next row into the fields
   friend class TQLNCustomConnection;  // forgets connection_ when the connection goes
 
@@ -225,6 +226,7 @@ class TQLNQuery : public TObject {
   TParams params_;
   TFields fields_;
   std::vector<std::vector<TQLNValue>> rows_;
+  std::shared_ptr<const TResultRows> stored_;  // the rows when the session kept them (rows_ is empty then)
   std::size_t row_ = 0;
   bool uni_directional_ = false;
   std::unique_ptr<TRowCursor> cursor_;  // owned: the open forward-only read

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -194,6 +195,17 @@ class TParams {
   std::vector<TParam> params_;
 };
 
+// The rows of a whole result as the client library holds them, each made into
+// values only when read: a large result then costs its text, not a value
+// object for every cell of it.
+class TResultRows {
+ public:
+  virtual ~TResultRows() = default;
+  virtual std::size_t Count() const = 0;
+  // The values of row aIndex (below Count) into aRow, resized to the columns.
+  virtual void Load(std::size_t aIndex, std::vector<TQLNValue>& aRow) const = 0;
+};
+
 // Rows fetched by a bridge: column descriptions and all rows of the result.
 struct TResultSet {
   struct Column {
@@ -205,6 +217,11 @@ struct TResultSet {
   std::vector<std::vector<TQLNValue>> Rows;
   bool HasRows = false;  // the statement returned a result set (possibly empty)
   std::int64_t RowsAffected = -1;
+  // Set by a caller that reads the rows through Stored or Rows alike: a
+  // session may then leave Rows empty and hand the client's own rows in
+  // Stored. Without it every session fills Rows.
+  bool RowsOnDemand = false;
+  std::shared_ptr<const TResultRows> Stored;
 };
 
 // The rows of an open statement handed over one at a time, for reads that must

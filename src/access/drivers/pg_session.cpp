@@ -146,6 +146,23 @@ void TakeRow(PGresult* res, int r, std::vector<TQLNValue>& row) {
                                : ValueOf(Pq().PQftype(res, c), Pq().PQgetvalue(res, r, c), Pq().PQgetlength(res, r, c));
 }
 
+// A result's rows kept as libpq gave them (the PGresult is owned), made into
+// values row by row as the query reads them.
+class PgResultRows final : public TResultRows {
+ public:
+  explicit PgResultRows(PGresult* res) : res_(res) {}
+  ~PgResultRows() override { Pq().PQclear(res_); }
+  PgResultRows(const PgResultRows&) = delete;
+  PgResultRows& operator=(const PgResultRows&) = delete;
+  std::size_t Count() const override { return static_cast<std::size_t>(Pq().PQntuples(res_)); }
+  void Load(std::size_t aIndex, std::vector<TQLNValue>& aRow) const override {
+    TakeRow(res_, static_cast<int>(aIndex), aRow);
+  }
+
+ private:
+  PGresult* res_;
+};
+
 // Rows a forward-only read asks the server for at a time: few enough that a
 // batch of wide rows stays small, enough that the round trips do not count.
 constexpr int kFetchBatch = 1000;
@@ -349,9 +366,16 @@ void PgSession::Execute(const std::string& sql, const std::vector<TQLNValue>& pa
     result.HasRows = true;
     DescribeColumns(res, result.Columns);
     int rows = Pq().PQntuples(res);
+    result.RowsAffected = rows;
+    if (result.RowsOnDemand) {
+      // The rows stay libpq's text: a value object per cell of a large
+      // catalogue result would cost many times its size.
+      result.Stored = std::make_shared<PgResultRows>(res);
+      impl_->NoteTransactionState();
+      return;
+    }
     result.Rows.resize(static_cast<std::size_t>(rows));
     for (int r = 0; r < rows; ++r) TakeRow(res, r, result.Rows[static_cast<std::size_t>(r)]);
-    result.RowsAffected = rows;
   } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
     const char* n = Pq().PQcmdTuples(res);
     result.RowsAffected = (n && *n) ? std::atoll(n) : 0;

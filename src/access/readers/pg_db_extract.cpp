@@ -154,6 +154,13 @@ void TPGDBExtract::CopyServerInfo() {
              "where s.name = 'server_version_num'"});
   server_version_ = Query().Eof() ? 0 : static_cast<int>(Query().FieldByName("version").AsInteger());
   CloseQuery();
+  // The catalogue queries read every object of a kind at once: their plans
+  // cost enough for the server (11 on) to compile them first, which takes
+  // longer than running them.
+  if (server_version_ >= 110000) {
+    OpenQuery({"select pg_catalog.set_config('jit', 'off', false)"});
+    CloseQuery();
+  }
 }
 
 void TPGDBExtract::ReadCatalogue() {

@@ -165,6 +165,44 @@ TEST_P(ForwardOnlyTest, RefusedStatementRaises) {
   EXPECT_EQ(same->RowsAffected(), 2);
 }
 
+// A read that is not forward-only holds its whole result, whether as values
+// or as the client's own rows made into values when reached: every row is
+// there to move to in any order, a null stays null, and the rows outlive the
+// statements run after them and the session itself.
+TEST_P(ForwardOnlyTest, WholeReadMovesToAnyRow) {
+  FillTable("a");
+  if (db_ == dbInterBase) conn_->Commit();
+  auto q = conn_->CreateQuery();
+  q->SetSQLText("select id, case when mod(id, 2) = 0 then txt end as txt from a order by id");
+  q->Open();
+  ASSERT_EQ(q->RecordCount(), kRows);
+  auto row_is = [&](int id) {
+    EXPECT_EQ(q->Fields()[0].AsInteger(), id);
+    if (id % 2 == 0)
+      EXPECT_EQ(q->FieldByName("txt").AsString(), "row " + std::to_string(id));
+    else
+      EXPECT_TRUE(q->FieldByName("txt").IsNull()) << id;
+  };
+  q->Last();
+  row_is(kRows);
+  q->First();
+  row_is(1);
+  q->Next();
+  row_is(2);
+  Run("create table b (id integer)");
+  if (db_ == dbInterBase) conn_->Commit();
+  q->Next();
+  row_is(3);
+  conn_->SetConnected(false);
+  int seen = 3;
+  for (q->Next(); !q->Eof(); q->Next()) row_is(++seen);
+  EXPECT_EQ(seen, kRows);
+  q->Next();  // at the end it stays there
+  EXPECT_TRUE(q->Eof());
+  q->Close();
+  EXPECT_TRUE(q->Eof());
+}
+
 // Each session's one table of column types, over the types a table holds.
 struct TypeCase {
   TDatabaseType Db;
