@@ -33,12 +33,13 @@
 // shard prints the summary of its own cases; the last shard of a dialect to
 // end prints the dialect's whole summary as well. Inside a shard the cases run
 // in parallel (QLN_CORPUS_JOBS workers shared out among the shards, default
-// QLN_JOBS, else the machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
-// a release build of the same commit: the cases run on its program, and every
-// QLN_CORPUS_SANITIZER_SAMPLE-th one (default 5) on this build's, all but
-// its runs that repeat what its other runs did (TRun::Repeat, which the
-// release build takes); without it, only that sample runs. QLN_CORPUS_ONLY=text
-// runs the cases whose name holds the text; QLN_CORPUS_KEEP=1 keeps the work folders.
+// two for each of QLN_JOBS, else of the machine's cores), every step a child
+// process. QLN_CORPUS_RELEASE_BUILD names a release build of the same commit:
+// the cases run on its program, and every QLN_CORPUS_SANITIZER_SAMPLE-th one
+// (default 5) on this build's, but for its runs that repeat what its other
+// runs did (TRun::Repeat), which the release build takes; without it, only
+// that sample runs. QLN_CORPUS_ONLY=text runs the cases whose name holds the
+// text; QLN_CORPUS_KEEP=1 keeps the work folders.
 #include <unistd.h>
 
 #include <algorithm>
@@ -880,10 +881,14 @@ std::vector<TCase> ModelLevelCases(const std::string& dialect, const std::vector
   return cases;
 }
 
+// The workers of a dialect's shards together: QLN_CORPUS_JOBS, else two for
+// each core of the run (QLN_JOBS, else the machine's). A case's steps are child
+// processes that spend most of their time waiting on a server's answer or on
+// their own start and end: one worker keeps less than half a core busy.
 int Workers() {
-  for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
-    if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
-  return std::max(1u, std::thread::hardware_concurrency());
+  if (const int n = std::atoi(testing_live::Env("QLN_CORPUS_JOBS").c_str()); n > 0) return n;
+  const int cores = std::atoi(testing_live::Env("QLN_JOBS").c_str());
+  return 2 * (cores > 0 ? cores : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 // The verdicts of a set of cases as the summary line counts them.
