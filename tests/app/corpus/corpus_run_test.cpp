@@ -600,11 +600,11 @@ class TCaseRun {
     // Each side's dump, taken once before any route changes the target: the
     // master's is what every route must reach, the target's what a refused
     // run must leave, and both are the own route's scripts.
-    for (TSide* side : {&master_, &target_}) {
-      side->Dump = rig_.Dump(c_, side == &master_ ? rig_.Master(c_) : rig_.Target(c_), side->Error);
-      side->Schema = rig_.Comparable(side == &master_ ? rig_.Master(c_) : rig_.Target(c_), side->Dump);
+    for (const auto& [side, database] : {std::pair{&master_, rig_.Master(c_)}, std::pair{&target_, rig_.Target(c_)}}) {
+      side->Dump = rig_.Dump(c_, database, side->Error);
+      side->Schema = rig_.Comparable(database, side->Dump);
     }
-    if (const std::string& error = !master_.Error.empty() ? master_.Error : c_.ExpectsRefusal ? target_.Error : "";
+    if (const std::string error = !master_.Error.empty() ? master_.Error : c_.ExpectsRefusal ? target_.Error : "";
         !error.empty()) {
       NotRunnable(error);
       return;
