@@ -73,7 +73,10 @@ inline std::string BuildDatabaseWithIsql(const std::string& aScriptFile, const s
         << body.str() << "\n";
   }
   std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(runnable));
-  CloseInServer(aDatabase);
+  // A new database has no linger: the server closes it at isql's detach
+  // unless the script set one (gfix is an attachment of its own, about as
+  // long as the build of a small schema).
+  if (AsciiUpper(body.str()).find("LINGER") != std::string::npos) CloseInServer(aDatabase);
   std::filesystem::remove(runnable);
   return error;
 }

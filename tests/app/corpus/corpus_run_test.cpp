@@ -33,11 +33,13 @@
 // shard prints the summary of its own cases; the last shard of a dialect to
 // end prints the dialect's whole summary as well. Inside a shard the cases run
 // in parallel (QLN_CORPUS_JOBS workers shared out among the shards, default
-// QLN_JOBS, else the machine's cores), every step a child process. QLN_CORPUS_RELEASE_BUILD names
-// a release build of the same commit: the cases run on its program, and every
-// QLN_CORPUS_SANITIZER_SAMPLE-th one (default 5) on this build's; without it,
-// only that sample runs. QLN_CORPUS_ONLY=text
-// runs the cases whose name holds the text; QLN_CORPUS_KEEP=1 keeps the work folders.
+// two for each of QLN_JOBS, else of the machine's cores), every step a child
+// process. QLN_CORPUS_RELEASE_BUILD names a release build of the same commit:
+// the cases run on its program, and every QLN_CORPUS_SANITIZER_SAMPLE-th one
+// (default 5) on this build's, but for its runs that repeat what its other
+// runs did (TRun::Repeat), which the release build takes; without it, only
+// that sample runs. QLN_CORPUS_ONLY=text runs the cases whose name holds the
+// text; QLN_CORPUS_KEEP=1 keeps the work folders.
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <QFile>
@@ -97,6 +100,12 @@ struct TCase {
   int Index = 0;
   fs::path Work;
   std::string Program = QLN_PROGRAM, ApplyProgram = QLN_APPLY_PROGRAM;  // the build the case runs on
+  // The build of the runs that repeat what the case's other runs already put
+  // through the program (the sides swapped, a side with itself, a second look
+  // after the update): the release build for a case of the sanitizer sample
+  // where there is one, so that the sample's time goes to the runs that read
+  // or write something new.
+  std::string RepeatProgram = QLN_PROGRAM;
   std::map<std::string, TRouteResult> Routes;
 };
 
@@ -187,7 +196,9 @@ TChild Shell(const std::string& command) {
 
 // The program as a user starts it from a terminal in the case's folder, with
 // the settings and alias file of that folder.
-TChild Quillon(const TCase& c, const std::vector<std::string>& args) {
+enum class TRun { New, Repeat };
+
+TChild Quillon(const TCase& c, const std::vector<std::string>& args, TRun run = TRun::New) {
   static const std::string suppressions = [] {
     const fs::path file = fs::path(testing_live::FirebirdDir()) / ("corpus-lsan-" + std::to_string(::getpid()));
     std::ofstream(file) << __lsan_default_suppressions();
@@ -200,7 +211,7 @@ TChild Quillon(const TCase& c, const std::vector<std::string>& args) {
                         " ASAN_OPTIONS=" + ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0"
                                                                      : asan + ":intercept_tls_get_addr=0") +
                         " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " timeout -k 10 600 " +
-                        ShellQuoted(c.Program);
+                        ShellQuoted(run == TRun::Repeat ? c.RepeatProgram : c.Program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
   TChild child;
   child.Ok = test::RunCommand(command, child.Output);
@@ -380,15 +391,15 @@ class TPostgreSQLRig : public TDialectRig {
 
   std::string Build(TCase& c, const std::string& side) override {
     const std::string db = Name(c, side);
-    if (std::string error = Admin("drop database if exists " + db + " with (force)"); !error.empty()) return error;
-    if (std::string error = Admin("create database " + db); !error.empty()) return error;
+    if (std::string error = Admin({"drop database if exists " + db + " with (force)", "create database " + db});
+        !error.empty())
+      return error;
     // As a pg_dump script is restored: what the server refuses is left out
     // (an extension that is there already), the rest is built.
     Shell(Client() + " -d " + db + " -f " + ShellQuoted((c.Dir / (side + ".sql")).string()));
     if (side == "target")
-      for (const char* copy : {"replay", "scripts"})
-        if (std::string error = Admin("create database " + Name(c, copy) + " template " + db); !error.empty())
-          return error;
+      return Admin({"create database " + Name(c, "replay") + " template " + db,
+                    "create database " + Name(c, "scripts") + " template " + db});
     return {};
   }
   std::string FreshTarget(TCase& c, const std::string& copy) override { return Name(c, copy); }
@@ -414,7 +425,10 @@ class TPostgreSQLRig : public TDialectRig {
     return "host=" + host_ + " port=" + port_ + " user=" + user_ + " dbname=" + database;
   }
   void Drop(TCase& c) override {
-    for (const char* db : {"master", "target", "replay", "scripts"}) Admin("drop database if exists " + Name(c, db) + " with (force)");
+    std::vector<std::string> drops;
+    for (const char* db : {"master", "target", "replay", "scripts"})
+      drops.push_back("drop database if exists " + Name(c, db) + " with (force)");
+    Admin(drops, TOnError::GoOn);
   }
   std::string Master(TCase& c) override { return Name(c, "master"); }
   std::string Target(TCase& c) override { return Name(c, "target"); }
@@ -435,14 +449,22 @@ class TPostgreSQLRig : public TDialectRig {
         for (auto it = std::sregex_iterator(text.begin(), text.end(), owner); it != std::sregex_iterator(); ++it)
           roles.insert(AsciiLower((*it)[1].str()));
       }
+    std::vector<std::string> creates;
     for (const std::string& role : roles)
-      if (role != "public" && role != user_) Admin("create role " + role);
+      if (role != "public" && role != user_) creates.push_back("create role " + role);
+    // A role another shard made first is there already: the rest are made all the same.
+    if (!creates.empty()) Admin(creates, TOnError::GoOn);
   }
 
  private:
   std::string Client() const { return "psql -X -q -h " + host_ + " -p " + port_ + " -U " + user_; }
-  std::string Admin(const std::string& sql) const {
-    const TChild run = Shell(Client() + " -v ON_ERROR_STOP=1 -d postgres -c " + ShellQuoted(sql));
+  enum class TOnError { Stop, GoOn };
+  // Statements run by one client, each in a transaction of its own (CREATE
+  // and DROP DATABASE cannot run inside one); "" or the first complaint.
+  std::string Admin(const std::vector<std::string>& statements, TOnError on_error = TOnError::Stop) const {
+    std::string command = Client() + (on_error == TOnError::Stop ? " -v ON_ERROR_STOP=1" : "") + " -d postgres";
+    for (const std::string& sql : statements) command += " -c " + ShellQuoted(sql);
+    const TChild run = Shell(command);
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   static std::string Name(const TCase& c, const std::string& side) {
@@ -575,10 +597,15 @@ class TCaseRun {
         return;
       }
     }
-    std::string error;
-    master_schema_ = rig_.Extract(c_, rig_.Master(c_), error);
-    if (c_.ExpectsRefusal) target_schema_ = rig_.Extract(c_, rig_.Target(c_), error);
-    if (!error.empty()) {
+    // Each side's dump, taken once before any route changes the target: the
+    // master's is what every route must reach, the target's what a refused
+    // run must leave, and both are the own route's scripts.
+    for (const auto& [side, database] : {std::pair{&master_, rig_.Master(c_)}, std::pair{&target_, rig_.Target(c_)}}) {
+      side->Dump = rig_.Dump(c_, database, side->Error);
+      side->Schema = rig_.Comparable(database, side->Dump);
+    }
+    if (const std::string error = !master_.Error.empty() ? master_.Error : c_.ExpectsRefusal ? target_.Error : "";
+        !error.empty()) {
       NotRunnable(error);
       return;
     }
@@ -605,7 +632,7 @@ class TCaseRun {
   std::string Converged(const std::string& database) {
     std::string error;
     const std::string schema = rig_.Extract(c_, database, error);
-    return error.empty() ? FirstDifference(master_schema_, schema) : error;
+    return error.empty() ? FirstDifference(master_.Schema, schema) : error;
   }
 
   void Databases() {
@@ -613,7 +640,7 @@ class TCaseRun {
     if (!update.Ok) return Set("databases", TVerdict::Fail, "the update failed: " + FirstErrorLine(update.Output));
     if (const std::string diff = Converged(rig_.Target(c_)); !diff.empty())
       return Set("databases", TVerdict::Fail, diff);
-    const TChild again = Quillon(c_, {"-mdb:M", "-tdb:T", "-r:again.sql"});
+    const TChild again = Quillon(c_, {"-mdb:M", "-tdb:T", "-r:again.sql"}, TRun::Repeat);
     if (!Has(again.Output, kNoDifferences))
       return Set("databases", TVerdict::Fail,
                  "a second run still finds work: " +
@@ -651,8 +678,8 @@ class TCaseRun {
     const std::string after = rig_.Extract(c_, rig_.Target(c_), error);
     if (update.Ok)
       Set("databases", TVerdict::Fail, "the run was not refused");
-    else if (after != target_schema_)
-      Set("databases", TVerdict::Fail, "the refused run changed the target: " + FirstDifference(target_schema_, after));
+    else if (after != target_.Schema)
+      Set("databases", TVerdict::Fail, "the refused run changed the target: " + FirstDifference(target_.Schema, after));
     else if (!Has(update.Output, "Error") && !Has(update.Output, "Warning"))
       Set("databases", TVerdict::Fail, "refused without a message");
     else
@@ -668,7 +695,7 @@ class TCaseRun {
 
   // The master with itself, as database and as script: nothing to do.
   void Self() {
-    const TChild run = Quillon(c_, {"-mdb:M", "-tdb:M", "-r:self.sql"});
+    const TChild run = Quillon(c_, {"-mdb:M", "-tdb:M", "-r:self.sql"}, TRun::Repeat);
     if (!Has(run.Output, kNoDifferences))
       return Set("self", TVerdict::Fail,
                  "the master database with itself: " +
@@ -680,7 +707,7 @@ class TCaseRun {
   void SelfScripts() {
     for (const char* side : {"master", "target"}) {
       const std::string script = (c_.Dir / (std::string(side) + ".sql")).string();
-      if (const std::string work = NothingToDo({script, script, "self.sql"}, "self.sql"); !work.empty())
+      if (const std::string work = NothingToDo({script, script, "self.sql"}, "self.sql", TRun::Repeat); !work.empty())
         return Set("self", TVerdict::Fail, "the " + std::string(side) + " script with itself: " + work);
     }
     Set("self", TVerdict::Pass);
@@ -689,23 +716,20 @@ class TCaseRun {
   // Each side's script against the database built from it, and against the
   // server's dump of that database, either way round: one schema, nothing to do.
   void Own() {
-    for (const auto& [side, alias] : {std::pair{"master", "M"}, std::pair{"target", "T"}}) {
+    for (const auto& [side, alias, taken] :
+         {std::tuple{"master", "M", &master_}, std::tuple{"target", "T", &target_}}) {
       const std::string script = (c_.Dir / (std::string(side) + ".sql")).string();
-      std::string error;
+      if (!taken->Error.empty()) return Set("own", TVerdict::Fail, taken->Error);
       const fs::path dump = c_.Work / (std::string(side) + "-dump.sql");
-      {
-        const std::string text = rig_.Dump(c_, side == std::string("master") ? rig_.Master(c_) : rig_.Target(c_), error);
-        if (!error.empty()) return Set("own", TVerdict::Fail, error);
-        std::ofstream(dump, std::ios::binary) << text;
-      }
-      const std::pair<std::string, std::vector<std::string>> runs[] = {
-          {"its database as master", {"-mdb:" + std::string(alias), "-t:" + script, "-r:own.sql"}},
-          {"its database as target", {"-m:" + script, "-tdb:" + std::string(alias), "-r:own.sql"}},
-          {"its dump as master", {dump.string(), script, "own.sql"}},
-          {"its dump as target", {script, dump.string(), "own.sql"}},
+      std::ofstream(dump, std::ios::binary) << taken->Dump;
+      const std::tuple<std::string, std::vector<std::string>, TRun> runs[] = {
+          {"its database as master", {"-mdb:" + std::string(alias), "-t:" + script, "-r:own.sql"}, TRun::New},
+          {"its database as target", {"-m:" + script, "-tdb:" + std::string(alias), "-r:own.sql"}, TRun::Repeat},
+          {"its dump as master", {dump.string(), script, "own.sql"}, TRun::New},
+          {"its dump as target", {script, dump.string(), "own.sql"}, TRun::Repeat},
       };
-      for (const auto& [what, args] : runs)
-        if (const std::string work = NothingToDo(args, "own.sql"); !work.empty())
+      for (const auto& [what, args, run] : runs)
+        if (const std::string work = NothingToDo(args, "own.sql", run); !work.empty())
           return Set("own", TVerdict::Fail, "the " + std::string(side) + " script against " + what + ": " + work);
     }
     Set("own", TVerdict::Pass);
@@ -728,15 +752,20 @@ class TCaseRun {
 
   // "" when the program, run with these arguments, finds nothing to do; else
   // the first statement it would run, or what went wrong.
-  std::string NothingToDo(const std::vector<std::string>& args, const std::string& result) {
-    const TChild run = Quillon(c_, args);
+  std::string NothingToDo(const std::vector<std::string>& args, const std::string& result, TRun how = TRun::New) {
+    const TChild run = Quillon(c_, args, how);
     if (Has(run.Output, kNoDifferences)) return {};
     return run.Ok ? FirstStatement(c_.Work / result) : FirstErrorLine(run.Output);
   }
 
+  // A side's database as its client dumped it before any route ran.
+  struct TSide {
+    std::string Dump, Error, Schema;  // Schema: the dump as two are compared
+  };
+
   TCase& c_;
   TDialectRig& rig_;
-  std::string master_schema_, target_schema_;
+  TSide master_, target_;
 };
 
 // ---- The cases of the corpus
@@ -852,10 +881,14 @@ std::vector<TCase> ModelLevelCases(const std::string& dialect, const std::vector
   return cases;
 }
 
+// The workers of a dialect's shards together: QLN_CORPUS_JOBS, else two for
+// each core of the run (QLN_JOBS, else the machine's). A case's steps are child
+// processes that spend most of their time waiting on a server's answer or on
+// their own start and end: one worker keeps less than half a core busy.
 int Workers() {
-  for (const char* var : {"QLN_CORPUS_JOBS", "QLN_JOBS"})
-    if (const int n = std::atoi(testing_live::Env(var).c_str()); n > 0) return n;
-  return std::max(1u, std::thread::hardware_concurrency());
+  if (const int n = std::atoi(testing_live::Env("QLN_CORPUS_JOBS").c_str()); n > 0) return n;
+  const int cores = std::atoi(testing_live::Env("QLN_JOBS").c_str());
+  return 2 * (cores > 0 ? cores : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
 }
 
 // The verdicts of a set of cases as the summary line counts them.
@@ -945,17 +978,20 @@ class CorpusRun : public ::testing::TestWithParam<int> {
     fs::remove_all(work_);
     // With a release build of the same commit beside this one, the corpus runs
     // on it in full and a sample of it runs on this (sanitizer) build: every
-    // QLN_CORPUS_SANITIZER_SAMPLE-th case (default 5).
+    // QLN_CORPUS_SANITIZER_SAMPLE-th case (default 5), its repeated runs
+    // (TRun::Repeat) on the release build.
     const std::string release = testing_live::Env("QLN_CORPUS_RELEASE_BUILD");
+    const std::string release_program = release.empty() ? "" : (fs::path(release) / "src" / "quillon").string();
     int index = 0, runnable = 0;
     for (TCase& c : cases) {
       c.Index = ++index;
+      if (!release.empty()) c.RepeatProgram = release_program;
       if (c.NotRunnable.empty() && !testing_live::InCorpusSample(runnable++)) {
         if (release.empty()) {
           c.NotRunnable = "not in the sample (no release build to run the whole corpus on)";
           sampled_ = true;
         } else {
-          c.Program = (fs::path(release) / "src" / "quillon").string();
+          c.Program = release_program;
           c.ApplyProgram = (fs::path(release) / "tests" / "qln_apply_update_script").string();
         }
       }
