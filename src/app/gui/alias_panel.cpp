@@ -40,6 +40,9 @@ TAliasPanel::TAliasPanel(TQuillonShell& shell, QWidget* parent)
   VTSrv->setObjectName("VTSrv");
   VTSrv->setModel(model_);
   VTSrv->setHeaderHidden(true);
+  // The panel is narrow by design: a smaller step per folder level leaves an
+  // alias's name its room beside the check box and the icon.
+  VTSrv->setIndentation(8);
   VTSrv->setEditTriggers(QAbstractItemView::NoEditTriggers);
   VTSrv->setExpandsOnDoubleClick(false);
   VTSrv->setContextMenuPolicy(Qt::CustomContextMenu);
