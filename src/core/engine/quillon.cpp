@@ -316,39 +316,60 @@ void MakePair(TDbObj& a, TDbObj& b) {
   b.SetRefObj(&a);
 }
 
+// Pairs an object with its counterpart, and for tables and views each column
+// with the counterpart's column of the same name.
+void PairWithColumns(TModelList l, TDbObj& obj, TDbObj& counterpart) {
+  MakePair(obj, counterpart);
+  if (l == TModelList::mlTbl || l == TModelList::mlViw)
+    obj.ForEachField([&counterpart](TDbObj& field) {
+      if (TDbObj* other_field = counterpart.FindField(field.ObjName())) MakePair(field, *other_field);
+    });
+}
+
 // Pairs the objects of one kind list with those of equal keys in `other`,
 // hashed as `other` compares its keys: exactly, or with letter case folded
-// (hashed folded, without folded copies of the keys).
+// (hashed folded, without folded copies of the keys). An object meets the
+// first of `other`'s objects under its key.
 template <typename Hash, typename Equal>
-void PairList(TModelList l, const TObjList& mine, const TObjList& other) {
+void PairListHashed(TModelList l, const TObjList& mine, const TObjList& other) {
   std::unordered_map<std::string_view, TDbObj*, Hash, Equal> by_key;
   by_key.reserve(other.Entries().size());
   for (const TObjList::Entry& e : other.Entries()) by_key.emplace(e.Key, e.Obj.get());
   for (const TObjList::Entry& e : mine.Entries()) {
     const auto found = by_key.find(std::string_view(e.Key));
-    if (found == by_key.end()) continue;
-    TDbObj* obj = e.Obj.get();
-    TDbObj* counterpart = found->second;
-    MakePair(*obj, *counterpart);
-    if (l == TModelList::mlTbl || l == TModelList::mlViw)
-      obj->ForEachField([counterpart](TDbObj& field) {
-        if (TDbObj* other_field = counterpart->FindField(field.ObjName())) MakePair(field, *other_field);
-      });
+    if (found != by_key.end()) PairWithColumns(l, *e.Obj, *found->second);
+  }
+}
+
+// The same pairing for two lists sorted under one collation: one walk along
+// both, in order. On large models this touches each list once, front to back,
+// where a hash of the other side's keys is a cache miss per object.
+void PairListSorted(TModelList l, const TObjList& mine, const TObjList& other) {
+  const std::vector<TObjList::Entry>& theirs = other.Entries();
+  std::size_t j = 0;
+  for (const TObjList::Entry& e : mine.Entries()) {
+    // j stays on the first of `other`'s entries not below this key.
+    while (j < theirs.size() && other.CompareKeys(theirs[j].Key, e.Key) < 0) ++j;
+    if (j == theirs.size()) break;
+    if (other.CompareKeys(theirs[j].Key, e.Key) == 0) PairWithColumns(l, *e.Obj, *theirs[j].Obj);
   }
 }
 
 // Pairing goes by the keys the lists hold, complete since the models were read
-// (TCustomObjs::CompleteKeys): no key is computed again here. The other side's
-// keys of a list are hashed once, so pairing is linear in the number of
-// objects, whatever the keys are (an unnamed key's is its definition).
+// (TCustomObjs::CompleteKeys): no key is computed again here. Pairing is
+// linear in the number of objects, whatever the keys are (an unnamed key's is
+// its definition).
 void PairModels(TCustomObjs& from, TCustomObjs& to) {
   for (TModelList l : kPairLists) {
+    const TObjList& mine = *from.List(l);
     const TObjList& other = *to.List(l);
     if (other.Empty()) continue;
-    if (other.CaseSensitive())
-      PairList<std::hash<std::string_view>, std::equal_to<std::string_view>>(l, *from.List(l), other);
+    if (mine.CaseSensitive() == other.CaseSensitive())
+      PairListSorted(l, mine, other);
+    else if (other.CaseSensitive())
+      PairListHashed<std::hash<std::string_view>, std::equal_to<std::string_view>>(l, mine, other);
     else
-      PairList<TAsciiFoldedHash, TAsciiFoldedEqual>(l, *from.List(l), other);
+      PairListHashed<TAsciiFoldedHash, TAsciiFoldedEqual>(l, mine, other);
   }
 }
 

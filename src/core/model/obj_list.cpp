@@ -76,12 +76,15 @@ int TObjList::IndexOfObject(const TDbObj* obj) const {
 std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added) {
   if (added != nullptr) *added = nullptr;
   if (obj == nullptr) return obj;
-  if (Find(key) != nullptr) return obj;
-  if (added != nullptr) *added = obj.get();
+  // A key after every key of the list (objects read in key order) cannot be
+  // in it: no search.
   if (pending_.empty() && (entries_.empty() || CompareKeys(entries_.back().Key, key) < 0)) {
+    if (added != nullptr) *added = obj.get();
     entries_.push_back(Entry{std::move(key), std::move(obj)});
     return nullptr;
   }
+  if (Find(key) != nullptr) return obj;
+  if (added != nullptr) *added = obj.get();
   pending_keys_.emplace(PendingKey(key), pending_.size());
   pending_.push_back(Entry{std::move(key), std::move(obj)});
   return nullptr;

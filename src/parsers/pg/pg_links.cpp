@@ -70,8 +70,9 @@ void TPGSQLParser::Link_Depend() {
     // Keys read before the completions above carry their old definition.
     Objs->CompleteKeys();
   }
+  // The structure is linked there: what is left are the uses by name.
   TCustomSQLParser::Link_Depend();
-  LinkUsesByName();
+  LinkNamedUses();
 }
 
 std::vector<TDbObj*> TPGSQLParser::DefaultUses(std::string_view aDefault) const {
@@ -106,6 +107,11 @@ std::vector<TDbObj*> TPGSQLParser::DefaultUses(std::string_view aDefault) const 
 void TPGSQLParser::LinkUsesByName() {
   if (Objs == nullptr) return;
   LinkStructure(*Objs);
+  LinkNamedUses();
+}
+
+void TPGSQLParser::LinkNamedUses() {
+  if (Objs == nullptr) return;
   // A type uses its support functions, a conversion its function, an
   // operator the functions that implement and estimate it.
   for (TDbObj* obj : Objs->Dmn) {

@@ -395,6 +395,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // on their functions, defaults on what they call, and the model's
   // structure (an operator class on its operators).
   void LinkUsesByName();
+  // The same links by name, on a model whose structure is already linked.
+  void LinkNamedUses();
   // The sequences (nextval('s') and its kin) and the functions a default
   // value calls, through the search path.
   std::vector<TDbObj*> DefaultUses(std::string_view aDefault) const;

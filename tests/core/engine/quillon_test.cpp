@@ -283,6 +283,28 @@ TEST(QuillonTest, PairingStartsAfreshWithAnotherTarget) {
   EXPECT_EQ(rig.Engine.DBStructureTarget(), nullptr);
 }
 
+// Keys present on one side only, before, between and after the shared ones:
+// each object meets its counterpart and nothing else.
+TEST(QuillonTest, PairingMeetsEqualKeysAcrossGaps) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) {
+    for (const char* name : {"A", "C", "E", "G", "K"}) AddTable(m, name, {"ID"});
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    for (const char* name : {"B", "C", "D", "G", "H"}) AddTable(m, name, {"ID"});
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  for (const char* name : {"A", "C", "E", "G", "K"}) {
+    SCOPED_TRACE(name);
+    const TDbObj* m = rig.MasterModel().GetTable(name);
+    const TDbObj* t = rig.TargetModel().GetTable(name);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->RefObj(), t);
+    if (t != nullptr) EXPECT_EQ(m->FindField("ID")->RefObj(), t->FindField("ID"));
+  }
+  for (const char* name : {"B", "D", "H"}) EXPECT_EQ(rig.TargetModel().GetTable(name)->RefObj(), nullptr) << name;
+}
+
 // A table renamed since, paired by hand: the comparison alters it instead of
 // creating one table and dropping the other, also when run again.
 TEST(QuillonTest, TableLinksReplaceThePairingByName) {
