@@ -1,9 +1,12 @@
 #include "rtl/object_pool.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -23,6 +26,73 @@ constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 
 struct TFreeItem {
   TFreeItem* Next;
+};
+
+// A fresh block costs the kernel a page clear, and on virtual machines often
+// the host's work of backing the page: on a large model that was a tenth of
+// the run, growing faster than the model. Once a model has taken this many
+// blocks, a helper thread makes the next few blocks ready (allocated and
+// touched) while the reader goes on, so the clearing runs beside the read. A
+// small model never starts the thread and keeps no block in reserve.
+constexpr std::size_t kBlocksBeforeReserve = 48;  // 96 MB
+constexpr std::size_t kReserveBlocks = 4;
+
+void* NewHugeBlock() {
+  void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+  if (block == nullptr) return nullptr;
+#if defined(MADV_HUGEPAGE)
+  // Only advice: where huge pages are off, the block is ordinary pages.
+  madvise(block, kBlockSize, MADV_HUGEPAGE);
+#endif
+  return block;
+}
+
+// Blocks made ready ahead by a thread of its own.
+class TBlockReserve {
+ public:
+  // A ready block, or nil when none is ready yet; asks for the reserve to be
+  // filled up again.
+  void* Take() {
+    std::unique_lock lock(mutex_);
+    if (!started_) {
+      started_ = true;
+      // Detached: it only waits or prepares memory, and ends with the process.
+      std::thread([this] { Fill(); }).detach();
+    }
+    void* block = nullptr;
+    if (!ready_.empty()) {
+      block = ready_.back();
+      ready_.pop_back();
+    }
+    wanted_ = true;
+    lock.unlock();
+    wake_.notify_one();
+    return block;
+  }
+
+ private:
+  void Fill() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return wanted_; });
+      wanted_ = false;
+      while (ready_.size() < kReserveBlocks) {
+        lock.unlock();
+        void* block = NewHugeBlock();
+        if (block != nullptr)
+          for (std::size_t at = 0; at < kBlockSize; at += 4096) static_cast<volatile char*>(block)[at] = 0;
+        lock.lock();
+        if (block == nullptr) break;  // the reader will meet the shortage itself
+        ready_.push_back(block);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::vector<void*> ready_;
+  bool started_ = false;
+  bool wanted_ = false;
 };
 
 class TPool {
@@ -55,12 +125,9 @@ class TPool {
 
   // The rest of the current block is left unused: at most one object's worth.
   void NewBlock() {
-    void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+    void* block = ++blocks_ > kBlocksBeforeReserve ? reserve_.Take() : nullptr;
+    if (block == nullptr) block = NewHugeBlock();
     if (block == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    // Only advice: where huge pages are off, the block is ordinary pages.
-    madvise(block, kBlockSize, MADV_HUGEPAGE);
-#endif
     next_ = static_cast<char*>(block);
     end_ = next_ + kBlockSize;
   }
@@ -68,6 +135,8 @@ class TPool {
   std::mutex mutex_;
   char* next_ = nullptr;
   char* end_ = nullptr;
+  std::size_t blocks_ = 0;
+  TBlockReserve reserve_;
   std::array<TFreeItem*, kLargestPooled / kGrain + 1> free_{};
 };
 

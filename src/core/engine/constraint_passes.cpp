@@ -1,10 +1,13 @@
 // The compare passes of table constraints.
 #include "core/engine/constraint_passes.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
@@ -84,18 +87,39 @@ void CreateConstraints(TQuillon& Quillon, TConstraintTypeSet types) {
     for (TDbObj* obj : run->KeptKeys())
       if (const TCtrData* k = AsConstraint(obj)) kept.emplace(slot(*k), k);
   std::unordered_set<const TCtrData*> left_out;
+  // The groups walk only the constraints not created yet, found in one pass
+  // over the list instead of one per group: on a large model each pass over
+  // every constraint was a cache miss per constraint. Creating one constraint
+  // can drop another (to rebuild what uses it); then the positions are taken
+  // again, so every group still meets every constraint not created when its
+  // walk reaches it, in list order.
+  const TObjList& list = master->Ctr;
+  const std::vector<TObjList::Entry>& entries = list.Entries();
+  std::vector<std::size_t> open;
+  std::size_t open_from = 0;
+  std::uint64_t clears_seen = 0;
+  auto find_open = [&](std::size_t from) {
+    open.clear();
+    open_from = from;
+    clears_seen = TDbObj::CreatedClears();
+    for (std::size_t i = from; i < entries.size(); ++i)
+      if (!entries[i].Obj->ObjCreated()) open.push_back(i);
+  };
+  find_open(0);
   for (const TCreateGroup& group : kCreateGroups) {
     if (!co.Contains(group.Gate) || (group.MSSQLOnly && !target_mssql)) continue;
+    if (open_from != 0 || clears_seen != TDbObj::CreatedClears()) find_open(0);
     bool started = false;
-    for (TDbObj* obj : master->Ctr) {
-      TCtrData* c = AsConstraint(obj);
+    for (std::size_t k = 0; k < open.size(); ++k) {
+      const std::size_t at = open[k];
+      TCtrData* c = AsConstraint(entries[at].Obj.get());
       if (c == nullptr || c->CompExclude || c->ObjCreated()) continue;
       if (!group.Kinds.Contains(c->ctType()) || !types.Contains(c->ctType())) continue;
       // A kind the dialect writes nothing for is no item of the group.
       if (c->Def().empty()) continue;
-      if (auto k = kept.find(slot(*c)); k != kept.end() && c->RefObj() == nullptr) {
+      if (auto kk = kept.find(slot(*c)); kk != kept.end() && c->RefObj() == nullptr) {
         if (left_out.insert(c).second)
-          Quillon.Run()->Warn("Key not added beside the key the script could not drop (" + k->second->Def() +
+          Quillon.Run()->Warn("Key not added beside the key the script could not drop (" + kk->second->Def() +
                               "): " + c->Def());
         continue;
       }
@@ -105,6 +129,11 @@ void CreateConstraints(TQuillon& Quillon, TConstraintTypeSet types) {
         started = true;
       }
       c->CreateDependDef();
+      if (clears_seen != TDbObj::CreatedClears()) {
+        // The rest of this group's walk: every position after this one.
+        find_open(at + 1);
+        k = static_cast<std::size_t>(-1);
+      }
     }
     if (started && group.Closing) exec->AddComment(kCrLf);
   }

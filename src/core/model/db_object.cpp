@@ -1,6 +1,7 @@
 #include "core/model/db_object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 #include "core/keywords/quoting.h"
@@ -92,7 +93,16 @@ void TDbObj::SetRefObj(TDbObj* value) {
   if (ref_obj_ != nullptr) ref_obj_->referrers_.Add(this);
 }
 
+namespace {
+std::atomic<std::uint64_t> created_clears{0};
+}  // namespace
+
+std::uint64_t TDbObj::CreatedClears() {
+  return created_clears.load(std::memory_order_relaxed);
+}
+
 void TDbObj::SetObjCreated(bool value) {
+  if (!value) created_clears.fetch_add(1, std::memory_order_relaxed);
   obj_created_ = value;
   if (ref_obj_ != nullptr) ref_obj_->obj_created_ = value;
 }

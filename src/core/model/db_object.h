@@ -95,6 +95,10 @@ class TDbObj : public TObject {
   // it writes the counterpart's too, so the two sides of a pair agree.
   virtual bool ObjCreated() const { return obj_created_; }
   virtual void SetObjCreated(bool value);
+  // How often any object's ObjCreated has been cleared in this process: a pass
+  // that keeps the positions of the objects not yet created knows by it when
+  // an object it passed over may need creating again.
+  static std::uint64_t CreatedClears();
 
   // ---- Dependency links: who uses this object, and what it uses. Each end of
   // a link is an entry of its own, owned by the object whose list holds it.
