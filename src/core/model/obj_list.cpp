@@ -1,7 +1,11 @@
 #include "core/model/obj_list.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/model/db_object.h"
 #include "rtl/text.h"
@@ -94,19 +98,45 @@ std::string TObjList::PendingKey(std::string_view key) const {
   return case_sensitive_ ? std::string(key) : AsciiUpper(key);
 }
 
+namespace {
+
+// The first 16 bytes of a key in the list's collation (folded where the list
+// folds), as two numbers that compare as the bytes do; shorter keys are padded
+// with zeros, so a key sorts before its own extensions. Sorting on these
+// touches one small record per key instead of the key's text far away in
+// memory; only keys that share these bytes are compared in full.
+struct TSortKey {
+  std::uint64_t High = 0, Low = 0;
+  std::size_t Index = 0;
+};
+
+TSortKey SortKeyOf(std::string_view key, bool fold, std::size_t index) {
+  unsigned char bytes[16] = {};
+  const std::size_t n = std::min<std::size_t>(key.size(), 16);
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<unsigned char>(fold ? AsciiUpper(key[i]) : key[i]);
+  TSortKey k;
+  for (int i = 0; i < 8; ++i) k.High = (k.High << 8) | bytes[i];
+  for (int i = 8; i < 16; ++i) k.Low = (k.Low << 8) | bytes[i];
+  k.Index = index;
+  return k;
+}
+
+}  // namespace
+
 void TObjList::MergePending() const {
   if (pending_.empty()) return;
-  // The pending keys as pending_keys_ holds them compare as plain bytes in the
-  // list's collation (folded where the list folds): sorting on those spares
-  // folding both keys again at every comparison of the sort.
-  std::vector<std::pair<std::string_view, std::size_t>> order;
-  order.reserve(pending_keys_.size());
-  for (const auto& [key, index] : pending_keys_) order.emplace_back(key, index);
-  std::sort(order.begin(), order.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });  // keys are unique
+  std::vector<TSortKey> order;
+  order.reserve(pending_.size());
+  for (std::size_t i = 0; i < pending_.size(); ++i) order.push_back(SortKeyOf(pending_[i].Key, !case_sensitive_, i));
+  std::sort(order.begin(), order.end(), [this](const TSortKey& a, const TSortKey& b) {
+    if (a.High != b.High) return a.High < b.High;
+    if (a.Low != b.Low) return a.Low < b.Low;
+    return CompareKeys(pending_[a.Index].Key, pending_[b.Index].Key) < 0;  // keys are unique
+  });
   const std::size_t sorted = entries_.size();
   entries_.reserve(sorted + order.size());
-  for (const auto& [key, index] : order) entries_.push_back(std::move(pending_[index]));
+  for (const TSortKey& k : order) entries_.push_back(std::move(pending_[k.Index]));
   pending_.clear();
   pending_keys_.clear();
   const auto less = [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; };

@@ -128,6 +128,16 @@ TEST(ObjsLists, KeysFiledOutOfOrderSortAndAreFoundByTheListsCollation) {
   const Case cases[] = {
       {false, {"a", "b", "A_", "Az", "C", "_"}, {"a", "Az", "A_", "b", "C", "_"}},
       {true, {"a", "b", "A_", "Az", "C", "B", "az"}, {"A_", "Az", "B", "C", "a", "az", "b"}},
+      // Keys alike in their first 16 bytes, a key that begins another, and a
+      // byte above ASCII (after every ASCII byte).
+      {false,
+       {"z", "table_with_a_long_name_b", "TABLE_WITH_A_LONG_NAME_A", "table_with_a_long_name",
+        "Table_With_A_Long_Nam", "\xC3\xA9", "y"},
+       {"Table_With_A_Long_Nam", "table_with_a_long_name", "TABLE_WITH_A_LONG_NAME_A", "table_with_a_long_name_b",
+        "y", "z", "\xC3\xA9"}},
+      {true,
+       {"z", "abcdefghijklmnopq2", "abcdefghijklmnopq1", "abcdefghijklmnop", "ABCDEFGHIJKLMNOPQ", "\xC3\xA9"},
+       {"ABCDEFGHIJKLMNOPQ", "abcdefghijklmnop", "abcdefghijklmnopq1", "abcdefghijklmnopq2", "z", "\xC3\xA9"}},
   };
   const auto swapped_case = [](std::string key) {
     for (char& c : key) c = c >= 'a' && c <= 'z' ? AsciiUpper(c) : AsciiLower(c);
