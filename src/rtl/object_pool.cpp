@@ -47,8 +47,10 @@ void* NewHugeBlock() {
   return block;
 }
 
-// Blocks made ready ahead by a thread of its own.
-class TBlockReserve {
+// Blocks made ready ahead by a thread of its own. Aligned to a cache line of
+// its own: the thread's locking must not evict the pool's lock, which every
+// allocation takes.
+class alignas(64) TBlockReserve {
  public:
   // A ready block, or nil when none is ready yet; asks for the reserve to be
   // filled up again.

@@ -87,9 +87,11 @@ std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> o
     entries_.push_back(Entry{std::move(key), std::move(obj)});
     return nullptr;
   }
-  if (Find(key) != nullptr) return obj;
+  // Out of order: a key already filed, sorted or waiting, keeps its object.
+  if (const std::size_t i = LowerBound(key); i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0)
+    return obj;
+  if (!pending_keys_.try_emplace(PendingKey(key), pending_.size()).second) return obj;
   if (added != nullptr) *added = obj.get();
-  pending_keys_.emplace(PendingKey(key), pending_.size());
   pending_.push_back(Entry{std::move(key), std::move(obj)});
   return nullptr;
 }
