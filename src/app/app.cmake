@@ -30,18 +30,9 @@ add_executable(quillon-window "${CMAKE_CURRENT_LIST_DIR}/window_main.cpp")
 target_link_libraries(quillon-window PRIVATE qln_app_gui)
 install(TARGETS quillon quillon-window RUNTIME DESTINATION bin)
 
-# A compare makes and frees millions of small texts and lists; on schemas of
-# tens of thousands of tables glibc's allocator spends a growing share of the
-# run sorting and merging its free chunks, where jemalloc's size classes stay
-# flat. The sanitizer builds keep their own allocator, which checks every
-# access.
-if(NOT QLN_SANITIZE AND NOT QLN_FUZZ)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(QLN_JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
-  foreach(program quillon quillon-window)
-    target_link_libraries(${program} PRIVATE PkgConfig::QLN_JEMALLOC)
-  endforeach()
-endif()
+foreach(program quillon quillon-window)
+  qln_use_program_allocator(${program})
+endforeach()
 
 # The window's screenshot tour (scripts/screenshot; not installed).
 find_package(Qt6 REQUIRED COMPONENTS Test)
