@@ -2,9 +2,11 @@
 
 #include <array>
 #include <condition_variable>
+#include <memory>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -52,14 +54,32 @@ void* NewHugeBlock() {
 // allocation takes.
 class alignas(64) TBlockReserve {
  public:
+  TBlockReserve() = default;
+  TBlockReserve(const TBlockReserve&) = delete;
+  TBlockReserve& operator=(const TBlockReserve&) = delete;
+  // The program's pool is never destroyed; a pool of a test stops the thread.
+  ~TBlockReserve() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    if (thread_.joinable()) thread_.join();
+    for (void* block : ready_) std::free(block);
+  }
+
   // A ready block, or nil when none is ready yet; asks for the reserve to be
   // filled up again.
   void* Take() {
     std::unique_lock lock(mutex_);
     if (!started_) {
       started_ = true;
-      // Detached: it only waits or prepares memory, and ends with the process.
-      std::thread([this] { Fill(); }).detach();
+      // Where no thread can be made, the reader makes its blocks itself.
+      try {
+        thread_ = std::thread([this] { Fill(); });
+      } catch (const std::system_error&) {
+        return nullptr;
+      }
     }
     void* block = nullptr;
     if (!ready_.empty()) {
@@ -76,9 +96,10 @@ class alignas(64) TBlockReserve {
   void Fill() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [this] { return wanted_; });
+      wake_.wait(lock, [this] { return wanted_ || stop_; });
+      if (stop_) return;
       wanted_ = false;
-      while (ready_.size() < kReserveBlocks) {
+      while (ready_.size() < kReserveBlocks && !stop_) {
         lock.unlock();
         void* block = NewHugeBlock();
         if (block != nullptr)
@@ -93,12 +114,24 @@ class alignas(64) TBlockReserve {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::vector<void*> ready_;
+  std::thread thread_;
   bool started_ = false;
   bool wanted_ = false;
+  bool stop_ = false;
 };
+
+}  // namespace
 
 class TPool {
  public:
+  TPool() = default;
+  TPool(const TPool&) = delete;
+  TPool& operator=(const TPool&) = delete;
+  // Only a test's pool is destroyed: the program's lives as long as the process.
+  ~TPool() {
+    for (void* block : blocks_) std::free(block);
+  }
+
   void* Allocate(std::size_t size) {
     const std::size_t rounded = Rounded(size);
     std::lock_guard lock(mutex_);
@@ -122,14 +155,21 @@ class TPool {
     head = item;
   }
 
+  std::size_t Blocks() {
+    std::lock_guard lock(mutex_);
+    return blocks_.size();
+  }
+
  private:
   static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
 
   // The rest of the current block is left unused: at most one object's worth.
   void NewBlock() {
-    void* block = ++blocks_ > kBlocksBeforeReserve ? reserve_.Take() : nullptr;
+    blocks_.reserve(blocks_.size() + 1);  // before the block, so that it cannot be lost
+    void* block = blocks_.size() >= kBlocksBeforeReserve ? reserve_.Take() : nullptr;
     if (block == nullptr) block = NewHugeBlock();
     if (block == nullptr) throw std::bad_alloc();
+    blocks_.push_back(block);
     next_ = static_cast<char*>(block);
     end_ = next_ + kBlockSize;
   }
@@ -137,10 +177,12 @@ class TPool {
   std::mutex mutex_;
   char* next_ = nullptr;
   char* end_ = nullptr;
-  std::size_t blocks_ = 0;
+  std::vector<void*> blocks_;  // owned, for a test's pool to free
   TBlockReserve reserve_;
   std::array<TFreeItem*, kLargestPooled / kGrain + 1> free_{};
 };
+
+namespace {
 
 // Never destroyed: objects freed during the program's exit (statics holding
 // models) still find it.
@@ -165,6 +207,22 @@ constexpr bool kPooled = true;
 #else
 constexpr bool kPooled = true;
 #endif
+
+TSeparatePool::TSeparatePool() : pool_(std::make_unique<TPool>()) {}
+
+TSeparatePool::~TSeparatePool() = default;
+
+void* TSeparatePool::Allocate(std::size_t size) {
+  return pool_->Allocate(size);
+}
+
+void TSeparatePool::Release(void* memory, std::size_t size) noexcept {
+  pool_->Release(memory, size);
+}
+
+std::size_t TSeparatePool::Blocks() const {
+  return pool_->Blocks();
+}
 
 void* Allocate(std::size_t size) {
   if (!kPooled || size > kLargestPooled) return ::operator new(size);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace qln::object_pool {
 
@@ -18,5 +19,22 @@ namespace qln::object_pool {
 void* Allocate(std::size_t size);
 // Gives back what Allocate(size) returned, with the same size.
 void Release(void* memory, std::size_t size) noexcept;
+
+// A pool apart from the one above, for the pool's own tests: the sanitizer
+// builds, where Allocate and Release go to the general heap, still test it.
+// Objects up to 4,096 bytes; its memory goes with it.
+class TPool;
+class TSeparatePool {
+ public:
+  TSeparatePool();
+  ~TSeparatePool();
+  void* Allocate(std::size_t size);
+  void Release(void* memory, std::size_t size) noexcept;
+  // The 2 MB blocks taken so far.
+  std::size_t Blocks() const;
+
+ private:
+  std::unique_ptr<TPool> pool_;
+};
 
 }  // namespace qln::object_pool

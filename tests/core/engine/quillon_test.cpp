@@ -300,7 +300,9 @@ TEST(QuillonTest, PairingMeetsEqualKeysAcrossGaps) {
     const TDbObj* t = rig.TargetModel().GetTable(name);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->RefObj(), t);
-    if (t != nullptr) EXPECT_EQ(m->FindField("ID")->RefObj(), t->FindField("ID"));
+    if (t != nullptr) {
+      EXPECT_EQ(m->FindField("ID")->RefObj(), t->FindField("ID"));
+    }
   }
   for (const char* name : {"B", "D", "H"}) EXPECT_EQ(rig.TargetModel().GetTable(name)->RefObj(), nullptr) << name;
 }
