@@ -330,10 +330,9 @@ void PairWithColumns(TModelList l, TDbObj& obj, TDbObj& counterpart) {
 // hashed as `other` compares its keys: exactly, or with letter case folded
 // (hashed folded, without folded copies of the keys). An object meets the
 // first of `other`'s objects under its key.
-template <typename Hash, typename Equal>
 void PairListHashed(TModelList l, const TObjList& mine, const TObjList& other) {
-  std::unordered_map<std::string_view, TDbObj*, Hash, Equal> by_key;
-  by_key.reserve(other.Entries().size());
+  std::unordered_map<std::string_view, TDbObj*, TObjList::TKeyHash, TObjList::TKeyEqual> by_key(
+      other.Entries().size(), other.KeyHash(), other.KeyEqual());
   for (const TObjList::Entry& e : other.Entries()) by_key.emplace(e.Key, e.Obj.get());
   for (const TObjList::Entry& e : mine.Entries()) {
     const auto found = by_key.find(std::string_view(e.Key));
@@ -366,10 +365,8 @@ void PairModels(TCustomObjs& from, TCustomObjs& to) {
     if (other.Empty()) continue;
     if (mine.CaseSensitive() == other.CaseSensitive())
       PairListSorted(l, mine, other);
-    else if (other.CaseSensitive())
-      PairListHashed<std::hash<std::string_view>, std::equal_to<std::string_view>>(l, mine, other);
     else
-      PairListHashed<TAsciiFoldedHash, TAsciiFoldedEqual>(l, mine, other);
+      PairListHashed(l, mine, other);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,6 +32,14 @@ int TObjList::CompareKeys(std::string_view a, std::string_view b) const {
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
   }
   return CompareTextAscii(a, b);
+}
+
+std::size_t TObjList::TKeyHash::operator()(std::string_view key) const {
+  return Fold ? AsciiFoldedHash(key) : std::hash<std::string_view>{}(key);
+}
+
+bool TObjList::TKeyEqual::operator()(std::string_view a, std::string_view b) const {
+  return Fold ? SameTextAscii(a, b) : a == b;
 }
 
 TDbObj* TObjList::Objects(int index) const {

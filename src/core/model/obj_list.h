@@ -39,6 +39,18 @@ class TObjList {
   void SetCaseSensitive(bool value);
   // <0, 0, >0: the collation of this list.
   int CompareKeys(std::string_view a, std::string_view b) const;
+  // Hashing and equality of keys as this list compares them (letter case
+  // folded or not), for tables keyed by the list's keys.
+  struct TKeyHash {
+    bool Fold;
+    std::size_t operator()(std::string_view key) const;
+  };
+  struct TKeyEqual {
+    bool Fold;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  TKeyHash KeyHash() const { return {!case_sensitive_}; }
+  TKeyEqual KeyEqual() const { return {!case_sensitive_}; }
 
   int Count() const { return static_cast<int>(entries_.size() + pending_.size()); }
   bool Empty() const { return Count() == 0; }

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,7 +31,7 @@ class TTableIndex {
   explicit TTableIndex(const TCustomObjs& model)
       : db_(model.DatabaseType()),
         prefix_(model.db_prefix()),
-        by_key_(0, TKeyHash{!model.Tbl.CaseSensitive()}, TKeyEqual{!model.Tbl.CaseSensitive()}) {
+        by_key_(0, model.Tbl.KeyHash(), model.Tbl.KeyEqual()) {
     by_key_.reserve(model.Tbl.Entries().size());
     for (const TObjList::Entry& e : model.Tbl.Entries()) by_key_.emplace(e.Key, e.Obj.get());
   }
@@ -58,17 +57,6 @@ class TTableIndex {
   }
 
  private:
-  struct TKeyHash {
-    bool fold;
-    std::size_t operator()(std::string_view key) const {
-      return fold ? AsciiFoldedHash(key) : std::hash<std::string_view>{}(key);
-    }
-  };
-  struct TKeyEqual {
-    bool fold;
-    bool operator()(std::string_view a, std::string_view b) const { return fold ? SameTextAscii(a, b) : a == b; }
-  };
-
   TDbObj* Lookup(std::string_view key) const {
     auto it = by_key_.find(key);
     return it != by_key_.end() ? it->second : nullptr;
@@ -76,7 +64,7 @@ class TTableIndex {
 
   TDatabaseType db_;
   std::string prefix_;
-  std::unordered_map<std::string_view, TDbObj*, TKeyHash, TKeyEqual> by_key_;
+  std::unordered_map<std::string_view, TDbObj*, TObjList::TKeyHash, TObjList::TKeyEqual> by_key_;
 };
 
 // A table and a column list as one text, to find the keys on those columns.

@@ -585,13 +585,17 @@ TEST(TFldDataAssign, CopiesDefinitionAndKeepsOwnerAndLayout) {
 // clears what the destination had (but keeps its array bounds and enum
 // members, which Assign leaves alone).
 TEST(TFldDataAssign, RarePropertiesReadDefaultsAndCopyBothWays) {
+  const auto expect_defaults = [](const TFldData& f) {
+    EXPECT_EQ(f.CheckDef(), "");
+    EXPECT_EQ(f.CtrName(), "");
+    EXPECT_EQ(f.GeneratedAs(), "");
+    EXPECT_EQ(f.Logged(), -1);
+    EXPECT_EQ(f.Compact(), -1);
+    EXPECT_EQ(f.IdentitySeed(), 0);
+    EXPECT_TRUE(f.SourceColumns().empty());
+  };
   TFldData plain(nullptr);
-  EXPECT_EQ(plain.CheckDef(), "");
-  EXPECT_EQ(plain.GeneratedAs(), "");
-  EXPECT_EQ(plain.Logged(), -1);
-  EXPECT_EQ(plain.Compact(), -1);
-  EXPECT_EQ(plain.IdentitySeed(), 0);
-  EXPECT_TRUE(plain.SourceColumns().empty());
+  expect_defaults(plain);
 
   TFldData rich(nullptr);
   rich.SetCheckDef("(X > 0)");
@@ -623,13 +627,7 @@ TEST(TFldDataAssign, RarePropertiesReadDefaultsAndCopyBothWays) {
   // Back to plain: every copied property returns to its default; the
   // destination's own array bounds and enum members stay.
   rich.Assign(plain);
-  EXPECT_EQ(rich.CheckDef(), "");
-  EXPECT_EQ(rich.CtrName(), "");
-  EXPECT_EQ(rich.GeneratedAs(), "");
-  EXPECT_EQ(rich.Logged(), -1);
-  EXPECT_EQ(rich.Compact(), -1);
-  EXPECT_EQ(rich.IdentitySeed(), 0);
-  EXPECT_TRUE(rich.SourceColumns().empty());
+  expect_defaults(rich);
   EXPECT_EQ(rich.ArrayBounds(), (std::vector<TDbArrayBound>{{1, 3}}));
   EXPECT_EQ(rich.EnumValues(), (std::vector<std::string>{"'a'"}));
 
