@@ -322,22 +322,37 @@ std::string DecodeScriptFileBytes(std::string_view bytes) {
   return DecodeText(bytes.substr(found.BomLength), found.Encoding);
 }
 
+std::string DecodeOwnedScriptFileBytes(std::string bytes) {
+  if (DetectByteOrderMark(bytes, TextEncoding::Windows1252).BomLength == 0 && IsValidUtf8(bytes))
+    return std::move(bytes);
+  return DecodeScriptFileBytes(std::string_view(bytes));
+}
+
 std::optional<std::string> ReadFileBytes(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  std::string out;
-  char buf[64 * 1024];
+  // Read straight into a buffer of the file's size: a large script is neither
+  // copied through a small buffer nor moved by the string's growth. The size
+  // is only a hint (a pipe has none, a file may change while it is read).
+  struct stat info {};
+  std::size_t capacity = 64 * 1024;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    capacity = static_cast<std::size_t>(info.st_size) + 1;  // + 1: the end is seen without growing
+  std::string out(capacity, '\0');
+  std::size_t size = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (size == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + size, out.size() - size);
     if (n < 0) {
       if (errno == EINTR) continue;
       ::close(fd);  // a folder opens but cannot be read
       return std::nullopt;
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    size += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  out.resize(size);
   return out;
 }
 

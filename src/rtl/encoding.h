@@ -48,6 +48,9 @@ std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback);
 // by the mark; without one, well-formed UTF-8 as UTF-8 (the usual text file
 // on Linux), anything else as Windows-1252 ("ANSI").
 std::string DecodeScriptFileBytes(std::string_view bytes);
+// The same, keeping the bytes' own buffer where they are already the text
+// (unmarked UTF-8): a large script is not copied.
+std::string DecodeOwnedScriptFileBytes(std::string bytes);
 
 // Reads a whole file as bytes; nullopt when it cannot be opened or read (a folder).
 std::optional<std::string> ReadFileBytes(const std::string& path);

@@ -123,6 +123,8 @@ std::size_t AsciiFoldedHash(std::string_view s) {
 
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
+  // Sized once: a large script's lines are not moved as the list grows.
+  lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < text.size()) {
@@ -141,6 +143,9 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 std::string JoinLines(const std::vector<std::string>& lines, std::string_view sep) {
   std::string out;
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + sep.size();
+  out.reserve(size);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += sep;
     out += lines[i];

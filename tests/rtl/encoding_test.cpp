@@ -1,9 +1,12 @@
 #include "rtl/encoding.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -213,12 +216,21 @@ TEST(FirstCharacterNotHeldTest, OnlyWindows1252LacksCharacters) {
 
 // A script without a mark is UTF-8 when it reads as UTF-8 (what Linux editors
 // and the "Default" encoding write), else Windows-1252.
+// The form that takes the bytes' buffer decodes alike.
 TEST(DecodeScriptFileBytesTest, UnmarkedUtf8IsUtf8AndAnythingElseWindows1252) {
-  EXPECT_EQ(DecodeScriptFileBytes("\xE3\x83\x86\xD0\x98"), "\xE3\x83\x86\xD0\x98");
-  EXPECT_EQ(DecodeScriptFileBytes(Bytes({'a', 0xE4})), "a\xC3\xA4");
-  EXPECT_EQ(DecodeScriptFileBytes("\xEF\xBB\xBF\xC3\xA4"), "\xC3\xA4");
-  EXPECT_EQ(DecodeScriptFileBytes(Bytes({0xFF, 0xFE, 0xE4, 0x00})), "\xC3\xA4");
-  EXPECT_EQ(DecodeScriptFileBytes(""), "");
+  const struct {
+    std::string Bytes, Text;
+  } cases[] = {
+      {"\xE3\x83\x86\xD0\x98", "\xE3\x83\x86\xD0\x98"},
+      {Bytes({'a', 0xE4}), "a\xC3\xA4"},
+      {"\xEF\xBB\xBF\xC3\xA4", "\xC3\xA4"},
+      {Bytes({0xFF, 0xFE, 0xE4, 0x00}), "\xC3\xA4"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DecodeScriptFileBytes(c.Bytes), c.Text);
+    EXPECT_EQ(DecodeOwnedScriptFileBytes(c.Bytes), c.Text);
+  }
 }
 
 class FileBytesTest : public testing::Test {
@@ -248,6 +260,16 @@ TEST_F(FileBytesTest, WritesAndReadsBackExactBytes) {
   ASSERT_TRUE(WriteFileBytesAtomic(path, ""));
   EXPECT_EQ(ReadFileBytes(path), "");
   EXPECT_EQ(EntriesInDir(), 1u);  // no temporary left behind
+}
+
+// A pipe tells no size: read to its end all the same, past any first guess.
+TEST_F(FileBytesTest, ReadsAPipeWhoseSizeIsUnknown) {
+  const std::string path = (dir_ / "fifo.sql").string();
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  const std::string bytes(200 * 1024, 'x');
+  std::thread writer([&] { std::ofstream(path, std::ios::binary) << bytes; });
+  EXPECT_EQ(ReadFileBytes(path), bytes);
+  writer.join();
 }
 
 TEST_F(FileBytesTest, ReadFailsOnMissingFileAndFolder) {

@@ -144,6 +144,8 @@ void TCustomScriptExtract::ReadFile(const std::string& aFileName) {
     else
       parser_->ParseScript(Script, model);
   });
+  // Read: a large script's lines are not kept beside its model.
+  std::vector<std::string>().swap(Script);
 }
 
 bool TCustomScriptExtract::ExtractDatabase() {

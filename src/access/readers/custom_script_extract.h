@@ -54,7 +54,8 @@ class TCustomScriptExtract : public TCustomExtract {
   // The reader's parser; null without holder or while the dialect has none.
   TCustomParser* Parser() const { return parser_.get(); }
 
-  // Lines an OnLoadScript handler puts here for the file it is asked for.
+  // Lines an OnLoadScript handler puts here for the file it is asked for;
+  // emptied once the file is read.
   std::vector<std::string> Script;
   // Asked for each file before it is read. A handler that reports it loaded
   // and fills Script has those lines read in place of the file; one that

@@ -406,12 +406,12 @@ void TqlnDataMod::MSSQLScriptExtractLoadScript(TObject* Sender, const std::strin
     ReportToAsker(Sender, std::string(kFileNotFound) + FileName);
     return;
   }
-  const std::optional<std::string> bytes = ReadFileBytes(FileName);
+  std::optional<std::string> bytes = ReadFileBytes(FileName);
   if (!bytes) {
     ReportToAsker(Sender, std::string(kCannotRead) + FileName);
     return;
   }
-  aScript = SplitLines(DecodeScriptFileBytes(*bytes));
+  aScript = SplitLines(DecodeOwnedScriptFileBytes(std::move(*bytes)));
   for (std::string& line : aScript)
     if (const std::size_t nul = line.find('\0'); nul != std::string::npos) line.erase(nul);
   Loaded = true;

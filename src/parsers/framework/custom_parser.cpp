@@ -138,6 +138,9 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
 void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
   std::string joined;
+  std::size_t size = 0;
+  for (const std::string& line : aScript) size += line.size() + kCrLf.size();
+  joined.reserve(size);
   for (const std::string& line : aScript) {
     joined += line;
     joined += kCrLf;
