@@ -136,6 +136,11 @@ TqlnDataMod::TqlnDataMod(const TShellContext& context) : context_(context) {
 
 TqlnDataMod::~TqlnDataMod() = default;
 
+void TqlnDataMod::LeaveModelsToExit() {
+  for (TDBStructure* side : {&DBStructure1, &DBStructure2})
+    if (TCustomObjs* model = side->Objs()) model->AbandonObjects();
+}
+
 void TqlnDataMod::WireExtract(TCustomExtract& aReader) {
   aReader.OnProgressUpdate = [this](TObject* s, int v, int m) { QuillonProgressUpdate(s, v, m); };
   aReader.OnLogNextLine = [this](TObject* s, const std::string& t) { QuillonLogNextLine(s, t); };

@@ -87,6 +87,10 @@ class TqlnDataMod : public TObject {
   bool fUseProfile = false;
   const TProfileData* fProfileData = nullptr;
 
+  // The process ends next: both models are left to the system instead of
+  // being freed object by object (TCustomObjs::AbandonObjects).
+  void LeaveModelsToExit();
+
   // ---- The selectors; null for a dialect without one
   virtual TCustomExtract* GetScriptExtract(TDatabaseType aDatabaseType);
   virtual TCustomExtract* GetDBExtract(TDatabaseType aDatabaseType);

@@ -82,6 +82,7 @@ int QuillonMain(int argc, char** argv) {
       command_line.ShowUsage();
     status = command_line.ExitStatus();
     std::signal(SIGINT, SIG_DFL);
+    shell.DataMod->LeaveModelsToExit();
   } catch (const std::exception& e) {
     // Our own fault: said once, and nothing is left half-written (files are
     // replaced whole or not at all).

@@ -201,6 +201,7 @@ void TQuillon::PrepareSide(bool master) {
 }
 
 bool TQuillon::ExtractDatabases() {
+  extracted_.reset();
   AllowExtractTarget = true;
   AllowExtractMaster = true;
   AllowCompare = true;
@@ -287,8 +288,21 @@ bool TQuillon::ExtractDatabases() {
     InitObjCreated();
     NormalizeModels();
   }
+  extracted_ = CompletionNow();
   Fire(OnAfterExtract);
   return !msg_mngr_.IsErr();
+}
+
+TQuillon::TCompletion TQuillon::CompletionNow() {
+  TCompletion now;
+  now.Master = MasterObjs();
+  now.Target = TargetObjs();
+  now.MasterLists = now.Master != nullptr ? now.Master->ListsVersion() : 0;
+  now.TargetLists = now.Target != nullptr ? now.Target->ListsVersion() : 0;
+  now.Identities = TDbObj::IdentityChanges();
+  now.TableLinks = TableLinks;
+  now.FieldLinks = FieldLinks;
+  return now;
 }
 
 void TQuillon::CompleteModels() {
@@ -539,13 +553,16 @@ void TQuillon::CompareDatabases() {
     model->CurrentSchema.clear();
     model->CurrentSchemaPath.clear();
   }
-  CompleteModels();
+  // Once: a comparison run again completes and pairs the models again.
+  const bool as_extracted = extracted_.has_value() && *extracted_ == CompletionNow();
+  extracted_.reset();
+  if (!as_extracted) CompleteModels();
   {
     // Every text of both models is written for the target from here on, and
     // what the script does is recorded for the passes that follow.
     TCompareRun run(&master, &target, RenderSettings(), &WrnScript());
     ScopedValue<TCompareRun*> current(run_, &run);
-    PairObjects();
+    if (!as_extracted) PairObjects();
     master.SetSourceDefinition();
     target.SetSourceDefinition();
     InitObjCreated();

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -175,6 +176,7 @@ class TQuillon : public TCustomQuillon {
   // lack is passed over.
   struct TFieldLink {
     std::string MasterTable, MasterField, TargetTable, TargetField;
+    bool operator==(const TFieldLink&) const = default;
   };
   std::vector<TFieldLink> FieldLinks;
   // A master object exists in the target when it has a counterpart; every
@@ -232,7 +234,23 @@ class TQuillon : public TCustomQuillon {
   // line of the warning list of this extraction and of its comparisons.
   void ConversionWarning(std::string text);
 
+  // What makes the models' keys, links and pairs: the models, their lists'
+  // versions, the objects' names and counterparts, the user's links.
+  struct TCompletion {
+    const TCustomObjs* Master = nullptr;
+    const TCustomObjs* Target = nullptr;
+    std::uint64_t MasterLists = 0, TargetLists = 0, Identities = 0;
+    std::vector<std::pair<std::string, std::string>> TableLinks;
+    std::vector<TFieldLink> FieldLinks;
+    bool operator==(const TCompletion&) const = default;
+  };
+  TCompletion CompletionNow();
+
   TMsgManager msg_mngr_;
+  // As ExtractDatabases left the models completed and paired. The comparison
+  // that follows does that work again only when something changed since: on
+  // a large model it was a seventh of a command-line compare.
+  std::optional<TCompletion> extracted_;
   TCompareRun* run_ = nullptr;  // not owned: lives in CompareDatabases
   // The conversion's warnings: CompareDatabases starts its warning list with them.
   std::vector<std::string> conversion_warnings_;

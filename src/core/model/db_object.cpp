@@ -78,16 +78,27 @@ std::string TDbObj::StoredName(std::string_view value) const {
   return std::string(value);
 }
 
+namespace {
+std::atomic<std::uint64_t> identity_changes{0};
+}  // namespace
+
+std::uint64_t TDbObj::IdentityChanges() {
+  return identity_changes.load(std::memory_order_relaxed);
+}
+
 void TDbObj::SetObjName(std::string_view value) {
   obj_name_ = StoredName(value);
+  identity_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TDbObj::SetSchema(std::string_view value) {
   schema_ = StoredName(value);
+  identity_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 void TDbObj::SetRefObj(TDbObj* value) {
   if (ref_obj_ == value) return;
+  identity_changes.fetch_add(1, std::memory_order_relaxed);
   if (ref_obj_ != nullptr) ref_obj_->referrers_.Remove(this);
   ref_obj_ = value;
   if (ref_obj_ != nullptr) ref_obj_->referrers_.Add(this);

@@ -99,6 +99,10 @@ class TDbObj : public TObject {
   // that keeps the positions of the objects not yet created knows by it when
   // an object it passed over may need creating again.
   static std::uint64_t CreatedClears();
+  // How often any object's name, schema or counterpart has changed in this
+  // process: with the lists' versions (TCustomObjs::ListsVersion) it tells
+  // whether models keyed and paired earlier may key or pair otherwise now.
+  static std::uint64_t IdentityChanges();
 
   // ---- Dependency links: who uses this object, and what it uses. Each end of
   // a link is an entry of its own, owned by the object whose list holds it.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -12,6 +13,10 @@
 #include "rtl/text.h"
 
 namespace qln {
+
+namespace {
+constexpr std::size_t kNotPending = static_cast<std::size_t>(-1);
+}  // namespace
 
 TObjList::TObjList() = default;
 
@@ -22,6 +27,7 @@ TObjList::~TObjList() {
 void TObjList::SetCaseSensitive(bool value) {
   if (case_sensitive_ == value) return;
   MergePending();
+  ++version_;
   case_sensitive_ = value;
   Sort();
 }
@@ -75,8 +81,8 @@ TDbObj* TObjList::Find(std::string_view key) const {
   if (const std::size_t i = LowerBound(key); i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0)
     return entries_[i].Obj.get();
   if (pending_.empty()) return nullptr;
-  const auto it = pending_keys_.find(PendingKey(key));
-  return it == pending_keys_.end() ? nullptr : pending_[it->second].Obj.get();
+  const std::size_t at = FindPending(key, PendingTag(key));
+  return at == kNotPending ? nullptr : pending_[at].Obj.get();
 }
 
 int TObjList::IndexOfObject(const TDbObj* obj) const {
@@ -92,6 +98,7 @@ std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> o
   // A key after every key of the list (objects read in key order) cannot be
   // in it: no search.
   if (pending_.empty() && (entries_.empty() || CompareKeys(entries_.back().Key, key) < 0)) {
+    ++version_;
     if (added != nullptr) *added = obj.get();
     entries_.push_back(Entry{std::move(key), std::move(obj)});
     return nullptr;
@@ -99,57 +106,132 @@ std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> o
   // Out of order: a key already filed, sorted or waiting, keeps its object.
   if (const std::size_t i = LowerBound(key); i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0)
     return obj;
-  if (!pending_keys_.try_emplace(PendingKey(key), pending_.size()).second) return obj;
+  const std::uint32_t tag = PendingTag(key);
+  if (FindPending(key, tag) != kNotPending) return obj;
+  ++version_;
   if (added != nullptr) *added = obj.get();
   pending_.push_back(Entry{std::move(key), std::move(obj)});
+  IndexLastPending(tag);
   return nullptr;
 }
 
-std::string TObjList::PendingKey(std::string_view key) const {
-  return case_sensitive_ ? std::string(key) : AsciiUpper(key);
+std::uint32_t TObjList::PendingTag(std::string_view key) const {
+  // Mixed, so that the low bits that choose a slot depend on every bit of the
+  // hash.
+  return static_cast<std::uint32_t>((KeyHash()(key) * 0x9E3779B97F4A7C15ull) >> 32);
+}
+
+std::size_t TObjList::FindPending(std::string_view key, std::uint32_t tag) const {
+  if (pending_slots_.empty()) return kNotPending;
+  const std::size_t mask = pending_slots_.size() - 1;
+  for (std::size_t at = tag & mask;; at = (at + 1) & mask) {
+    const std::uint64_t slot = pending_slots_[at];
+    if (slot == 0) return kNotPending;
+    if (static_cast<std::uint32_t>(slot >> 32) != tag) continue;
+    const std::size_t index = static_cast<std::uint32_t>(slot) - 1;
+    if (KeyEqual()(pending_[index].Key, key)) return index;
+  }
+}
+
+void TObjList::IndexLastPending(std::uint32_t tag) {
+  // At most half full; growing files every pending key again by its tag.
+  if (pending_.size() * 2 > pending_slots_.size()) {
+    std::size_t size = pending_slots_.empty() ? 16 : pending_slots_.size() * 2;
+    while (pending_.size() * 2 > size) size *= 2;
+    std::vector<std::uint64_t> old = std::move(pending_slots_);
+    pending_slots_.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (const std::uint64_t slot : old) {
+      if (slot == 0) continue;
+      std::size_t at = (slot >> 32) & mask;
+      while (pending_slots_[at] != 0) at = (at + 1) & mask;
+      pending_slots_[at] = slot;
+    }
+  }
+  const std::size_t mask = pending_slots_.size() - 1;
+  std::size_t at = tag & mask;
+  while (pending_slots_[at] != 0) at = (at + 1) & mask;
+  pending_slots_[at] = (static_cast<std::uint64_t>(tag) << 32) | static_cast<std::uint32_t>(pending_.size());
 }
 
 namespace {
 
-// The first 16 bytes of a key in the list's collation (folded where the list
-// folds), as two numbers that compare as the bytes do; shorter keys are padded
-// with zeros, so a key sorts before its own extensions. Sorting on these
-// touches one small record per key instead of the key's text far away in
-// memory; only keys that share these bytes are compared in full.
+// 16 bytes of a key from `offset` on, in the list's collation (folded where the
+// list folds), as two numbers that compare as the bytes do; bytes past the
+// key's end count as zeros. Sorting on these touches one small record per key
+// instead of the key's text far away in memory.
 struct TSortKey {
   std::uint64_t High = 0, Low = 0;
   std::size_t Index = 0;
+  bool operator<(const TSortKey& other) const { return High != other.High ? High < other.High : Low < other.Low; }
+  bool SameBytes(const TSortKey& other) const { return High == other.High && Low == other.Low; }
 };
 
-TSortKey SortKeyOf(std::string_view key, bool fold, std::size_t index) {
-  unsigned char bytes[16] = {};
-  const std::size_t n = std::min<std::size_t>(key.size(), 16);
-  for (std::size_t i = 0; i < n; ++i)
-    bytes[i] = static_cast<unsigned char>(fold ? AsciiUpper(key[i]) : key[i]);
-  TSortKey k;
-  for (int i = 0; i < 8; ++i) k.High = (k.High << 8) | bytes[i];
-  for (int i = 8; i < 16; ++i) k.Low = (k.Low << 8) | bytes[i];
-  k.Index = index;
-  return k;
+constexpr std::size_t kSortChunk = 16;
+
+void LoadSortBytes(TSortKey& k, std::string_view key, std::size_t offset, bool fold) {
+  unsigned char bytes[kSortChunk] = {};
+  const std::size_t n = key.size() > offset ? std::min(key.size() - offset, kSortChunk) : 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = key[offset + i];
+    bytes[i] = static_cast<unsigned char>(fold ? AsciiUpper(c) : c);
+  }
+  k.High = k.Low = 0;
+  for (std::size_t i = 0; i < 8; ++i) k.High = (k.High << 8) | bytes[i];
+  for (std::size_t i = 8; i < 16; ++i) k.Low = (k.Low << 8) | bytes[i];
 }
 
 }  // namespace
 
 void TObjList::MergePending() const {
   if (pending_.empty()) return;
-  std::vector<TSortKey> order;
-  order.reserve(pending_.size());
-  for (std::size_t i = 0; i < pending_.size(); ++i) order.push_back(SortKeyOf(pending_[i].Key, !case_sensitive_, i));
-  std::sort(order.begin(), order.end(), [this](const TSortKey& a, const TSortKey& b) {
-    if (a.High != b.High) return a.High < b.High;
-    if (a.Low != b.Low) return a.Low < b.Low;
-    return CompareKeys(pending_[a.Index].Key, pending_[b.Index].Key) < 0;  // keys are unique
-  });
+  const bool fold = !case_sensitive_;
+  std::vector<TSortKey> order(pending_.size());
+  for (std::size_t i = 0; i < pending_.size(); ++i) {
+    order[i].Index = i;
+    LoadSortBytes(order[i], pending_[i].Key, 0, fold);
+  }
+  // Sorted by 16 bytes at a time: keys that share their first 16 bytes (many
+  // do: "ALTER TABLE ..." of unnamed constraints) are sorted again on their
+  // next 16, and so on. Each key's text is read once per round instead of at
+  // every comparison, which missed the cache throughout on a large model.
+  struct TRun {
+    std::size_t Begin, End, Offset;
+  };
+  std::vector<TRun> runs{{0, order.size(), 0}};
+  while (!runs.empty()) {
+    const TRun run = runs.back();
+    runs.pop_back();
+    const auto begin = order.begin() + static_cast<std::ptrdiff_t>(run.Begin);
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(run.End);
+    if (run.Offset > 0) {
+      bool longer = false;
+      for (auto it = begin; it != end; ++it) {
+        longer = longer || pending_[it->Index].Key.size() > run.Offset;
+        LoadSortBytes(*it, pending_[it->Index].Key, run.Offset, fold);
+      }
+      // Keys that end within the bytes compared so far differ only in length
+      // or in zero bytes: the full comparison orders them.
+      if (!longer) {
+        std::sort(begin, end, [this](const TSortKey& a, const TSortKey& b) {
+          return CompareKeys(pending_[a.Index].Key, pending_[b.Index].Key) < 0;
+        });
+        continue;
+      }
+    }
+    std::sort(begin, end);
+    for (std::size_t i = run.Begin; i < run.End;) {
+      std::size_t j = i + 1;
+      while (j < run.End && order[j].SameBytes(order[i])) ++j;
+      if (j - i > 1) runs.push_back({i, j, run.Offset + kSortChunk});
+      i = j;
+    }
+  }
   const std::size_t sorted = entries_.size();
   entries_.reserve(sorted + order.size());
   for (const TSortKey& k : order) entries_.push_back(std::move(pending_[k.Index]));
   pending_.clear();
-  pending_keys_.clear();
+  pending_slots_.clear();
   const auto less = [this](const Entry& a, const Entry& b) { return CompareKeys(a.Key, b.Key) < 0; };
   std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(sorted), entries_.end(), less);
 }
@@ -157,6 +239,7 @@ void TObjList::MergePending() const {
 std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
   int i = IndexOfObject(obj);
   if (i < 0) return nullptr;
+  ++version_;
   std::unique_ptr<TDbObj> out = std::move(entries_[static_cast<std::size_t>(i)].Obj);
   entries_.erase(entries_.begin() + i);
   return out;
@@ -171,6 +254,7 @@ std::vector<std::unique_ptr<TDbObj>> TObjList::Extract(const std::unordered_set<
     out.push_back(std::move(e.Obj));
     return true;
   });
+  if (!out.empty()) ++version_;
   return out;
 }
 
@@ -185,7 +269,9 @@ void TObjList::Rekey() {
   }
   // Keys that stayed as they were need no sort (the models are re-keyed for
   // every comparison).
-  if (changed) Sort();
+  if (!changed) return;
+  ++version_;
+  Sort();
 }
 
 void TObjList::Sort() {
@@ -196,6 +282,7 @@ void TObjList::Sort() {
 
 void TObjList::Clear() {
   MergePending();
+  if (!entries_.empty()) ++version_;
   // Objects are freed one by one from the back; each detaches its own links
   // from the objects still alive.
   while (!entries_.empty()) {
@@ -203,6 +290,19 @@ void TObjList::Clear() {
     entries_.pop_back();
     obj.reset();
   }
+}
+
+void TObjList::Abandon() {
+  // Never freed: the lists let go of stay where the objects are found.
+  static auto* abandoned = new std::vector<std::vector<Entry>>;
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  ++version_;
+  abandoned->push_back(std::move(entries_));
+  abandoned->push_back(std::move(pending_));
+  entries_.clear();
+  pending_.clear();
+  pending_slots_.clear();
 }
 
 }  // namespace qln

@@ -10,11 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -53,6 +53,9 @@ class TObjList {
   TKeyEqual KeyEqual() const { return {!case_sensitive_}; }
 
   int Count() const { return static_cast<int>(entries_.size() + pending_.size()); }
+  // Grows whenever an object comes, goes or changes its key, or the order
+  // changes.
+  std::uint64_t Version() const { return version_; }
   bool Empty() const { return Count() == 0; }
   // The object and key at a 0-based position; nil / empty outside the list.
   TDbObj* Objects(int index) const;
@@ -76,6 +79,11 @@ class TObjList {
   void Rekey();
   // Frees every object.
   void Clear();
+  // Lets go of every object without freeing it, for a process that ends next:
+  // the system takes its memory back whole, while freeing a large model object
+  // by object took a tenth of a command-line compare. The objects stay valid
+  // (and reachable, for a leak checker) until the process ends.
+  void Abandon();
 
   // Objects in list order: for (TDbObj* obj : list) ...
   class const_iterator {
@@ -120,9 +128,12 @@ class TObjList {
   // First position in entries_ whose key is not less than `key`.
   std::size_t LowerBound(std::string_view key) const;
   void Sort();
-  // The key as pending_keys_ holds it: folded to upper case in a
-  // case-insensitive list, so that equal keys under the collation are equal.
-  std::string PendingKey(std::string_view key) const;
+  // The position in pending_ of a key equal under the collation, or npos;
+  // `tag` is PendingTag(key).
+  std::size_t FindPending(std::string_view key, std::uint32_t tag) const;
+  // Files pending_'s last entry, whose key has `tag`, in pending_slots_.
+  void IndexLastPending(std::uint32_t tag);
+  std::uint32_t PendingTag(std::string_view key) const;
   // Sorts the objects added out of order into entries_.
   void MergePending() const;
 
@@ -134,9 +145,14 @@ class TObjList {
   // each add stays linear.
   mutable std::vector<Entry> entries_;  // sorted by Key under the collation
   mutable std::vector<Entry> pending_;  // keys unique, none in entries_
-  // PendingKey of each pending entry -> its position in pending_.
-  mutable std::unordered_map<std::string, std::size_t> pending_keys_;
+  // The pending keys by hash, open addressing: a slot is 0 when free, else
+  // the key's tag (32 bits of its hash under the collation) above its
+  // position in pending_ plus one. A lookup reads one small record per probe
+  // and a key's text only when the tags agree; a node per key with a folded
+  // copy of it made the lookups of a large model miss the cache several times.
+  mutable std::vector<std::uint64_t> pending_slots_;
   bool case_sensitive_ = true;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace qln

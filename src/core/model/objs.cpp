@@ -47,6 +47,16 @@ void TCustomObjs::Clear() {
   msg_mngr_.Clear();
 }
 
+std::uint64_t TCustomObjs::ListsVersion() const {
+  std::uint64_t sum = 0;  // each version only grows: an equal sum means no list changed
+  for (TModelList l : kAllLists) sum += List(l)->Version();
+  return sum;
+}
+
+void TCustomObjs::AbandonObjects() {
+  ForEachList([](TObjList& list) { list.Abandon(); });
+}
+
 TObjList* TCustomObjs::List(TModelList which) {
   return const_cast<TObjList*>(std::as_const(*this).List(which));
 }

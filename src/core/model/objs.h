@@ -37,6 +37,11 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // and SQL Anywhere, and resets TermString, ExtractFrom, CurrentSchema,
   // CurrentSchemaPath and DBDescription.
   virtual void Clear();
+  // Lets go of every object without freeing it (TObjList::Abandon): only for
+  // a process that ends next. The model is empty afterwards.
+  void AbandonObjects();
+  // Grows whenever any kind list changes (TObjList::Version).
+  std::uint64_t ListsVersion() const;
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
   virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,51 @@ TEST(QuillonTest, TableLinksReplaceThePairingByName) {
     for (const std::string& st : rig.Statements()) script += st + "\n";
     EXPECT_THAT(script, HasSubstr("NOTE")) << script;
     EXPECT_THAT(script, Not(HasSubstr("CREATE TABLE ORDERS2"))) << script;
+  }
+}
+
+// The comparison right after the reading reuses its keys, links and pairs;
+// whatever changed in between (a link by hand, a counterpart taken away, an
+// object renamed) is paired anew, as a comparison run again always is.
+TEST(QuillonTest, WhatChangedSinceTheReadingIsPairedAnew) {
+  const struct {
+    const char* Name;
+    std::function<void(TEngineRig&)> Between;
+    bool OrdersCreated;  // CREATE TABLE ORDERS2 in the script
+  } cases[] = {
+      {"nothing", [](TEngineRig&) {}, true},
+      {"table link", [](TEngineRig& rig) { rig.Engine.TableLinks = {{"ORDERS2", "ORDERS"}}; }, false},
+      {"counterpart taken away",
+       [](TEngineRig& rig) {
+         for (TObjs* model : {&rig.MasterModel(), &rig.TargetModel()}) model->GetTable("KEEP")->SetRefObj(nullptr);
+       },
+       true},
+      {"renamed",
+       [](TEngineRig& rig) {
+         rig.MasterModel().GetTable("ORDERS2")->SetObjName("ORDERS");
+         rig.MasterModel().Tbl.Rekey();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TEngineRig rig;
+    rig.Master.Fill = [](TObjs& m) {
+      AddTable(m, "ORDERS2", {"ID"});
+      AddTable(m, "KEEP", {"ID"});
+    };
+    rig.Target.Fill = [](TObjs& m) {
+      AddTable(m, "ORDERS", {"ID"});
+      AddTable(m, "KEEP", {"ID"});
+    };
+    ASSERT_TRUE(rig.Engine.ExtractDatabases());
+    c.Between(rig);
+    rig.Engine.CompareDatabases();
+    std::string script;
+    for (const std::string& st : rig.Statements()) script += st + "\n";
+    EXPECT_EQ(script.find("CREATE TABLE ORDERS2") != std::string::npos, c.OrdersCreated) << script;
+    EXPECT_THAT(script, Not(HasSubstr("CREATE TABLE KEEP"))) << script;
+    EXPECT_EQ(rig.MasterModel().GetTable("KEEP")->RefObj(), rig.TargetModel().GetTable("KEEP"));
   }
 }
 

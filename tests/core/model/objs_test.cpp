@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,21 @@ TEST(ObjsLists, KeysFiledOutOfOrderSortAndAreFoundByTheListsCollation) {
       {true,
        {"z", "abcdefghijklmnopq2", "abcdefghijklmnopq1", "abcdefghijklmnop", "ABCDEFGHIJKLMNOPQ", "\xC3\xA9"},
        {"ABCDEFGHIJKLMNOPQ", "abcdefghijklmnop", "abcdefghijklmnopq1", "abcdefghijklmnopq2", "z", "\xC3\xA9"}},
+      // Keys alike in their first 32 bytes and more (the texts of unnamed
+      // constraints), one that differs from another only by a zero byte at
+      // its end, and a letter's case deciding past the 32nd byte.
+      {false,
+       {"z", "ALTER TABLE T000001 ADD DEFAULT 0 FOR QTY", "alter table t000001 add default 0 for flag",
+        "ALTER TABLE T000001 ADD DEFAULT GETDATE() FOR CREATED", "ALTER TABLE T000001 ADD DEFAULT 0 FOR",
+        std::string("ALTER TABLE T000001 ADD DEFAULT 0 FOR\0", 38)},
+       {"ALTER TABLE T000001 ADD DEFAULT 0 FOR", std::string("ALTER TABLE T000001 ADD DEFAULT 0 FOR\0", 38),
+        "alter table t000001 add default 0 for flag", "ALTER TABLE T000001 ADD DEFAULT 0 FOR QTY",
+        "ALTER TABLE T000001 ADD DEFAULT GETDATE() FOR CREATED", "z"}},
+      {true,
+       {"z", "ALTER TABLE T000001 ADD DEFAULT 0 FOR qty", "ALTER TABLE T000001 ADD DEFAULT 0 FOR QTY",
+        "ALTER TABLE T000001 ADD DEFAULT 0 FOR Q"},
+       {"ALTER TABLE T000001 ADD DEFAULT 0 FOR Q", "ALTER TABLE T000001 ADD DEFAULT 0 FOR QTY",
+        "ALTER TABLE T000001 ADD DEFAULT 0 FOR qty", "z"}},
   };
   const auto swapped_case = [](std::string key) {
     for (char& c : key) c = c >= 'a' && c <= 'z' ? AsciiUpper(c) : AsciiLower(c);
@@ -168,6 +185,42 @@ TEST(ObjsLists, KeysFiledOutOfOrderSortAndAreFoundByTheListsCollation) {
     EXPECT_EQ(Keys(list), c.Order);
     expect_lookups();  // all sorted
     for (std::size_t i = 0; i < c.Order.size(); ++i) EXPECT_EQ(list.IndexOfKey(c.Order[i]), static_cast<int>(i));
+  }
+}
+
+// Thousands of keys filed in a shuffled order, many alike for 40 bytes and
+// more, some filed twice (in the other case where the list folds): every
+// second filing is refused, each key found while waiting, and the order is
+// the collation's, as a plain sort of the distinct keys gives it. Enough keys
+// that the waiting keys' index grows several times.
+TEST(ObjsLists, ManyShuffledKeysWithLongCommonPrefixesSortAsTheCollationDoes) {
+  for (const bool case_sensitive : {false, true}) {
+    SCOPED_TRACE(case_sensitive ? "case-sensitive" : "case-insensitive");
+    TModelBuilder m;
+    TObjList list;
+    list.SetCaseSensitive(case_sensitive);
+    std::vector<std::string> keys;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int i = 0; i < 3000; ++i) {
+      std::string key = "ALTER TABLE T" + std::to_string(next() % 50) + " ADD CONSTRAINT DEFAULT 0 FOR ";
+      for (int n = 0; n < 1 + static_cast<int>(next() % 3); ++n) key += static_cast<char>("aBc_"[next() % 4]);
+      keys.push_back(key);
+    }
+    const auto less = [&list](const std::string& a, const std::string& b) { return list.CompareKeys(a, b) < 0; };
+    std::set<std::string, decltype(less)> distinct(less);
+    int refusals = 0;
+    for (const std::string& key : keys) {
+      const bool seen = distinct.contains(key);
+      const std::string filed = !case_sensitive && seen ? AsciiLower(key) : key;
+      const bool refused = list.Add(filed, std::make_unique<TExcData>(&m.Objs())) != nullptr;
+      ASSERT_EQ(refused, seen) << filed;
+      refusals += refused ? 1 : 0;
+      distinct.insert(key);
+      ASSERT_NE(list.Find(filed), nullptr) << filed;
+    }
+    EXPECT_GT(refusals, 100);
+    EXPECT_EQ(Keys(list), std::vector<std::string>(distinct.begin(), distinct.end()));
   }
 }
 
@@ -216,6 +269,31 @@ TEST(ObjsLists, MSSQLLookupIgnoresCaseFirebirdDoesNot) {
 
   ib.Objs().SetDatabaseType(dbSybaseASE);  // switching the dialect re-sorts and folds
   EXPECT_EQ(ib.Objs().GetTable("orders"), &u);
+}
+
+// A process that ends next lets its models go unfreed: the model is empty at
+// once, while its objects, their links and a counterpart in another model stay
+// as they were (and, reachable still, are no leak to the sanitizer).
+TEST(ObjsLists, AbandonedObjectsStayWholeAndTheModelIsEmpty) {
+  TModelBuilder master, target;
+  auto& table = master.Table("T1", {"A", "B"});
+  auto& view = master.View("V1", "SELECT A FROM T1");
+  master.Objs().LinkDepend(&view, &table, "", 0, 0);
+  master.Exception("Z_WAITS");
+  master.Exception("A_WAITS");  // filed out of order: still waiting when let go
+  auto& counterpart = target.Table("T1");
+  table.SetRefObj(&counterpart);
+  counterpart.SetRefObj(&table);
+
+  master.Objs().AbandonObjects();
+  EXPECT_EQ(master.Objs().Tbl.Count(), 0);
+  EXPECT_EQ(master.Objs().Viw.Count(), 0);
+  EXPECT_EQ(master.Objs().Exc.Count(), 0);
+  EXPECT_EQ(master.Objs().GetTable("T1"), nullptr);
+  EXPECT_EQ(table.ObjName(), "T1");
+  ASSERT_EQ(view.UseOf().size(), 1u);
+  EXPECT_EQ(view.UseOf()[0]->Obj, &table);
+  EXPECT_EQ(counterpart.RefObj(), &table);
 }
 
 TEST(ObjsAddObj, DuplicateKeyKeepsTheFirstFreesTheSecondAndWarns) {
