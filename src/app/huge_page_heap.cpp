@@ -1,0 +1,59 @@
+// Linked into the programs that allocate through jemalloc (the top-level
+// CMakeLists.txt, qln_use_program_allocator), never into a library: it sets up
+// the heap of the whole process.
+//
+// A large model's heap is hundreds of MB of fresh memory, and on the virtual
+// machines users run us on a fresh 4 KB page costs many times more once a
+// process is that large; huge pages (2 MB) take one fault where small ones
+// take 512, and miss the TLB less. Advised from the start they would make
+// every small run larger (`quillon -?` by several MB), so the heap asks for
+// them only once it has grown past what a small run ever needs.
+#include <jemalloc/jemalloc.h>
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstddef>
+
+// Large blocks (a script's text, the update script) come from the main
+// arena too, not from one of their own that hands its memory back at once:
+// there they took fresh pages again for every script read.
+extern "C" {
+const char* malloc_conf = "oversize_threshold:0";
+}
+
+namespace {
+
+constexpr std::size_t kHugeFrom = std::size_t{64} << 20;
+
+std::atomic<std::size_t> heap_mapped{0};
+extent_hooks_t* jemalloc_hooks = nullptr;  // the allocator's own, which do the work
+extent_hooks_t advising_hooks;
+
+void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, std::size_t alignment, bool* zero,
+                   bool* commit, unsigned arena_ind) {
+  void* memory = jemalloc_hooks->alloc(jemalloc_hooks, new_addr, size, alignment, zero, commit, arena_ind);
+#if defined(MADV_HUGEPAGE)
+  // Only advice: where the kernel has huge pages off, nothing changes.
+  if (memory != nullptr && heap_mapped.fetch_add(size, std::memory_order_relaxed) + size >= kHugeFrom)
+    madvise(memory, size, MADV_HUGEPAGE);
+#endif
+  return memory;
+}
+
+// The main thread's arena (0) holds nearly all of a model. Its other
+// operations stay the allocator's own: they work on any of its extents.
+struct TInstall {
+  TInstall() {
+    extent_hooks_t* current = nullptr;
+    std::size_t length = sizeof current;
+    if (mallctl("arena.0.extent_hooks", &current, &length, nullptr, 0) != 0 || current == nullptr) return;
+    jemalloc_hooks = current;
+    advising_hooks = *current;
+    advising_hooks.alloc = AllocAdvised;
+    extent_hooks_t* ours = &advising_hooks;
+    mallctl("arena.0.extent_hooks", nullptr, nullptr, &ours, sizeof ours);
+  }
+};
+const TInstall install;
+
+}  // namespace
