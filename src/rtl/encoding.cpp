@@ -316,16 +316,19 @@ std::string DecodeFileBytes(std::string_view bytes, TextEncoding fallback) {
   return DecodeText(bytes.substr(found.BomLength), found.Encoding);
 }
 
+namespace {
+// Script bytes that are already their text: no mark, well-formed UTF-8.
+bool IsUnmarkedUtf8(std::string_view bytes) {
+  return DetectByteOrderMark(bytes, TextEncoding::Windows1252).BomLength == 0 && IsValidUtf8(bytes);
+}
+}  // namespace
+
 std::string DecodeScriptFileBytes(std::string_view bytes) {
-  const DetectedText found = DetectByteOrderMark(bytes, TextEncoding::Windows1252);
-  if (found.BomLength == 0 && IsValidUtf8(bytes)) return std::string(bytes);
-  return DecodeText(bytes.substr(found.BomLength), found.Encoding);
+  return IsUnmarkedUtf8(bytes) ? std::string(bytes) : DecodeFileBytes(bytes, TextEncoding::Windows1252);
 }
 
 std::string DecodeOwnedScriptFileBytes(std::string bytes) {
-  if (DetectByteOrderMark(bytes, TextEncoding::Windows1252).BomLength == 0 && IsValidUtf8(bytes))
-    return std::move(bytes);
-  return DecodeScriptFileBytes(std::string_view(bytes));
+  return IsUnmarkedUtf8(bytes) ? std::move(bytes) : DecodeFileBytes(bytes, TextEncoding::Windows1252);
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
