@@ -359,7 +359,7 @@ std::unique_ptr<TFldData> TIBDBExtract::ReadTableColumn(TQLNQuery& c, TTblData& 
 }
 
 void TIBDBExtract::ReadArrayBounds(TFldData& aFld, const std::string& aFieldSource) {
-  aFld.MutableArrayBounds().clear();
+  aFld.SetArrayBounds({});
   TQLNQuery& q = Query();
   SetLines(q, {"Select dm.*", "from rdb$field_dimensions dm", "where dm.rdb$field_name = :field_name",
                "order by dm.rdb$dimension"});

@@ -130,7 +130,7 @@ void PGFieldType(TFldData& aFld, std::string_view aTypeText, int aCharLength, in
 
 void PGFieldType(TFldData& aFld, const TPGTypeRow& aType) {
   std::string_view text = aType.Text;
-  aFld.MutableArrayBounds().clear();
+  aFld.SetArrayBounds({});
   if (const std::size_t brackets = text.find("[]"); brackets != std::string_view::npos) {
     for (std::size_t i = brackets; i + 1 < text.size(); i += 2) aFld.MutableArrayBounds().push_back({1, 0});
     text = text.substr(0, brackets);

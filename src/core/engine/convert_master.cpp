@@ -151,7 +151,7 @@ bool HoldsUnicodeText(const TFldData& f, TDatabaseType from, std::string_view db
 
 void MakeStored(TFldData& f) {
   f.Body.clear();
-  f.MutableSourceColumns().clear();
+  f.SetSourceColumns({});
   f.Persisted = false;
   // A generation expression is in the master's dialect too; an identity
   // keeps its Generated mark (ALWAYS or BY DEFAULT).

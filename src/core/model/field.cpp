@@ -203,7 +203,7 @@ void TFldData::Assign(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
-  SetRare(&TRare::SourceColumns, fData.SourceColumns());
+  SetSourceColumns(fData.SourceColumns());
   SetCheckDef(fData.CheckDef());
   Collation = fData.Collation;
   CollationID = fData.CollationID;
@@ -256,7 +256,7 @@ void TFldData::AssignDataType(const TFldData& fData) {
   CharSet = fData.CharSet;
   CharSetID = fData.CharSetID;
   Body = fData.Body;
-  SetRare(&TRare::SourceColumns, fData.SourceColumns());
+  SetSourceColumns(fData.SourceColumns());
   Collation = fData.Collation;
   CollationID = fData.CollationID;
   BlobSubType = fData.BlobSubType;

@@ -104,6 +104,9 @@ class TFldData : public TDbObj {
   // computed column down first and builds it again after.
   const std::vector<std::string>& SourceColumns() const { return Rare().SourceColumns; }
   std::vector<std::string>& MutableSourceColumns() { return MutableRare().SourceColumns; }
+  // The whole list at once: an empty one on an item without the out-of-line
+  // record makes none (readers clear the list of every column they read).
+  void SetSourceColumns(const std::vector<std::string>& value) { SetRare(&TRare::SourceColumns, value); }
   // Inline CHECK text (domains), with its parentheses, and that check's name.
   const std::string& CheckDef() const { return Rare().CheckDef; }
   void SetCheckDef(std::string_view value) { SetRare(&TRare::CheckDef, value); }
@@ -119,6 +122,7 @@ class TFldData : public TDbObj {
   void SetTypeOfFld(std::string_view value) { SetRare(&TRare::TypeOfFld, value); }
   const std::vector<TDbArrayBound>& ArrayBounds() const { return Rare().ArrayBounds; }
   std::vector<TDbArrayBound>& MutableArrayBounds() { return MutableRare().ArrayBounds; }
+  void SetArrayBounds(const std::vector<TDbArrayBound>& value) { SetRare(&TRare::ArrayBounds, value); }
   // An external function returns its n-th parameter when not 0.
   std::int32_t FncParameter() const { return Rare().FncParameter; }
   void SetFncParameter(std::int32_t value) { SetRare(&TRare::FncParameter, value); }

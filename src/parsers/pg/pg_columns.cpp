@@ -176,7 +176,7 @@ void TPGSQLParser::ReadDataType(TFldData& aFld) {
   aFld.Precision = 0;
   aFld.Scale = 0;
   aFld.DomainName.clear();
-  aFld.MutableArrayBounds().clear();
+  aFld.SetArrayBounds({});
   if (!AtName()) {
     Check(kSyIdent);
     return;

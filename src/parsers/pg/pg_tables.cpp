@@ -124,7 +124,7 @@ void TPGSQLParser::CopyColumns(TTblData& aTo, const TTblData& aFrom) {
     if (aTo.FindFld(src->ObjName()) != nullptr) continue;
     auto fld = std::make_unique<TFldData>(Objs);
     fld->Assign(*src);
-    fld->MutableArrayBounds() = src->ArrayBounds();
+    fld->SetArrayBounds(src->ArrayBounds());
     fld->OwnName.clear();
     fld->Position = aTo.FldCount();
     using enum TDBFieldType;

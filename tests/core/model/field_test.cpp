@@ -630,6 +630,18 @@ TEST(TFldDataAssign, RarePropertiesReadDefaultsAndCopyBothWays) {
   expect_defaults(rich);
   EXPECT_EQ(rich.ArrayBounds(), (std::vector<TDbArrayBound>{{1, 3}}));
   EXPECT_EQ(rich.EnumValues(), (std::vector<std::string>{"'a'"}));
+  // Readers set the lists whole on every column they read: an empty list
+  // clears what a column had, and a plain column stays plain.
+  rich.SetArrayBounds({});
+  rich.SetSourceColumns({});
+  EXPECT_TRUE(rich.ArrayBounds().empty());
+  EXPECT_TRUE(rich.SourceColumns().empty());
+  plain.SetArrayBounds({});
+  plain.SetSourceColumns({});
+  expect_defaults(plain);
+  EXPECT_TRUE(plain.ArrayBounds().empty());
+  plain.SetArrayBounds({{0, 9}});
+  EXPECT_EQ(plain.ArrayBounds(), (std::vector<TDbArrayBound>{{0, 9}}));
 
   // The data type alone: TYPE OF and computed sources, not the check.
   TFldData typed(nullptr);
