@@ -137,15 +137,19 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
 
 void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
-  std::string joined;
-  std::size_t size = 0;
-  for (const std::string& line : aScript) size += line.size() + kCrLf.size();
-  joined.reserve(size);
-  for (const std::string& line : aScript) {
-    joined += line;
-    joined += kCrLf;
+  {
+    // The parser reads its own UTF-16 copy: the joined text goes before the
+    // parse, which is when the model grows to its largest.
+    std::string joined;
+    std::size_t size = 0;
+    for (const std::string& line : aScript) size += line.size() + kCrLf.size();
+    joined.reserve(size);
+    for (const std::string& line : aScript) {
+      joined += line;
+      joined += kCrLf;
+    }
+    SetText(joined);
   }
-  SetText(joined);
   lines_count_ = static_cast<int>(aScript.size());
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseScript) + script_file_name_);
