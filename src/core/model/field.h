@@ -94,8 +94,8 @@ class TFldData : public TDbObj {
   // Table definition of a table-valued return (MS SQL, ASE), owned.
   std::unique_ptr<TTblData> tblData;
 
-  // ---- What few items have, kept out of line (see TRare): read by the
-  // name, written by Set<name> or, for a list, Mutable<name>.
+  // ---- What few items have, kept out of line (see TRare): read by the name,
+  // written by Set<name> (a list whole) or Mutable<name> (a list in place).
   const std::string& DomainSchema() const { return Rare().DomainSchema; }  // MS SQL: the domain's schema
   void SetDomainSchema(std::string_view value) { SetRare(&TRare::DomainSchema, value); }
   // A computed column: the columns of its own table its expression reads, as
@@ -104,8 +104,8 @@ class TFldData : public TDbObj {
   // computed column down first and builds it again after.
   const std::vector<std::string>& SourceColumns() const { return Rare().SourceColumns; }
   std::vector<std::string>& MutableSourceColumns() { return MutableRare().SourceColumns; }
-  // The whole list at once: an empty one on an item without the out-of-line
-  // record makes none (readers clear the list of every column they read).
+  // Set<name> with a default value makes no record where there is none (the
+  // Mutable<name> accessor always makes one): readers clear every column's lists.
   void SetSourceColumns(const std::vector<std::string>& value) { SetRare(&TRare::SourceColumns, value); }
   // Inline CHECK text (domains), with its parentheses, and that check's name.
   const std::string& CheckDef() const { return Rare().CheckDef; }
