@@ -15,6 +15,15 @@
 
 namespace qln::test {
 
+// The name of a live suite's case for the server it runs on.
+inline std::string ServerName(const ::testing::TestParamInfo<TDatabaseType>& info) {
+  switch (info.param) {
+    case TDatabaseType::dbInterBase: return "Firebird";
+    case TDatabaseType::dbPostgreSQL: return "PostgreSQL";
+    default: return "MariaDB";
+  }
+}
+
 // CreateDatabase makes the test's database (db_name_) and TearDown drops it;
 // Make gives a connection to any database of the server.
 class TLiveServerTest : public ::testing::Test {

@@ -13,8 +13,6 @@ namespace qln {
 
 namespace {
 
-constexpr std::string_view kErrorPrefix = "Error: ";
-
 // "dd/MM/yyyy " and then "hh:mm:ss " (after a date) or "hh:mm:ss.zzz ", as
 // asked; written by hand, since QDateTime::toString reads its format anew at
 // every call, which cost a large compare's full log a tenth of its run.
@@ -74,7 +72,7 @@ void TCompareLog::WriteLogLine(std::string_view text) {
   const std::string masked = mask_.Apply(text);
   const std::string line = (date || time ? Stamp(Clock(), date, time) : std::string()) + masked;
   LogFileCmp.Add(line, TLogLevelType::llInformation);
-  if (view_ != nullptr) view_->AddLogLine(line, masked.starts_with(kErrorPrefix));
+  if (view_ != nullptr) view_->AddLogLine(line, masked.starts_with(kErrorLinePrefix));
 }
 
 void TCompareLog::AddToLogSum(std::string_view text) {

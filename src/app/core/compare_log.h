@@ -18,6 +18,9 @@ class TMainState;
 class TRunView;
 class TSecretMask;
 
+// How an error's log line begins; the view shows such lines as errors.
+inline constexpr std::string_view kErrorLinePrefix = "Error: ";
+
 class TCompareLog {
  public:
   TCompareLog(const TMainState& state, const TSecretMask& mask);

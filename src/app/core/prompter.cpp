@@ -47,6 +47,11 @@ TPrompter* InstalledPrompter() {
   return installed_prompter;
 }
 
+bool ConfirmWithUser(std::string_view text) {
+  TPrompter* prompter = InstalledPrompter();
+  return prompter != nullptr && prompter->Confirm(text);
+}
+
 bool DatabaseLoginDialog(std::string_view DatabaseName, std::string& UserName, std::string& Password,
                          std::string& RoleName) {
   TPrompter* prompter = InstalledPrompter();

@@ -50,6 +50,8 @@ class TStderrPrompter final : public TPrompter {
 void InstallPrompter(TPrompter* prompter);
 // The installed prompter; null when none is.
 TPrompter* InstalledPrompter();
+// The installed prompter's answer to a yes-or-no question; no when none is installed.
+bool ConfirmWithUser(std::string_view text);
 
 // The login dialog for a database whose alias lacks a user name or a password:
 // asks the installed prompter (without one: cancelled, False). On OK the three

@@ -24,7 +24,6 @@ using enum TDatabaseType;
 namespace {
 
 // The log texts of this module, word for word as users and tests know them.
-constexpr std::string_view kErrorPrefix = "Error: ";
 constexpr std::string_view kTargetFromScripts = "Extracting target metadata from script(s): ";
 constexpr std::string_view kMasterFromScripts = "Extracting master metadata from script(s): ";
 constexpr std::string_view kTargetFromDatabase = "Extracting target database metadata: ";
@@ -395,7 +394,7 @@ void TqlnDataMod::QuillonLogNextLine(TObject* /*Sender*/, const std::string& Log
 
 void TqlnDataMod::QuillonErrorMessage(TObject* /*Sender*/, const std::string& ErrMsg) {
   ++errors_reported_;
-  const std::string line = std::string(kErrorPrefix) + ErrMsg;
+  const std::string line = std::string(kErrorLinePrefix) + ErrMsg;
   LogNextLineProc(line);
   AddToLogSum(line);
   DoProcessMessages();

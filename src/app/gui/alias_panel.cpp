@@ -19,15 +19,6 @@
 
 namespace qln {
 
-namespace {
-
-bool Confirm(const std::string& text) {
-  TPrompter* prompter = InstalledPrompter();
-  return prompter != nullptr && prompter->Confirm(text);
-}
-
-}  // namespace
-
 TAliasPanel::TAliasPanel(TQuillonShell& shell, QWidget* parent)
     : QWidget(parent), shell_(shell), checked_(shell.Commands->CheckedAliases) {
   setObjectName("PanelDbAliases");
@@ -206,7 +197,7 @@ void TAliasPanel::DeleteAlias() {
     DeleteFolder();
     return;
   }
-  if (!Confirm("Delete alias: " + node->Data.DbAlias + "?")) return;
+  if (!ConfirmWithUser("Delete alias: " + node->Data.DbAlias + "?")) return;
   DeleteNode(node);
 }
 
@@ -255,7 +246,7 @@ void TAliasPanel::DeleteFolder() {
     DefaultShowMessage("Folder is not empty (" + std::to_string(node->Children().size()) + " elements)....");
     return;
   }
-  if (!Confirm("Delete folder ?\nFolder name: \"" + node->Data.Caption + "\"")) return;
+  if (!ConfirmWithUser("Delete folder ?\nFolder name: \"" + node->Data.Caption + "\"")) return;
   DeleteNode(node);
 }
 

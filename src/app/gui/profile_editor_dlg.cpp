@@ -28,9 +28,10 @@
 #include "app/core/qt_text.h"
 #include "app/gui/connection_frame.h"
 #include "app/gui/dialect_lists.h"
+#include "app/gui/edit_with_button.h"
+#include "app/gui/named_widgets.h"
 #include "app/gui/profile_variables.h"
 #include "rtl/hooks.h"
-#include "app/gui/edit_with_button.h"
 
 namespace qln {
 
@@ -69,17 +70,6 @@ constexpr int kConstraintsFrom = 9;  // "Role" and after go under "Constraints..
 
 // The dialects with option pages, by their item in the dialect list.
 constexpr int kIBItem = 0, kASAItem = 1, kMySQLItem = 2, kMSSQLItem = 4;
-
-QCheckBox* Box(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
-  return box;
-}
-
-bool Confirm(const std::string& text) {
-  TPrompter* prompter = InstalledPrompter();
-  return prompter != nullptr && prompter->Confirm(text);
-}
 
 // While a long copy fills or reads the controls.
 class TWaitCursor {
@@ -159,11 +149,11 @@ QWidget* TvkProfileEditDlg::CreateComparePage() {
   auto* layout = new QHBoxLayout(page);
   auto* kinds = new QGroupBox("Compare...", page);
   auto* grid = new QGridLayout(kinds);
-  cbAllObjects = Box(kinds, "cbAllObjects", "ALL objects");
+  cbAllObjects = NamedCheckBox(kinds, "cbAllObjects", "ALL objects");
   grid->addWidget(cbAllObjects, 0, 0);
   auto* constraints = new QLabel("Constraints...", kinds);
   for (std::size_t i = 0; i < kKindBoxes.size(); ++i) {
-    KindBoxes[i] = Box(kinds, kKindBoxes[i].Name, kKindBoxes[i].Caption);
+    KindBoxes[i] = NamedCheckBox(kinds, kKindBoxes[i].Name, kKindBoxes[i].Caption);
     const int n = static_cast<int>(i);
     if (n < kConstraintsFrom)
       grid->addWidget(KindBoxes[i], n + 1, 0);
@@ -177,7 +167,7 @@ QWidget* TvkProfileEditDlg::CreateComparePage() {
     for (QCheckBox* box : KindBoxes) box->setChecked(checked);
     Modified = true;
   });
-  cbExtractOnlyCmpObjs = Box(kinds, "cbExtractOnlyCmpObjs", "Extract only compared objects");
+  cbExtractOnlyCmpObjs = NamedCheckBox(kinds, "cbExtractOnlyCmpObjs", "Extract only compared objects");
   grid->addWidget(cbExtractOnlyCmpObjs, kConstraintsFrom + 2, 0, 1, 2);
   layout->addWidget(kinds);
 
@@ -202,13 +192,13 @@ QWidget* TvkProfileEditDlg::CreateComparePage() {
   right->addWidget(GroupDialectOptions, 1);
 
   QWidget* g = DialectPages;
-  cbDbCharSet = Box(g, "cbDbCharSet", "Database: DEFAULT CHARACTER SET");
-  cbFldCharSet = Box(g, "cbFldCharSet", "Fields: CHARACTER SET && COLLATE");
-  cbDataTypeConversion = Box(g, "cbDataTypeConversion", "Allow datatype conversion");
-  cbUpdateFieldPosition = Box(g, "cbUpdateFieldPosition", "Update field position");
-  cbGenerateCommit = Box(g, "cbGenerateCommit", "Generate COMMIT WORK statement");
-  cbIgnoreIBEObjs = Box(g, "cbIgnoreIBEObjs", "Ignore IBE$... objects");
-  cbUseReconnect = Box(g, "cbUseReconnect", "Use RECONNECT");
+  cbDbCharSet = NamedCheckBox(g, "cbDbCharSet", "Database: DEFAULT CHARACTER SET");
+  cbFldCharSet = NamedCheckBox(g, "cbFldCharSet", "Fields: CHARACTER SET && COLLATE");
+  cbDataTypeConversion = NamedCheckBox(g, "cbDataTypeConversion", "Allow datatype conversion");
+  cbUpdateFieldPosition = NamedCheckBox(g, "cbUpdateFieldPosition", "Update field position");
+  cbGenerateCommit = NamedCheckBox(g, "cbGenerateCommit", "Generate COMMIT WORK statement");
+  cbIgnoreIBEObjs = NamedCheckBox(g, "cbIgnoreIBEObjs", "Ignore IBE$... objects");
+  cbUseReconnect = NamedCheckBox(g, "cbUseReconnect", "Use RECONNECT");
   auto* description = new QGroupBox("Update DESCRIPTION using...", g);
   auto* description_layout = new QVBoxLayout(description);
   rbUdSysTables = new QRadioButton("Update system tables (RDB$DESCRIPTION)", description);
@@ -218,11 +208,11 @@ QWidget* TvkProfileEditDlg::CreateComparePage() {
   rbUdComment = new QRadioButton("COMMENT statement (FireBird 2.x)", description);
   rbUdComment->setObjectName("rbUdComment");
   for (QRadioButton* rb : {rbUdSysTables, rbUdDescribe, rbUdComment}) description_layout->addWidget(rb);
-  cbASA_CaseSensitive = Box(g, "cbASA_CaseSensitive", "Case-sensitive identifiers");
-  cbMy_CaseSensitive = Box(g, "cbMy_CaseSensitive", "Case-sensitive identifiers");
-  cbMS_CaseSensitive = Box(g, "cbMS_CaseSensitive", "Case-sensitive identifiers");
-  cbMS_IgnoreFileGroup = Box(g, "cbMS_IgnoreFileGroup", "Ignore FILEGROUP");
-  cbMS_UpdColPos = Box(g, "cbMS_UpdColPos", "Update column position (! recreate tables)");
+  cbASA_CaseSensitive = NamedCheckBox(g, "cbASA_CaseSensitive", "Case-sensitive identifiers");
+  cbMy_CaseSensitive = NamedCheckBox(g, "cbMy_CaseSensitive", "Case-sensitive identifiers");
+  cbMS_CaseSensitive = NamedCheckBox(g, "cbMS_CaseSensitive", "Case-sensitive identifiers");
+  cbMS_IgnoreFileGroup = NamedCheckBox(g, "cbMS_IgnoreFileGroup", "Ignore FILEGROUP");
+  cbMS_UpdColPos = NamedCheckBox(g, "cbMS_UpdColPos", "Update column position (! recreate tables)");
   // One page per dialect item; those without options get an empty page.
   for (int i = 0; i < names.size(); ++i) {
     switch (i) {
@@ -290,14 +280,15 @@ QWidget* TvkProfileEditDlg::CreatePumpPage() {
     after = script(form, master ? "EditMasterScriptAfter" : "EditTargetScriptAfter", "Run SQL-script after Pump");
     layout->addWidget(group);
   }
-  cbDisableFk = Box(page, "cbDisableFk", "Disable foreign keys before Pump");
-  cbDisableIndexes = Box(page, "cbDisableIndexes", "Disable indexes before Pump");
-  cbDisableTriggers = Box(page, "cbDisableTriggers", "Disable triggers before Pump");
-  cbEmptyTables = Box(page, "cbEmptyTables", "Empty target tables before Pump");
-  cbUpdateGenerators = Box(page, "cbUpdateGenerators", "IB/FB: Update generator values");
-  cbCaseInsensitiveRef = Box(page, "cbCaseInsensitiveRef", "Case-insensitive tables/fields comparison");
-  cbInsertIntoSelect = Box(page, "cbInsertIntoSelect", "Allow: INSERT INTO... SELECT FROM...");
-  cbRecomputeIndexes = Box(page, "cbRecomputeIndexes", "Recompute indexes after Pump");
+  cbDisableFk = NamedCheckBox(page, "cbDisableFk", "Disable foreign keys before Pump");
+  cbDisableIndexes = NamedCheckBox(page, "cbDisableIndexes", "Disable indexes before Pump");
+  cbDisableTriggers = NamedCheckBox(page, "cbDisableTriggers", "Disable triggers before Pump");
+  cbEmptyTables = NamedCheckBox(page, "cbEmptyTables", "Empty target tables before Pump");
+  cbUpdateGenerators = NamedCheckBox(page, "cbUpdateGenerators", "IB/FB: Update generator values");
+  cbCaseInsensitiveRef =
+      NamedCheckBox(page, "cbCaseInsensitiveRef", "Case-insensitive tables/fields comparison");
+  cbInsertIntoSelect = NamedCheckBox(page, "cbInsertIntoSelect", "Allow: INSERT INTO... SELECT FROM...");
+  cbRecomputeIndexes = NamedCheckBox(page, "cbRecomputeIndexes", "Recompute indexes after Pump");
   for (QCheckBox* box : {cbDisableFk, cbDisableIndexes, cbDisableTriggers, cbEmptyTables, cbUpdateGenerators,
                          cbCaseInsensitiveRef, cbInsertIntoSelect, cbRecomputeIndexes}) {
     layout->addWidget(box);
@@ -548,7 +539,7 @@ void TvkProfileEditDlg::VarEdit() {
 void TvkProfileEditDlg::VarDelete() {
   const int row = VarGrid->currentIndex().row();
   if (VarsModel->rowCount() == 0 || row < 0) return;
-  if (!Confirm("Delete variable: " + VarsModel->Var(row).VarName + "?")) return;
+  if (!ConfirmWithUser("Delete variable: " + VarsModel->Var(row).VarName + "?")) return;
   VarsModel->Remove(row);
   Modified = true;
 }

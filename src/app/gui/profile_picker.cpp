@@ -13,15 +13,6 @@
 
 namespace qln {
 
-namespace {
-
-bool Confirm(const std::string& text) {
-  TPrompter* prompter = InstalledPrompter();
-  return prompter != nullptr && prompter->Confirm(text);
-}
-
-}  // namespace
-
 std::unique_ptr<TProfileData> NewProfileDialog(const TProfileData* templ, const std::vector<std::string>& otherNames,
                                                bool editMode, const std::function<bool(TvkProfileEditDlg&)>& exec,
                                                QWidget* parent) {
@@ -207,7 +198,7 @@ void TComboTreeProfile::ProfileEdit() {
 void TComboTreeProfile::ProfileDelete() {
   const TProfileData* profile = data();
   if (profile == nullptr) return;
-  if (!Confirm("Delete profile: " + profile->ProfileName + "?")) return;
+  if (!ConfirmWithUser("Delete profile: " + profile->ProfileName + "?")) return;
   if (OnBeforeChange) OnBeforeChange();
   const int i = Box->currentIndex();
   profiles_.erase(profiles_.begin() + i);

@@ -37,6 +37,7 @@
 #include "app/gui/alias_picker.h"
 #include "app/gui/compare_result_views.h"
 #include "app/gui/main_window.h"
+#include "app/gui/named_widgets.h"
 #include "app/gui/thread_log_views.h"
 #include "core/script/sql_exec.h"
 #include "rtl/hooks.h"
@@ -55,12 +56,6 @@ constexpr char kNoExecutor[] =
     "TableDataComparer: the target's database type has no script executor: nothing compared.";
 constexpr char kNotConnected[] = " < not connected > ";
 constexpr char kNoTable[] = " < Table-name >";
-
-QCheckBox* Box(QWidget* parent, const char* name, const QString& caption) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
-  return box;
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name) {
   auto* edit = new QLineEdit(parent);
@@ -225,17 +220,17 @@ void TFormTableDataComparer::CreateWidgets() {
   top->addLayout(options);
   auto* operations = new QGroupBox("Operations", this);
   auto* ops = new QVBoxLayout(operations);
-  EditInsert = Box(operations, "EditInsert", "Insert");
-  EditUpdate = Box(operations, "EditUpdate", "Update");
-  EditDelete = Box(operations, "EditDelete", "Delete");
-  cbUpdImm = Box(operations, "cbUpdImm", "Update immediatelly");
+  EditInsert = NamedCheckBox(operations, "EditInsert", "Insert");
+  EditUpdate = NamedCheckBox(operations, "EditUpdate", "Update");
+  EditDelete = NamedCheckBox(operations, "EditDelete", "Delete");
+  cbUpdImm = NamedCheckBox(operations, "cbUpdImm", "Update immediatelly");
   for (QCheckBox* box : {EditInsert, EditUpdate, EditDelete, cbUpdImm}) ops->addWidget(box);
   auto* script = new QGroupBox("Script", this);
   auto* scr = new QGridLayout(script);
-  cbNames = Box(script, "cbNames", "SET NAMES <charset>");
-  cbDialect = Box(script, "cbDialect", "SET SQL DIALECT <dialect>");
-  cbConnect = Box(script, "cbConnect", "CONNECT <database>");
-  cbLocalSQL = Box(script, "cbLocalSQL", "Local SQL");
+  cbNames = NamedCheckBox(script, "cbNames", "SET NAMES <charset>");
+  cbDialect = NamedCheckBox(script, "cbDialect", "SET SQL DIALECT <dialect>");
+  cbConnect = NamedCheckBox(script, "cbConnect", "CONNECT <database>");
+  cbLocalSQL = NamedCheckBox(script, "cbLocalSQL", "Local SQL");
   scr->addWidget(cbNames, 0, 0);
   scr->addWidget(cbDialect, 1, 0);
   scr->addWidget(cbConnect, 0, 1);

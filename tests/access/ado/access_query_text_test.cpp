@@ -12,7 +12,7 @@
 namespace qln {
 namespace {
 
-using Rows = std::vector<TAccessQueryRow>;
+using QueryRows = std::vector<TAccessQueryRow>;
 
 TAccessQueryRow Row(int attribute, std::string expression, std::string name1 = {}, std::string name2 = {},
                     int flag = 0) {
@@ -25,7 +25,7 @@ constexpr int kType = 1, kParameter = 2, kFlags = 3, kTable = 5, kColumn = 6, kJ
 TEST(AccessQueryTextTest, AssemblesEachClauseAsAccessShowsIt) {
   struct Case {
     const char* what;
-    Rows rows;
+    QueryRows rows;
     std::string text;
   };
   const Case cases[] = {

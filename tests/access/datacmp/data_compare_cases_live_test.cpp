@@ -19,13 +19,9 @@ namespace qln {
 namespace {
 
 using enum TDatabaseType;
+using test::ServerName;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-
-// The name of a case run on one of the two servers.
-std::string ServerName(const ::testing::TestParamInfo<TDatabaseType>& info) {
-  return info.param == dbPostgreSQL ? "PostgreSQL" : "MariaDB";
-}
 
 class FirebirdCaseTest : public test::TDataCompareLiveTest {
  protected:

@@ -186,16 +186,8 @@ TEST_P(FixtureTest, ImmediateUpdate) {
   EXPECT_EQ(Compare(), "Equal: 6, Inserted: 1, Updated: 0, Deleted: 0, All: 7.");
 }
 
-std::string DialectName(const ::testing::TestParamInfo<TDatabaseType>& info) {
-  switch (info.param) {
-    case dbInterBase: return "Firebird";
-    case dbPostgreSQL: return "PostgreSQL";
-    default: return "MariaDB";
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Live, FixtureTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL),
-                         DialectName);
+                         test::ServerName);
 
 }  // namespace
 }  // namespace qln

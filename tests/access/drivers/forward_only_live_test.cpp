@@ -281,18 +281,10 @@ TEST_P(FieldTypeTest, EachColumnGetsItsType) {
   }
 }
 
-std::string DialectName(const ::testing::TestParamInfo<TDatabaseType>& info) {
-  switch (info.param) {
-    case dbInterBase: return "Firebird";
-    case dbPostgreSQL: return "PostgreSQL";
-    default: return "MariaDB";
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Sessions, ForwardOnlyTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL),
-                         DialectName);
+                         test::ServerName);
 INSTANTIATE_TEST_SUITE_P(Sessions, FieldTypeTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL),
-                         DialectName);
+                         test::ServerName);
 
 // The ODBC session over the PostgreSQL driver: a forward-only statement of its
 // own, read while other statements run on the connection; its close ends it.

@@ -18,8 +18,8 @@ namespace {
 
 using enum TDatabaseType;
 
-// The statements of a script written one to a line.
-std::vector<std::string> Lines(std::string_view script) {
+// The statements of a script written one to a line (blank lines left out).
+std::vector<std::string> NonEmptyLines(std::string_view script) {
   std::vector<std::string> lines;
   std::size_t begin = 0;
   while (begin < script.size()) {
@@ -43,11 +43,11 @@ class PGDefaultUsesLiveTest : public TPGDatabaseTest, public ::testing::WithPara
 
 TEST_P(PGDefaultUsesLiveTest, TheUpdateScriptRuns) {
   const TDefaultCase& c = GetParam();
-  for (const std::string& sql : Lines(c.Target)) Exec(*conn_, sql);
+  for (const std::string& sql : NonEmptyLines(c.Target)) Exec(*conn_, sql);
   auto from_script = [](const char* script) {
     return [script](TObjs& m) {
       TPGSQLParser parser(nullptr);
-      parser.ParseScript(Lines(script), &m);
+      parser.ParseScript(NonEmptyLines(script), &m);
       parser.Link_Depend();
       ASSERT_EQ(parser.MsgManager().ErrCount(), 0) << script;
     };

@@ -232,16 +232,8 @@ TEST_P(LiveExecTest, ABlobFileWithoutFolderNeedsTheScriptsFolder) {
   EXPECT_EQ(exec_->GetStatement(0)->ErrMsg, "ScriptFileName not specified (for BlobFile).");
 }
 
-std::string DialectName(const ::testing::TestParamInfo<TDatabaseType>& info) {
-  switch (info.param) {
-    case dbInterBase: return "Firebird";
-    case dbPostgreSQL: return "PostgreSQL";
-    default: return "MariaDB";
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(Servers, LiveExecTest, ::testing::Values(dbInterBase, dbPostgreSQL, dbMySQL),
-                         DialectName);
+                         test::ServerName);
 
 }  // namespace
 }  // namespace qln

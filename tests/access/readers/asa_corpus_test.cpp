@@ -46,17 +46,12 @@ std::string ASACorpus() {
     GTEST_SKIP() << ASACorpus() << " is missing: set QLN_CORPUS_DIR";               \
   }
 
-std::string FileText(const std::string& aPath) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::FileText;
 
 // A script reader of the SQL Anywhere dialect over files, its model in its own holder.
-class TScriptSide {
+class TASAScriptSide {
  public:
-  explicit TScriptSide(const Lines& aFiles) {
+  explicit TASAScriptSide(const Lines& aFiles) {
     RegisterStandardBridges();
     reader.SetDBStructure(&holder);
     reader.SetScriptFileNames(aFiles);
@@ -100,7 +95,7 @@ std::string WithoutRefusedLines(const std::string& aText) {
 
 TEST(ASACorpusScripts, KmsCoreReadsWithoutAMessage) {
   QLN_REQUIRE_ASA_CORPUS();
-  TScriptSide side({ASACorpus() + "scripts/kms_core_db_sqlanywhere.sql"});
+  TASAScriptSide side({ASACorpus() + "scripts/kms_core_db_sqlanywhere.sql"});
   EXPECT_TRUE(side.Read());
   EXPECT_THAT(side.reader.MsgManager().Messages(), IsEmpty());
   auto* t = dynamic_cast<TTblData*>(side.Model().GetTable("ranger_masterkey"));
@@ -140,7 +135,7 @@ TEST(ASACorpusScripts, EverySideReadsWhatItWrites) {
       const std::string file = ASACorpus() + pair + "/" + side_name;
       SCOPED_TRACE(file);
       const std::string text = FileText(file);
-      TScriptSide side({file});
+      TASAScriptSide side({file});
       side.Read();
       const Lines errors = side.Messages(TMsgType::mt_Err);
       ASSERT_EQ(static_cast<int>(errors.size()), KnownErrors(text)) << JoinLines(errors, "\n");
@@ -176,7 +171,7 @@ TEST(ASACorpusScripts, EachSideComparedWithItselfWritesNothing) {
     for (const char* side_name : {"master.sql", "target.sql"}) {
       const std::string file = ASACorpus() + pair + "/" + side_name;
       SCOPED_TRACE(file);
-      TScriptSide a({file}), b({file});
+      TASAScriptSide a({file}), b({file});
       const test::TCompareOutcome as_written =
           test::CompareReaders(a.reader, b.reader, TDatabaseType::dbSybaseASA);
       EXPECT_FALSE(as_written.Errors.empty());
@@ -185,7 +180,7 @@ TEST(ASACorpusScripts, EachSideComparedWithItselfWritesNothing) {
 
       test::TScriptFolder dir;
       const std::string built = dir.Write(side_name, WithoutRefusedLines(FileText(file)));
-      TScriptSide c({built}), d({built});
+      TASAScriptSide c({built}), d({built});
       const test::TCompareOutcome outcome = test::CompareReaders(c.reader, d.reader, TDatabaseType::dbSybaseASA);
       EXPECT_THAT(outcome.Errors, IsEmpty());
       EXPECT_THAT(outcome.Changes, IsEmpty());
@@ -221,30 +216,6 @@ TEST(ASACorpusScripts, LoadScriptGivesOneStatementPerStatement) {
 
 // ---- Convergence at model level
 
-// The update script that turns aTarget's model into aMaster's, as the
-// program saves it for a SQL Anywhere target.
-Lines UpdateScript(TCustomExtract& aMaster, TCustomExtract& aTarget, Lines& aErrors) {
-  TDBStructure master_holder, target_holder;
-  TASASQLExec exec;
-  TQuillon engine;
-  engine.Name = "Quillon1";
-  engine.SetDBStructureMaster(&master_holder);
-  engine.SetDBStructureTarget(&target_holder);
-  engine.SetExtractorMaster(&aMaster);
-  engine.SetExtractorTarget(&aTarget);
-  engine.SetSQLExec(&exec);
-  for (TObjs* model : {master_holder.Metadata(), target_holder.Metadata()})
-    test::SetServerVersion(*model, TDatabaseType::dbSybaseASA);
-  test::SetServerVersion(engine, TDatabaseType::dbSybaseASA);
-  engine.OnErrorMessage = [&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); };
-  aMaster.OnErrorMessage = engine.OnErrorMessage;
-  aTarget.OnErrorMessage = engine.OnErrorMessage;
-  engine.ExtractAndCompareDatabases();
-  Lines script;
-  exec.GetScript(script, false);
-  return script;
-}
-
 // Each pair without the refused lines: the target followed by the update
 // script reads as the master. (The corpus run takes the pairs as they are,
 // and lists them with the errors those lines earn.)
@@ -255,13 +226,14 @@ TEST(ASACorpusPairs, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
     test::TScriptFolder dir;
     const std::string master = dir.Write("master.sql", WithoutRefusedLines(FileText(ASACorpus() + pair + "/master.sql")));
     const std::string target = dir.Write("target.sql", WithoutRefusedLines(FileText(ASACorpus() + pair + "/target.sql")));
-    TScriptSide m({master}), t({target});
+    TASAScriptSide m({master}), t({target});
     Lines errors;
-    const Lines script = UpdateScript(m.reader, t.reader, errors);
+    const Lines script =
+        test::SavedUpdateScript<TASASQLExec>(TDatabaseType::dbSybaseASA, m.reader, t.reader, errors);
     ASSERT_THAT(errors, IsEmpty());
     EXPECT_FALSE(script.empty());
     const std::string update = dir.Write("update.sql", JoinLines(script, "\n") + "\n");
-    TScriptSide updated({target, update}), wanted({master});
+    TASAScriptSide updated({target, update}), wanted({master});
     const test::TCompareOutcome outcome =
         test::CompareReaders(wanted.reader, updated.reader, TDatabaseType::dbSybaseASA);
     EXPECT_THAT(outcome.Errors, IsEmpty());

@@ -48,16 +48,11 @@ std::string ASECorpus() {
     GTEST_SKIP() << ASECorpus() << "ase-quartz is missing: set QLN_CORPUS_DIR";               \
   }
 
-std::string FileText(const std::string& aPath) {
-  std::ifstream in(aPath, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using test::FileText;
 
 // One script read as a reader reads it: the whole file, then the links.
-struct TScriptRead {
-  explicit TScriptRead(const std::string& aPath) {
+struct TASEScriptRead {
+  explicit TASEScriptRead(const std::string& aPath) {
     model.SetDatabaseType(kASE);
     parser.OnErrorMessage = [](TObject*, const std::string&) {};
     parser.SetScriptFileName(aPath);
@@ -99,7 +94,7 @@ struct TScriptRead {
 };
 
 // The pairs, as "group/pair" below the corpus folder.
-Lines PairDirs() {
+Lines ASEPairDirs() {
   Lines out;
   for (const char* group : {"ase-spring-batch", "ase-spring-session", "ase-quartz"}) {
     const std::filesystem::path dir = std::filesystem::path(ASECorpus()) / group;
@@ -112,7 +107,7 @@ Lines PairDirs() {
   return out;
 }
 
-std::unique_ptr<TASEScriptExtract> ScriptReader(const Lines& aFiles) {
+std::unique_ptr<TASEScriptExtract> ASEScriptReader(const Lines& aFiles) {
   RegisterStandardBridges();
   auto reader = std::make_unique<TASEScriptExtract>();
   reader->SetScriptFileNames(aFiles);
@@ -126,10 +121,10 @@ TEST_P(ASECorpusPair, EachSideReadsWithoutErrorAndComparesEqualToItself) {
   for (const std::string side : {"master.sql", "target.sql"}) {
     SCOPED_TRACE(side);
     const std::string path = dir + "/" + side;
-    TScriptRead r(path);
+    TASEScriptRead r(path);
     ASSERT_TRUE(r.read);
     EXPECT_THAT(r.Errors(), IsEmpty());
-    auto a = ScriptReader({path}), b = ScriptReader({path});
+    auto a = ASEScriptReader({path}), b = ASEScriptReader({path});
     const test::TCompareOutcome self = test::CompareReaders(*a, *b, kASE);
     EXPECT_THAT(self.Errors, IsEmpty());
     EXPECT_THAT(self.Changes, IsEmpty());
@@ -139,19 +134,19 @@ TEST_P(ASECorpusPair, EachSideReadsWithoutErrorAndComparesEqualToItself) {
 TEST_P(ASECorpusPair, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   const std::string dir = ASECorpus() + GetParam();
   const std::string master = dir + "/master.sql", target = dir + "/target.sql";
-  auto master_reader = ScriptReader({master}), target_reader = ScriptReader({target});
+  auto master_reader = ASEScriptReader({master}), target_reader = ASEScriptReader({target});
   const test::TCompareOutcome update_outcome = test::CompareReaders(*master_reader, *target_reader, kASE);
   ASSERT_THAT(update_outcome.Errors, IsEmpty());
   const Lines& script = update_outcome.Changes;
   test::TScriptFolder folder;
   const std::string update = folder.Write("update.sql", JoinLines(script, "\r\nGO\r\n") + "\r\nGO\r\n");
-  auto wanted = ScriptReader({master}), updated = ScriptReader({target, update});
+  auto wanted = ASEScriptReader({master}), updated = ASEScriptReader({target, update});
   const test::TCompareOutcome outcome = test::CompareReaders(*wanted, *updated, kASE);
   EXPECT_THAT(outcome.Errors, IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
   EXPECT_THAT(outcome.Changes, IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, ASECorpusPair, ::testing::ValuesIn(PairDirs()),
+INSTANTIATE_TEST_SUITE_P(Corpus, ASECorpusPair, ::testing::ValuesIn(ASEPairDirs()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name)
@@ -165,11 +160,11 @@ TEST(ASECorpusScripts, SpringBatch) {
   for (const std::string pair : {"2.1-to-2.2", "4.3-to-5.0", "5.2-to-6.0"})
     for (const std::string side : {"master.sql", "target.sql"}) {
       SCOPED_TRACE(pair + "/" + side);
-      TScriptRead r(ASECorpus() + "ase-spring-batch/" + pair + "/" + side);
+      TASEScriptRead r(ASECorpus() + "ase-spring-batch/" + pair + "/" + side);
       EXPECT_EQ(r.model.Tbl.Count(), 9);
       EXPECT_EQ(r.Constraints(ctFKey), 5);
     }
-  TScriptRead r(ASECorpus() + "ase-spring-batch/4.3-to-5.0/target.sql");
+  TASEScriptRead r(ASECorpus() + "ase-spring-batch/4.3-to-5.0/target.sql");
   const TFldData* value = r.Column("BATCH_JOB_EXECUTION_PARAMS", "DOUBLE_VAL");
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->FieldType, TDBFieldType::iftFloat);
@@ -182,7 +177,7 @@ TEST(ASECorpusScripts, SpringBatch) {
 
 TEST(ASECorpusScripts, SpringSession) {
   QLN_REQUIRE_ASE_CORPUS();
-  TScriptRead r(ASECorpus() + "ase-spring-session/1.3-to-2.0/master.sql");
+  TASEScriptRead r(ASECorpus() + "ase-spring-session/1.3-to-2.0/master.sql");
   const TCtrData* pk = r.Constraint("SPRING_SESSION_PK");
   ASSERT_NE(pk, nullptr);
   ASSERT_EQ(pk->Flds.Count(), 1);
@@ -200,7 +195,7 @@ TEST(ASECorpusScripts, SpringSession) {
 TEST(ASECorpusScripts, Quartz) {
   QLN_REQUIRE_ASE_CORPUS();
   const std::string path = ASECorpus() + "ase-quartz/2.2-to-2.3/master.sql";
-  TScriptRead r(path);
+  TASEScriptRead r(path);
   EXPECT_EQ(r.model.Tbl.Count(), 11);
   EXPECT_EQ(r.Constraints(ctPKey, true), 11);
   EXPECT_EQ(r.Constraints(ctFKey), 5);

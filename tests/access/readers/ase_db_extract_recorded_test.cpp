@@ -49,15 +49,12 @@ using test::Recorder;
 using test::S;
 using test::TASERecordedCatalogue;
 using test::TCatalogueRow;
+using test::With;
 using enum TDBFieldType;
 
-TCatalogueRow Column(int aId, const std::string& aName, const std::string& aType, int aLength = 4) {
+TCatalogueRow ASEColumn(int aId, const std::string& aName, const std::string& aType, int aLength = 4) {
   return {{"COLID", I(aId)}, {"COLUMN_NAME", S(aName)}, {"TYPE_NAME", S(aType)},
           {"NULLS", I(8)},   {"LENGTH", I(aLength)},    {"STATUS", I(8)}};
-}
-TCatalogueRow With(TCatalogueRow aRow, const TCatalogueRow& aMore) {
-  for (const auto& [k, v] : aMore) aRow[k] = v;
-  return aRow;
 }
 
 class ASEDBExtractRecordedTest : public ::testing::Test, protected test::TRecordedRead {
@@ -109,7 +106,7 @@ Lines Plus(Lines aLines, const Lines& aMore) {
 // ---- The texts sent
 
 TEST_F(ASEDBExtractRecordedTest, TheQueriesAsSent) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({ASEColumn(1, "a", "int")});
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("v")}}};
   ASSERT_TRUE(Read()) << FirstError();
   const std::vector<std::pair<std::string, Lines>> expected = {
@@ -282,12 +279,13 @@ TEST_F(ASEDBExtractRecordedTest, EachStatusBitGivesItsDatabaseOption) {
 // ---- Columns and types
 
 TEST_F(ASEDBExtractRecordedTest, ColumnTypesLengthsAndDefaults) {
-  OneTable({Column(1, "nv", "nvarchar", 40), Column(2, "v", "varchar", 40), Column(3, "nm", "nvarchar", -1),
-            Column(4, "nc", "nchar", -1),
-            With(Column(5, "d", "decimal", 9), {{"CPREC", I(10)}, {"CSCALE", I(2)}}),
-            With(Column(6, "id", "numeric", 5), {{"STATUS", I(128)}, {"NULLS", I(0)}}),
-            With(Column(7, "x", "varchar", 10), {{"DEF_TEXT", S("\r\n DEFAULT 'x'")}}),
-            With(Column(8, "z", "int"), {{"DEF_TEXT", S("getdate()")}}), Column(9, "u", "unsigned int")});
+  OneTable({ASEColumn(1, "nv", "nvarchar", 40), ASEColumn(2, "v", "varchar", 40),
+            ASEColumn(3, "nm", "nvarchar", -1), ASEColumn(4, "nc", "nchar", -1),
+            With(ASEColumn(5, "d", "decimal", 9), {{"CPREC", I(10)}, {"CSCALE", I(2)}}),
+            With(ASEColumn(6, "id", "numeric", 5), {{"STATUS", I(128)}, {"NULLS", I(0)}}),
+            With(ASEColumn(7, "x", "varchar", 10), {{"DEF_TEXT", S("\r\n DEFAULT 'x'")}}),
+            With(ASEColumn(8, "z", "int"), {{"DEF_TEXT", S("getdate()")}}),
+            ASEColumn(9, "u", "unsigned int")});
   ASSERT_TRUE(Read()) << FirstError();
   TTblData* t = Named<TTblData>(Model().Tbl, "t");
   ASSERT_NE(t, nullptr);
@@ -320,7 +318,7 @@ TEST_F(ASEDBExtractRecordedTest, AUserTypedColumnIsDomainTypedOnlyWhenTheDomainW
        {"LENGTH", I(9)},
        {"PREC", I(12)},
        {"SCALE", I(2)}}};
-  OneTable({Column(1, "p", "Phone", 24)});
+  OneTable({ASEColumn(1, "p", "Phone", 24)});
   // The masks do not keep a user type out: the columns need it.
   reader.SetExcludeObjsNames({"PHONE"});
   for (const bool domains : {true, false}) {
@@ -506,7 +504,7 @@ TEST_F(ASEDBExtractRecordedTest, GrantsRevokesColumnGrantsAndUnknownActions) {
 // ---- Dependencies and the parse step
 
 TEST_F(ASEDBExtractRecordedTest, ASysdependsRowLinksTheViewToItsTable) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({ASEColumn(1, "a", "int")});
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("v")}}};
   catalogue.Rows["dependencies"] = {{{"ID", I(20)}, {"DEPID", I(10)}}, {{"ID", I(20)}, {"DEPID", I(99)}}};
   ASSERT_TRUE(Read()) << FirstError();
@@ -517,7 +515,7 @@ TEST_F(ASEDBExtractRecordedTest, ASysdependsRowLinksTheViewToItsTable) {
 }
 
 TEST_F(ASEDBExtractRecordedTest, TheParseStepFillsRoutinesAndChecksAndReportsErrors) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({ASEColumn(1, "a", "int")});
   catalogue.Rows["procedures"] = {{{"ID", I(30)}, {"NAME", S("get_a")}, {"TYPE", S("P ")}},
                                   {{"ID", I(31)}, {"NAME", S("broken")}, {"TYPE", S("P ")}}};
   catalogue.Rows["comments:30"] = {{{"TEXT", S("create procedure get_a @x int, @y varchar(10)\n")}},
@@ -545,7 +543,7 @@ TEST_F(ASEDBExtractRecordedTest, TheParseStepFillsRoutinesAndChecksAndReportsErr
 // A check text the server keeps in two syscomments rows comes back as two rows
 // of the check query: one constraint of the whole text.
 TEST_F(ASEDBExtractRecordedTest, ACheckStoredInTwoRowsIsOneConstraint) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({ASEColumn(1, "a", "int")});
   catalogue.Rows["checks"] = {
       {{"ID", I(40)}, {"CNAME", S("c")}, {"TNAME", S("t")}, {"TEXT", S("CONSTRAINT c CHECK (a > ")}},
       {{"ID", I(40)}, {"CNAME", S("c")}, {"TNAME", S("t")}, {"TEXT", S("0 and a < 10)")}}};
@@ -604,14 +602,14 @@ TEST_F(ASEDBExtractRecordedTest, ScriptAndCatalogueCompareEqual) {
   catalogue.Rows["comments:6"] = {{{"TEXT", S(text_of("create default"))}}};
   catalogue.Rows["tables"] = {{{"ID", I(10)}, {"NAME", S("Customer")}, {"UNAME", S("dbo")}},
                               {{"ID", I(11)}, {"NAME", S("Orders")}, {"UNAME", S("dbo")}}};
-  catalogue.Rows["columns:10"] = {With(Column(1, "Id", "int"), {{"NULLS", I(0)}, {"STATUS", I(128)}}),
-                                  With(Column(2, "Name", "varchar", 40), not_null),
-                                  Column(3, "Phone", "Phone", 24),
-                                  With(Column(4, "Credit", "numeric", 6),
+  catalogue.Rows["columns:10"] = {With(ASEColumn(1, "Id", "int"), {{"NULLS", I(0)}, {"STATUS", I(128)}}),
+                                  With(ASEColumn(2, "Name", "varchar", 40), not_null),
+                                  ASEColumn(3, "Phone", "Phone", 24),
+                                  With(ASEColumn(4, "Credit", "numeric", 6),
                                        {{"CPREC", I(10)}, {"CSCALE", I(2)}, {"DEF_TEXT", S("DEFAULT 0")}})};
-  catalogue.Rows["columns:11"] = {With(Column(1, "Id", "int"), {{"NULLS", I(0)}, {"STATUS", I(128)}}),
-                                  With(Column(2, "CustomerId", "int"), not_null),
-                                  With(Column(3, "Qty", "int"), not_null)};
+  catalogue.Rows["columns:11"] = {With(ASEColumn(1, "Id", "int"), {{"NULLS", I(0)}, {"STATUS", I(128)}}),
+                                  With(ASEColumn(2, "CustomerId", "int"), not_null),
+                                  With(ASEColumn(3, "Qty", "int"), not_null)};
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("BigOrders")}}};
   catalogue.Rows["comments:20"] = {{{"TEXT", S(text_of("create view"))}}};
   catalogue.Rows["procedures"] = {{{"ID", I(30)}, {"NAME", S("GetOrder")}, {"TYPE", S("P ")}}};
@@ -693,7 +691,7 @@ TEST_F(ASEDBExtractRecordedTest, TheTerminateCommandEndsTheTablesAfterTheCurrent
 }
 
 TEST_F(ASEDBExtractRecordedTest, ARefusedQueryEndsTheRunWithTheServersText) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({ASEColumn(1, "a", "int")});
   catalogue.Refuse = "from dbo.sysindexes i";
   catalogue.RefusalText = "Invalid column name 'status2'.";
   EXPECT_FALSE(Read());

@@ -29,20 +29,20 @@ namespace fs = std::filesystem;
 using test::DB2Corpus;
 
 // What a script holds, kind by kind.
-struct TCounts {
+struct TDB2Counts {
   int Tables = 0, Views = 0, Triggers = 0, Indexes = 0, PrimaryKeys = 0, ForeignKeys = 0, Uniques = 0,
       Checks = 0, IdentityColumns = 0, GeneratedColumns = 0;
-  bool operator==(const TCounts&) const = default;
+  bool operator==(const TDB2Counts&) const = default;
 };
 
-void PrintTo(const TCounts& c, std::ostream* os) {
+void PrintTo(const TDB2Counts& c, std::ostream* os) {
   *os << "tables " << c.Tables << ", views " << c.Views << ", triggers " << c.Triggers << ", indexes "
       << c.Indexes << ", PK " << c.PrimaryKeys << ", FK " << c.ForeignKeys << ", UK " << c.Uniques << ", CK "
       << c.Checks << ", identity " << c.IdentityColumns << ", generated " << c.GeneratedColumns;
 }
 
-TCounts CountsOf(const TObjs& model) {
-  TCounts c;
+TDB2Counts DB2CountsOf(const TObjs& model) {
+  TDB2Counts c;
   c.Tables = model.Tbl.Count();
   c.Views = model.Viw.Count();
   c.Triggers = model.Trg.Count();
@@ -90,7 +90,7 @@ class DB2ScriptCorpusTest : public test::TDB2CorpusTest {
 TEST_F(DB2ScriptCorpusTest, EachScriptGivesTheObjectsItHolds) {
   struct TCase {
     std::string Script;
-    TCounts Expected;
+    TDB2Counts Expected;
   };
   const std::vector<TCase> cases = {
       {"sakila/db2-sakila-schema.sql", {16, 5, 15, 23, 16, 22, 0, 2, 13, 0}},
@@ -99,7 +99,7 @@ TEST_F(DB2ScriptCorpusTest, EachScriptGivesTheObjectsItHolds) {
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Script);
-    EXPECT_EQ(CountsOf(Read(DB2Corpus() / c.Script)), c.Expected);
+    EXPECT_EQ(DB2CountsOf(Read(DB2Corpus() / c.Script)), c.Expected);
   }
 }
 

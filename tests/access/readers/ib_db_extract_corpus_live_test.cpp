@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "access/bridges.h"
+#include "access/fib/firebird_corpus_cases.h"
 #include "access/fib/isql_database.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
@@ -29,17 +30,14 @@
 #include "access/readers/reader_test_support.h"
 #include "core/extract/db_structure.h"
 #include "rtl/text.h"
-#include "test_paths.h"
 
 namespace qln {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The corpus stays beside the project (../shared/corpus from its top folder).
-fs::path FirebirdPairsDir() {
-  return fs::path(QLN_FIXTURES_DIR).parent_path().parent_path().parent_path() / "shared" / "corpus" /
-         "firebird-pairs";
+fs::path PairsDir() {
+  return test::FirebirdPairsDir();
 }
 
 struct TPair {
@@ -52,7 +50,7 @@ void PrintTo(const TPair& aPair, std::ostream* aOut) { *aOut << aPair.Category <
 // The pairs Firebird 3 can run (those MANIFEST.tsv marks "any" or ">=3.0")
 // that are in the sanitizer build's corpus sample.
 std::vector<TPair> SampledRunnablePairs() {
-  std::ifstream manifest(FirebirdPairsDir() / "MANIFEST.tsv");
+  std::ifstream manifest(PairsDir() / "MANIFEST.tsv");
   if (!manifest) return {TPair{}};
   std::vector<TPair> pairs;
   std::string line;
@@ -117,8 +115,8 @@ class CorpusPairLiveTest : public ::testing::TestWithParam<TPair> {
 
   void SetUp() override {
     if (GetParam().Name.empty()) {
-      if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << FirebirdPairsDir();
-      GTEST_SKIP() << "the corpus is missing: " << FirebirdPairsDir();
+      if (testing_live::RequireLive()) FAIL() << "the corpus is missing: " << PairsDir();
+      GTEST_SKIP() << "the corpus is missing: " << PairsDir();
     }
     if (!test::IsqlInstalled()) {
       if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
@@ -130,7 +128,7 @@ class CorpusPairLiveTest : public ::testing::TestWithParam<TPair> {
   }
 
   fs::path Script(const std::string& side) const {
-    return FirebirdPairsDir() / GetParam().Category / GetParam().Name / (side + ".sql");
+    return PairsDir() / GetParam().Category / GetParam().Name / (side + ".sql");
   }
 
   // Builds the side's database, reads it back and, with the script parser, compares.

@@ -129,4 +129,10 @@ class TKindedCatalogue {
   }
 };
 
+// aRow with aMore's values over its own.
+inline TCatalogueRow With(TCatalogueRow aRow, const TCatalogueRow& aMore) {
+  for (const auto& [k, v] : aMore) aRow[k] = v;
+  return aRow;
+}
+
 }  // namespace qln::test

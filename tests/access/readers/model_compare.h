@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "access/exec/script_load_parser.h"
+#include "core/engine/quillon.h"
 #include "core/engine/scripted_extract.h"
 #include "core/extract/custom_extract.h"
+#include "core/extract/db_structure.h"
 #include "core/vocabulary/server_versions.h"
 #include "rtl/text.h"
 
@@ -123,6 +125,32 @@ inline void ExpectOneSchemaEitherWay(TCustomExtract& aFirst, TCustomExtract& aSe
     EXPECT_TRUE(outcome.Errors.empty()) << outcome.Errors.front();
     EXPECT_TRUE(outcome.Changes.empty()) << JoinLines(outcome.Changes, "\n");
   }
+}
+
+// The update script that turns aTarget's model into aMaster's, as the program
+// saves it for a target of aDialect (TExec: that dialect's executor).
+template <class TExec>
+std::vector<std::string> SavedUpdateScript(TDatabaseType aDialect, TCustomExtract& aMaster,
+                                           TCustomExtract& aTarget, std::vector<std::string>& aErrors) {
+  TDBStructure master_holder, target_holder;
+  TExec exec;
+  TQuillon engine;
+  engine.Name = "Quillon1";
+  engine.SetDBStructureMaster(&master_holder);
+  engine.SetDBStructureTarget(&target_holder);
+  engine.SetExtractorMaster(&aMaster);
+  engine.SetExtractorTarget(&aTarget);
+  engine.SetSQLExec(&exec);
+  for (TObjs* model : {master_holder.Metadata(), target_holder.Metadata()})
+    SetServerVersion(*model, aDialect);
+  SetServerVersion(engine, aDialect);
+  engine.OnErrorMessage = [&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); };
+  aMaster.OnErrorMessage = engine.OnErrorMessage;
+  aTarget.OnErrorMessage = engine.OnErrorMessage;
+  engine.ExtractAndCompareDatabases();
+  std::vector<std::string> script;
+  exec.GetScript(script, false);
+  return script;
 }
 
 }  // namespace qln::test

@@ -39,8 +39,8 @@ namespace {
 using enum TConstraintType;
 
 // One script read as a reader reads it: the whole file, then the links.
-struct TScriptRead {
-  explicit TScriptRead(const std::string& aPath) {
+struct TMSSQLScriptRead {
+  explicit TMSSQLScriptRead(const std::string& aPath) {
     model.SetDatabaseType(TDatabaseType::dbMSSQL);
     parser.OnErrorMessage = [](TObject*, const std::string&) {};
     parser.SetScriptFileName(aPath);
@@ -87,7 +87,7 @@ int LineCount(const std::string& aPath) {
 }
 
 // Every message belongs to its file and names one of its lines; no error.
-void ExpectReadWithoutError(const TScriptRead& r, const std::string& aPath) {
+void ExpectReadWithoutError(const TMSSQLScriptRead& r, const std::string& aPath) {
   ASSERT_TRUE(r.read);
   const int lines = LineCount(aPath);
   for (const TMsgData& m : r.parser.MsgManager().Messages()) {
@@ -113,7 +113,7 @@ class MSSQLCorpusPairTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(MSSQLCorpusPairTest, ReadsWithoutError) {
   const std::string path = testing_live::CorpusDir() + "/mssql-pairs/" + GetParam();
-  TScriptRead r(path);
+  TMSSQLScriptRead r(path);
   ExpectReadWithoutError(r, path);
 }
 
@@ -133,7 +133,7 @@ std::string InstallScript(const char* aName) {
 TEST(MSSQLInstallScriptTest, Pubs) {
   const std::string path = InstallScript("instpubs.sql");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
-  TScriptRead r(path);
+  TMSSQLScriptRead r(path);
   ExpectReadWithoutError(r, path);
   EXPECT_EQ(r.model.Tbl.Count(), 11);
   EXPECT_EQ(r.model.Dmn.Count(), 3);
@@ -151,7 +151,7 @@ TEST(MSSQLInstallScriptTest, Pubs) {
 TEST(MSSQLInstallScriptTest, Northwind) {
   const std::string path = InstallScript("instnwnd.sql");
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no corpus at " << path;
-  TScriptRead r(path);
+  TMSSQLScriptRead r(path);
   ExpectReadWithoutError(r, path);
   EXPECT_EQ(r.model.Tbl.Count(), 13);
   EXPECT_EQ(r.IdentityColumns(), 6);
@@ -217,7 +217,7 @@ TEST(MSSQLInstallScriptTest, AdventureWorks) {
   test::TScriptFolder folder;
   const std::string path = folder.Write("instawdb.sql", SqlcmdSubstituted(text));
   ASSERT_EQ(SqlcmdSubstituted(text).find("$(DatabaseName)"), std::string::npos);
-  TScriptRead r(path);
+  TMSSQLScriptRead r(path);
   ExpectReadWithoutError(r, path);
   const auto count = [](const TObjList& aList, const std::function<bool(TDbObj*)>& aWhich) {
     int n = 0;
@@ -268,13 +268,13 @@ TEST(MSSQLInstallScriptTest, AdventureWorks) {
 
 using Lines = std::vector<std::string>;
 
-std::unique_ptr<TMSSQLScriptExtract> ScriptReader(const Lines& aFiles) {
+std::unique_ptr<TMSSQLScriptExtract> MSSQLScriptReader(const Lines& aFiles) {
   auto reader = std::make_unique<TMSSQLScriptExtract>();
   reader->SetScriptFileNames(aFiles);
   return reader;
 }
 
-std::vector<std::string> PairDirs() {
+std::vector<std::string> MSSQLPairDirs() {
   std::vector<std::string> out;
   const std::filesystem::path dir = std::filesystem::path(testing_live::CorpusDir()) / "mssql-pairs";
   if (!std::filesystem::exists(dir)) return out;
@@ -294,7 +294,7 @@ TEST_P(MSSQLPairConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   const std::string dir = testing_live::CorpusDir() + "/mssql-pairs/" + GetParam();
   const std::string master = dir + "/master.sql", target = dir + "/target.sql";
   // The update script as the comparison writes it, one batch per statement.
-  auto master_reader = ScriptReader({master}), target_reader = ScriptReader({target});
+  auto master_reader = MSSQLScriptReader({master}), target_reader = MSSQLScriptReader({target});
   const test::TCompareOutcome update_outcome =
       test::CompareReaders(*master_reader, *target_reader, TDatabaseType::dbMSSQL);
   ASSERT_THAT(update_outcome.Errors, ::testing::IsEmpty());
@@ -303,19 +303,19 @@ TEST_P(MSSQLPairConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   const std::string update = folder.Write("update.sql", JoinLines(script, "\r\nGO\r\n") + "\r\nGO\r\n");
 
   for (const std::string& side : {master, target}) {
-    auto a = ScriptReader({side}), b = ScriptReader({side});
+    auto a = MSSQLScriptReader({side}), b = MSSQLScriptReader({side});
     const test::TCompareOutcome self = test::CompareReaders(*a, *b, TDatabaseType::dbMSSQL);
     EXPECT_THAT(self.Errors, ::testing::IsEmpty()) << side;
     EXPECT_THAT(self.Changes, ::testing::IsEmpty()) << side << " compared with itself";
   }
 
-  auto wanted = ScriptReader({master}), updated = ScriptReader({target, update});
+  auto wanted = MSSQLScriptReader({master}), updated = MSSQLScriptReader({target, update});
   const test::TCompareOutcome outcome = test::CompareReaders(*wanted, *updated, TDatabaseType::dbMSSQL);
   EXPECT_THAT(outcome.Errors, ::testing::IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
   EXPECT_THAT(outcome.Changes, ::testing::IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, MSSQLPairConvergence, ::testing::ValuesIn(PairDirs()),
+INSTANTIATE_TEST_SUITE_P(Corpus, MSSQLPairConvergence, ::testing::ValuesIn(MSSQLPairDirs()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;
                            for (char& c : name)

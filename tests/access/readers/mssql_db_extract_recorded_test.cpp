@@ -47,19 +47,16 @@ using test::I;
 using test::Recorder;
 using test::S;
 using test::TCatalogueRow;
+using test::With;
 using enum TMSSQLServerVersionType;
 using enum TDBFieldType;
 
 // A built-in type's column row (system and user type ids equal).
-TCatalogueRow Column(int aId, const std::string& aName, const std::string& aType, int aLength = 4,
-                     int aPrec = 0, int aScale = 0) {
+TCatalogueRow MSSQLColumn(int aId, const std::string& aName, const std::string& aType, int aLength = 4,
+                          int aPrec = 0, int aScale = 0) {
   return {{"COLID", I(aId)},     {"COLUMN_NAME", S(aName)}, {"TYPE_NAME", S(aType)},
           {"NULLABLE", I(1)},    {"LENGTH", I(aLength)},    {"CPREC", I(aPrec)},
           {"CSCALE", I(aScale)}, {"SYSTEM_TYPE_ID", I(56)}, {"USER_TYPE_ID", I(56)}};
-}
-TCatalogueRow With(TCatalogueRow aRow, const TCatalogueRow& aMore) {
-  for (const auto& [k, v] : aMore) aRow[k] = v;
-  return aRow;
 }
 
 class MSSQLDBExtractRecordedTest : public ::testing::Test, protected test::TRecordedRead {
@@ -104,7 +101,7 @@ class MSSQLDBExtractRecordedTest : public ::testing::Test, protected test::TReco
 // ---- The texts sent
 
 TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2008AtLevel100AsSent) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")},
                                 {"TBL_NAME", S("t")},
                                 {"SCH_NAME", S("dbo")},
@@ -224,7 +221,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2008AtLevel100AsSent) {
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2005AtLevel80LeaveTheInlineDescriptionsOut) {
-  OneTable({Column(1, "a", "int"), Column(2, "b", "int")});
+  OneTable({MSSQLColumn(1, "a", "int"), MSSQLColumn(2, "b", "int")});
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("v")}, {"SCH_NAME", S("dbo")}}};
   ASSERT_TRUE(Read(st_MSSQL2005, 80)) << FirstError();
   EXPECT_THAT(SentOf("tables"),
@@ -260,7 +257,7 @@ TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2005AtLevel80LeaveTheInlineDescripti
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, QueriesOf2000AsSent) {
-  OneTable({With(Column(1, "a", "int"), {{"STATUS", I(0)}})});
+  OneTable({With(MSSQLColumn(1, "a", "int"), {{"STATUS", I(0)}})});
   catalogue.Rows["indexes"] = {
       {{"IDX_NAME", S("ix")}, {"TBL_NAME", S("t")}, {"SCH_NAME", S("dbo")}, {"ID", I(2)}}};
   catalogue.Rows["foreign keys"] = {{{"ID", I(30)},
@@ -390,26 +387,26 @@ TEST_F(MSSQLDBExtractRecordedTest, ColumnTypesFromTheCatalogue) {
   };
   const TCatalogueRow user_type = {{"SYSTEM_TYPE_ID", I(231)}, {"USER_TYPE_ID", I(257)}};
   const std::vector<Case> cases = {
-      {st_MSSQL2008, Column(1, "c", "nvarchar", -1), iftNVarChar, -1, "", ""},
-      {st_MSSQL2008, Column(1, "c", "varchar", -1), iftVarchar, -1, "", ""},
-      {st_MSSQL2008, Column(1, "c", "nvarchar", 80), iftNVarChar, 40, "", ""},
-      {st_MSSQL2000, Column(1, "c", "nchar", 20), iftNChar, 10, "", ""},
-      {st_MSSQL2008, Column(1, "c", "varbinary", 16), iftVarBinary, 16, "", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "nvarchar", -1), iftNVarChar, -1, "", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "varchar", -1), iftVarchar, -1, "", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "nvarchar", 80), iftNVarChar, 40, "", ""},
+      {st_MSSQL2000, MSSQLColumn(1, "c", "nchar", 20), iftNChar, 10, "", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "varbinary", 16), iftVarBinary, 16, "", ""},
       // sysname is the parser's type, not a user type.
       {st_MSSQL2008,
-       With(Column(1, "c", "sysname", 256), {{"USER_TYPE_ID", I(256)}, {"TYPE_SCHEMA", S("sys")}}),
+       With(MSSQLColumn(1, "c", "sysname", 256), {{"USER_TYPE_ID", I(256)}, {"TYPE_SCHEMA", S("sys")}}),
        iftSysName, 0, "", ""},
       {st_MSSQL2000,
-       With(Column(1, "c", "sysname", 256), {{"USER_TYPE_ID", I(256)}, {"TYPE_SCHEMA", S("dbo")}}),
+       With(MSSQLColumn(1, "c", "sysname", 256), {{"USER_TYPE_ID", I(256)}, {"TYPE_SCHEMA", S("dbo")}}),
        iftSysName, 0, "", ""},
       // User types: names stored as the parser stores them.
-      {st_MSSQL2008, With(Column(1, "c", "Phone", 24), With(user_type, {{"TYPE_SCHEMA", S("dbo")}})),
+      {st_MSSQL2008, With(MSSQLColumn(1, "c", "Phone", 24), With(user_type, {{"TYPE_SCHEMA", S("dbo")}})),
        iftDomain, 0, "PHONE", "DBO"},
-      {st_MSSQL2008, With(Column(1, "c", "Flag", 1), With(user_type, {{"TYPE_SCHEMA", S("sys")}})), iftDomain,
-       0, "FLAG", ""},
-      {st_MSSQL2008, Column(1, "c", "date", 3), iftDate, 0, "", ""},
-      {st_MSSQL2008, Column(1, "c", "datetime2", 8, 27, 7), iftDomain, 0, "DATETIME2", ""},
-      {st_MSSQL2008, Column(1, "c", "geography", -1), iftDomain, 0, "GEOGRAPHY", ""},
+      {st_MSSQL2008, With(MSSQLColumn(1, "c", "Flag", 1), With(user_type, {{"TYPE_SCHEMA", S("sys")}})),
+       iftDomain, 0, "FLAG", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "date", 3), iftDate, 0, "", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "datetime2", 8, 27, 7), iftDomain, 0, "DATETIME2", ""},
+      {st_MSSQL2008, MSSQLColumn(1, "c", "geography", -1), iftDomain, 0, "GEOGRAPHY", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Row.at("TYPE_NAME").AsString());
@@ -427,7 +424,7 @@ TEST_F(MSSQLDBExtractRecordedTest, ColumnTypesFromTheCatalogue) {
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, ATypeReadByItsNameIsReportedAsTheParserReportsIt) {
-  OneTable({Column(1, "at", "datetime2", 8, 27, 7)});
+  OneTable({MSSQLColumn(1, "at", "datetime2", 8, 27, 7)});
   ASSERT_TRUE(Read(st_MSSQL2008, 100)) << FirstError();
   const auto messages = test::MessageTexts(reader.MsgManager());
   EXPECT_THAT(messages,
@@ -435,14 +432,14 @@ TEST_F(MSSQLDBExtractRecordedTest, ATypeReadByItsNameIsReportedAsTheParserReport
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, IdentityComputedXmlAndRowGuidColumns) {
-  OneTable({With(Column(1, "id", "int"), {{"IS_IDENTITY", I(1)}, {"SEED", I(100)}, {"INCR", I(5)}}),
-            With(Column(2, "total", "int"),
+  OneTable({With(MSSQLColumn(1, "id", "int"), {{"IS_IDENTITY", I(1)}, {"SEED", I(100)}, {"INCR", I(5)}}),
+            With(MSSQLColumn(2, "total", "int"),
                  {{"IS_COMPUTED", I(1)}, {"COMPUTED_EXPR", S("(([a]*(2)))")}, {"IS_PERSISTED", I(1)}}),
-            With(Column(3, "doc", "xml", -1), {{"XML_COLLECTION_ID", I(65536)},
-                                               {"IS_XML_DOCUMENT", I(1)},
-                                               {"XML_COL_NAME", S("Resume")},
-                                               {"XML_SCHEMA", S("HR")}}),
-            With(Column(4, "g", "uniqueidentifier", 16), {{"IS_ROWGUIDCOL", I(1)}})});
+            With(MSSQLColumn(3, "doc", "xml", -1), {{"XML_COLLECTION_ID", I(65536)},
+                                                    {"IS_XML_DOCUMENT", I(1)},
+                                                    {"XML_COL_NAME", S("Resume")},
+                                                    {"XML_SCHEMA", S("HR")}}),
+            With(MSSQLColumn(4, "g", "uniqueidentifier", 16), {{"IS_ROWGUIDCOL", I(1)}})});
   ASSERT_TRUE(Read(st_MSSQL2008, 100)) << FirstError();
   TTblData* t = Named<TTblData>(Model().Tbl, "T");
   ASSERT_NE(t, nullptr);
@@ -459,9 +456,9 @@ TEST_F(MSSQLDBExtractRecordedTest, IdentityComputedXmlAndRowGuidColumns) {
 TEST_F(MSSQLDBExtractRecordedTest, On2000IdentityComesFromTheStatusAndComputedTextFromSyscomments) {
   catalogue.Rows["tables"] = {{{"ID", I(10)}, {"NAME", S("t")}, {"SCHEMANAME", S("dbo")}, {"RG", I(1)}}};
   catalogue.Rows["columns:10"] = {
-      With(Column(1, "id", "int"), {{"STATUS", I(128)}, {"SEED", I(1)}, {"INCR", I(1)}}),
-      With(Column(2, "twice", "int"), {{"STATUS", I(0)}, {"IS_COMPUTED", I(1)}}),
-      With(Column(3, "g", "uniqueidentifier", 16), {{"STATUS", I(0)}})};
+      With(MSSQLColumn(1, "id", "int"), {{"STATUS", I(128)}, {"SEED", I(1)}, {"INCR", I(1)}}),
+      With(MSSQLColumn(2, "twice", "int"), {{"STATUS", I(0)}, {"IS_COMPUTED", I(1)}}),
+      With(MSSQLColumn(3, "g", "uniqueidentifier", 16), {{"STATUS", I(0)}})};
   catalogue.Rows["comments:10/2"] = {{{"TEXT", S("([id] ")}}, {{"TEXT", S("* 2)")}}};
   ASSERT_TRUE(Read(st_MSSQL2000, 80)) << FirstError();
   TTblData* t = Named<TTblData>(Model().Tbl, "T");
@@ -476,7 +473,7 @@ TEST_F(MSSQLDBExtractRecordedTest, On2000IdentityComesFromTheStatusAndComputedTe
 // ---- Filegroups and tool marks
 
 TEST_F(MSSQLDBExtractRecordedTest, TheTableTakesTheFilegroupOfItsData) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   // Ordered by filegroup name, the nonclustered index in INDEXES comes first.
   catalogue.Rows["filegroup:10"] = {
       {{"FILEGROUPNAME", S("Indexes")}, {"INDEXNAME", S("ix")}, {"INDID", I(2)}},
@@ -486,7 +483,7 @@ TEST_F(MSSQLDBExtractRecordedTest, TheTableTakesTheFilegroupOfItsData) {
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, IgnoreFileGroupSendsNoFilegroupQuery) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   catalogue.Rows["filegroup:10"] = {{{"FILEGROUPNAME", S("PRIMARY")}, {"INDID", I(0)}}};
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")},
                                 {"TBL_NAME", S("t")},
@@ -646,7 +643,7 @@ TEST_F(MSSQLDBExtractRecordedTest, TriggersOfTablesViewsAndTheDatabase) {
 // ---- Indexes and keys
 
 TEST_F(MSSQLDBExtractRecordedTest, IndexesOf2008) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")},
                                 {"TBL_NAME", S("t")},
                                 {"SCH_NAME", S("dbo")},
@@ -882,7 +879,7 @@ TEST_F(MSSQLDBExtractRecordedTest, GrantsDeniesAndUnknownActions) {
 // ---- Dependencies and the parse step
 
 TEST_F(MSSQLDBExtractRecordedTest, DependenciesLinkObjectsOnceAndNeverByIndexId) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   catalogue.Rows["views"] = {{{"ID", I(20)}, {"NAME", S("v")}, {"SCH_NAME", S("dbo")}}};
   // Index id 2 of t: a sysdepends row of object 2 is no row of the index.
   catalogue.Rows["indexes"] = {{{"IDX_NAME", S("ix")},
@@ -955,16 +952,18 @@ TEST_F(MSSQLDBExtractRecordedTest, ScriptAndCatalogueOf2008CompareEqual) {
       qi({{"ID", I(10)}, {"NAME", S("Customer")}, {"SCHEMANAME", S("dbo")}, {"DESCRIPTION", S("Who buys")}}),
       qi({{"ID", I(11)}, {"NAME", S("Orders")}, {"SCHEMANAME", S("dbo")}})};
   catalogue.Rows["columns:10"] = {
-      With(Column(1, "Id", "int"), With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(1)}, {"INCR", I(1)}})),
-      With(Column(2, "Name", "nvarchar", 80), With(not_null, {{"DESCRIPTION", S("Their name")}})),
-      With(Column(3, "Phone", "Phone", 48),
+      With(MSSQLColumn(1, "Id", "int"),
+           With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(1)}, {"INCR", I(1)}})),
+      With(MSSQLColumn(2, "Name", "nvarchar", 80), With(not_null, {{"DESCRIPTION", S("Their name")}})),
+      With(MSSQLColumn(3, "Phone", "Phone", 48),
            {{"SYSTEM_TYPE_ID", I(231)}, {"USER_TYPE_ID", I(257)}, {"TYPE_SCHEMA", S("dbo")}}),
-      Column(4, "Credit", "decimal", 9, 10, 2)};
+      MSSQLColumn(4, "Credit", "decimal", 9, 10, 2)};
   catalogue.Rows["columns:11"] = {
-      With(Column(1, "Id", "int"), With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(100)}, {"INCR", I(5)}})),
-      With(Column(2, "CustomerId", "int"), not_null), With(Column(3, "Qty", "int"), not_null),
-      With(Column(4, "Price", "money", 8, 19, 4), not_null),
-      With(Column(5, "Total", "money", 8, 19, 4),
+      With(MSSQLColumn(1, "Id", "int"),
+           With(not_null, {{"IS_IDENTITY", I(1)}, {"SEED", I(100)}, {"INCR", I(5)}})),
+      With(MSSQLColumn(2, "CustomerId", "int"), not_null), With(MSSQLColumn(3, "Qty", "int"), not_null),
+      With(MSSQLColumn(4, "Price", "money", 8, 19, 4), not_null),
+      With(MSSQLColumn(5, "Total", "money", 8, 19, 4),
            {{"IS_COMPUTED", I(1)}, {"COMPUTED_EXPR", S("([Qty]*[Price])")}})};
   catalogue.Rows["filegroup:10"] = {{{"FILEGROUPNAME", S("PRIMARY")}, {"INDID", I(1)}}};
   catalogue.Rows["filegroup:11"] = {{{"FILEGROUPNAME", S("PRIMARY")}, {"INDID", I(1)}}};
@@ -1055,7 +1054,7 @@ TEST_F(MSSQLDBExtractRecordedTest, ProgressOneToSixteenWithTheCaptions) {
 }
 
 TEST_F(MSSQLDBExtractRecordedTest, ARefusedQueryEndsTheRunWithTheServersText) {
-  OneTable({Column(1, "a", "int")});
+  OneTable({MSSQLColumn(1, "a", "int")});
   catalogue.Refuse = "from sys.indexes i";
   catalogue.RefusalText = "Invalid object name 'sys.indexes'.";
   EXPECT_FALSE(Read(st_MSSQL2008, 100));

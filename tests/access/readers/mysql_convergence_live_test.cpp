@@ -32,7 +32,7 @@ void PrintTo(const TMySQLScenario& sc, std::ostream* os) {
   *os << sc.Name;
 }
 
-std::vector<TMySQLScenario> Scenarios() {
+std::vector<TMySQLScenario> MySQLScenarios() {
   return {
       {"TableAdded",
        {"create table t1 (id int primary key)", "create table t2 (id int primary key, n varchar(10) not null)"},
@@ -125,7 +125,7 @@ TEST_P(MySQLConvergenceLiveTest, SavedScriptRunsInTheServersClient) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, MySQLConvergenceLiveTest, ::testing::ValuesIn(Scenarios()),
+INSTANTIATE_TEST_SUITE_P(MySQLScenarios, MySQLConvergenceLiveTest, ::testing::ValuesIn(MySQLScenarios()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "access/readers/mysql_convergence_live.h"
+#include "access/readers/script_folder.h"
 #include "core/engine/scripted_extract.h"
 #include "rtl/text.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 // The schema pairs beside the project (QLN_CORPUS_DIR in the environment
 // moves them, as for a worktree beside another folder).
-std::filesystem::path CorpusDir() {
+std::filesystem::path MySQLPairsDir() {
   return std::filesystem::weakly_canonical(std::filesystem::path(testing_live::CorpusDir()) / "mysql-pairs");
 }
 
@@ -38,12 +39,7 @@ void PrintTo(const TCorpusCase& c, std::ostream* os) {
   *os << c.Group << "/" << c.Name;
 }
 
-std::string FileText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::FileText;
 
 // "10.11" against "5.7": version numbers compared part by part.
 bool VersionBelow(const std::string& a, const std::string& b) {
@@ -84,9 +80,9 @@ constexpr TKnownGap kKnownGaps[] = {
 
 std::vector<TCorpusCase> CorpusCases() {
   std::vector<TCorpusCase> cases;
-  std::ifstream manifest(CorpusDir() / "MANIFEST.tsv");
+  std::ifstream manifest(MySQLPairsDir() / "MANIFEST.tsv");
   // Without the corpus one case says where it was looked for.
-  if (!manifest) return {{"", "CorpusMissing", "no corpus at " + CorpusDir().string()}};
+  if (!manifest) return {{"", "CorpusMissing", "no corpus at " + MySQLPairsDir().string()}};
   std::string line;
   std::getline(manifest, line);  // the heading
   while (std::getline(manifest, line)) {
@@ -95,7 +91,7 @@ std::vector<TCorpusCase> CorpusCases() {
     for (std::string v; std::getline(fields, v, '\t');) f.push_back(v);
     f.resize(7);
     TCorpusCase c{f[0], f[1], {}};
-    const std::filesystem::path dir = CorpusDir() / c.Group / c.Name;
+    const std::filesystem::path dir = MySQLPairsDir() / c.Group / c.Name;
     if (!f[5].empty()) {
       c.Skip = "the pair is meant to be refused";
     } else if (!f[6].empty()) {
@@ -124,7 +120,7 @@ TEST_P(MySQLCorpusLiveTest, PairConverges) {
   const TCorpusCase& c = GetParam();
   if (c.Group.empty() && testing_live::RequireLive()) FAIL() << c.Skip;
   if (!c.Skip.empty()) GTEST_SKIP() << c.Skip;
-  const std::filesystem::path dir = CorpusDir() / c.Group / c.Name;
+  const std::filesystem::path dir = MySQLPairsDir() / c.Group / c.Name;
   CreateBoth("corpus");
   if (!Load(db_name_, (dir / "master.sql").string()) || !Load(target_db_, (dir / "target.sql").string()))
     GTEST_SKIP() << "the server refuses a side of the pair";

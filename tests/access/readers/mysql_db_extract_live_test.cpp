@@ -82,7 +82,7 @@ class MySQLDBExtractLiveTest : public TLiveServerTest {
   std::vector<int> progress_;
 };
 
-const Lines kSchema = {
+const Lines kMySQLSchema = {
     "create table `Orders` (id int not null auto_increment primary key, code varchar(10) not null,"
     " amount decimal(10,2) default 0, unique key uk_code (code), key ix_amount (amount))",
     "create table `order` (id int primary key, order_id int, note varchar(20) default 'it''s',"
@@ -101,7 +101,7 @@ const Lines kSchema = {
 TEST_F(MySQLDBExtractLiveTest, ReadsEveryKindTheServerHolds) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
-  Run(kSchema);
+  Run(kMySQLSchema);
   TDBStructure holder;
   ASSERT_TRUE(Read(holder)) << (read_errors_.empty() ? "" : read_errors_.front());
   TObjs& m = *dynamic_cast<TObjs*>(holder.Objs());
@@ -179,7 +179,7 @@ TEST_F(MySQLDBExtractLiveTest, NamesFoldWhenIdentifiersAreNotCaseSensitive) {
 TEST_F(MySQLDBExtractLiveTest, OlderServersGiveTablesAndViewsOnlyAndStillLink) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
-  Run(kSchema);
+  Run(kMySQLSchema);
   TDBStructure holder;
   ASSERT_TRUE(Read(holder, true, TMySQLServerVersionType::st_MySQL_4x));
   EXPECT_EQ(holder.Objs()->Prc.Count(), 0);
@@ -194,7 +194,7 @@ TEST_F(MySQLDBExtractLiveTest, OlderServersGiveTablesAndViewsOnlyAndStillLink) {
 TEST_F(MySQLDBExtractLiveTest, WithEveryGateClearedOnlyTheProgressAndTheLinkRun) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
-  Run(kSchema);
+  Run(kMySQLSchema);
   TDBStructure holder;
   read_conn_ = Make(dbMySQL, db_name_);
   TMySQLDBExtract reader;
@@ -235,7 +235,7 @@ TEST_F(MySQLDBExtractLiveTest, ParserMessagesListedOnceRefusedTableKeepsNoKeys) 
 TEST_F(MySQLDBExtractLiveTest, TheServersDumpComparesEqualToTheCatalogue) {
   QLN_NEED_SERVER("QLN_TEST_MY_PORT");
   Connect();
-  Run(kSchema);
+  Run(kMySQLSchema);
   const std::string dump = "/tmp/qln-my-dump-" + db_name_ + ".sql";
   const std::string cmd = "mariadb-dump --no-data --routines --triggers -h " + testing_live::Env("QLN_TEST_MY_HOST") +
                           " -P " + testing_live::Env("QLN_TEST_MY_PORT") + " -u " +

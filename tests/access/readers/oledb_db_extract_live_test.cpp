@@ -30,10 +30,6 @@ using ::testing::IsEmpty;
 using enum TDatabaseType;
 using enum TDBFieldType;
 
-std::string ServerName(const ::testing::TestParamInfo<TDatabaseType>& info) {
-  return info.param == dbPostgreSQL ? "PostgreSQL" : "MariaDB";
-}
-
 class OLEDBExtractLiveTest : public TLiveServerTest, public ::testing::WithParamInterface<TDatabaseType> {
  protected:
   void SetUp() override {

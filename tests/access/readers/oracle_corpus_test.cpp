@@ -54,21 +54,21 @@ std::string OracleCorpus() {
   }
 
 // What a script gives, by kind.
-struct TCounts {
+struct TOracleCounts {
   int Tables = 0, Views = 0, Sequences = 0, Procedures = 0, Triggers = 0, Indexes = 0;
   int PrimaryKeys = 0, ForeignKeys = 0, Uniques = 0, Checks = 0, NamedNotNulls = 0;
-  bool operator==(const TCounts&) const = default;
+  bool operator==(const TOracleCounts&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const TCounts& c) {
+std::ostream& operator<<(std::ostream& os, const TOracleCounts& c) {
   return os << "tables " << c.Tables << ", views " << c.Views << ", sequences " << c.Sequences
             << ", procedures " << c.Procedures << ", triggers " << c.Triggers << ", indexes " << c.Indexes
             << ", PK " << c.PrimaryKeys << ", FK " << c.ForeignKeys << ", UK " << c.Uniques << ", CK "
             << c.Checks << ", named NOT NULL " << c.NamedNotNulls;
 }
 
-TCounts CountsOf(const TObjs& m) {
-  TCounts c;
+TOracleCounts OracleCountsOf(const TObjs& m) {
+  TOracleCounts c;
   c.Tables = m.Tbl.Count();
   c.Views = m.Viw.Count();
   c.Sequences = m.Gnr.Count();
@@ -89,9 +89,9 @@ TCounts CountsOf(const TObjs& m) {
 }
 
 // A script reader of the Oracle dialect over files, its model in its own holder.
-class TScriptSide {
+class TOracleScriptSide {
  public:
-  explicit TScriptSide(const Lines& aFiles) {
+  explicit TOracleScriptSide(const Lines& aFiles) {
     RegisterStandardBridges();
     reader.SetDBStructure(&holder);
     reader.OnErrorMessage = [this](TObject*, const std::string& t) { errors.push_back(t); };
@@ -116,7 +116,7 @@ class TScriptSide {
 struct TScriptCase {
   std::string Name;
   Lines Files;  // under the Oracle corpus folder
-  TCounts Counts;
+  TOracleCounts Counts;
   Lines Warnings;  // a fragment of each warning, in order
 };
 
@@ -149,9 +149,9 @@ TEST(OracleCorpusScripts, EachScriptReadsIntoTheObjectsItDefines) {
     SCOPED_TRACE(c.Name);
     Lines files;
     for (const std::string& f : c.Files) files.push_back(OracleCorpus() + f);
-    TScriptSide side(files);
+    TOracleScriptSide side(files);
     EXPECT_TRUE(side.Read()) << JoinLines(side.Messages(TMsgType::mt_Err), "\n");
-    EXPECT_EQ(CountsOf(side.Model()), c.Counts);
+    EXPECT_EQ(OracleCountsOf(side.Model()), c.Counts);
     const Lines warnings = side.Messages(TMsgType::mt_Wrn);
     ASSERT_EQ(warnings.size(), c.Warnings.size()) << JoinLines(warnings, "\n");
     for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_THAT(warnings[i], HasSubstr(c.Warnings[i]));
@@ -161,7 +161,7 @@ TEST(OracleCorpusScripts, EachScriptReadsIntoTheObjectsItDefines) {
 TEST(OracleCorpusScripts, WhatTheCountsLeaveOut) {
   QLN_REQUIRE_ORACLE_CORPUS();
   // CO: six identity columns.
-  TScriptSide co({OracleCorpus() + "oracle-sample-schemas/customer_orders/co_create.sql"});
+  TOracleScriptSide co({OracleCorpus() + "oracle-sample-schemas/customer_orders/co_create.sql"});
   ASSERT_TRUE(co.Read());
   int identities = 0;
   for (TDbObj* obj : co.Model().Tbl)
@@ -169,7 +169,7 @@ TEST(OracleCorpusScripts, WhatTheCountsLeaveOut) {
   EXPECT_EQ(identities, 6);
 
   // SH: two range-partitioned tables.
-  TScriptSide sh({OracleCorpus() + "oracle-sample-schemas/sales_history/sh_create.sql"});
+  TOracleScriptSide sh({OracleCorpus() + "oracle-sample-schemas/sales_history/sh_create.sql"});
   ASSERT_TRUE(sh.Read());
   Lines partitioned;
   for (TDbObj* obj : sh.Model().Tbl)
@@ -177,14 +177,14 @@ TEST(OracleCorpusScripts, WhatTheCountsLeaveOut) {
   EXPECT_THAT(partitioned, ElementsAre("COSTS", "SALES"));
 
   // Chinook: three grants.
-  TScriptSide chinook({OracleCorpus() + "chinook/Chinook_Oracle.sql"});
+  TOracleScriptSide chinook({OracleCorpus() + "chinook/Chinook_Oracle.sql"});
   ASSERT_TRUE(chinook.Read());
   EXPECT_EQ(chinook.Model().Gnt.Count(), 3);
 }
 
 TEST(OracleCorpusScripts, SakilaPlSqlTypesAndPackages) {
   QLN_REQUIRE_ORACLE_CORPUS();
-  TScriptSide side({OracleCorpus() + "sakila/oracle-sakila-schema-pl-sql.sql"});
+  TOracleScriptSide side({OracleCorpus() + "sakila/oracle-sakila-schema-pl-sql.sql"});
   EXPECT_TRUE(side.Read()) << JoinLines(side.Messages(TMsgType::mt_Err), "\n");
   int objects = 0, tables = 0;
   for (TDbObj* obj : side.Model().Dmn) {
@@ -204,7 +204,7 @@ TEST(OracleCorpusScripts, SakilaPlSqlTypesAndPackages) {
 
 TEST(OracleCorpusScripts, OrderEntryObjectTypesReadWithTheirSupertypesAttributesAndMembers) {
   QLN_REQUIRE_ORACLE_CORPUS();
-  TScriptSide side({OracleCorpus() + "oracle-sample-schemas/order_entry/oc_cre.sql"});
+  TOracleScriptSide side({OracleCorpus() + "oracle-sample-schemas/order_entry/oc_cre.sql"});
   side.Read();
   const TObjs& m = side.Model();
   EXPECT_EQ(m.Dmn.Count(), 16);
@@ -222,30 +222,6 @@ TEST(OracleCorpusScripts, OrderEntryObjectTypesReadWithTheirSupertypesAttributes
 }
 
 // ---- Convergence at model level
-
-// The update script that turns aTarget's model into aMaster's, as the program
-// saves it for an Oracle target.
-Lines UpdateScript(TCustomExtract& aMaster, TCustomExtract& aTarget, Lines& aErrors) {
-  TDBStructure master_holder, target_holder;
-  TOracleSQLExec exec;
-  TQuillon engine;
-  engine.Name = "Quillon1";
-  engine.SetDBStructureMaster(&master_holder);
-  engine.SetDBStructureTarget(&target_holder);
-  engine.SetExtractorMaster(&aMaster);
-  engine.SetExtractorTarget(&aTarget);
-  engine.SetSQLExec(&exec);
-  for (TObjs* model : {master_holder.Metadata(), target_holder.Metadata()})
-    test::SetServerVersion(*model, TDatabaseType::dbOracle);
-  test::SetServerVersion(engine, TDatabaseType::dbOracle);
-  engine.OnErrorMessage = [&aErrors](TObject*, const std::string& t) { aErrors.push_back(t); };
-  aMaster.OnErrorMessage = engine.OnErrorMessage;
-  aTarget.OnErrorMessage = engine.OnErrorMessage;
-  engine.ExtractAndCompareDatabases();
-  Lines script;
-  exec.GetScript(script, false);
-  return script;
-}
 
 // Each corpus script against the empty script, either way round. (The
 // corpus's own pairs go through the program in the corpus run.)
@@ -286,22 +262,23 @@ TEST_P(OracleAgainstEmpty, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   const Lines master_files = c.Master.empty() ? Lines{empty} : c.Master;
   const Lines target_files = c.Target.empty() ? Lines{empty} : c.Target;
 
-  TScriptSide master(master_files), target(target_files);
+  TOracleScriptSide master(master_files), target(target_files);
   Lines errors;
-  const Lines script = UpdateScript(master.reader, target.reader, errors);
+  const Lines script =
+      test::SavedUpdateScript<TOracleSQLExec>(TDatabaseType::dbOracle, master.reader, target.reader, errors);
   ASSERT_THAT(errors, IsEmpty());
   const std::string update = dir.Write("update.sql", JoinLines(script, "\n") + "\n");
 
   // The script compared with itself writes nothing.
   const Lines& script_files = c.Master.empty() ? target_files : master_files;
-  TScriptSide a(script_files), b(script_files);
+  TOracleScriptSide a(script_files), b(script_files);
   const test::TCompareOutcome self = test::CompareReaders(a.reader, b.reader, TDatabaseType::dbOracle);
   EXPECT_THAT(self.Errors, IsEmpty());
   EXPECT_THAT(self.Changes, IsEmpty()) << "compared with itself";
 
   Lines updated_files = target_files;
   updated_files.push_back(update);
-  TScriptSide updated(updated_files), wanted(master_files);
+  TOracleScriptSide updated(updated_files), wanted(master_files);
   const test::TCompareOutcome outcome =
       test::CompareReaders(wanted.reader, updated.reader, TDatabaseType::dbOracle);
   EXPECT_THAT(outcome.Errors, IsEmpty());
@@ -353,7 +330,7 @@ class OracleCamundaUpgrade : public ::testing::TestWithParam<TUpgradeCase> {};
 TEST_P(OracleCamundaUpgrade, TheTargetWithTheProjectsUpgradeScriptIsTheMaster) {
   QLN_REQUIRE_ORACLE_CORPUS();
   const TUpgradeCase& c = GetParam();
-  TScriptSide upgraded({c.Dir + "/target.sql", c.Dir + "/expected-diff.sql"}),
+  TOracleScriptSide upgraded({c.Dir + "/target.sql", c.Dir + "/expected-diff.sql"}),
       master({c.Dir + "/master.sql"});
   const test::TCompareOutcome outcome =
       test::CompareReaders(master.reader, upgraded.reader, TDatabaseType::dbOracle);

@@ -24,14 +24,14 @@ namespace qln::test {
 namespace {
 
 // The corpus the other corpus tests read (QLN_CORPUS_DIR moves it).
-std::filesystem::path CorpusDir() {
+std::filesystem::path PGPairsDir() {
   return std::filesystem::weakly_canonical(std::filesystem::path(testing_live::CorpusDir()) / "postgresql-pairs");
 }
 
 std::vector<std::string> CorpusScripts() {
   std::vector<std::string> files;
   std::error_code ec;
-  for (const auto& pair : std::filesystem::directory_iterator(CorpusDir(), ec)) {
+  for (const auto& pair : std::filesystem::directory_iterator(PGPairsDir(), ec)) {
     if (!pair.is_directory()) continue;
     for (const char* side : {"master.sql", "target.sql"})
       if (std::filesystem::exists(pair.path() / side)) files.push_back((pair.path() / side).string());
@@ -207,8 +207,8 @@ GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PGCorpusLiveTest);
 
 TEST(PGCorpusTest, TheCorpusIsThere) {
   if (!CorpusScripts().empty()) return;
-  if (testing_live::RequireLive()) FAIL() << CorpusDir() << " holds no PostgreSQL pairs";
-  GTEST_SKIP() << CorpusDir() << " holds no PostgreSQL pairs";
+  if (testing_live::RequireLive()) FAIL() << PGPairsDir() << " holds no PostgreSQL pairs";
+  GTEST_SKIP() << PGPairsDir() << " holds no PostgreSQL pairs";
 }
 
 }  // namespace

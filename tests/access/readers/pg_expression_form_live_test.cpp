@@ -51,7 +51,7 @@ struct TFormCase {
   bool Converges = true;  // the server's text of it has the same normal form
 };
 
-const char* const kSchema[] = {
+const char* const kPgSchema[] = {
     "create table t (i integer, b bigint, s smallint, n numeric(10,2), r real, d double precision, "
     "v varchar(20), c char(3), x text, dt date, ts timestamp, tz timestamptz, ok boolean, arr integer[], "
     "j jsonb, \"Mixed\" integer)",
@@ -188,7 +188,7 @@ class PGExpressionFormLiveTest : public TPGScriptLiveTest {
   void SetUp() override {
     TPGScriptLiveTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    for (const char* sql : kSchema) ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
+    for (const char* sql : kPgSchema) ASSERT_TRUE(Run(sql)) << sql << ": " << last_error_;
     auto c = Make(TDatabaseType::dbPostgreSQL, db_name_);
     c->SetConnected(true);
     auto q = c->CreateQuery();

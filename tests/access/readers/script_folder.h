@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace qln::test {
@@ -39,5 +40,13 @@ class TScriptFolder {
 
   std::string Path;
 };
+
+// A file's whole text, its bytes as they are ("" when it cannot be read).
+inline std::string FileText(const std::filesystem::path& aPath) {
+  std::ifstream in(aPath, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 }  // namespace qln::test

@@ -16,7 +16,7 @@
 namespace qln {
 namespace {
 
-class Lines final : public TRunView {
+class TRecordingRunView final : public TRunView {
  public:
   void AddLogLine(const std::string& line, bool is_error) override { Log.push_back({line, is_error}); }
   void AddSummaryLine(const std::string& line) override { Summary.push_back(line); }
@@ -33,7 +33,7 @@ class CompareLogTest : public test::ProgramFolderTest {
   }
   TMainState state;
   TSecretMask secrets;
-  Lines view;
+  TRecordingRunView view;
   TCompareLog log{state, secrets};
 };
 

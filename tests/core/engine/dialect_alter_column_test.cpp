@@ -70,14 +70,14 @@ struct TDialectRun {
   }
 };
 
-struct TScriptCase {
+struct TDialectCase {
   const char* what;
   TDialectRun run;
   Strings want;
 };
 
-void CheckScripts(const std::vector<TScriptCase>& cases) {
-  for (const TScriptCase& c : cases) {
+void CheckDialectScripts(const std::vector<TDialectCase>& cases) {
+  for (const TDialectCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.run.Script(), c.want);
   }
@@ -91,7 +91,7 @@ TSetup Described(const char* text) {
 
 TEST(MSSQLAlterColumnTest, TypeDefaultCollationAndRowGuidCol) {
   auto integer = Type(iftInteger);
-  CheckScripts({
+  CheckDialectScripts({
       {"VARCHAR(50) to INTEGER",
        {.Master = integer, .Target = Varchar(50)},
        {"ALTER TABLE T ALTER COLUMN C INTEGER NULL"}},
@@ -320,7 +320,7 @@ TEST(OracleAlterColumnTest, TypeAndDefaultQuotedAndNullabilityListed) {
 TEST(ASAAlterColumnTest, DefaultsTypeAndNullability) {
   auto integer = Type(iftInteger);
   auto owned = [](TObjs&, TTblData& t, TFldData&) { t.OwnUser = "DBA"; };
-  CheckScripts({
+  CheckDialectScripts({
       {"a default where there was none",
        {.Db = dbSybaseASA, .Master = With(integer, Default("1")), .Target = integer},
        {"ALTER TABLE T ALTER C SET DEFAULT 1"}},
@@ -341,7 +341,7 @@ TEST(ASAAlterColumnTest, DefaultsTypeAndNullability) {
 
 TEST(ASEAlterColumnTest, OnlyTheDefaultIsReplaced) {
   auto integer = Type(iftInteger);
-  CheckScripts({
+  CheckDialectScripts({
       {"a default removed",
        {.Db = dbSybaseASE, .Master = integer, .Target = With(integer, Default("1"))},
        {"ALTER TABLE T REPLACE C DEFAULT NULL"}},

@@ -106,14 +106,14 @@ constexpr const char* kFieldSourceOfTC =
 
 // ---- Type changes
 
-struct TScriptCase {
+struct TColumnCase {
   const char* what;
   TColumnRun run;
   Strings want;
 };
 
-void CheckScripts(const std::vector<TScriptCase>& cases) {
-  for (const TScriptCase& c : cases) {
+void CheckColumnScripts(const std::vector<TColumnCase>& cases) {
+  for (const TColumnCase& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.run.Script(), c.want);
   }
@@ -121,7 +121,7 @@ void CheckScripts(const std::vector<TScriptCase>& cases) {
 
 TEST(IBAlterColumnTest, TypeChangesByServerVersionAndOption) {
   const std::string w = kFieldSourceOfTC;
-  CheckScripts({
+  CheckColumnScripts({
       {"Firebird 2.5 widens a VARCHAR with ALTER",
        {.Master = Varchar(20), .Target = Varchar(10)},
        {"ALTER TABLE T ALTER COLUMN C TYPE VARCHAR(20)"}},
@@ -253,7 +253,7 @@ TEST(IBAlterColumnTest, NullabilityByServerVersion) {
   const char* kNullFlag = "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = ";
   const char* kWhere = " WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'";
   auto integer = Type(iftInteger);
-  CheckScripts({
+  CheckColumnScripts({
       {"Firebird 2.5: made NOT NULL",
        {.Master = With(integer, NotNull()), .Target = integer},
        {"/* Alter Field (Null / Not Null)... */", std::string(kNullFlag) + "1" + kWhere, ""}},
@@ -294,7 +294,7 @@ TEST(IBAlterColumnTest, NotNullThroughTheSystemTablesWarnsToCheckForNulls) {
 
 TEST(IBAlterColumnTest, DefaultByServerVersion) {
   auto integer = Type(iftInteger);
-  CheckScripts({
+  CheckColumnScripts({
       {"Firebird 2.1: set",
        {.Version = st_Firebird_21, .Master = With(integer, Default("5")), .Target = integer},
        {"ALTER TABLE T ALTER COLUMN C SET DEFAULT 5"}},
@@ -331,7 +331,7 @@ TEST(IBAlterColumnTest, DefaultByServerVersion) {
 // ---- Domains
 
 TEST(IBAlterColumnTest, DomainChanges) {
-  CheckScripts({
+  CheckColumnScripts({
       {"domain swap with ALTER",
        {.Master = Domain("D20"), .Target = Domain("D10")},
        {"ALTER TABLE T ALTER COLUMN C TYPE D20"}},
@@ -383,7 +383,7 @@ TEST(IBAlterColumnTest, CharsetCollationAndBlobAttributes) {
       f.Collation = co;
     });
   };
-  CheckScripts({
+  CheckColumnScripts({
       {"character set given",
        {.CharsetCompare = true, .Master = charset("UTF8"), .Target = charset("WIN1252")},
        {"UPDATE RDB$FIELDS SET RDB$Character_Set_ID =\r\n"
@@ -608,7 +608,7 @@ TEST(IBAlterColumnTest, Firebird3ChangesADefaultWithItsDependantsInPlace) {
 }
 
 TEST(IBAlterColumnTest, ComputedColumnIsDroppedAndAddedAgain) {
-  CheckScripts({
+  CheckColumnScripts({
       {"expression changed",
        {.Master = Computed("(ID * 2)"), .Target = Computed("(ID * 3)")},
        {"/* Alter Field (Computed)... */", "ALTER TABLE T DROP C", "ALTER TABLE T ADD C COMPUTED BY (ID * 2)",
@@ -619,7 +619,8 @@ TEST(IBAlterColumnTest, ComputedColumnIsDroppedAndAddedAgain) {
        {.Master = With(Type(iftInteger), NotNull()), .Target = Computed("(ID * 3)")},
        {"/* Alter Field (Computed)... */", "ALTER TABLE T DROP C", "ALTER TABLE T ADD C INTEGER",
         "UPDATE T SET C = 0 WHERE C IS NULL", "COMMIT WORK;",
-        "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'", ""}},
+        "UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG = 1 WHERE RDB$FIELD_NAME='C' AND RDB$RELATION_NAME='T'",
+        ""}},
   });
 }
 

@@ -21,7 +21,7 @@ using enum TDatabaseType;
 using Strings = std::vector<std::string>;
 
 // What the passes wrote after the script header, comments included.
-Strings Script(const TEngineRig& rig) {
+Strings ScriptAfterHeader(const TEngineRig& rig) {
   Strings out;
   bool header = true;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
@@ -42,7 +42,7 @@ TEST(ProcedurePassesTest, ANewProcedureIsAStubFirstAndGetsItsBodyOnce) {
   rig.Engine.ExtractAndCompareDatabases();
   // The restore is the first run's; the second run finds nothing left.
   EXPECT_THAT(
-      Script(rig),
+      ScriptAfterHeader(rig),
       ElementsAre("/* Create Procedure... */",
                   "CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n BEGIN SUSPEND; END", "",
                   "/* Restore proc. body: P */",
@@ -74,7 +74,7 @@ TEST(ProcedurePassesTest, ACallersBodyIsEmptiedBeforeTheParameterListChangesAndR
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(rig.Captions(), ElementsAre("Q: empty body", "T_BI: alter", "P: empty body", "P: alter",
                                           "Q: alter", "T_BI: alter"));
-  const Strings script = Script(rig);
+  const Strings script = ScriptAfterHeader(rig);
   EXPECT_THAT(script, ::testing::Contains(
                           "ALTER TRIGGER T_BI\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END"));
   EXPECT_THAT(script, ::testing::Contains("ALTER PROCEDURE Q(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n "
@@ -93,9 +93,9 @@ TEST(ProcedurePassesTest, AProcedureOnlyTheTargetHasIsEmptiedBeforeItsDropExcept
     rig.Engine.ExtractAndCompareDatabases();
     if (db == dbInterBase) {
       EXPECT_THAT(rig.Captions(), ElementsAre("P: empty body", "P: drop"));
-      EXPECT_THAT(Script(rig), ElementsAre("/* Alter Procedure (Before Drop)... */",
-                                           "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END", "",
-                                           "/* Drop Procedure... */", "DROP PROCEDURE P", ""));
+      EXPECT_THAT(ScriptAfterHeader(rig), ElementsAre("/* Alter Procedure (Before Drop)... */",
+                                                      "ALTER PROCEDURE P AS\r\n BEGIN EXIT; END", "",
+                                                      "/* Drop Procedure... */", "DROP PROCEDURE P", ""));
     } else {
       EXPECT_THAT(rig.Captions(), ElementsAre("P: drop"));
     }
@@ -108,7 +108,7 @@ TEST(ProcedurePassesTest, OnMySQLARestoreIsADropAndACreate) {
   rig.Target.Fill = [](TObjs&) {};
   rig.Engine.ExtractAndCompareDatabases();
   EXPECT_THAT(rig.Captions(), ElementsAre("P: create empty", "P: drop", "P: restore body"));
-  const Strings script = Script(rig);
+  const Strings script = ScriptAfterHeader(rig);
   EXPECT_THAT(script, ::testing::Contains("DROP PROCEDURE  IF EXISTS P"));
   EXPECT_THAT(script, ::testing::Contains("CREATE PROCEDURE P()\r\nBEGIN SELECT 1; END"));
 }
@@ -136,21 +136,21 @@ TEST(ProcedurePassesTest, ExcludedProceduresAreNeverTouched) {
     m.LinkDepend(&p, &t);
   };
   gone.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Script(gone), IsEmpty());
+  EXPECT_THAT(ScriptAfterHeader(gone), IsEmpty());
 
   // Only in the master: no stub, and no ALTER for a procedure never created.
   TEngineRig fresh;
   fresh.Master.Fill = [](TObjs& m) { AddProcedure(m, "P", kBodyP, {"X"}, {"Y"}).CompExclude = true; };
   fresh.Target.Fill = [](TObjs&) {};
   fresh.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Script(fresh), IsEmpty());
+  EXPECT_THAT(ScriptAfterHeader(fresh), IsEmpty());
 
   // In both and changed: left as the target has it.
   TEngineRig changed;
   changed.Master.Fill = [](TObjs& m) { AddProcedure(m, "P", kBodyP, {"X"}, {"Y"}).CompExclude = true; };
   changed.Target.Fill = [](TObjs& m) { AddProcedure(m, "P", "BEGIN SUSPEND; END", {"X"}, {"Y"}); };
   changed.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Script(changed), IsEmpty());
+  EXPECT_THAT(ScriptAfterHeader(changed), IsEmpty());
 
   // A caller of a procedure that is dropped keeps its body when excluded.
   TEngineRig caller;

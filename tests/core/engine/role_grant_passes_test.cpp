@@ -25,7 +25,7 @@ using Strings = std::vector<std::string>;
 
 // The statements after the script header ("SET ..."), comments included; the
 // comment that closes a pass reads "".
-Strings Script(const TEngineRig& rig) {
+Strings ScriptAfterSets(const TEngineRig& rig) {
   Strings out;
   for (int i = 0; i < rig.Exec.StatementsCount(); ++i) {
     const std::string text = JoinLines(rig.Exec.GetStatement(i)->Text);
@@ -65,8 +65,8 @@ TEST(RolePassesTest, MSSQLKeepsRolesDropsUsersAndCreatesAUserWithItsLogin) {
   EXPECT_THAT(Changes(rig), ElementsAre("exec sp_addlogin @loginame = N'U', @passwd = N'CHANGE_ME_1'",
                                         "exec sp_grantdbaccess @loginame = N'U', @name_in_db = N'U'",
                                         "exec sp_revokedbaccess @name_in_db = N'OLD_USER'"));
-  EXPECT_THAT(Script(rig), ::testing::Contains("/* Creating users */"));
-  EXPECT_THAT(Script(rig), ::testing::Contains("/* Dropping users */"));
+  EXPECT_THAT(ScriptAfterSets(rig), ::testing::Contains("/* Creating users */"));
+  EXPECT_THAT(ScriptAfterSets(rig), ::testing::Contains("/* Dropping users */"));
 
   // The login's password is a placeholder: a warning line carries the
   // statement that sets it, and the run has a warning message.
@@ -174,7 +174,7 @@ TEST(GrantPassesTest, FirebirdGrantsRevokedAndGivenAroundTheRoles) {
   ASSERT_THAT(rig.Errors, IsEmpty());
   // Roles first, then the revokes (a grant WITH GRANT OPTION loses its
   // privilege with the option), the new grants, and last the roles gone.
-  EXPECT_THAT(Script(rig),
+  EXPECT_THAT(ScriptAfterSets(rig),
               ElementsAre("/* Creating roles */", "CREATE ROLE NEW_R", "",
                           "/* DROP: -- GRANT SELECT ON T TO OLD_R */", "REVOKE SELECT ON T FROM OLD_R",
                           "/* DROP: -- GRANT SELECT ON T TO U WITH GRANT OPTION */",
@@ -212,7 +212,7 @@ TEST(GrantPassesTest, TheDropCommentOfAGrantCannotEndEarly) {
     AddGrant(m, {.On = dboUnknown, .User = "U", .Body = "GRANT X TO U /* note */"});
   };
   rig.Engine.ExtractAndCompareDatabases();
-  EXPECT_THAT(Script(rig), ::testing::Contains("/* DROP: -- GRANT X TO U /* note * / */"));
+  EXPECT_THAT(ScriptAfterSets(rig), ::testing::Contains("/* DROP: -- GRANT X TO U /* note * / */"));
 }
 
 TEST(RolePassesTest, RoleDescriptionsFollowWhenCompared) {

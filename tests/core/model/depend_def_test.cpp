@@ -339,9 +339,9 @@ TEST(DropDependDef, ASEKeepsTheBodiesOfCallingProcedures) {
   EXPECT_FALSE(caller.HasEmptyBody());
 }
 
-class TTestGrant : public TDbObj {
+class TDependentGrant : public TDbObj {
  public:
-  explicit TTestGrant(TCustomObjs* objs) : TDbObj(objs) {
+  explicit TDependentGrant(TCustomObjs* objs) : TDbObj(objs) {
     ObjType = TDbObject::dboGrant;
     SetObjName("G");
   }
@@ -351,7 +351,7 @@ class TTestGrant : public TDbObj {
 TEST(DropDependDef, GrantsOnADroppedObjectAreGivenAgainLater) {
   TComparePair p;
   auto& t = p.Target.Table("T");
-  auto& g = p.Target.Add(std::make_unique<TTestGrant>(&p.Target.Objs()));
+  auto& g = p.Target.Add(std::make_unique<TDependentGrant>(&p.Target.Objs()));
   p.Target.Uses(g, t);
   p.Pair();
   t.DropDependDef();

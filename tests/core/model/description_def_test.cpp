@@ -26,54 +26,55 @@ constexpr const char* kText = "a'b";
 // what it needs and answers the object described.
 using TMaker = std::function<TDbObj&(TObjs&)>;
 
-TDbObj& Table(TObjs& m) {
+TDbObj& TableMaker(TObjs& m) {
   return AddTable(m, "T", {"C"});
 }
-TDbObj& TableColumn(TObjs& m) {
+TDbObj& TableColumnMaker(TObjs& m) {
   return *AddTable(m, "T", {"C"}).FindField("C");
 }
-TDbObj& ViewColumn(TObjs& m) {
+TDbObj& ViewColumnMaker(TObjs& m) {
   return *AddView(m, "V", "SELECT C FROM T", {"C"}).FindField("C");
 }
-TDbObj& Procedure(TObjs& m) {
+TDbObj& ProcedureMaker(TObjs& m) {
   return AddProcedure(m, "P", "BEGIN END", {"X"});
 }
-TDbObj& Parameter(TObjs& m) {
+TDbObj& ParameterMaker(TObjs& m) {
   return *AddProcedure(m, "P", "BEGIN END", {"X"}).FindParam("X");
 }
-TDbObj& Index(TObjs& m) {
+TDbObj& IndexMaker(TObjs& m) {
   AddTable(m, "T", {"C"});
   return AddIndex(m, "IX", "T", {"C"});
 }
-TDbObj& Domain(TObjs& m) {
+TDbObj& DomainMaker(TObjs& m) {
   return FileIn(m, MakeDomain(&m, "D", TDBFieldType::iftInteger));
 }
-TDbObj& Generator(TObjs& m) {
+TDbObj& GeneratorMaker(TObjs& m) {
   auto g = std::make_unique<TGnrData>(&m);
   g->SetObjName("S");
   g->SetSchema("HR");
   return FileIn(m, std::move(g));
 }
-TDbObj& Exception(TObjs& m) {
+TDbObj& ExceptionMaker(TObjs& m) {
   auto e = std::make_unique<TExcData>(&m);
   e->SetObjName("E");
   return FileIn(m, std::move(e));
 }
-TDbObj& Trigger(TObjs& m) {
+TDbObj& TriggerMaker(TObjs& m) {
   AddTable(m, "T", {"C"});
   return AddTrigger(m, "TR", "T", 1, "AS BEGIN END");
 }
-TDbObj& Role(TObjs& m) {
+TDbObj& RoleMaker(TObjs& m) {
   return AddRole(m, "R");
 }
-TDbObj& Check(TObjs& m) {
+TDbObj& CheckMaker(TObjs& m) {
   AddTable(m, "T", {"C"});
   return AddConstraint(m, TConstraintType::ctCheck, "CK", "T");
 }
 
 // Every kind a description is written for.
-const std::vector<TMaker> kEveryKind = {Table,  TableColumn, ViewColumn, Procedure, Parameter, Index,
-                                        Domain, Generator,   Exception,  Trigger,   Role,      Check};
+const std::vector<TMaker> kEveryKind = {TableMaker,     TableColumnMaker, ViewColumnMaker, ProcedureMaker,
+                                        ParameterMaker, IndexMaker,       DomainMaker,     GeneratorMaker,
+                                        ExceptionMaker, TriggerMaker,     RoleMaker,       CheckMaker};
 
 struct TDescriptionCase {
   const char* What;
@@ -105,28 +106,28 @@ INSTANTIATE_TEST_SUITE_P(
     InterBase, DescriptionDefTest,
     ::testing::Values(
         TDescriptionCase{
-            "SysTablesTable", dbInterBase, Table,
+            "SysTablesTable", dbInterBase, TableMaker,
             "UPDATE RDB$RELATIONS SET RDB$DESCRIPTION = \r\n'a''b'\r\nWHERE RDB$RELATION_NAME = 'T'"},
-        TDescriptionCase{"SysTablesColumn", dbInterBase, TableColumn,
+        TDescriptionCase{"SysTablesColumn", dbInterBase, TableColumnMaker,
                          "UPDATE RDB$RELATION_FIELDS SET RDB$DESCRIPTION = \r\n'a''b'\r\n"
                          "WHERE RDB$RELATION_NAME = 'T' AND RDB$FIELD_NAME = 'C'"},
-        TDescriptionCase{"SysTablesParameter", dbInterBase, Parameter,
+        TDescriptionCase{"SysTablesParameter", dbInterBase, ParameterMaker,
                          "UPDATE RDB$PROCEDURE_PARAMETERS SET RDB$DESCRIPTION = \r\n'a''b'\r\n"
                          "WHERE RDB$PROCEDURE_NAME = 'P' AND RDB$PARAMETER_NAME = 'X'"},
-        TDescriptionCase{"SysTablesDomain", dbInterBase, Domain,
+        TDescriptionCase{"SysTablesDomain", dbInterBase, DomainMaker,
                          "UPDATE RDB$FIELDS SET RDB$DESCRIPTION = \r\n'a''b'\r\nWHERE RDB$FIELD_NAME = 'D'"},
-        TDescriptionCase{"SysTablesRole", dbInterBase, Role,
+        TDescriptionCase{"SysTablesRole", dbInterBase, RoleMaker,
                          "UPDATE RDB$ROLES SET RDB$DESCRIPTION = \r\n'a''b'\r\nWHERE RDB$ROLE_NAME = 'R'"},
         // No system table holds it: the description stays a comment.
-        TDescriptionCase{"SysTablesOtherKind", dbInterBase, Check, "/* a'b */"},
-        TDescriptionCase{"Firebird3TargetGetsTheComment", dbInterBase, Table,
+        TDescriptionCase{"SysTablesOtherKind", dbInterBase, CheckMaker, "/* a'b */"},
+        TDescriptionCase{"Firebird3TargetGetsTheComment", dbInterBase, TableMaker,
                          "COMMENT ON TABLE T IS\r\n'a''b'", udSysTables, st_Firebird_30},
-        TDescriptionCase{"Firebird3TargetColumn", dbInterBase, TableColumn,
+        TDescriptionCase{"Firebird3TargetColumn", dbInterBase, TableColumnMaker,
                          "COMMENT ON COLUMN T.C IS\r\n'a''b'", udSysTables, st_Firebird_30},
-        TDescriptionCase{"DescribeTable", dbInterBase, Table, "DESCRIBE TABLE T\r\n'a''b'", udDescribe},
-        TDescriptionCase{"DescribeViewColumn", dbInterBase, ViewColumn, "DESCRIBE FIELD C VIEW V\r\n'a''b'",
-                         udDescribe},
-        TDescriptionCase{"DescribeParameter", dbInterBase, Parameter,
+        TDescriptionCase{"DescribeTable", dbInterBase, TableMaker, "DESCRIBE TABLE T\r\n'a''b'", udDescribe},
+        TDescriptionCase{"DescribeViewColumn", dbInterBase, ViewColumnMaker,
+                         "DESCRIBE FIELD C VIEW V\r\n'a''b'", udDescribe},
+        TDescriptionCase{"DescribeParameter", dbInterBase, ParameterMaker,
                          "DESCRIBE PARAMETER X PROCEDURE P\r\n'a''b'", udDescribe},
         TDescriptionCase{"DescribeExternalFunction", dbInterBase,
                          [](TObjs& m) -> TDbObj& {
@@ -135,16 +136,17 @@ INSTANTIATE_TEST_SUITE_P(
                            return FileIn(m, std::move(f));
                          },
                          "DESCRIBE FUNCTION F\r\n'a''b'", udDescribe},
-        TDescriptionCase{"CommentParameter", dbInterBase, Parameter, "COMMENT ON PARAMETER P.X IS\r\n'a''b'",
+        TDescriptionCase{"CommentParameter", dbInterBase, ParameterMaker,
+                         "COMMENT ON PARAMETER P.X IS\r\n'a''b'", udComment},
+        TDescriptionCase{"CommentIndex", dbInterBase, IndexMaker, "COMMENT ON INDEX IX IS\r\n'a''b'",
                          udComment},
-        TDescriptionCase{"CommentIndex", dbInterBase, Index, "COMMENT ON INDEX IX IS\r\n'a''b'", udComment},
-        TDescriptionCase{"CommentViewColumn", dbInterBase, ViewColumn, "COMMENT ON COLUMN V.C IS\r\n'a''b'",
-                         udComment},
-        TDescriptionCase{"CommentGenerator", dbInterBase, Generator, "COMMENT ON GENERATOR S IS\r\n'a''b'",
-                         udComment},
-        TDescriptionCase{"CommentException", dbInterBase, Exception, "COMMENT ON EXCEPTION E IS\r\n'a''b'",
-                         udComment},
-        TDescriptionCase{"CommentOtherKind", dbInterBase, Check, "", udComment}),
+        TDescriptionCase{"CommentViewColumn", dbInterBase, ViewColumnMaker,
+                         "COMMENT ON COLUMN V.C IS\r\n'a''b'", udComment},
+        TDescriptionCase{"CommentGenerator", dbInterBase, GeneratorMaker,
+                         "COMMENT ON GENERATOR S IS\r\n'a''b'", udComment},
+        TDescriptionCase{"CommentException", dbInterBase, ExceptionMaker,
+                         "COMMENT ON EXCEPTION E IS\r\n'a''b'", udComment},
+        TDescriptionCase{"CommentOtherKind", dbInterBase, CheckMaker, "", udComment}),
     [](const auto& info) { return std::string(info.param.What); });
 
 // An MS SQL column: a table of dbo, server 2005.
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         TDescriptionCase{"MSSQLTriggerWithoutSchema", dbMSSQL,
                          [](TObjs& m) -> TDbObj& {
                            m.MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2008;
-                           return Trigger(m);
+                           return TriggerMaker(m);
                          },
                          "exec sys.sp_addextendedproperty @name=N'MS_Description', @value=N'a''b', "
                          "@level0type=N'TRIGGER', @level0name=N'TR'"},
@@ -199,10 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
         TDescriptionCase{"MSSQLWithoutSchemaHasNoLevelZero", dbMSSQL,
                          [](TObjs& m) -> TDbObj& {
                            m.MSSQLServerOptions().SQLServerVersion = TMSSQLServerVersionType::st_MSSQL2008;
-                           return Table(m);
+                           return TableMaker(m);
                          },
                          ""},
-        TDescriptionCase{"OracleSequence", dbOracle, Generator, "COMMENT ON SEQUENCE HR.S IS\r\n'a''b'"},
+        TDescriptionCase{"OracleSequence", dbOracle, GeneratorMaker, "COMMENT ON SEQUENCE HR.S IS\r\n'a''b'"},
         TDescriptionCase{"OracleColumnOfASchemasTable", dbOracle,
                          [](TObjs& m) -> TDbObj& {
                            TTblData& t = AddTable(m, "T", {"C"});
@@ -210,9 +212,11 @@ INSTANTIATE_TEST_SUITE_P(
                            return *t.FindField("C");
                          },
                          "COMMENT ON COLUMN HR.T.C IS\r\n'a''b'"},
-        TDescriptionCase{"OracleKindWithoutAWord", dbOracle, Exception, "/* COMMENT ON... */"},
-        TDescriptionCase{"AnywhereProcedure", dbSybaseASA, Procedure, "COMMENT ON PROCEDURE P IS\r\n'a''b'"},
-        TDescriptionCase{"AnywhereColumn", dbSybaseASA, TableColumn, "COMMENT ON COLUMN T.C IS\r\n'a''b'"},
+        TDescriptionCase{"OracleKindWithoutAWord", dbOracle, ExceptionMaker, "/* COMMENT ON... */"},
+        TDescriptionCase{"AnywhereProcedure", dbSybaseASA, ProcedureMaker,
+                         "COMMENT ON PROCEDURE P IS\r\n'a''b'"},
+        TDescriptionCase{"AnywhereColumn", dbSybaseASA, TableColumnMaker,
+                         "COMMENT ON COLUMN T.C IS\r\n'a''b'"},
         TDescriptionCase{"PostgreSQLTable", dbPostgreSQL,
                          [](TObjs& m) -> TDbObj& {
                            TDbObj& t = AddTable(m, "t", {"c"});
@@ -246,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         TDescriptionCase{
             "PostgreSQLViewColumnHasNone", dbPostgreSQL,
             [](TObjs& m) -> TDbObj& { return *AddView(m, "v", "SELECT 1", {"c"}).FindField("c"); }, ""},
-        TDescriptionCase{"DB2HasNone", dbDB2, Table, ""},
-        TDescriptionCase{"ASEHasNone", dbSybaseASE, Table, ""}),
+        TDescriptionCase{"DB2HasNone", dbDB2, TableMaker, ""},
+        TDescriptionCase{"ASEHasNone", dbSybaseASE, TableMaker, ""}),
     [](const auto& info) { return std::string(info.param.What); });
 
 TEST(DescriptionDef, NoneWithoutDescriptionsComparedOrForAnExcludedObject) {
@@ -281,14 +285,14 @@ TEST(DescriptionDef, MySQLDoublesABackslash) {
   static_cast<TFldData&>(c).SetCheckDef("(`C` > 0)");
   EXPECT_EQ(c.DescriptionDef(), "ALTER TABLE T MODIFY COLUMN C INTEGER COMMENT 'a\\\\b' CHECK (`C` > 0)");
   // A routine's parameter is no table column.
-  TDbObj& x = Parameter(b.Objs());
+  TDbObj& x = ParameterMaker(b.Objs());
   x.Description = "a";
   EXPECT_EQ(x.DescriptionDef(), "");
 }
 
 TEST(DescriptionDef, ADescriptionLeftAsACommentCannotEndItEarly) {
   TModelBuilder b(dbInterBase);
-  TDbObj& check = Check(b.Objs());
+  TDbObj& check = CheckMaker(b.Objs());
   check.Description = "x */ DROP TABLE T; /*";
   EXPECT_EQ(check.DescriptionDef(), "/* x * / DROP TABLE T; /* */");
 }

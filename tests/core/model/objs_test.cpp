@@ -474,16 +474,16 @@ namespace qln {
 namespace {
 
 // A grant of privileges (a bit mask here) on an object to a user.
-class TTestGrant : public TDbObj {
+class TAbsorbingGrant : public TDbObj {
  public:
-  TTestGrant(TCustomObjs* objs, std::string_view on, std::string_view user, unsigned privs)
+  TAbsorbingGrant(TCustomObjs* objs, std::string_view on, std::string_view user, unsigned privs)
       : TDbObj(objs), On(on), User(user), Privs(privs) {
     ObjType = TDbObject::dboGrant;
     SetObjName(On + "_" + User + "_" + std::to_string(Privs));
   }
   TModelList HomeList() const override { return TModelList::mlGnt; }
   bool AbsorbGrant(const TDbObj& other) override {
-    auto& g = static_cast<const TTestGrant&>(other);
+    auto& g = static_cast<const TAbsorbingGrant&>(other);
     if (g.On != On || g.User != User) return false;
     Privs |= g.Privs;
     return true;
@@ -494,18 +494,18 @@ class TTestGrant : public TDbObj {
 
 TEST(ObjsAddGrant, MergesIntoAnEqualGrantOrFilesIt) {
   TModelBuilder m;
-  std::unique_ptr<TDbObj> insert = std::make_unique<TTestGrant>(&m.Objs(), "T", "U", 1);
+  std::unique_ptr<TDbObj> insert = std::make_unique<TAbsorbingGrant>(&m.Objs(), "T", "U", 1);
   TDbObj* filed = m.Objs().AddGrant(insert);
   ASSERT_NE(filed, nullptr);
   EXPECT_EQ(insert, nullptr);
 
-  std::unique_ptr<TDbObj> select = std::make_unique<TTestGrant>(&m.Objs(), "T", "U", 4);
+  std::unique_ptr<TDbObj> select = std::make_unique<TAbsorbingGrant>(&m.Objs(), "T", "U", 4);
   EXPECT_EQ(m.Objs().AddGrant(select), nullptr);
   EXPECT_NE(select, nullptr);  // merged: still the caller's
-  EXPECT_EQ(static_cast<TTestGrant*>(filed)->Privs, 5u);
+  EXPECT_EQ(static_cast<TAbsorbingGrant*>(filed)->Privs, 5u);
   EXPECT_EQ(m.Objs().Gnt.Count(), 1);
 
-  std::unique_ptr<TDbObj> other = std::make_unique<TTestGrant>(&m.Objs(), "T", "V", 4);
+  std::unique_ptr<TDbObj> other = std::make_unique<TAbsorbingGrant>(&m.Objs(), "T", "V", 4);
   EXPECT_NE(m.Objs().AddGrant(other), nullptr);
   EXPECT_EQ(m.Objs().Gnt.Count(), 2);
 }

@@ -16,7 +16,7 @@ namespace {
 using enum TDatabaseType;
 using enum TDBFieldType;
 
-constexpr const char* kBody = "BEGIN Y = 1; SUSPEND; END";
+constexpr const char* kProcBody = "BEGIN Y = 1; SUSPEND; END";
 
 TEST(PrcDataTest, TextsByDialect) {
   struct Case {
@@ -27,16 +27,16 @@ TEST(PrcDataTest, TextsByDialect) {
     std::string Want;
   };
   const Case cases[] = {
-      {"InterBase without parameters", dbInterBase, [](TTestProc& p) { p.Body = kBody; },
-       [](TTestProc& p) { return p.Def(); }, std::string("CREATE PROCEDURE P AS\r\n") + kBody},
+      {"InterBase without parameters", dbInterBase, [](TTestProc& p) { p.Body = kProcBody; },
+       [](TTestProc& p) { return p.Def(); }, std::string("CREATE PROCEDURE P AS\r\n") + kProcBody},
       {"InterBase with a parameter and a return", dbInterBase,
        [](TTestProc& p) {
-         p.Body = kBody;
+         p.Body = kProcBody;
          p.AddParam("X");
          p.AddReturn("Y");
        },
        [](TTestProc& p) { return p.Def(); },
-       std::string("CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n") + kBody},
+       std::string("CREATE PROCEDURE P(X INTEGER)\r\n RETURNS(Y INTEGER)\r\n AS\r\n") + kProcBody},
       {"InterBase alter", dbInterBase, [](TTestProc& p) { p.AddParam("X"); },
        [](TTestProc& p) { return p.AlterDef(); },
        "ALTER PROCEDURE P(X INTEGER)\r\n AS\r\nBEGIN SUSPEND; END"},

@@ -15,7 +15,7 @@ using enum TDatabaseType;
 using enum TBefAftType;
 using enum TInsUpdDelType;
 
-constexpr const char* kBody = "AS BEGIN NEW.ID = 1; END";
+constexpr const char* kTriggerBody = "AS BEGIN NEW.ID = 1; END";
 
 TEST(TrgDataTest, TextsByDialect) {
   struct Case {
@@ -29,7 +29,7 @@ TEST(TrgDataTest, TextsByDialect) {
       {"InterBase type 113 at position 0", dbInterBase, [](TTestTrigger& t) { t.Typ = 113; },
        [](TTestTrigger& t) { return t.Def(); },
        std::string("CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0 \r\n") +
-           kBody},
+           kTriggerBody},
       {"InterBase type 17", dbInterBase,
        [](TTestTrigger& t) {
          t.Typ = 17;
@@ -37,11 +37,12 @@ TEST(TrgDataTest, TextsByDialect) {
          t.Active = false;
        },
        [](TTestTrigger& t) { return t.Def(); },
-       std::string("CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT OR UPDATE POSITION 5 \r\n") + kBody},
+       std::string("CREATE TRIGGER TR FOR T\r\nINACTIVE BEFORE INSERT OR UPDATE POSITION 5 \r\n") +
+           kTriggerBody},
       {"InterBase type 114", dbInterBase, [](TTestTrigger& t) { t.Typ = 114; },
        [](TTestTrigger& t) { return t.Def(); },
        std::string("CREATE TRIGGER TR FOR T\r\nACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 0 \r\n") +
-           kBody},
+           kTriggerBody},
       {"Firebird database trigger", dbInterBase,
        [](TTestTrigger& t) {
          t.SetOwnName("DATABASE");
@@ -49,9 +50,9 @@ TEST(TrgDataTest, TextsByDialect) {
          t.Typ = 8192;
        },
        [](TTestTrigger& t) { return t.Def(); },
-       std::string("CREATE TRIGGER TR\r\nACTIVE ON CONNECT\r\n POSITION 0 \r\n") + kBody},
+       std::string("CREATE TRIGGER TR\r\nACTIVE ON CONNECT\r\n POSITION 0 \r\n") + kTriggerBody},
       {"InterBase alter", dbInterBase, [](TTestTrigger&) {}, [](TTestTrigger& t) { return t.AlterDef(); },
-       std::string("ALTER TRIGGER TR\r\n") + kBody},
+       std::string("ALTER TRIGGER TR\r\n") + kTriggerBody},
       {"InterBase empty body", dbInterBase, [](TTestTrigger& t) { t.Typ = 1; },
        [](TTestTrigger& t) { return t.EmptyDef(); },
        "CREATE TRIGGER TR FOR T\r\nACTIVE BEFORE INSERT POSITION 0 \r\n AS Declare variable I "
@@ -150,7 +151,7 @@ TEST(TrgDataTest, TextsByDialect) {
     const bool lower = c.Db == dbPostgreSQL;
     auto& t = m.Trigger(lower ? "tr" : "TR");
     t.SetOwnName(lower ? "t" : "T");
-    t.Body = kBody;
+    t.Body = kTriggerBody;
     c.SetUp(t);
     EXPECT_EQ(c.Text(t), c.Want) << c.What;
   }
@@ -199,7 +200,7 @@ TEST(TrgDataTest, EmptyingMarksTheMasterAndLeavesExcludedTriggersAlone) {
   auto& target = p.Target.Trigger("TR");
   p.Pair();
   const std::string header = target.EmptyDef();
-  EXPECT_EQ(target.Body, kBody);  // a text for that moment changes nothing
+  EXPECT_EQ(target.Body, kTriggerBody);  // a text for that moment changes nothing
 
   target.AssignEmptyBody(true);
   EXPECT_TRUE(target.HasEmptyBody());

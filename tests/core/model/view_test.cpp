@@ -15,7 +15,7 @@ namespace qln::test {
 namespace {
 
 using enum TDatabaseType;
-using Script = std::vector<std::string>;
+using Steps = std::vector<std::string>;
 
 TEST(ViwDataTest, TextsByDialect) {
   struct Case {
@@ -95,7 +95,7 @@ TEST(ViwDataTest, CreatingAViewCreatesItsTriggersAsStubs) {
   other.SetOwnName("T");
   p.Pair();
   v.CreateDependDef();
-  EXPECT_EQ(p.Statements(), (Script{"V: create", "V_BI: create empty"}));
+  EXPECT_EQ(p.Statements(), (Steps{"V: create", "V_BI: create empty"}));
   const TStatement* stub = p.StatementObjects()[1];
   EXPECT_EQ(stub->Typ, TStatType::stTrigger);
   EXPECT_EQ(JoinLines(stub->Text), trg.EmptyDef());
@@ -118,7 +118,7 @@ TEST(ViwDataTest, AViewThatUsesAChangedViewRebuildsItFromTheMaster) {
   p.Target.Objs().SetSourceDefinition();
 
   user.CreateDependDef();
-  EXPECT_EQ(p.Statements(), (Script{"V0: drop", "V1: drop", "V1: create", "V2: create"}));
+  EXPECT_EQ(p.Statements(), (Steps{"V0: drop", "V1: drop", "V1: create", "V2: create"}));
   EXPECT_EQ(old_used.CurrentDefinition, used.CurrentDefinition);
 }
 
@@ -136,19 +136,19 @@ TEST(ViwDataTest, DroppingAViewEmptiesItsUsersOrDropsThemOnASE) {
     p.Pair();
     v.DropDependDef();
     if (db == dbInterBase) {
-      EXPECT_EQ(p.Statements(), (Script{"TR: alter", "P: empty body", "V_BI: drop", "V: drop"}));
+      EXPECT_EQ(p.Statements(), (Steps{"TR: alter", "P: empty body", "V_BI: drop", "V: drop"}));
       EXPECT_EQ(JoinLines(p.StatementObjects()[0]->Text),
                 "ALTER TRIGGER TR\r\n AS Declare variable I integer;\r\nBEGIN I = 0; END");
     } else {
-      EXPECT_EQ(p.Statements(), (Script{"TR: drop", "P: drop", "V_BI: drop", "V: drop"}));
+      EXPECT_EQ(p.Statements(), (Steps{"TR: drop", "P: drop", "V_BI: drop", "V: drop"}));
     }
   }
 }
 
 // A grant as the grant kind answers the walk.
-class TTestGrant : public TDbObj {
+class TGrantOnName : public TDbObj {
  public:
-  TTestGrant(TCustomObjs* objs, std::string_view on) : TDbObj(objs), On(on) {
+  TGrantOnName(TCustomObjs* objs, std::string_view on) : TDbObj(objs), On(on) {
     ObjType = TDbObject::dboGrant;
     SetObjName("G_" + On);
   }
@@ -161,10 +161,10 @@ TEST(ViwDataTest, MasterGrantsOnADroppedViewAreGivenAgain) {
   TComparePair p;
   p.Master.View("V");
   auto& v = p.Target.View("V");
-  auto& on_v = p.Master.Add(std::make_unique<TTestGrant>(&p.Master.Objs(), "V"));
-  auto& on_w = p.Master.Add(std::make_unique<TTestGrant>(&p.Master.Objs(), "W"));
-  p.Target.Add(std::make_unique<TTestGrant>(&p.Target.Objs(), "V"));
-  p.Target.Add(std::make_unique<TTestGrant>(&p.Target.Objs(), "W"));
+  auto& on_v = p.Master.Add(std::make_unique<TGrantOnName>(&p.Master.Objs(), "V"));
+  auto& on_w = p.Master.Add(std::make_unique<TGrantOnName>(&p.Master.Objs(), "W"));
+  p.Target.Add(std::make_unique<TGrantOnName>(&p.Target.Objs(), "V"));
+  p.Target.Add(std::make_unique<TGrantOnName>(&p.Target.Objs(), "W"));
   p.Pair();
   ASSERT_TRUE(on_v.ObjCreated());
   v.DropDependDef();

@@ -29,7 +29,7 @@ using test::TIbParserRig;
 
 // What an object uses, sorted: "T" for a whole object, "T.A" for a column,
 // "F through C" for a use through the object's own column C.
-Lines Uses(const TDbObj* obj) {
+Lines IbUses(const TDbObj* obj) {
   Lines out;
   for (const auto& link : obj->UseOf()) {
     const TDbObj* owner = link->Obj->FieldOwner();
@@ -42,7 +42,7 @@ Lines Uses(const TDbObj* obj) {
   return out;
 }
 
-constexpr std::string_view kTables =
+constexpr std::string_view kIbTables =
     "SET SQL DIALECT 3;\n"
     "CREATE TABLE T1 (ID INTEGER, NAME VARCHAR(10));\n"
     "CREATE TABLE T2 (ID INTEGER, NAME VARCHAR(10));\n"
@@ -58,7 +58,7 @@ constexpr std::string_view kTables =
 struct TBodyRig : TIbParserRig {
   explicit TBodyRig(std::string_view objects, TIBSQLServerVersionType version = st_Firebird_30)
       : TIbParserRig(version) {
-    Read(std::string(kTables) + std::string(objects));
+    Read(std::string(kIbTables) + std::string(objects));
   }
   TDbObj* Get(TModelList list, std::string_view name) { return Model.List(list)->Find(name); }
 };
@@ -78,7 +78,7 @@ TEST(IbExParserTest, AProcedureOfAScriptUsesWhatItsBodyReads) {
   TDbObj* table = rig.Model.GetTable("T");
   TDbObj* proc = rig.Model.GetProcedure("P");
   ASSERT_NE(proc, nullptr);
-  EXPECT_EQ(Uses(proc), Lines{"T"});
+  EXPECT_EQ(IbUses(proc), Lines{"T"});
   EXPECT_TRUE(std::any_of(table->UseIn().begin(), table->UseIn().end(),
                           [&](const auto& link) { return link->Obj == proc; }));
   EXPECT_EQ(proc->Body, "BEGIN SELECT COUNT(*) FROM T INTO :N; SUSPEND; END");
@@ -202,7 +202,7 @@ TEST(IbExParserTest, BodiesRecordWhatTheyUse) {
     EXPECT_EQ(rig.Errors(), Lines{});
     TDbObj* obj = rig.Get(c.List, c.Name);
     ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(Uses(obj), c.Uses);
+    EXPECT_EQ(IbUses(obj), c.Uses);
     EXPECT_EQ(rig.Parser.SelectCtxSize(), 0);
   }
 }
@@ -305,7 +305,7 @@ TEST(IbExParserTest, FormsFollowTheServerVersion) {
     EXPECT_EQ(rig.Errors(), c.Errors);
     TDbObj* view = rig.Get(mlViw, "V");
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(Uses(view), c.Uses);
+    EXPECT_EQ(IbUses(view), c.Uses);
   }
 }
 
@@ -336,10 +336,10 @@ TEST(IbExParserTest, StoredTextsAreParsedWithTheirObjectNamedInErrors) {
   auto* column = static_cast<TFldData*>(rig.Model.GetTableField("TC", "C"));
   ASSERT_NE(column, nullptr);
   p.ParseObjBody(column);
-  EXPECT_EQ(Uses(column), (Lines{"F", "TC.A"}));
+  EXPECT_EQ(IbUses(column), (Lines{"F", "TC.A"}));
   // The function knows both users, the table with the column's name: its drop
   // takes the column apart first.
-  EXPECT_EQ(Uses(rig.Get(mlTbl, "TC")), Lines{"F through C"});
+  EXPECT_EQ(IbUses(rig.Get(mlTbl, "TC")), Lines{"F through C"});
   Lines function_users;
   for (const auto& link : rig.Get(mlUdf, "F")->UseIn())
     function_users.push_back(link->ObjName() + (link->ObjField.empty() ? "" : " through " + link->ObjField));
@@ -361,7 +361,7 @@ TEST(IbExParserTest, StoredTextsAreParsedWithTheirObjectNamedInErrors) {
   TDbObj* view = rig.Get(mlViw, "VT");
   view->Body = "SELECT B FROM T";
   p.ParseObjBody(view);
-  EXPECT_EQ(Uses(view), (Lines{"T", "T.A", "T.B"}));
+  EXPECT_EQ(IbUses(view), (Lines{"T", "T.A", "T.B"}));
   EXPECT_EQ(p.SelectCtxSize(), 0);
 }
 
@@ -375,7 +375,7 @@ TEST(IbExParserTest, SubqueriesNestedInSelectListsLinkEverySource) {
   }
   TBodyRig rig(tables + "CREATE VIEW VN AS SELECT " + query + " FROM T^");
   EXPECT_EQ(rig.Errors(), Lines{});
-  const Lines uses = Uses(rig.Get(mlViw, "VN"));
+  const Lines uses = IbUses(rig.Get(mlViw, "VN"));
   for (int i = 0; i <= kDepth; ++i) {
     const std::string table = "N" + std::to_string(i);
     EXPECT_NE(std::find(uses.begin(), uses.end(), table), uses.end()) << table;

@@ -17,7 +17,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines UsedNames(const TDbObj& aObj) {
+Lines UsedObjectNames(const TDbObj& aObj) {
   Lines used;
   for (const auto& link : aObj.UseOf()) used.push_back(link->Obj->ObjName());
   return used;
@@ -157,13 +157,13 @@ TEST(TSqlBodyOrderTest, BodiesRecordWhatTheScriptDefinesAfterThem) {
   ASSERT_NE(v2, nullptr);
   ASSERT_NE(proc, nullptr);
   ASSERT_NE(trigger, nullptr);
-  EXPECT_EQ(UsedNames(*v2), Lines{"V1"});
-  EXPECT_EQ(UsedNames(*proc), (Lines{"F", "T"}));
+  EXPECT_EQ(UsedObjectNames(*v2), Lines{"V1"});
+  EXPECT_EQ(UsedObjectNames(*proc), (Lines{"F", "T"}));
   EXPECT_TRUE(Uses(*trigger, p.Model.GetView("DBO.V1")));
   EXPECT_FALSE(Uses(*trigger, p.Model.GetTable("DBO.LOG")));  // written, not read
   // A second run of the links records nothing twice.
   p.Parser.Link_Depend();
-  EXPECT_EQ(UsedNames(*v2), Lines{"V1"});
+  EXPECT_EQ(UsedObjectNames(*v2), Lines{"V1"});
 }
 
 // ---- Statements in a body

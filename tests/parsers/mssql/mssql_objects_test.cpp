@@ -30,7 +30,7 @@ TTrgData* Trigger(const TMSParse& p, std::string_view key) {
   return dynamic_cast<TTrgData*>(p.Model.GetTrigger(key));
 }
 
-constexpr const char* kTables =
+constexpr const char* kMSSQLTables =
     "CREATE TABLE t1 (a int NOT NULL PRIMARY KEY)\nGO\nCREATE TABLE t2 (a int)\nGO\n"
     "CREATE FUNCTION dbo.fn (@x int) RETURNS int AS BEGIN RETURN @x END\nGO\n";
 
@@ -46,7 +46,7 @@ class TSqlBodyTest : public ::testing::TestWithParam<TBodyCase> {};
 
 TEST_P(TSqlBodyTest, RecordsWhatTheBodyReads) {
   const TBodyCase& c = GetParam();
-  TMSParse p(std::string(kTables) + "CREATE PROCEDURE p AS\n" + c.Body);
+  TMSParse p(std::string(kMSSQLTables) + "CREATE PROCEDURE p AS\n" + c.Body);
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
   TPrcData* proc = Routine(p, "DBO.P");
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Views
 
 TEST(TSqlViewTest, ViewsReadTheirColumnsOptionsAndBody) {
-  TMSParse p(std::string(kTables) +
+  TMSParse p(std::string(kMSSQLTables) +
              "CREATE VIEW dbo.v (x, y) WITH SCHEMABINDING AS\nSELECT a, a FROM dbo.t1\nGO\n"
              "CREATE VIEW w AS SELECT * FROM v JOIN later ON 1 = 1;\nGO\n"
              "CREATE TABLE later (b int)\nGO\n");

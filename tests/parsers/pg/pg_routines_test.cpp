@@ -34,7 +34,7 @@ TPrcData* Function(const TPGParse& p, std::string_view key) {
 }
 
 // What an object uses: "key" for the whole object, "key.column" for a column.
-std::vector<std::string> Uses(const TDbObj* obj) {
+std::vector<std::string> PgUses(const TDbObj* obj) {
   std::vector<std::string> out;
   for (const auto& d : obj->UseOf()) {
     // A column's link names the column; its table or view is beside it.
@@ -45,7 +45,7 @@ std::vector<std::string> Uses(const TDbObj* obj) {
   return out;
 }
 
-constexpr const char* kTables =
+constexpr const char* kPgTables =
     "CREATE TABLE t (id integer, x integer, name text);\n"
     "CREATE TABLE u (id integer, y integer);\n";
 
@@ -175,17 +175,17 @@ TEST(PGFunctionTest, CommentOnFunctionFindsItByItsArgumentTypes) {
 // ---- What bodies and views use
 
 TEST(PGBodyTest, AViewDependsOnItsSourcesAndTheirColumns) {
-  TPGParse p(std::string(kTables) +
+  TPGParse p(std::string(kPgTables) +
              "CREATE VIEW v AS SELECT a.x, b.y FROM t a JOIN u b ON a.id = b.id;\n"
              "CREATE VIEW w AS SELECT id, name AS title FROM t;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_THAT(Uses(p.View("public.v")), UnorderedElementsAre("public.t", "public.u", "public.t.x", "public.u.y",
-                                                             "public.t.id", "public.u.id"));
+  EXPECT_THAT(PgUses(p.View("public.v")), UnorderedElementsAre("public.t", "public.u", "public.t.x",
+                                                               "public.u.y", "public.t.id", "public.u.id"));
   const TViwData* w = p.View("public.w");
   std::vector<std::string> fields;
   for (const auto& f : w->Flds) fields.push_back(f->ObjName());
   EXPECT_EQ(fields, (std::vector<std::string>{"id", "title"}));
-  EXPECT_THAT(Uses(w), UnorderedElementsAre("public.t", "public.t.id", "public.t.name"));
+  EXPECT_THAT(PgUses(w), UnorderedElementsAre("public.t", "public.t.id", "public.t.name"));
 }
 
 // A body the parser could not read used to cost every later view and
@@ -193,15 +193,16 @@ TEST(PGBodyTest, AViewDependsOnItsSourcesAndTheirColumns) {
 TEST(PGBodyTest, AnErrorInOneBodyLeavesTheNextViewItsColumnLinks) {
   std::string deep(400, '(');
   deep += "1" + std::string(400, ')');
-  TPGParse p(std::string(kTables) + "CREATE FUNCTION bad() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RETURN " +
-             deep + "; END $$;\n" + "CREATE VIEW v AS SELECT a.x, b.y FROM t a JOIN u b ON a.id = b.id;\n");
+  TPGParse p(std::string(kPgTables) +
+             "CREATE FUNCTION bad() RETURNS integer LANGUAGE plpgsql AS $$ BEGIN RETURN " + deep +
+             "; END $$;\n" + "CREATE VIEW v AS SELECT a.x, b.y FROM t a JOIN u b ON a.id = b.id;\n");
   ASSERT_THAT(p.ErrorTexts(), ElementsAre(HasSubstr("Nesting too deep")));
-  EXPECT_THAT(Uses(p.View("public.v")), Contains("public.t.x"));
-  EXPECT_THAT(Uses(p.View("public.v")), Contains("public.u.y"));
+  EXPECT_THAT(PgUses(p.View("public.v")), Contains("public.t.x"));
+  EXPECT_THAT(PgUses(p.View("public.v")), Contains("public.u.y"));
 }
 
 TEST(PGBodyTest, DmlTargetsAreFoundThroughTheSearchPath) {
-  TPGParse p(std::string(kTables) +
+  TPGParse p(std::string(kPgTables) +
              "CREATE FUNCTION f() RETURNS trigger LANGUAGE plpgsql AS $$\n"
              "DECLARE n integer := 0;\n"
              "BEGIN\n"
@@ -211,40 +212,41 @@ TEST(PGBodyTest, DmlTargetsAreFoundThroughTheSearchPath) {
              "  RETURN NEW;\n"
              "END $$;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_THAT(Uses(Function(p, "public.f()")),
-              UnorderedElementsAre("public.t", "public.t.id", "public.t.x", "public.u", "public.u.y",
-                                   "public.u.id"));
+  EXPECT_THAT(
+      PgUses(Function(p, "public.f()")),
+      UnorderedElementsAre("public.t", "public.t.id", "public.t.x", "public.u", "public.u.y", "public.u.id"));
 }
 
 // PL/pgSQL and SQL forms a body may use: read for what they use, no error.
 TEST(PGBodyTest, PlpgsqlAndSqlFormsReadWithoutError) {
-  TPGParse p(std::string(kTables) +
-             "CREATE FUNCTION f(p integer) RETURNS SETOF integer LANGUAGE plpgsql AS $body$\n"
-             "<<outer>>\n"
-             "DECLARE\n"
-             "  r record;\n"
-             "  c CURSOR FOR SELECT id FROM u;\n"
-             "  arr integer[] := ARRAY[1, 2];\n"
-             "BEGIN\n"
-             "  RAISE NOTICE 'p is %', p;\n"
-             "  PERFORM x FROM t WHERE name ~~ 'a%' AND name IS NOT NULL;\n"
-             "  IF p > 0 THEN NEW.x := 1; ELSIF p < 0 THEN p := -p; ELSE NULL; END IF;\n"
-             "  FOR i IN REVERSE 10..1 BY 2 LOOP EXIT WHEN i = 3; END LOOP;\n"
-             "  FOR r IN SELECT * FROM t ORDER BY id LIMIT 10 OFFSET 2 LOOP RETURN NEXT r.id; END LOOP;\n"
-             "  <<inner>> WHILE TRUE LOOP EXIT inner; END LOOP;\n"
-             "  CASE p WHEN 1 THEN RETURN QUERY SELECT y FROM u; ELSE RETURN QUERY EXECUTE 'select 1'; END CASE;\n"
-             "  EXECUTE format('select %s', p) INTO r USING p;\n"
-             "  SELECT count(*) INTO STRICT r FROM t WHERE name::jsonb @> '{}' OR name::json->>'k' = 'v'\n"
-             "    AND created > DATE '2020-01-01' AND owner = CURRENT_USER AND flag = FALSE\n"
-             "    AND x = ANY (ARRAY[1, 2]) AND ts AT TIME ZONE 'UTC' < now();\n"
-             "  GET DIAGNOSTICS p = ROW_COUNT;\n"
-             "  RETURN;\n"
-             "EXCEPTION\n"
-             "  WHEN division_by_zero OR unique_violation THEN RAISE EXCEPTION 'bad' USING ERRCODE = '22012';\n"
-             "  WHEN OTHERS THEN NULL;\n"
-             "END outer $body$;\n");
+  TPGParse p(
+      std::string(kPgTables) +
+      "CREATE FUNCTION f(p integer) RETURNS SETOF integer LANGUAGE plpgsql AS $body$\n"
+      "<<outer>>\n"
+      "DECLARE\n"
+      "  r record;\n"
+      "  c CURSOR FOR SELECT id FROM u;\n"
+      "  arr integer[] := ARRAY[1, 2];\n"
+      "BEGIN\n"
+      "  RAISE NOTICE 'p is %', p;\n"
+      "  PERFORM x FROM t WHERE name ~~ 'a%' AND name IS NOT NULL;\n"
+      "  IF p > 0 THEN NEW.x := 1; ELSIF p < 0 THEN p := -p; ELSE NULL; END IF;\n"
+      "  FOR i IN REVERSE 10..1 BY 2 LOOP EXIT WHEN i = 3; END LOOP;\n"
+      "  FOR r IN SELECT * FROM t ORDER BY id LIMIT 10 OFFSET 2 LOOP RETURN NEXT r.id; END LOOP;\n"
+      "  <<inner>> WHILE TRUE LOOP EXIT inner; END LOOP;\n"
+      "  CASE p WHEN 1 THEN RETURN QUERY SELECT y FROM u; ELSE RETURN QUERY EXECUTE 'select 1'; END CASE;\n"
+      "  EXECUTE format('select %s', p) INTO r USING p;\n"
+      "  SELECT count(*) INTO STRICT r FROM t WHERE name::jsonb @> '{}' OR name::json->>'k' = 'v'\n"
+      "    AND created > DATE '2020-01-01' AND owner = CURRENT_USER AND flag = FALSE\n"
+      "    AND x = ANY (ARRAY[1, 2]) AND ts AT TIME ZONE 'UTC' < now();\n"
+      "  GET DIAGNOSTICS p = ROW_COUNT;\n"
+      "  RETURN;\n"
+      "EXCEPTION\n"
+      "  WHEN division_by_zero OR unique_violation THEN RAISE EXCEPTION 'bad' USING ERRCODE = '22012';\n"
+      "  WHEN OTHERS THEN NULL;\n"
+      "END outer $body$;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_THAT(Uses(Function(p, "public.f(integer)")),
+  EXPECT_THAT(PgUses(Function(p, "public.f(integer)")),
               ::testing::IsSupersetOf({"public.t", "public.u", "public.t.x", "public.u.y", "public.t.name"}));
 }
 
@@ -291,7 +293,7 @@ TEST(PGTriggerTest, EventsTableFunctionAndArguments) {
     EXPECT_TRUE(t->ForEachRow);
     // The function with the schema the search path finds it in, as the server writes it.
     EXPECT_EQ(t->Body, "EXECUTE FUNCTION public.trg_fn('x')");
-    EXPECT_THAT(Uses(t), ElementsAre("public.trg_fn()"));
+    EXPECT_THAT(PgUses(t), ElementsAre("public.trg_fn()"));
   }
 }
 
@@ -349,7 +351,7 @@ TEST(PGRuleTest, NothingAndActionLists) {
   EXPECT_EQ(a->Action, "ALSO");
   EXPECT_EQ(a->Cond, "(new.x > 0)");
   EXPECT_EQ(a->RuleExpr, "(INSERT INTO log VALUES (new.x); UPDATE s SET n = 1)");
-  EXPECT_THAT(Uses(a), ::testing::IsSupersetOf({"public.t", "public.log", "public.s", "public.s.n"}));
+  EXPECT_THAT(PgUses(a), ::testing::IsSupersetOf({"public.t", "public.log", "public.s", "public.s.n"}));
 }
 
 // ---- Types
@@ -380,7 +382,7 @@ TEST(PGTypeTest, ShellBaseAndCompositeTypes) {
   EXPECT_EQ(pair->PGOptions.Flds[1]->ObjName(), "b");
   EXPECT_EQ(pair->OwnUser, "bob");
   EXPECT_THAT(WarningTexts(p), ElementsAre(HasSubstr("CREATE TYPE mood")));
-  EXPECT_THAT(Uses(seg), Contains("public.seg_in(cstring)"));
+  EXPECT_THAT(PgUses(seg), Contains("public.seg_in(cstring)"));
 }
 
 // ---- Operators, classes, conversions
@@ -452,7 +454,7 @@ TEST(PGConversionTest, EncodingsAndFunction) {
 // ---- Stored texts as the catalogue gives them
 
 TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
-  TPGParse p(std::string(kTables) +
+  TPGParse p(std::string(kPgTables) +
              "CREATE FUNCTION trg_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;\n");
   TTrgData trg(&p.Model);
   trg.Body = "CREATE TRIGGER t AFTER DELETE ON public.t FOR EACH ROW EXECUTE FUNCTION trg_fn()";
@@ -460,7 +462,7 @@ TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
   EXPECT_EQ(trg.ObjName(), "t");
   EXPECT_EQ(trg.OwnName(), "t");
   EXPECT_EQ(trg.Body, "EXECUTE FUNCTION public.trg_fn()");
-  EXPECT_THAT(Uses(&trg), ElementsAre("public.trg_fn()"));
+  EXPECT_THAT(PgUses(&trg), ElementsAre("public.trg_fn()"));
 
   TPrcData fn(&p.Model);
   fn.SetObjName("g");
@@ -469,7 +471,7 @@ TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
   fn.Body = PGNormalizeBody("\nDECLARE n integer;\nBEGIN\n  SELECT count(*) INTO n FROM u;\nEND;\n");
   p.Parser.ParseObjText(&fn);
   EXPECT_EQ(fn.Body, "\r\nDECLARE n integer;\r\nBEGIN\r\n  SELECT count(*) INTO n FROM u;\r\nEND;\r\n");
-  EXPECT_THAT(Uses(&fn), ElementsAre("public.u"));
+  EXPECT_THAT(PgUses(&fn), ElementsAre("public.u"));
 
   TViwData view(&p.Model);
   view.SetObjName("v");
@@ -478,7 +480,7 @@ TEST(PGStoredTextTest, TriggerRuleFunctionAndViewTexts) {
   p.Parser.ParseObjText(&view);
   ASSERT_EQ(view.Flds.size(), 2u);
   EXPECT_EQ(view.Flds[1]->ObjName(), "ex");
-  EXPECT_THAT(Uses(&view), UnorderedElementsAre("public.t", "public.t.id", "public.t.x"));
+  EXPECT_THAT(PgUses(&view), UnorderedElementsAre("public.t", "public.t.id", "public.t.x"));
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using test::ScanAll;
 
-struct ScanCase {
+struct PgScanCase {
   std::string_view Text;
   std::string_view Symbols;
 };
@@ -28,7 +28,7 @@ std::string Scan(std::string_view text, int* errors = nullptr) {
 }
 
 TEST(PGScannerTest, ReadsStringsOfEveryForm) {
-  const ScanCase cases[] = {
+  const PgScanCase cases[] = {
       {"$$abc$$", "S:abc"},
       {"$fn$abc$fn$", "S:abc"},
       {"$$$$", "S:"},
@@ -43,7 +43,7 @@ TEST(PGScannerTest, ReadsStringsOfEveryForm) {
       // Without E a backslash is an ordinary character.
       {"'a\\' x", "S:a\\ I:x"},
   };
-  for (const ScanCase& c : cases) {
+  for (const PgScanCase& c : cases) {
     SCOPED_TRACE(c.Text);
     int errors = 0;
     EXPECT_EQ(Scan(c.Text, &errors), c.Symbols);
@@ -59,14 +59,14 @@ TEST(PGScannerTest, ADollarBeforeADigitIsAParameter) {
 }
 
 TEST(PGScannerTest, FoldsUnquotedNamesAndKeepsQuotedOnes) {
-  const ScanCase cases[] = {
+  const PgScanCase cases[] = {
       {"Name name NAME", "I:name I:name I:name"},
       {"\"Name\" \"a\"\"b\"", "I:Name I:a\"b"},
       // A keyword is found in any letter case and keeps its text.
       {"Select TABLE", "K106:Select K111:TABLE"},
       {"caf\xC3\xA9_T\xC3\x89", "I:caf\xC3\xA9_t\xC3\x89"},
   };
-  for (const ScanCase& c : cases) {
+  for (const PgScanCase& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(Scan(c.Text), c.Symbols);
   }
@@ -78,7 +78,7 @@ TEST(PGScannerTest, FoldsUnquotedNamesAndKeepsQuotedOnes) {
 }
 
 TEST(PGScannerTest, ReadsOperatorsAndNestedComments) {
-  const ScanCase cases[] = {
+  const PgScanCase cases[] = {
       // The scanner's operators are the symbols after the keywords (K = from 30 on).
       {"a::text", "I:a K125: I:text"},
       {"x := 1..5", "I:x K123: N:1 K124: N:5"},
@@ -88,7 +88,7 @@ TEST(PGScannerTest, ReadsOperatorsAndNestedComments) {
       {"a /* one /* two */ still one */ b", "I:a I:b"},
       {"a -- to the end\r\nb", "I:a I:b"},
   };
-  for (const ScanCase& c : cases) {
+  for (const PgScanCase& c : cases) {
     SCOPED_TRACE(c.Text);
     int errors = 0;
     EXPECT_EQ(Scan(c.Text, &errors), c.Symbols);

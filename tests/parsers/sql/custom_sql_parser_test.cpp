@@ -17,14 +17,14 @@ namespace {
 using enum TDatabaseType;
 using test::ScanAll;
 
-struct ScanCase {
+struct SqlScanCase {
   std::string_view Term;
   std::string_view Text;
   std::string_view Symbols;
 };
 
 TEST(CustomSQLParserTest, ScansTheTerminatorFirstAndConcatenation) {
-  const ScanCase cases[] = {
+  const SqlScanCase cases[] = {
       {";", "a;", "I:A 12"},
       {"^", "a;^", "I:A 13 12"},
       {"^", "x=1^^", "I:X 14 N:1 12 12"},
@@ -33,7 +33,7 @@ TEST(CustomSQLParserTest, ScansTheTerminatorFirstAndConcatenation) {
       {"GO", "a GO", "I:A 12"},
       {";", "a||b", "I:A 17 I:B"},
   };
-  for (const ScanCase& c : cases) {
+  for (const SqlScanCase& c : cases) {
     SCOPED_TRACE(std::string(c.Term) + " | " + std::string(c.Text));
     TCustomSQLParser p(nullptr);
     p.SetTerm(c.Term);
