@@ -18,6 +18,7 @@
 #include "app/core/tool_data_mod.h"
 #include "app/gui/alias_picker.h"
 #include "app/gui/main_window.h"
+#include "app/gui/named_widgets.h"
 
 namespace qln {
 
@@ -235,8 +236,7 @@ TSelCtrDlg::TSelCtrDlg(TIBDBForm& form, TQuillonShell& shell) : QDialog(&form) {
   auto* group = new QGroupBox("Drop Constraints...", this);
   auto* boxes = new QVBoxLayout(group);
   const auto box = [group, boxes](const char* name, const QString& caption) {
-    auto* b = new QCheckBox(caption, group);
-    b->setObjectName(name);
+    auto* b = NamedCheckBox(group, name, caption);
     b->setChecked(true);
     boxes->addWidget(b);
     return b;

@@ -50,6 +50,7 @@
 #include "app/gui/alias_tree_model.h"
 #include "app/gui/compare_result_views.h"
 #include "app/gui/dialect_lists.h"
+#include "app/gui/named_widgets.h"
 #include "app/gui/profile_page.h"
 #include "app/gui/data_tools_commands.h"
 #include "app/gui/run_thread.h"
@@ -396,8 +397,7 @@ QWidget* TIBDBForm::CreateSide(bool master) {
 }
 
 QCheckBox* TIBDBForm::AddBox(QWidget* parent, const char* name, const QString& caption, bool& value) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
+  auto* box = NamedCheckBox(parent, name, caption);
   box->setChecked(value);
   connect(box, &QCheckBox::toggled, this, [&value](bool checked) { value = checked; });
   boxes_.emplace_back(box, &value);
@@ -570,8 +570,7 @@ QWidget* TIBDBForm::CreateCompareLogPanel() {
 
   auto* row = new QHBoxLayout;
   const auto shared_box = [this, row](const char* name, const QString& caption, bool& value) {
-    auto* box = new QCheckBox(caption, panel_cmp_log_);
-    box->setObjectName(name);
+    auto* box = NamedCheckBox(panel_cmp_log_, name, caption);
     box->setChecked(value);
     // The run's log lines read the box while the user may click it.
     connect(box, &QCheckBox::toggled, this, [&value](bool checked) { StoreShared(value, checked); });

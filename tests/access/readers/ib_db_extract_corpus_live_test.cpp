@@ -9,12 +9,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,22 +45,15 @@ struct TPair {
 // A failure names the pair, not its bytes.
 void PrintTo(const TPair& aPair, std::ostream* aOut) { *aOut << aPair.Category << "/" << aPair.Name; }
 
-// The pairs Firebird 3 can run (those MANIFEST.tsv marks "any" or ">=3.0")
-// that are in the sanitizer build's corpus sample.
+// The pairs Firebird 3 can run that are in the sanitizer build's corpus
+// sample; one empty pair when the corpus is missing, whose case says so.
 std::vector<TPair> SampledRunnablePairs() {
-  std::ifstream manifest(PairsDir() / "MANIFEST.tsv");
-  if (!manifest) return {TPair{}};
   std::vector<TPair> pairs;
-  std::string line;
-  std::getline(manifest, line);  // the header
-  for (int ordinal = 0; std::getline(manifest, line);) {
-    std::vector<std::string> fields;
-    std::stringstream row(line);
-    for (std::string field; std::getline(row, field, '\t');) fields.push_back(Trim(field));
-    if (fields.size() >= 3 && (fields[2] == "any" || fields[2] == ">=3.0") &&
-        testing_live::InCorpusSample(ordinal++))
-      pairs.push_back({fields[0], fields[1]});
+  for (const std::string& pair : test::Firebird3Cases(true)) {
+    const std::size_t slash = pair.find('/');
+    pairs.push_back({pair.substr(0, slash), pair.substr(slash + 1)});
   }
+  if (pairs.empty()) pairs.emplace_back();
   return pairs;
 }
 
