@@ -17,3 +17,4 @@ target_include_directories(qln_access PRIVATE "${QLN_FIREBIRD_INCLUDE_DIR}")
 target_include_directories(qln_access PRIVATE ${QLN_LIBPQ_INCLUDE_DIRS} ${QLN_MARIADB_INCLUDE_DIRS}
   ${QLN_ODBC_INCLUDE_DIRS} ${QLN_MDB_INCLUDE_DIRS})
 target_link_libraries(qln_access PUBLIC qln_parsers PRIVATE ${CMAKE_DL_LIBS})
+qln_unity_build_by_folder(qln_access)

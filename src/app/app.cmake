@@ -13,13 +13,11 @@ find_library(QLN_QSCINTILLA_LIBRARY NAMES qscintilla2_qt6 REQUIRED)
 
 qln_add_layer(qln_app_core app/core qln_access Qt6::Core)
 set_target_properties(qln_app_core PROPERTIES AUTOMOC ON)
-qln_unity_build(qln_app_core)
 # Its stored file's version table names the same fields as the alias file's.
 set_source_files_properties("${CMAKE_CURRENT_LIST_DIR}/core/profile_store.cpp" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 
 qln_add_layer(qln_app_gui app/gui qln_app_core Qt6::Gui Qt6::Widgets "${QLN_QSCINTILLA_LIBRARY}")
 set_target_properties(qln_app_gui PROPERTIES AUTOMOC ON)
-qln_unity_build(qln_app_gui)
 target_include_directories(qln_app_gui SYSTEM PUBLIC "${QLN_QSCINTILLA_INCLUDE_DIR}")
 # The version the program reports, set here once.
 target_compile_definitions(qln_app_core PRIVATE QLN_VERSION="${PROJECT_VERSION}")

@@ -14,8 +14,6 @@ namespace qln {
 
 namespace {
 
-constexpr char32_t kReplacementChar = 0xFFFD;
-
 // ---- Windows-1252 -------------------------------------------------------------
 
 // Bytes 0x80-0x9F; every other byte is the code point of the same number. The five

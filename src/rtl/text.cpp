@@ -6,8 +6,6 @@ namespace qln {
 
 namespace {
 
-constexpr char32_t kReplacementChar = 0xFFFD;
-
 bool IsBlankOrControl(char c) {
   return static_cast<unsigned char>(c) <= 32;
 }

@@ -13,6 +13,10 @@ namespace qln {
 
 // Line break used by every text the model writes.
 inline constexpr std::string_view kCrLf = "\r\n";
+// The character that stands for bytes that are no character (U+FFFD).
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+// The line break as a string, for texts joined with operator+.
+inline const std::string kLineBreak{kCrLf};
 
 constexpr char AsciiUpper(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

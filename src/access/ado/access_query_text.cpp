@@ -4,6 +4,8 @@
 #include <cctype>
 #include <memory>
 
+#include "rtl/text.h"
+
 namespace qln {
 
 namespace {
@@ -31,8 +33,6 @@ constexpr int kOwnerAccess = 0x04;
 constexpr int kDistinctRow = 0x08;
 constexpr int kTop = 0x10;
 constexpr int kPercent = 0x20;
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 // A name as Access writes it: in brackets unless it is a plain identifier.
 std::string Name(const std::string& name) {

@@ -36,10 +36,6 @@ static_assert(fb_spb::rpr_full == isc_spb_rpr_full);
 
 namespace {
 
-IMaster* Master() {
-  return FbMaster();
-}
-
 std::string StatusText(const IStatus* status) {
   return FbStatusText(status);
 }
@@ -48,7 +44,7 @@ std::string StatusText(const IStatus* status) {
 class Xpb {
  public:
   Xpb(ThrowStatusWrapper& st, unsigned kind) : st_(st) {
-    b_ = Master()->getUtilInterface()->getXpbBuilder(&st_, kind, nullptr, 0);
+    b_ = FbMaster()->getUtilInterface()->getXpbBuilder(&st_, kind, nullptr, 0);
   }
   ~Xpb() { b_->dispose(); }
   IXpbBuilder* operator->() const { return b_; }
@@ -67,7 +63,7 @@ unsigned InfoLength(const unsigned char* p) {
 }  // namespace
 
 struct FbService::Impl {
-  ThrowStatusWrapper status{Master()->getStatus()};
+  ThrowStatusWrapper status{FbMaster()->getStatus()};
   IService* svc = nullptr;
 
   ~Impl() {
@@ -109,7 +105,7 @@ std::string ServiceManagerName(const std::string& server) {
 void FbService::Attach(const FbServiceLogin& login) {
   Detach();
   auto& st = impl_->status;
-  IProvider* prov = Master()->getDispatcher();
+  IProvider* prov = FbMaster()->getDispatcher();
   try {
     Xpb spb(st, IXpbBuilder::SPB_ATTACH);
     if (!login.UserName.empty()) spb->insertString(&st, isc_spb_user_name, login.UserName.c_str());

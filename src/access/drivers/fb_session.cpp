@@ -17,10 +17,6 @@ using namespace Firebird;
 
 namespace {
 
-IMaster* Master() {
-  return FbMaster();
-}
-
 std::string StatusText(IStatus* status) {
   return FbStatusText(status);
 }
@@ -37,7 +33,7 @@ std::string Pad2(unsigned v) {
 
 std::string DateText(ISC_DATE d) {
   unsigned y = 0, m = 0, day = 0;
-  Master()->getUtilInterface()->decodeDate(d, &y, &m, &day);
+  FbMaster()->getUtilInterface()->decodeDate(d, &y, &m, &day);
   char b[16];
   std::snprintf(b, sizeof b, "%04u-%02u-%02u", y % 10000, m % 100, day % 100);
   return b;
@@ -45,7 +41,7 @@ std::string DateText(ISC_DATE d) {
 
 std::string TimeText(ISC_TIME t) {
   unsigned h = 0, mi = 0, s = 0, frac = 0;
-  Master()->getUtilInterface()->decodeTime(t, &h, &mi, &s, &frac);
+  FbMaster()->getUtilInterface()->decodeTime(t, &h, &mi, &s, &frac);
   std::string r = Pad2(h) + ":" + Pad2(mi) + ":" + Pad2(s);
   if (frac != 0) {
     char b[8];
@@ -98,7 +94,7 @@ struct FbColumn {
 };
 
 struct FbSession::Impl {
-  ThrowStatusWrapper status{Master()->getStatus()};
+  ThrowStatusWrapper status{FbMaster()->getStatus()};
   IAttachment* att = nullptr;
   ITransaction* tra = nullptr;
   int dialect = 3;
@@ -121,7 +117,7 @@ struct FbSession::Impl {
 
   void EnsureTransaction() {
     if (tra) return;
-    IXpbBuilder* tpb = Master()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
+    IXpbBuilder* tpb = FbMaster()->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::TPB, nullptr, 0);
     tpb->insertTag(&status, isc_tpb_concurrency);
     tpb->insertTag(&status, isc_tpb_nowait);
     tpb->insertTag(&status, isc_tpb_write);
@@ -304,12 +300,12 @@ std::unique_ptr<FbSession> FbSession::Attach(const FbAttachParams& params) {
   auto& st = impl->status;
   IXpbBuilder* dpb = nullptr;
   try {
-    dpb = Master()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb = FbMaster()->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
     if (!params.UserName.empty()) dpb->insertString(&st, isc_dpb_user_name, params.UserName.c_str());
     if (!params.Password.empty()) dpb->insertString(&st, isc_dpb_password, params.Password.c_str());
     if (!params.RoleName.empty()) dpb->insertString(&st, isc_dpb_sql_role_name, params.RoleName.c_str());
     if (!params.CharSet.empty()) dpb->insertString(&st, isc_dpb_lc_ctype, params.CharSet.c_str());
-    IProvider* prov = Master()->getDispatcher();
+    IProvider* prov = FbMaster()->getDispatcher();
     try {
       impl->att =
           prov->attachDatabase(&st, params.Database.c_str(), dpb->getBufferLength(&st), dpb->getBuffer(&st));
@@ -330,10 +326,10 @@ std::unique_ptr<FbSession> FbSession::Attach(const FbAttachParams& params) {
 }
 
 void FbSession::CreateDatabase(const std::string& create_statement, int dialect) {
-  ThrowStatusWrapper st(Master()->getStatus());
+  ThrowStatusWrapper st(FbMaster()->getStatus());
   try {
     FB_BOOLEAN is_create = 0;
-    IAttachment* att = Master()->getUtilInterface()->executeCreateDatabase(
+    IAttachment* att = FbMaster()->getUtilInterface()->executeCreateDatabase(
         &st, static_cast<unsigned>(create_statement.size()), create_statement.c_str(),
         static_cast<unsigned>(dialect), &is_create);
     if (att) att->detach(&st);

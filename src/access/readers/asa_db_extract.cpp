@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "access/connection/connection.h"
+#include "access/readers/catalogue_values.h"
 #include "core/model/bound_default.h"
 #include "core/model/constraint.h"
 #include "core/model/db_object.h"
@@ -40,18 +41,9 @@ const std::string kUserFilter = "where u.user_name not in ('sys', 'dbo', 'rs_sys
 const std::string kAndUserFilter = "and u.user_name not in ('sys', 'dbo', 'rs_systabgroup', 'sa_debug')";
 const std::string kUpperUserFilter = "WHERE u.user_name not in ('sys', 'dbo', 'rs_systabgroup', 'sa_debug')";
 
-std::string Str(TQLNQuery& q, std::string_view aColumn) {
-  return q.FieldByName(aColumn).AsString();
-}
-int Int(TQLNQuery& q, std::string_view aColumn) {
-  const auto& f = q.FieldByName(aColumn);
-  return f.IsNull() ? 0 : static_cast<int>(f.AsInteger());
-}
-
-// A text the server stored, with CR LF line breaks, trimmed.
-std::string CrLf(std::string_view aText) {
-  return Trim(JoinLines(SplitLines(aText)));
-}
+using catalogue_values::CrLfTrim;
+using catalogue_values::Int;
+using catalogue_values::Str;
 
 // "hh:mm:ss" of a time or timestamp value as the access layer gives it
 // ("YYYY-MM-DD HH:MM:SS[.ffff]" or "HH:MM:SS[.ffff]").
@@ -67,10 +59,6 @@ std::string DateText(const std::string& aValue) {
   for (char& c : date)
     if (c == '-') c = '/';
   return date;
-}
-
-bool IsOneOf(TDBFieldType aType, std::initializer_list<TDBFieldType> aTypes) {
-  return std::find(aTypes.begin(), aTypes.end(), aType) != aTypes.end();
 }
 
 TUDAction ActionOf(const std::string& aCode) {
@@ -363,7 +351,7 @@ void TASADBExtract::ReadProcedures() {
     proc->SetObjName(Str(q, "PROC_NAME"));
     proc->OwnUser = Str(q, "USER_NAME");
     proc->Description = Str(q, "REMARKS");
-    proc->Text = CrLf(Str(q, source ? "SOURCE" : "PROC_DEFN"));
+    proc->Text = CrLfTrim(Str(q, source ? "SOURCE" : "PROC_DEFN"));
     return proc;
   });
 }
@@ -382,7 +370,7 @@ void TASADBExtract::ReadTriggers() {
     trigger->SetObjName(Str(q, "TRG_NAME"));
     trigger->SetOwnName(Str(q, "TBL_NAME"));
     trigger->Description = Str(q, "REMARKS");
-    trigger->Text = CrLf(Str(q, source ? "SOURCE" : "TRIGGER_DEFN"));
+    trigger->Text = CrLfTrim(Str(q, source ? "SOURCE" : "TRIGGER_DEFN"));
     return trigger;
   });
 }
@@ -646,7 +634,7 @@ void TASADBExtract::ReadEvents() {
     if (location == "C") event->EnableAt = "CONSOLIDATED";
     if (location == "R") event->EnableAt = "REMOTE";
     if (location == "A") event->EnableAt = "ALL";
-    event->Body = CrLf(Str(Query(), "ACTION"));
+    event->Body = CrLfTrim(Str(Query(), "ACTION"));
     schedules->SQL() = {"select s.sched_name, s.event_id, s.start_time, s.stop_time, s.start_date,",
                         "cast(s.days_of_week as varchar(20)) as days_of_week, cast(s.days_of_month as varchar(20)) "
                         "days_of_month, s.interval_units, s.interval_amt,",

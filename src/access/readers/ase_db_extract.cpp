@@ -33,7 +33,6 @@ using enum TASEDBOption;
 using mssql_rows::CrLfTrim;
 using mssql_rows::Flag;
 using mssql_rows::Int;
-using mssql_rows::IsOneOf;
 using mssql_rows::SharedServerType;
 using mssql_rows::Str;
 

@@ -4,47 +4,36 @@
 // type names with the same pieces.
 #pragma once
 
-#include <algorithm>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "access/connection/connection.h"
+#include "access/readers/catalogue_values.h"
 #include "core/model/field_types.h"
 #include "core/vocabulary/dialect_text.h"
 #include "rtl/text.h"
 
 namespace qln::mssql_rows {
 
-// A text column; empty for NULL.
-inline std::string Str(TQLNQuery& q, std::string_view aColumn) {
-  return q.FieldByName(aColumn).AsString();
-}
-// An integer column; 0 for NULL.
-inline int Int(TQLNQuery& q, std::string_view aColumn) {
-  const auto& f = q.FieldByName(aColumn);
-  return f.IsNull() ? 0 : static_cast<int>(f.AsInteger());
-}
-// A flag column: True when its value is not 0; False for NULL.
-inline bool Flag(TQLNQuery& q, std::string_view aColumn) {
-  const auto& f = q.FieldByName(aColumn);
-  return !f.IsNull() && f.AsBoolean();
-}
+using catalogue_values::CrLfTrim;
+using catalogue_values::Flag;
+using catalogue_values::Int;
+using catalogue_values::Str;
+
 // A string literal of the statement: 'text', inner quotes doubled.
 inline std::string Lit(std::string_view aText) {
   return DBQuotedStr(aText, TDatabaseType::dbMSSQL);
 }
-// A text the server stored, with CR LF line breaks, trimmed.
-inline std::string CrLfTrim(std::string_view aText) {
-  return Trim(JoinLines(SplitLines(aText)));
+// The select-list lines of an object's quoted-identifier and ANSI-nulls
+// settings, for the objects of sysobjects (2000) or sys.* (2005+).
+inline std::string QuotedIdentLine(std::string_view aId) {
+  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsQuotedIdentOn") + ") QI,";
 }
-
-inline bool IsOneOf(TDBFieldType aType, std::initializer_list<TDBFieldType> aTypes) {
-  return std::find(aTypes.begin(), aTypes.end(), aType) != aTypes.end();
+inline std::string AnsiNullsLine(std::string_view aId, bool aLast) {
+  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsAnsiNullsOn") + ") AN" + (aLast ? "" : ",");
 }
-
 // The model's type of a type name both servers of the family know, compared
 // exactly (the catalogues write them in lower case); none for another name.
 inline std::optional<TDBFieldType> SharedServerType(std::string_view aName) {

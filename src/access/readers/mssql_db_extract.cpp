@@ -43,12 +43,6 @@ std::optional<TDBFieldType> ServerType(std::string_view aName) {
 }
 
 // The property lines of the objects of sysobjects (2000) or sys.* (2005+).
-std::string QuotedIdentLine(std::string_view aId) {
-  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsQuotedIdentOn") + ") QI,";
-}
-std::string AnsiNullsLine(std::string_view aId, bool aLast) {
-  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsAnsiNullsOn") + ") AN" + (aLast ? "" : ",");
-}
 std::string NotShippedLine(std::string_view aPrefix, std::string_view aId) {
   return std::string(aPrefix) + "isnull(objectproperty(" + std::string(aId) + ", " + Lit("ISMSShipped") +
          "), 1) <> 1";

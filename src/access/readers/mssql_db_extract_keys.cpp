@@ -34,12 +34,6 @@ constexpr std::string_view kDenyLeftOut =
 constexpr int kGrantWithGrant = 204;
 constexpr int kDeny = 206;
 
-std::string QuotedIdentLine(std::string_view aId) {
-  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsQuotedIdentOn") + ") QI,";
-}
-std::string AnsiNullsLine(std::string_view aId, bool aLast) {
-  return "objectproperty(" + std::string(aId) + ", " + Lit("ExecIsAnsiNullsOn") + ") AN" + (aLast ? "" : ",");
-}
 std::string NotReplLine(std::string_view aId, bool aLast) {
   return "objectproperty(" + std::string(aId) + ", " + Lit("CnstIsNotRepl") + ") NR" + (aLast ? "" : ",");
 }

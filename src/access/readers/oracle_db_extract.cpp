@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access/connection/connection.h"
+#include "access/readers/catalogue_values.h"
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
@@ -37,14 +38,8 @@ constexpr std::string_view kSchemaTriggerLeftOut =
 constexpr std::string_view kExpressionIndexLeftOut =
     "Index on expressions left out (the model holds no index on expressions): ";
 
-std::string Str(TQLNQuery& q, std::string_view aColumn) {
-  return q.FieldByName(aColumn).AsString();
-}
-
-// A text the server wrote, with CR LF line breaks.
-std::string CrLf(std::string_view aText) {
-  return JoinLines(SplitLines(aText));
-}
+using catalogue_values::CrLf;
+using catalogue_values::Str;
 
 std::string Quoted(std::string_view aName) {
   return DBQuotedStr(aName, TDatabaseType::dbOracle);

@@ -8,6 +8,7 @@
 
 #include "access/connection/connection.h"
 #include "access/connection/sql_text.h"
+#include "access/readers/catalogue_values.h"
 #include "access/readers/pg_catalogue_rules.h"
 #include "access/readers/pg_older_catalogue.h"
 #include "core/keywords/quoting.h"
@@ -56,9 +57,7 @@ TPGTypeRow TypeRow(TQLNQuery& q, std::string_view aTypmodColumn) {
   return row;
 }
 
-std::string Str(TQLNQuery& q, std::string_view aColumn) {
-  return q.FieldByName(aColumn).AsString();
-}
+using catalogue_values::Str;
 
 // A collation as the parser names it: "default" is none, the built-in ones
 // go without their schema.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "access/connection/connection.h"
+#include "access/readers/catalogue_values.h"
 #include "access/readers/pg_catalogue_rules.h"
 #include "access/readers/pg_db_extract.h"
 #include "access/readers/reader_texts.h"
@@ -39,18 +40,13 @@ const std::string kSystemSchemas = "('information_schema', 'pg_catalog', 'pg_toa
 // Key columns read in the row of their index or constraint.
 constexpr int kKeyColumns = 16;
 
-std::string Str(TQLNQuery& q, std::string_view aColumn) {
-  return q.FieldByName(aColumn).AsString();
-}
+using catalogue_values::CrLf;
+using catalogue_values::Str;
 std::int64_t Int(TQLNQuery& q, std::string_view aColumn) {
   return q.FieldByName(aColumn).AsInteger();
 }
 bool Bool(TQLNQuery& q, std::string_view aColumn) {
   return q.FieldByName(aColumn).AsBoolean();
-}
-// Line breaks as the model keeps them.
-std::string CrLf(std::string_view aText) {
-  return JoinLines(SplitLines(aText));
 }
 
 // The sixteen key-column sub-selects, as one line: aAlias1 to aAlias16 are

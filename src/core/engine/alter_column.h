@@ -12,8 +12,11 @@
 // change was not made.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "core/vocabulary/dialect_text.h"
 
 namespace qln {
 
@@ -34,6 +37,16 @@ int CompareFieldTypes(const TFldData& newFld, const TFldData& oldFld);
 std::string NotOnFirebird3Text(std::string_view what, std::string_view wanted);
 
 // ---- InterBase/Firebird (ib_alter_column.cpp)
+// The literals of the alterers' statements, the system-table updates among them.
+namespace ib_alter {
+inline std::string Lit(std::string_view text) {
+  return DBQuotedStr(text, TDatabaseType::dbInterBase);
+}
+inline std::string Num(std::int64_t n) {
+  return std::to_string(n);
+}
+}  // namespace ib_alter
+
 // Writes the statements that turn TFld into MFld. Changed is raised when a
 // change headed by its own comment was written (the pass closes the group).
 void IBAlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Changed, TFldData& TFld);

@@ -38,10 +38,6 @@ void Describe(TCustomSQLExec& exec, const TDbObj& obj) {
 
 // A view's flag to be dropped and created again from the master; views that
 // cannot carry it are rebuilt all the same.
-void SetReCreate(TDbObj* view, bool value) {
-  if (auto* flag = dynamic_cast<TReCreateFlag*>(view)) flag->SetReCreate(value);
-}
-
 }  // namespace
 
 // ---- Domains
@@ -102,8 +98,8 @@ void DropDomains(TQuillon& Quillon) {
       if (view == nullptr || view->HomeList() != TModelList::mlViw) continue;
       if (master->Viw.Find(view->ObjKeyDef()) == nullptr) continue;
       if (std::find(rebuilt.begin(), rebuilt.end(), view) != rebuilt.end()) continue;
-      SetReCreate(view, true);
-      SetReCreate(view->RefObj(), true);
+      MarkReCreate(view, true);
+      MarkReCreate(view->RefObj(), true);
       rebuilt.push_back(view);
     }
 
@@ -119,9 +115,9 @@ void DropDomains(TQuillon& Quillon) {
       if (TDbObj* m = view->RefObj(); m != nullptr && !m->CompExclude) {
         m->CreateDependDef();
         view->CurrentDefinition = m->CurrentDefinition;
-        SetReCreate(m, false);
+        MarkReCreate(m, false);
       }
-      SetReCreate(view, false);
+      MarkReCreate(view, false);
     }
   }
 }

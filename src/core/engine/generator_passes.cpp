@@ -51,10 +51,6 @@ TDbObj* Counterpart(const TDbObj& obj, const TObjList& other) {
   return other.Find(obj.ObjKeyDef());
 }
 
-void SetReCreate(TDbObj* view, bool value) {
-  if (auto* flag = dynamic_cast<TReCreateFlag*>(view)) flag->SetReCreate(value);
-}
-
 // PostgreSQL: the bounds and the start value of M, in one statement because
 // the server checks the start value against the bounds after applying all
 // the clauses of a statement (a raised minimum and its new start value are
@@ -273,12 +269,12 @@ void AlterExternalFunctions(TQuillon& Quillon) {
           } else if (TDbObj* view = target->Viw.Find(user->FieldOwnerName())) {
             exec->AddComment(m->GenComment("drop view (field) for UDF alter"));
             view->DropDependDef();
-            SetReCreate(view, true);
+            MarkReCreate(view, true);
           }
         } else if (home == TModelList::mlViw) {
           exec->AddComment(m->GenComment("drop view for UDF alter"));
           user->DropDependDef();
-          SetReCreate(user, true);
+          MarkReCreate(user, true);
         }
       }
       exec->Add("DROP EXTERNAL FUNCTION " + Quillon.QuoteIdent(t->ObjName()), stStatement, t->ObjName(),

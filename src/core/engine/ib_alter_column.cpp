@@ -36,12 +36,6 @@ using enum TIBSQLServerVersionType;
 
 namespace {
 
-bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types) {
-  for (TDBFieldType x : types)
-    if (x == t) return true;
-  return false;
-}
-
 bool IsStringType(TDBFieldType t) {
   return IsOneOf(t, {iftVarchar, iftChar, iftCstring});
 }
@@ -55,13 +49,8 @@ bool IsNumericType(TDBFieldType t) {
 }
 
 // A name or text as an InterBase string literal: 'O''Brien'.
-std::string Lit(std::string_view text) {
-  return DBQuotedStr(text, TDatabaseType::dbInterBase);
-}
-
-std::string Num(std::int64_t n) {
-  return std::to_string(n);
-}
+using ib_alter::Lit;
+using ib_alter::Num;
 
 // NUMERIC and DECIMAL count as the integer or floating type that stores them.
 TDBFieldType StorageType(const TFldData& f) {

@@ -36,19 +36,8 @@ namespace {
 // The name of the temporary domain an old server copies a check or a default from.
 constexpr std::string_view kTempDomain = "QXT$TEMP";
 
-bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types) {
-  for (TDBFieldType x : types)
-    if (x == t) return true;
-  return false;
-}
-
-std::string Lit(std::string_view text) {
-  return DBQuotedStr(text, TDatabaseType::dbInterBase);
-}
-
-std::string Num(std::int64_t n) {
-  return std::to_string(n);
-}
+using ib_alter::Lit;
+using ib_alter::Num;
 
 // One domain change: the two domains, their data types, the engine's settings
 // and the statement helpers every step shares.

@@ -7,10 +7,6 @@
 
 namespace qln {
 
-namespace {
-constexpr std::string_view kLineBreak = "\r\n";
-}
-
 TDataBaseObj::TDataBaseObj(TCustomObjs* aObjs) : TDbObj(aObjs) {
   ObjType = TDbObject::dboDatabase;
 }

@@ -289,6 +289,11 @@ class TDbObj : public TObject {
   bool rebuilding_ = false;  // DropToRebuild is running for this object
 };
 
+// Whether obj is an object of the kind list `list`; false for none.
+inline bool IsOfList(const TDbObj* obj, TModelList list) {
+  return obj != nullptr && obj->HomeList() == list;
+}
+
 // One end of a dependency link. Its name is the other object's name.
 class TDependObj : public TDbObj {
  public:

@@ -34,10 +34,6 @@ class BusyGuard {
   bool& flag_;
 };
 
-bool Is(const TDbObj* obj, TModelList list) {
-  return obj != nullptr && obj->HomeList() == list;
-}
-
 bool IsComputedField(const TDbObj* obj) {
   return obj != nullptr && obj->IsFieldObj() && !obj->Body.empty();
 }
@@ -133,7 +129,7 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
   const TDatabaseType db = DatabaseType();
 
   // 1. A whole table.
-  if (Is(used, TModelList::mlTbl) && link.ObjField.empty()) {
+  if (IsOfList(used, TModelList::mlTbl) && link.ObjField.empty()) {
     if (IsComputedField(this)) {
       // The table comes first without its computed columns, unless this column
       // reads another computed column of that table, which must exist first.
@@ -141,7 +137,7 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
         return IsComputedField(l->Obj) && l->Obj->FieldOwner() == used;
       });
       used->CreateWithComputedSkipped(!reads_computed);
-    } else if (!Is(this, TModelList::mlTbl)) {
+    } else if (!IsOfList(this, TModelList::mlTbl)) {
       used->CreateDependDef();
     } else if (used->ObjName() != ObjName()) {
       used->CreateDependDef();
@@ -150,24 +146,24 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
     return;
   }
   // 2. A column of a table that is missing.
-  if (used->IsFieldObj() && Is(used->FieldOwner(), TModelList::mlTbl) && !used->ObjCreated()) {
+  if (used->IsFieldObj() && IsOfList(used->FieldOwner(), TModelList::mlTbl) && !used->ObjCreated()) {
     used->CreateDependDef();
     link.Active = false;
     return;
   }
   // 3. A trigger on a missing view: the view first; the link stays for the drop side.
-  if (Is(this, TModelList::mlTrg) && Is(used, TModelList::mlViw) && !used->ObjCreated()) {
+  if (IsOfList(this, TModelList::mlTrg) && IsOfList(used, TModelList::mlViw) && !used->ObjCreated()) {
     used->CreateDependDef();
     return;
   }
   // 4. A table and a column (not a table's) named after it.
-  if (Is(this, TModelList::mlTbl) && used->IsFieldObj() && !Is(used->FieldOwner(), TModelList::mlTbl) &&
+  if (IsOfList(this, TModelList::mlTbl) && used->IsFieldObj() && !IsOfList(used->FieldOwner(), TModelList::mlTbl) &&
       used->FieldOwnerName() == ObjName()) {
     link.Active = false;
     return;
   }
   // 5. A missing procedure the target does not have either.
-  if (Is(used, TModelList::mlPrc) && !used->ObjCreated()) {
+  if (IsOfList(used, TModelList::mlPrc) && !used->ObjCreated()) {
     TCustomObjs* target = objs_ != nullptr ? objs_->ObjsTarget() : nullptr;
     if (target == nullptr || target->Prc.Find(used->ObjName()) == nullptr) {
       if (db == dbPostgreSQL || db == dbSybaseASE || (db == dbMSSQL && used->ReturnsTableResult())) {
@@ -184,8 +180,8 @@ void TDbObj::HandleUseOfForCreate(TDependObj& link) {
     }
   }
   // 6. A missing view.
-  if (Is(used, TModelList::mlViw) && !used->ObjCreated()) {
-    if (!(Is(this, TModelList::mlViw) && used->ObjName() == ObjName())) used->CreateDependDef();
+  if (IsOfList(used, TModelList::mlViw) && !used->ObjCreated()) {
+    if (!(IsOfList(this, TModelList::mlViw) && used->ObjName() == ObjName())) used->CreateDependDef();
     link.Active = false;
   }
 }
@@ -233,33 +229,33 @@ void TDbObj::DoBeforeDrop() {
     if (IsFieldObj() && link.Obj->ObjName() == own_name) link.Active = false;
     // 2. A created view is taken apart again even when handled before; users
     // that no longer exist need nothing.
-    if (Is(link.Obj, TModelList::mlViw) && link.Obj->ObjCreated())
+    if (IsOfList(link.Obj, TModelList::mlViw) && link.Obj->ObjCreated())
       link.Active = true;
     else if (!link.Obj->ObjCreated())
       link.Active = false;
     if (!link.Active) continue;
     HandleUseInForDrop(link);
   }
-  if (Is(this, TModelList::mlPrc)) EmptyProcedureBeforeDrop();
+  if (IsOfList(this, TModelList::mlPrc)) EmptyProcedureBeforeDrop();
 }
 
 void TDbObj::HandleUseInForDrop(TDependObj& link) {
   TDbObj* user = link.Obj;
   const TDatabaseType db = DatabaseType();
   // 3. A routine that calls this object gets an empty body (it is restored later).
-  if (Is(user, TModelList::mlPrc)) {
+  if (IsOfList(user, TModelList::mlPrc)) {
     if (db != dbSybaseASE) user->AssignEmptyBody(true);
     link.Active = false;
     return;
   }
   // 4. A computed column that reads this view.
-  if (Is(this, TModelList::mlViw) && IsComputedField(user)) {
+  if (IsOfList(this, TModelList::mlViw) && IsComputedField(user)) {
     user->DropDependDef();
     link.Active = false;
     return;
   }
   // 5. A view that uses this object: views are dropped and created again.
-  if (Is(user, TModelList::mlViw)) {
+  if (IsOfList(user, TModelList::mlViw)) {
     // A view already being dropped further up (a cycle) is dropped by that
     // call; marking it gone here would leave it in the target unwritten.
     const bool finished_elsewhere = user->dropping_;
@@ -276,13 +272,13 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
     return;
   }
   // 6. A view column that reads this procedure: the view goes.
-  if (Is(this, TModelList::mlPrc) && user->IsFieldObj() && link.viwObj != nullptr) {
+  if (IsOfList(this, TModelList::mlPrc) && user->IsFieldObj() && link.viwObj != nullptr) {
     link.viwObj->DropDependDef();
     link.Active = false;
     return;
   }
   // 6b. A PostgreSQL column whose default calls this function.
-  if (db == dbPostgreSQL && Is(this, TModelList::mlPrc) && Is(user->FieldOwner(), TModelList::mlTbl) &&
+  if (db == dbPostgreSQL && IsOfList(this, TModelList::mlPrc) && IsOfList(user->FieldOwner(), TModelList::mlTbl) &&
       !IsComputedField(user)) {
     if (auto* column = dynamic_cast<TFldData*>(user)) column->LeaveDroppedFunction();
     link.Active = false;
@@ -290,7 +286,7 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
   }
   // 7. A trigger: dropped where a trigger cannot be altered to an empty body.
   // One left out of the comparison is never touched.
-  if (Is(user, TModelList::mlTrg)) {
+  if (IsOfList(user, TModelList::mlTrg)) {
     if (user->CompExclude) {
       // left as it is
     } else if (db == dbPostgreSQL || db == dbSybaseASE) {
@@ -304,7 +300,7 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
     return;
   }
   // 8. A grant is given again by the grant pass.
-  if (Is(user, TModelList::mlGnt)) {
+  if (IsOfList(user, TModelList::mlGnt)) {
     user->SetObjCreated(false);
     link.Active = false;
   }

@@ -31,12 +31,6 @@ std::string PrecScale(std::int32_t precision, std::int32_t scale) {
   return "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
 }
 
-bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types) {
-  for (TDBFieldType x : types)
-    if (x == t) return true;
-  return false;
-}
-
 // The character types by the field's own type, without looking through a domain.
 bool IsOwnCharType(const TFldData& f) {
   return IsOneOf(f.FieldType, {iftVarchar, iftChar, iftNChar, iftCstring}) ||
@@ -47,10 +41,6 @@ bool IsOwnCharType(const TFldData& f) {
 std::string UnquoteSingle(std::string_view text) {
   if (text.size() < 2 || text.front() != '\'' || text.back() != '\'') return std::string(text);
   return ReplaceAll(text.substr(1, text.size() - 2), "''", "'");
-}
-
-bool Is(const TDbObj* obj, TModelList list) {
-  return obj != nullptr && obj->HomeList() == list;
 }
 
 // The data type of a domain. A field never stands for its own domain's type:
@@ -163,15 +153,15 @@ std::string TFldData::DefaultCharSet() const {
 }
 
 bool TFldData::RoutineOwner() const {
-  return Is(OwnObj, TModelList::mlPrc);
+  return IsOfList(OwnObj, TModelList::mlPrc);
 }
 
 bool TFldData::UdfOwner() const {
-  return Is(OwnObj, TModelList::mlUdf);
+  return IsOfList(OwnObj, TModelList::mlUdf);
 }
 
 bool TFldData::DomainOwner() const {
-  return Is(OwnObj, TModelList::mlDmn);
+  return IsOfList(OwnObj, TModelList::mlDmn);
 }
 
 bool TFldData::InLanguageRoutine() const {
@@ -348,8 +338,6 @@ std::string TFldData::FieldTypeDef() const {
   if (db == dbInterBase && SQLDialect() != 3 && IsOneOf(FieldType, {iftTime, iftTimeStamp})) s = "DATE";
   return s + array_suffix;
 }
-
-
 
 // ---- Column text per dialect
 
@@ -764,7 +752,7 @@ std::string TFldData::DropDef() const {
       return "ALTER TABLE " + (OwnObj != nullptr ? OwnObj->ObjFullName() : QuoteIdent(OwnName)) +
              " DROP COLUMN " + name;
     case dbSybaseASA:
-      if (Is(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser.empty())
+      if (IsOfList(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser.empty())
         return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser) + "." + QuoteIdent(OwnObj->ObjName()) + " DROP " +
                name;
       return "ALTER TABLE " + QuoteIdent(OwnObj != nullptr ? OwnObj->ObjName() : OwnName) + " DROP " + name;
@@ -829,7 +817,7 @@ std::string TFldData::FillValue() const {
 
 void TFldData::DoCreateDependDef() {
   const bool fill = DatabaseType() == dbInterBase && !ObjCreated() && !Nullable && !Computed() && !Identity &&
-                    Is(OwnObj, TModelList::mlTbl) && OwnObj->RefObj() != nullptr;
+                    IsOfList(OwnObj, TModelList::mlTbl) && OwnObj->RefObj() != nullptr;
   const std::string value = fill ? FillValue() : std::string();
   if (value.empty()) {
     TDbObj::DoCreateDependDef();
@@ -865,7 +853,7 @@ void TFldData::CreateDefaultSources() {
     TDependObj& link = *UseOf()[i];
     TDbObj* used = link.Obj;
     if (!link.Active || used == nullptr || used->ObjCreated() || used->CompExclude) continue;
-    if (!Is(used, TModelList::mlGnr) && !Is(used, TModelList::mlPrc)) continue;
+    if (!IsOfList(used, TModelList::mlGnr) && !IsOfList(used, TModelList::mlPrc)) continue;
     used->CreateDependDef();
     link.Active = false;
   }
@@ -892,7 +880,7 @@ void TFldData::DoBeforeCreate() {
     // By index: creating a function adds statements, never links.
     for (std::size_t i = 0; i < UseOf().size(); ++i) {
       TDependObj& link = *UseOf()[i];
-      if (link.Active && Is(link.Obj, TModelList::mlUdf)) {
+      if (link.Active && IsOfList(link.Obj, TModelList::mlUdf)) {
         link.Obj->CreateDependDef();
         link.Active = false;
       }
@@ -907,7 +895,7 @@ void TFldData::DoBeforeDrop() {
     TDependObj& link = *UseIn()[i];
     TDbObj* user = link.Obj;
     if (!link.Active || user == nullptr) continue;
-    if (Is(user, TModelList::mlPrc)) {
+    if (IsOfList(user, TModelList::mlPrc)) {
       if (!user->HasEmptyBody()) {
         if (exec != nullptr) exec->AddComment(GenComment("Empty " + user->ObjName() + " for drop " + target));
         user->AssignEmptyBody(true);
@@ -919,17 +907,17 @@ void TFldData::DoBeforeDrop() {
             GenComment("Drop " + user->FieldOwnerName() + "(" + user->ObjName() + ") for drop " + target));
       user->DropDependDef();
       link.Active = false;
-    } else if (Is(user, TModelList::mlIdx) || Is(user, TModelList::mlCtr) || Is(user, TModelList::mlPbl)) {
+    } else if (IsOfList(user, TModelList::mlIdx) || IsOfList(user, TModelList::mlCtr) || IsOfList(user, TModelList::mlPbl)) {
       user->DropDependDef();
       link.Active = false;
     }
   }
   // Views that read the whole table are dropped too; the view pass creates them
   // again. They are the table's users: one look at those, not at every view.
-  if (Is(OwnObj, TModelList::mlTbl))
+  if (IsOfList(OwnObj, TModelList::mlTbl))
     for (std::size_t u = 0; u < OwnObj->UseIn().size(); ++u) {
       TDbObj* view = OwnObj->UseIn()[u]->Obj;
-      if (!Is(view, TModelList::mlViw)) continue;
+      if (!IsOfList(view, TModelList::mlViw)) continue;
       for (std::size_t i = 0; i < view->UseOf().size(); ++i) {
         TDependObj& link = *view->UseOf()[i];
         if (link.Active && link.Obj == OwnObj) {

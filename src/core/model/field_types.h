@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -119,6 +120,13 @@ static_assert(static_cast<unsigned>(TDBFieldType::iftDomain) + 1 == kDBFieldType
 // time-zone clause is added by the column builders.
 inline constexpr unsigned kDBFieldTypeNameCount = 94;
 extern const std::array<std::string_view, kDBFieldTypeNameCount> DBFieldTypeNames;
+
+// Whether t is one of types.
+constexpr bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types) {
+  for (TDBFieldType x : types)
+    if (x == t) return true;
+  return false;
+}
 
 // The type name of a value; empty for iftDomain (and anything out of range).
 std::string_view DBFieldTypeName(TDBFieldType t);

@@ -16,8 +16,6 @@ using enum TDatabaseType;
 
 namespace {
 
-const std::string kLineBreak(kCrLf);
-
 // The items joined by ",\r\n", each written by `item`.
 template <typename F>
 std::string JoinFields(const std::vector<std::unique_ptr<TFldData>>& fields, F item) {

@@ -43,6 +43,10 @@ class TReCreateFlag {
   virtual ~TReCreateFlag() = default;
   virtual void SetReCreate(bool value) = 0;
 };
+// Sets the mark of an object that is such a view; any other object is left as it is.
+inline void MarkReCreate(TDbObj* view, bool value) {
+  if (auto* flag = dynamic_cast<TReCreateFlag*>(view)) flag->SetReCreate(value);
+}
 
 class TTblData : public TDbObj {
  public:

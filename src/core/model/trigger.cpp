@@ -14,8 +14,6 @@ using enum TBefAftType;
 
 namespace {
 
-const std::string kLineBreak(kCrLf);
-
 // The action of one field of an InterBase/Firebird trigger type code.
 std::string_view IBAction(int code) {
   switch (code & 3) {

@@ -15,12 +15,6 @@ using enum TDatabaseType;
 
 namespace {
 
-const std::string kLineBreak(kCrLf);
-
-bool Is(const TDbObj* obj, TModelList list) {
-  return obj != nullptr && obj->HomeList() == list;
-}
-
 void Comment(const TDbObj& obj, const std::string& text) {
   if (TCustomSQLExec* exec = obj.SQLExec()) exec->AddComment(obj.GenComment(text));
 }
@@ -198,9 +192,9 @@ void TViwData::DoBeforeCreate() {
     TDependObj& link = *UseOf()[i];
     TDbObj* used = link.Obj;
     if (used == nullptr || used == this) continue;
-    if (Is(used, TModelList::mlViw)) {
+    if (IsOfList(used, TModelList::mlViw)) {
       PrepareUsedView(*this, *used, "view");
-    } else if (Is(used, TModelList::mlTbl) && !link.ObjField.empty()) {
+    } else if (IsOfList(used, TModelList::mlTbl) && !link.ObjField.empty()) {
       // A column the target table lacks, unless it needs more than the table.
       TDbObj* column = used->FindField(link.ObjField);
       TCustomObjs* target = model != nullptr ? model->ObjsTarget() : nullptr;
@@ -212,7 +206,7 @@ void TViwData::DoBeforeCreate() {
         column->SetObjCreated(true);
         target_column->SetObjCreated(true);
       }
-    } else if (Is(used, TModelList::mlGnr)) {
+    } else if (IsOfList(used, TModelList::mlGnr)) {
       used->CreateDependDef();
     }
   }
@@ -222,7 +216,7 @@ void TViwData::DoAfterCreate() {
   TDbObj::DoAfterCreate();
   for (const auto& link : UseIn()) {
     TDbObj* user = link->Obj;
-    if (!Is(user, TModelList::mlViw) && !Is(user, TModelList::mlDmn)) continue;
+    if (!IsOfList(user, TModelList::mlViw) && !IsOfList(user, TModelList::mlDmn)) continue;
     link->Active = true;
     for (const auto& back : user->UseOf())
       if (back->Obj == this) back->Active = true;
@@ -239,14 +233,14 @@ void TViwData::DoBeforeDrop() {
     // Routines and triggers keep existing with a body that does nothing, except
     // where the dialect has no such body: ASE, and PostgreSQL triggers (which
     // call a function and have no body of their own).
-    const bool trigger = Is(user, TModelList::mlTrg);
-    if (trigger || Is(user, TModelList::mlPrc)) {
+    const bool trigger = IsOfList(user, TModelList::mlTrg);
+    if (trigger || IsOfList(user, TModelList::mlPrc)) {
       if (db == dbSybaseASE || (trigger && db == dbPostgreSQL))
         user->DropDependDef();
       else
         user->AssignEmptyBody(true);
       link.Active = false;
-    } else if (Is(user, TModelList::mlCtr)) {
+    } else if (IsOfList(user, TModelList::mlCtr)) {
       user->DropDependDef();
       link.Active = false;
     }

@@ -6,12 +6,6 @@
 
 namespace qln {
 
-namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
-
-}  // namespace
-
 // ---- TIBCompareOptions ------------------------------------------------------
 
 void TIBCompareOptions::Assign(const TIBCompareOptions& source) {

@@ -455,8 +455,9 @@ std::optional<std::string> DateTimeLiteral(std::string_view text, std::string_vi
 
 // ---- The tree
 
-constexpr int kOr = 1, kAnd = 2, kNot = 3, kIs = 4, kCmp = 5, kLike = 6, kOp = 7, kAdd = 8, kMul = 9, kExp = 10,
-              kAt = 11, kCollate = 12, kUnary = 13, kPrimary = 16;
+// Operator precedences, loosest first.
+constexpr int kPrecOr = 1, kPrecAnd = 2, kPrecNot = 3, kPrecIs = 4, kPrecCmp = 5, kPrecLike = 6, kPrecOp = 7, kPrecAdd = 8, kPrecMul = 9, kPrecExp = 10,
+              kPrecAt = 11, kPrecCollate = 12, kPrecUnary = 13, kPrecPrimary = 16;
 
 enum class TNk : std::uint8_t {
   Column, Star, Str, Num, Keyword, Param, Cast, Prefix, Infix, IsTest, In, InQuery, AnyAll, Func, Special, Case,
@@ -653,14 +654,14 @@ TNodeP TFormReader::Expr(int minPrec) {
     if (t.Kind == TTok::Word) {
       const std::string& w = t.Text;
       if (w == "or" || w == "and") {
-        const int prec = w == "or" ? kOr : kAnd;
+        const int prec = w == "or" ? kPrecOr : kPrecAnd;
         if (prec < minPrec) break;
         Next();
         left = Binary(AsciiUpper(w), std::move(left), Expr(prec + 1));
         continue;
       }
       if (w == "is" || w == "isnull" || w == "notnull") {
-        if (kIs < minPrec) break;
+        if (kPrecIs < minPrec) break;
         Next();
         auto test = MakeNode(TNk::IsTest);
         if (w == "isnull" || w == "notnull") {
@@ -671,7 +672,7 @@ TNodeP TFormReader::Expr(int minPrec) {
           if (SkipWord("distinct")) {
             ExpectWord("from");
             left = Binary(test->Negated ? "IS NOT DISTINCT FROM" : "IS DISTINCT FROM", std::move(left),
-                          Expr(kIs + 1));
+                          Expr(kPrecIs + 1));
             continue;
           }
           if (IsWord("null") || IsWord("true") || IsWord("false") || IsWord("unknown")) {
@@ -690,7 +691,7 @@ TNodeP TFormReader::Expr(int minPrec) {
       const std::string& op_word = negated ? Peek(1).Text : w;
       if (op_word == "in" || op_word == "like" || op_word == "ilike" || op_word == "between" ||
           op_word == "similar") {
-        if (kLike < minPrec) break;
+        if (kPrecLike < minPrec) break;
         if (negated) Next();
         Next();
         if (op_word == "in") {
@@ -713,16 +714,16 @@ TNodeP TFormReader::Expr(int minPrec) {
         } else if (op_word == "between") {
           if (IsWord("symmetric")) Fail();
           SkipWord("asymmetric");
-          TNodeP low = Expr(kLike + 1);
+          TNodeP low = Expr(kPrecLike + 1);
           ExpectWord("and");
-          TNodeP high = Expr(kLike + 1);
+          TNodeP high = Expr(kPrecLike + 1);
           left = Binary("BETWEEN", std::move(left), std::move(low));
           left->Kids.push_back(std::move(high));
           left->Negated = negated;
         } else if (op_word == "similar") {
           Fail();  // SIMILAR TO: rewritten by the server into a regular expression
         } else {
-          TNodeP right = Expr(kLike + 1);
+          TNodeP right = Expr(kPrecLike + 1);
           if (IsWord("escape")) Fail();
           std::string op = op_word == "like" ? "~~" : "~~*";
           if (negated) op = "!" + op;
@@ -731,15 +732,15 @@ TNodeP TFormReader::Expr(int minPrec) {
         continue;
       }
       if (w == "at" && IsWord("time", 1) && IsWord("zone", 2)) {
-        if (kAt < minPrec) break;
+        if (kPrecAt < minPrec) break;
         Next();
         Next();
         Next();
-        left = Binary("AT TIME ZONE", std::move(left), Expr(kAt + 1));
+        left = Binary("AT TIME ZONE", std::move(left), Expr(kPrecAt + 1));
         continue;
       }
       if (w == "collate") {
-        if (kCollate < minPrec) break;
+        if (kPrecCollate < minPrec) break;
         Next();
         auto coll = MakeNode(TNk::Collate);
         std::string name = Name();
@@ -753,15 +754,15 @@ TNodeP TFormReader::Expr(int minPrec) {
     }
     if (t.Kind != TTok::Op) break;
     std::string op = t.Text == "!=" ? "<>" : t.Text;
-    int prec = kOp;
+    int prec = kPrecOp;
     if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=")
-      prec = kCmp;
+      prec = kPrecCmp;
     else if (op == "+" || op == "-")
-      prec = kAdd;
+      prec = kPrecAdd;
     else if (op == "*" || op == "/" || op == "%")
-      prec = kMul;
+      prec = kPrecMul;
     else if (op == "^")
-      prec = kExp;
+      prec = kPrecExp;
     if (prec < minPrec) break;
     Next();
     if ((IsWord("any") || IsWord("some") || IsWord("all")) && Peek(1).Kind == TTok::LParen) {
@@ -788,13 +789,13 @@ TNodeP TFormReader::Prefix() {
   if (IsWord("not")) {
     Next();
     auto n = MakeNode(TNk::Prefix, "NOT");
-    n->Kids.push_back(Expr(kNot));
+    n->Kids.push_back(Expr(kPrecNot));
     return n;
   }
   if (Peek().Kind == TTok::Op) {
     const std::string op = Peek().Text;
     Next();
-    TNodeP operand = Expr(op == "-" || op == "+" ? kUnary : kOp + 1);
+    TNodeP operand = Expr(op == "-" || op == "+" ? kPrecUnary : kPrecOp + 1);
     if (op == "-" && operand->Kind == TNk::Num && !operand->Text.starts_with('-')) {
       operand->Text = "-" + operand->Text;
       return operand;
@@ -1097,7 +1098,7 @@ TNodeP TFormReader::SpecialCall(const std::string& name) {
     Next();
     fn->Seps.push_back("FROM");
   }
-  fn->Kids.push_back(Expr(name == "position" ? kLike + 1 : 0));
+  fn->Kids.push_back(Expr(name == "position" ? kPrecLike + 1 : 0));
   while (ok_ && !Skip(TTok::RParen)) {
     if (Skip(TTok::Comma)) {
       fn->Seps.push_back(",");
@@ -1474,7 +1475,7 @@ std::string TypeKey(std::string_view text) {
 // What the writer knows of a written node.
 struct TForm {
   std::string Text;
-  int Prec = kPrimary;
+  int Prec = kPrecPrimary;
   std::string Type;  // the type's Key; "unknown" for a string literal without a cast; empty: not known
   bool HasColumns = false;
   bool Number = false;  // a number constant, however written
@@ -1485,7 +1486,7 @@ struct TForm {
   enum class TLoose : std::uint8_t { None, Literal, Column } Loose = TLoose::None;
   bool StringLiteral = false;  // Loose Literal: the literal is a string
   std::string BareText;
-  int BarePrec = kPrimary;
+  int BarePrec = kPrecPrimary;
   std::string BareType;
 
   void DropCast() {
@@ -1777,7 +1778,7 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
       const std::string num_type = NumberType(v);
       if (key == num_type && (key != "numeric" || point != std::string_view::npos)) {
         TForm f = Atom(v, num_type);
-        if (v.starts_with('-')) f.Prec = kUnary;
+        if (v.starts_with('-')) f.Prec = kPrecUnary;
         f.Number = true;
         return f;
       }
@@ -1803,8 +1804,8 @@ TForm TFormWriter::Cast(const TNode& n, const TLevel* level) {
   TForm inner = Expr(*arg, level);
   // The operand in parentheses unless it is a plain value; a negative number
   // needs them, or the cast would be read as the minus of a cast.
-  const std::string operand = inner.Prec < kPrimary ? "(" + inner.Text + ")" : inner.Text;
-  TForm f = Operator(operand + "::" + type.Text(), kPrimary - 1, key, inner.HasColumns);
+  const std::string operand = inner.Prec < kPrecPrimary ? "(" + inner.Text + ")" : inner.Text;
+  TForm f = Operator(operand + "::" + type.Text(), kPrecPrimary - 1, key, inner.HasColumns);
   // ('-5.0'::numeric)::double precision is a number cast as much as 5::numeric.
   const bool literal = (arg->Kind == TNk::Str && arg->StrPrefix.empty()) || (inner.Number && IsNumberType(key));
   if (literal && type.Mods.empty()) {
@@ -1886,15 +1887,15 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
     TForm x = Expr(*n.Kids[0], level), a = Expr(*n.Kids[1], level), b = Expr(*n.Kids[2], level);
     auto compare = [](TForm l, std::string_view cmp, TForm r) {
       DropImpliedCasts(l, r);
-      return Operator(Parenthesized(l, kCmp + 1) + " " + std::string(cmp) + " " + Parenthesized(r, kCmp + 1), kCmp,
+      return Operator(Parenthesized(l, kPrecCmp + 1) + " " + std::string(cmp) + " " + Parenthesized(r, kPrecCmp + 1), kPrecCmp,
                       "boolean", l.HasColumns || r.HasColumns);
     };
     if (n.Negated) {
       const TForm lo = compare(x, "<", a), hi = compare(x, ">", b);
-      return Operator(lo.Text + " OR " + hi.Text, kOr, "boolean", true);
+      return Operator(lo.Text + " OR " + hi.Text, kPrecOr, "boolean", true);
     }
     const TForm lo = compare(x, ">=", a), hi = compare(x, "<=", b);
-    return Operator(lo.Text + " AND " + hi.Text, kAnd, "boolean", true);
+    return Operator(lo.Text + " AND " + hi.Text, kPrecAnd, "boolean", true);
   }
   if ((op == "=" || op == "<>") && n.Kids[0]->Kind == TNk::Row && n.Kids[1]->Kind == TNk::Row &&
       n.Kids[0]->Kids.size() == n.Kids[1]->Kids.size() && n.Kids[0]->Kids.size() > 1) {
@@ -1904,43 +1905,43 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
     for (std::size_t i = 0; i < n.Kids[0]->Kids.size(); ++i) {
       TForm a = Expr(*n.Kids[0]->Kids[i], level), b = Expr(*n.Kids[1]->Kids[i], level);
       DropImpliedCasts(a, b);
-      text += (i == 0 ? "" : op == "=" ? " AND " : " OR ") + Parenthesized(a, kCmp + 1) + " " + op + " " +
-              Parenthesized(b, kCmp + 1);
+      text += (i == 0 ? "" : op == "=" ? " AND " : " OR ") + Parenthesized(a, kPrecCmp + 1) + " " + op + " " +
+              Parenthesized(b, kPrecCmp + 1);
     }
-    return Operator(text, op == "=" ? kAnd : kOr, "boolean", true);
+    return Operator(text, op == "=" ? kPrecAnd : kPrecOr, "boolean", true);
   }
   TForm l = Expr(*n.Kids[0], level), r = Expr(*n.Kids[1], level);
   const bool columns = l.HasColumns || r.HasColumns;
   if (op == "AND" || op == "OR") {
     // Both are associative: a AND (b AND c) is a AND b AND c.
-    const int prec = op == "AND" ? kAnd : kOr;
+    const int prec = op == "AND" ? kPrecAnd : kPrecOr;
     return Operator(Parenthesized(l, prec) + " " + op + " " + Parenthesized(r, prec), prec, "boolean", columns);
   }
-  int prec = kOp;
+  int prec = kPrecOp;
   std::string written = op;
   bool nonassoc = false;
   std::string type;
   if (op == "=" || op == "<>" || op == "<" || op == ">" || op == "<=" || op == ">=") {
-    prec = kCmp;
+    prec = kPrecCmp;
     nonassoc = true;
     type = "boolean";
   } else if (op == "~~" || op == "~~*" || op == "!~~" || op == "!~~*") {
-    prec = kLike;
+    prec = kPrecLike;
     nonassoc = true;
     type = "boolean";
     written = op == "~~" ? "LIKE" : op == "~~*" ? "ILIKE" : op == "!~~" ? "NOT LIKE" : "NOT ILIKE";
   } else if (op == "IS DISTINCT FROM" || op == "IS NOT DISTINCT FROM") {
-    prec = kIs;
+    prec = kPrecIs;
     nonassoc = true;
     type = "boolean";
   } else if (op == "+" || op == "-") {
-    prec = kAdd;
+    prec = kPrecAdd;
   } else if (op == "*" || op == "/" || op == "%") {
-    prec = kMul;
+    prec = kPrecMul;
   } else if (op == "^") {
-    prec = kExp;
+    prec = kPrecExp;
   } else if (op == "AT TIME ZONE") {
-    prec = kAt;
+    prec = kPrecAt;
     // The zone is text: a literal's cast to it is the server's.
     if (r.Loose == TForm::TLoose::Literal && r.StringLiteral && r.Type == "text") r.DropCast();
   }
@@ -1948,7 +1949,7 @@ TForm TFormWriter::Infix(const TNode& n, const TLevel* level) {
   if (type.empty()) {
     if (op == "||" && (IsStringType(l.Type) || IsStringType(r.Type) || l.Type == "unknown" || r.Type == "unknown"))
       type = "text";
-    else if (prec == kAdd || prec == kMul)
+    else if (prec == kPrecAdd || prec == kPrecMul)
       type = ArithmeticType(op, l.Type, r.Type);
   }
   if (op != "AT TIME ZONE") DropImpliedCasts(l, r);
@@ -1969,7 +1970,7 @@ TForm TFormWriter::InList(const TForm& left, std::vector<TForm> elements, bool n
   std::vector<std::string> parts;
   auto compare = [&](TForm l, TForm r) {
     DropImpliedCasts(l, r);
-    return Parenthesized(l, kCmp + 1) + (negated ? " <> " : " = ") + Parenthesized(r, kCmp + 1);
+    return Parenthesized(l, kPrecCmp + 1) + (negated ? " <> " : " = ") + Parenthesized(r, kPrecCmp + 1);
   };
   if (plain.size() == 1) {
     with_columns.insert(with_columns.begin(), std::move(plain.front()));
@@ -1980,7 +1981,7 @@ TForm TFormWriter::InList(const TForm& left, std::vector<TForm> elements, bool n
     bool drop_left = true;
     for (const TForm& e : plain) drop_left = drop_left && ImpliedCasts(x, e).Left;
     if (drop_left) x.DropCast();
-    std::string text = Parenthesized(x, kLike + 1) + (negated ? " NOT IN (" : " IN (");
+    std::string text = Parenthesized(x, kPrecLike + 1) + (negated ? " NOT IN (" : " IN (");
     for (std::size_t i = 0; i < plain.size(); ++i) {
       TForm e = plain[i];
       if (ImpliedCasts(left, e).Right) e.DropCast();
@@ -1989,10 +1990,10 @@ TForm TFormWriter::InList(const TForm& left, std::vector<TForm> elements, bool n
     parts.push_back(text + ")");
   }
   for (const TForm& e : with_columns) parts.push_back(compare(left, e));
-  const int joined = negated ? kAnd : kOr;
+  const int joined = negated ? kPrecAnd : kPrecOr;
   std::string text;
   for (const std::string& p : parts) text += (text.empty() ? "" : negated ? " AND " : " OR ") + p;
-  const int prec = parts.size() > 1 ? joined : (plain.empty() ? kCmp : kLike);
+  const int prec = parts.size() > 1 ? joined : (plain.empty() ? kPrecCmp : kPrecLike);
   return Operator(text, prec, "boolean", true);
 }
 
@@ -2000,9 +2001,9 @@ TForm TFormWriter::AnyAll(const TNode& n, const TLevel* level) {
   TForm left = Expr(*n.Kids[0], level);
   const std::string& op = n.Text;
   if (n.Query != nullptr)
-    return Operator(Parenthesized(left, kCmp + 1) + " " + op + (n.Negated ? " ALL (" : " ANY (") +
+    return Operator(Parenthesized(left, kPrecCmp + 1) + " " + op + (n.Negated ? " ALL (" : " ANY (") +
                         Query(*n.Query, level, false) + ")",
-                    kCmp, "boolean", true);
+                    kPrecCmp, "boolean", true);
   // x = ANY (ARRAY[...]) is how the server keeps x IN (...); a cast of the
   // whole array to a string type's array, over string elements, is the
   // server's too.
@@ -2025,8 +2026,8 @@ TForm TFormWriter::AnyAll(const TNode& n, const TLevel* level) {
     return InList(left, std::move(elements), n.Negated, true);
   }
   TForm right = Expr(*n.Kids[1], level);
-  return Operator(Parenthesized(left, kCmp + 1) + " " + op + (n.Negated ? " ALL (" : " ANY (") + right.Text + ")",
-                  kCmp, "boolean", true);
+  return Operator(Parenthesized(left, kPrecCmp + 1) + " " + op + (n.Negated ? " ALL (" : " ANY (") + right.Text + ")",
+                  kPrecCmp, "boolean", true);
 }
 
 TForm TFormWriter::Func(const TNode& n, const TLevel* level) {
@@ -2176,7 +2177,7 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
       TForm f = Atom(n.Text.starts_with('.') ? "0" + n.Text : n.Text, NumberType(n.Text));
       f.Number = true;
       if (n.Text.starts_with("-.")) f.Text = "-0" + n.Text.substr(1);
-      if (n.Text.starts_with('-')) f.Prec = kUnary;
+      if (n.Text.starts_with('-')) f.Prec = kPrecUnary;
       return f;
     }
     case TNk::Param: return Atom(n.Text, {});
@@ -2193,8 +2194,8 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
     case TNk::Prefix: {
       const TForm operand = Expr(*n.Kids.front(), level);
       if (n.Text == "NOT")
-        return Operator("NOT " + Parenthesized(operand, kNot), kNot, "boolean", operand.HasColumns);
-      const int prec = n.Text == "-" || n.Text == "+" ? kUnary : kOp;
+        return Operator("NOT " + Parenthesized(operand, kPrecNot), kPrecNot, "boolean", operand.HasColumns);
+      const int prec = n.Text == "-" || n.Text == "+" ? kPrecUnary : kPrecOp;
       // "- -x" and "-(-1)" need the blank or the parentheses to stay two minus signs.
       std::string inner = Parenthesized(operand, prec);
       if (!inner.empty() && IsOpChar(inner.front())) inner = "(" + inner + ")";
@@ -2203,7 +2204,7 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
     case TNk::Infix: return Infix(n, level);
     case TNk::IsTest: {
       const TForm operand = Expr(*n.Kids.front(), level);
-      return Operator(Parenthesized(operand, kIs + 1) + (n.Negated ? " IS NOT " : " IS ") + n.Text, kIs, "boolean",
+      return Operator(Parenthesized(operand, kPrecIs + 1) + (n.Negated ? " IS NOT " : " IS ") + n.Text, kPrecIs, "boolean",
                       operand.HasColumns);
     }
     case TNk::In: {
@@ -2214,9 +2215,9 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
     }
     case TNk::InQuery: {
       const TForm left = Expr(*n.Kids.front(), level);
-      return Operator(Parenthesized(left, kLike + 1) + (n.Negated ? " NOT IN (" : " IN (") +
+      return Operator(Parenthesized(left, kPrecLike + 1) + (n.Negated ? " NOT IN (" : " IN (") +
                           Query(*n.Query, level, false) + ")",
-                      kLike, "boolean", true);
+                      kPrecLike, "boolean", true);
     }
     case TNk::AnyAll: return AnyAll(n, level);
     case TNk::Func: return Func(n, level);
@@ -2289,7 +2290,7 @@ TForm TFormWriter::Expr(const TNode& n, const TLevel* level) {
     case TNk::SubQuery: return Atom("(" + Query(*n.Query, level, false) + ")", {}, true);
     case TNk::Collate: {
       const TForm operand = Expr(*n.Kids.front(), level);
-      return Operator(Parenthesized(operand, kCollate) + " COLLATE " + n.Text, kCollate, operand.Type,
+      return Operator(Parenthesized(operand, kPrecCollate) + " COLLATE " + n.Text, kPrecCollate, operand.Type,
                       operand.HasColumns);
     }
   }
