@@ -1,10 +1,13 @@
-// A string member that costs one pointer while it is empty.
+// A string member that costs four bytes while it is empty.
 //
 // A schema model holds hundreds of thousands of objects (columns, link ends,
 // keys), each with a dozen text properties of which most objects fill one or
 // two: a comment, a check's text, a collation. As std::string each empty one
-// still takes 32 bytes of the object; as TCompactString it takes 8, and a
-// filled one keeps its text in a std::string of its own on the heap.
+// still takes 32 bytes of the object; as TCompactString it takes 4, and a
+// filled one keeps its text in a std::string of its own on the heap, found
+// through a process-wide table by a 32-bit number (0: none). The table's
+// blocks never move, so reading a text takes no lock; only making a text and
+// letting one go take the table's lock.
 //
 // It reads like the std::string it stands for (implicit conversion to
 // `const std::string&` and `std::string_view`, the usual read-only members,
@@ -14,15 +17,30 @@
 // still answers true.
 #pragma once
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
-#include <memory>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace qln {
+
+namespace compact_string_table {
+// Block b holds the texts numbered b << kBlockBits and on; a block is made
+// before any of its numbers is handed out and never moves or goes.
+inline constexpr unsigned kBlockBits = 12;
+inline constexpr std::uint32_t kBlockMask = (std::uint32_t{1} << kBlockBits) - 1;
+extern std::atomic<std::string**> blocks[std::size_t{1} << (32 - kBlockBits)];
+// A new number holding `text`; a number and its text let go.
+std::uint32_t Make(std::string text);
+void Release(std::uint32_t id) noexcept;
+inline std::string& Text(std::uint32_t id) noexcept {
+  return *blocks[id >> kBlockBits].load(std::memory_order_acquire)[id & kBlockMask];
+}
+}  // namespace compact_string_table
 
 class TCompactString {
  public:
@@ -34,17 +52,23 @@ class TCompactString {
 
   TCompactString() noexcept = default;
   TCompactString(const TCompactString& other) { *this = other; }
-  TCompactString(TCompactString&&) noexcept = default;
+  TCompactString(TCompactString&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
   explicit TCompactString(std::string text) { Assign(std::move(text)); }
   explicit TCompactString(std::string_view text) { Assign(std::string(text)); }
   explicit TCompactString(const char* text) { Assign(std::string(text)); }
-  ~TCompactString() = default;
+  ~TCompactString() { clear(); }
 
   TCompactString& operator=(const TCompactString& other) {
     if (this != &other) Assign(std::string(other.str()));
     return *this;
   }
-  TCompactString& operator=(TCompactString&&) noexcept = default;
+  TCompactString& operator=(TCompactString&& other) noexcept {
+    if (this != &other) {
+      clear();
+      id_ = std::exchange(other.id_, 0);
+    }
+    return *this;
+  }
   TCompactString& operator=(std::string text) {
     Assign(std::move(text));
     return *this;
@@ -63,11 +87,11 @@ class TCompactString {
   }
 
   // ---- Reading
-  const std::string& str() const noexcept { return text_ ? *text_ : Empty(); }
+  const std::string& str() const noexcept { return id_ ? compact_string_table::Text(id_) : Empty(); }
   operator const std::string&() const noexcept { return str(); }
   operator std::string_view() const noexcept { return str(); }
 
-  bool empty() const noexcept { return !text_ || text_->empty(); }
+  bool empty() const noexcept { return !id_ || compact_string_table::Text(id_).empty(); }
   size_type size() const noexcept { return str().size(); }
   size_type length() const noexcept { return str().size(); }
   const char* c_str() const noexcept { return str().c_str(); }
@@ -120,10 +144,12 @@ class TCompactString {
   // ---- Writing
   // The text itself, made on the heap if there was none.
   std::string& Mutable() {
-    if (!text_) text_ = std::make_unique<std::string>();
-    return *text_;
+    if (!id_) id_ = compact_string_table::Make(std::string());
+    return compact_string_table::Text(id_);
   }
-  void clear() noexcept { text_.reset(); }
+  void clear() noexcept {
+    if (id_) compact_string_table::Release(std::exchange(id_, 0));
+  }
   TCompactString& operator+=(std::string_view text) {
     if (!text.empty()) Mutable() += text;
     return *this;
@@ -143,7 +169,7 @@ class TCompactString {
   void pop_back() { Mutable().pop_back(); }
   template <class... Args>
   TCompactString& erase(Args&&... args) {
-    if (text_) text_->erase(std::forward<Args>(args)...);
+    if (id_) compact_string_table::Text(id_).erase(std::forward<Args>(args)...);
     return *this;
   }
   template <class... Args>
@@ -163,7 +189,7 @@ class TCompactString {
     }
     Mutable().resize(count, c);
   }
-  void swap(TCompactString& other) noexcept { text_.swap(other.text_); }
+  void swap(TCompactString& other) noexcept { std::swap(id_, other.id_); }
 
   // ---- Comparing: as the text, with any string-like value
   friend bool operator==(const TCompactString& a, const TCompactString& b) noexcept { return a.str() == b.str(); }
@@ -211,15 +237,15 @@ class TCompactString {
   // An empty text keeps no heap string, so most members cost the pointer alone.
   void Assign(std::string text) {
     if (text.empty()) {
-      text_.reset();
-    } else if (text_) {
-      *text_ = std::move(text);
+      clear();
+    } else if (id_) {
+      compact_string_table::Text(id_) = std::move(text);
     } else {
-      text_ = std::make_unique<std::string>(std::move(text));
+      id_ = compact_string_table::Make(std::move(text));
     }
   }
 
-  std::unique_ptr<std::string> text_;
+  std::uint32_t id_ = 0;  // 0: no text
 };
 
 inline void swap(TCompactString& a, TCompactString& b) noexcept { a.swap(b); }

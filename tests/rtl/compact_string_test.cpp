@@ -3,7 +3,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,9 +15,9 @@ namespace {
 std::string TakesString(const std::string& s) { return s; }
 std::string_view TakesView(std::string_view s) { return s; }
 
-// The point of the type: a model object's empty texts cost one pointer each.
-TEST(CompactStringTest, EmptyCostsAPointerAndHoldsNoHeapString) {
-  static_assert(sizeof(TCompactString) == sizeof(void*));
+// The point of the type: a model object's empty texts cost four bytes each.
+TEST(CompactStringTest, EmptyCostsFourBytesAndHoldsNoHeapString) {
+  static_assert(sizeof(TCompactString) == 4);
   TCompactString s;
   EXPECT_TRUE(s.empty());
   EXPECT_EQ(s.size(), 0u);
@@ -74,6 +76,53 @@ TEST(CompactStringTest, CopiesAreDeepAndWritesReachOnlyTheirOwnText) {
   moved.resize(0);
   EXPECT_EQ(a, "<one!");
   EXPECT_TRUE(moved.empty());
+}
+
+// Texts live in a table shared by the whole process, by number: a number let
+// go is handed out again, and must then hold only its new text; moved and
+// swapped texts keep their own.
+TEST(CompactStringTest, EachTextKeepsItsOwnWhileNumbersAreReused) {
+  std::vector<TCompactString> texts;
+  for (int i = 0; i < 10000; ++i) texts.emplace_back("text " + std::to_string(i));
+  for (int i = 0; i < 10000; i += 2) texts[i].clear();
+  for (int i = 0; i < 10000; i += 2) texts[i] = "again " + std::to_string(i);
+  TCompactString moved = std::move(texts[1]);
+  EXPECT_TRUE(texts[1].empty());
+  moved.swap(texts[3]);
+  for (int i = 0; i < 10000; ++i) {
+    const std::string expected = i == 1   ? ""
+                                 : i == 3 ? "text 1"
+                                 : i % 2  ? "text " + std::to_string(i)
+                                          : "again " + std::to_string(i);
+    ASSERT_EQ(texts[i], expected) << i;
+  }
+  EXPECT_EQ(moved, "text 3");
+  moved = std::move(moved);  // moved onto itself: keeps its text
+  EXPECT_EQ(moved, "text 3");
+}
+
+// The readers fill models on worker threads: texts made, read and let go on
+// several threads at once each keep their own.
+TEST(CompactStringTest, TextsMadeOnSeveralThreadsAtOnceKeepTheirOwn) {
+  constexpr int kThreads = 4, kTexts = 20000;
+  std::vector<std::vector<TCompactString>> made(kThreads);
+  std::vector<std::vector<char>> cleared(kThreads, std::vector<char>(kTexts, 0));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&made, &cleared, t] {
+      for (int i = 0; i < kTexts; ++i) {
+        made[t].emplace_back(std::to_string(t) + ":" + std::to_string(i));
+        if (i % 3 == 0) {
+          made[t][i / 2].clear();
+          cleared[t][i / 2] = 1;
+        }
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t)
+    for (int i = 0; i < kTexts; ++i)
+      ASSERT_EQ(made[t][i], cleared[t][i] ? std::string() : std::to_string(t) + ":" + std::to_string(i))
+          << t << " " << i;
 }
 
 }  // namespace

@@ -13,27 +13,46 @@ namespace qln {
 
 namespace {
 
+// Two digits of a number below 100, as "%02d" writes them.
+char* Put2(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+  return at + 2;
+}
+
 // "dd/MM/yyyy " and then "hh:mm:ss " (after a date) or "hh:mm:ss.zzz ", as
-// asked; written by hand, since QDateTime::toString reads its format anew at
-// every call, which cost a large compare's full log a tenth of its run.
+// asked; written by hand, digit by digit: QDateTime::toString reads its format
+// anew at every call, and even snprintf took most of a log line's cost in a
+// large compare's full log (over 3,000 instructions a line).
 std::string Stamp(const QDateTime& now, bool date, bool time) {
-  char text[128];
-  int length = 0;
-  const auto add = [&](const char* format, auto... values) {
-    length += std::snprintf(text + length, sizeof text - length, format, values...);
-  };
+  char text[64];
+  char* at = text;
   if (date) {
-    const QDate d = now.date();
-    add("%02d/%02d/%04d ", d.day(), d.month(), d.year());
+    int year = 0, month = 0, day = 0;
+    now.date().getDate(&year, &month, &day);  // one conversion of the day number for all three
+    at = Put2(Put2(at, day) + 1, month) + 1;
+    text[2] = text[5] = '/';
+    if (year >= 0 && year <= 9999) {
+      at = Put2(Put2(at, year / 100), year % 100);
+      *at++ = ' ';
+    } else {
+      at += std::snprintf(at, text + sizeof text - at, "%04d ", year);
+    }
   }
   if (time) {
     const QTime t = now.time();
-    if (date)
-      add("%02d:%02d:%02d ", t.hour(), t.minute(), t.second());
-    else
-      add("%02d:%02d:%02d.%03d ", t.hour(), t.minute(), t.second(), t.msec());
+    char* const begin = at;
+    at = Put2(Put2(Put2(at, t.hour()) + 1, t.minute()) + 1, t.second());
+    begin[2] = begin[5] = ':';
+    if (!date) {
+      const int ms = t.msec();
+      *at++ = '.';
+      *at++ = static_cast<char>('0' + ms / 100);
+      at = Put2(at, ms % 100);
+    }
+    *at++ = ' ';
   }
-  return std::string(text, length);
+  return std::string(text, at);
 }
 
 }  // namespace
@@ -43,8 +62,15 @@ QDateTime TCompareLog::LocalNow() {
   const system_clock::time_point now = system_clock::now();
   const std::time_t seconds = system_clock::to_time_t(now);
   const int millis = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  // A large compare writes many lines a second: the local time of the last
+  // second is kept (per thread, the log is written from worker threads too).
+  thread_local std::time_t last_seconds = -1;
+  thread_local std::tm last_local{};
+  if (seconds != last_seconds) {
+    localtime_r(&seconds, &last_local);
+    last_seconds = seconds;
+  }
+  const std::tm& local = last_local;
   return QDateTime(QDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday),
                    QTime(local.tm_hour, local.tm_min, local.tm_sec, millis), Qt::OffsetFromUTC,
                    static_cast<int>(local.tm_gmtoff));

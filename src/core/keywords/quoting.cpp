@@ -216,10 +216,19 @@ std::string MySQLQuoteIdent(std::string_view name) {
 
 bool PGNeedQuote(std::string_view name) {
   if (name.empty()) return false;
-  const bool plain = CharsPass(
-      name, [](char32_t c) { return IsLower(c) || c == U'_'; },
-      [](char32_t c) { return IsLower(c) || IsDigit(c) || c == U'$' || c == U'_'; });
-  return !plain || PGFindResWord(name) != kSyIdent;
+  // One pass over the bytes: a plain name is a lower-case letter or "_", then
+  // those, digits and "$"; any other byte (one beyond ASCII too: no character
+  // above 127 is in these sets) makes it quoted. Every name of an update script
+  // comes here, most of them more than once.
+  bool keyword_chars = true;  // letters and "_" only, as every keyword of the table
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char32_t c = static_cast<unsigned char>(name[i]);
+    if (IsLower(c) || c == U'_') continue;
+    if (i == 0 || !(IsDigit(c) || c == U'$')) return true;
+    keyword_chars = false;
+  }
+  // A name with a digit or "$" is no keyword: no lookup for it.
+  return keyword_chars && PGFindResWord(name) != kSyIdent;
 }
 std::string PGQuoteIdent(std::string_view name) {
   return PGNeedQuote(name) ? DoubleQuoted(name) : std::string(name);

@@ -165,6 +165,9 @@ bool TFldData::DomainOwner() const {
 }
 
 bool TFldData::InLanguageRoutine() const {
+  // Asked for every column's definition: the owner's list rules out a table's
+  // column before the slower cast.
+  if (!RoutineOwner()) return false;
   const auto* routine = dynamic_cast<const TPrcData*>(OwnObj);
   return routine != nullptr && !routine->Language.empty();
 }

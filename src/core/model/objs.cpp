@@ -208,23 +208,23 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
 TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName, int aPosX,
                                     int aPosY) {
   if (d1Obj == nullptr || d2Obj == nullptr) return nullptr;
-  std::string fld(FldName);
+  std::string_view fld = FldName;
   if (!fld.empty()) {
     const TModelList used_home = d2Obj->HomeList();
     if (used_home == TModelList::mlTbl || used_home == TModelList::mlViw) {
       if (TDbObj* field = d2Obj->FindField(fld)) {
         d2Obj = field;  // the link goes to the column itself
-        fld.clear();
+        fld = {};
       }
     } else if (d1Obj->HomeList() == TModelList::mlTbl &&
                (used_home == TModelList::mlCtr || used_home == TModelList::mlDmn)) {
       LinkDepend(d1Obj, d2Obj, {}, aPosX, aPosY);  // the table itself
       if (TDbObj* field = d1Obj->FindField(fld)) {
         d1Obj = field;  // and its column, with a link of its own
-        fld.clear();
+        fld = {};
       }
     } else if (used_home == TModelList::mlPrc) {
-      fld.clear();
+      fld = {};
     }
   }
   // A table uses an external function through the computed column that calls
@@ -233,7 +233,7 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
   const bool through_column = !fld.empty() && d1Obj->HomeList() == TModelList::mlTbl &&
                               d2Obj->HomeList() == TModelList::mlUdf && d1Obj->FindField(fld) != nullptr;
   for (const auto& link : d1Obj->UseOf())
-    if (link->Obj == d2Obj && link->ObjField == fld) return nullptr;
+    if (link->Obj == d2Obj && link->ObjField.str() == fld) return nullptr;
   // A field name still left names nothing that exists: no link.
   if (!fld.empty() && !through_column) return nullptr;
 
@@ -249,8 +249,11 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
   use_in->Obj = d1Obj;
   use_in->PosX = aPosX;
   use_in->PosY = aPosY;
-  use_of->ObjField = fld;
-  use_in->ObjField = fld;
+  // Most links are to a whole object or to the column itself: no name to keep.
+  if (!fld.empty()) {
+    use_of->ObjField = fld;
+    use_in->ObjField = fld;
+  }
   TDependObj* made = d1Obj->AddUseOf(std::move(use_of));
   d2Obj->AddUseIn(std::move(use_in));
   return made;

@@ -28,17 +28,20 @@ TTblData::~TTblData() {
 
 // ---- Columns
 
-bool TTblData::SameFldName(std::string_view a, std::string_view b) const {
-  return DatabaseType() == dbMSSQL ? SameTextAscii(a, b) : a == b;
-}
-
 TFldData* TTblData::AddFld(std::unique_ptr<TFldData> fld) {
   return AppendOwnedField(Flds, *this, std::move(fld));
 }
 
 TFldData* TTblData::FindFld(std::string_view name) const {
+  // The dialect is asked once, not for every column passed: the links and the
+  // compare passes look up every column of every table by its name.
+  if (DatabaseType() == dbMSSQL) {
+    for (const auto& f : Flds)
+      if (SameTextAscii(f->ObjName(), name)) return f.get();
+    return nullptr;
+  }
   for (const auto& f : Flds)
-    if (SameFldName(f->ObjName(), name)) return f.get();
+    if (f->ObjName() == name) return f.get();
   return nullptr;
 }
 

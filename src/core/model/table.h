@@ -133,7 +133,6 @@ class TTblData : public TDbObj {
  private:
   // The keys and indexes of this table that MySQL writes inline, in model order.
   void ForEachInlineKey(const std::function<void(TDbObj&, const TMySQLInlineKey&)>& fn) const;
-  bool SameFldName(std::string_view a, std::string_view b) const;
 
   bool upd_fld_pos_ = false;
 };

@@ -1,5 +1,7 @@
 #include "app/core/compare_log.h"
 
+#include <cstdlib>
+
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -53,6 +55,41 @@ TEST_F(CompareLogTest, LinesGetTheDateAndTimeTheBoxesAskFor) {
   }
   log.AddToLogSum("Comparing started.");
   EXPECT_EQ(view.Summary, std::vector<std::string>{"09/03/2024 07:05:04 Comparing started."});
+}
+
+TEST_F(CompareLogTest, EveryDigitOfTheStampIsWrittenInItsPlace) {
+  struct Case {
+    QDateTime Now;
+    std::string DateAndTime, TimeAlone;
+  };
+  const Case cases[] = {
+      {QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 999)), "31/12/1999 23:59:58 x", "23:59:58.999 x"},
+      {QDateTime(QDate(2010, 10, 20), QTime(10, 40, 30, 100)), "20/10/2010 10:40:30 x", "10:40:30.100 x"},
+      {QDateTime(QDate(905, 1, 1), QTime(0, 0, 0, 0)), "01/01/0905 00:00:00 x", "00:00:00.000 x"},
+      {QDateTime(QDate(12345, 6, 7), QTime(8, 9, 1, 7)), "07/06/12345 08:09:01 x", "08:09:01.007 x"},
+  };
+  for (const Case& c : cases) {
+    log.Clock = [&c] { return c.Now; };
+    state.LogTime = true;
+    view.Log.clear();
+    state.LogDate = true;
+    log.WriteLogLine("x");
+    state.LogDate = false;
+    log.WriteLogLine("x");
+    ASSERT_EQ(view.Log.size(), 2u);
+    EXPECT_EQ(view.Log[0].first, c.DateAndTime);
+    EXPECT_EQ(view.Log[1].first, c.TimeAlone);
+  }
+}
+
+TEST(CompareLog, LocalNowIsTheLocalTimeWithItsOffset) {
+  // Read twice within one second: the second reading reuses the first one's time zone work.
+  for (int i = 0; i < 2; ++i) {
+    const QDateTime now = TCompareLog::LocalNow();
+    const QDateTime expected = QDateTime::currentDateTime();
+    EXPECT_LE(std::abs(now.msecsTo(expected)), 1000);
+    EXPECT_EQ(now.offsetFromUtc(), expected.offsetFromUtc());
+  }
 }
 
 TEST_F(CompareLogTest, TheInstalledLogWritesEveryComponentsLinesToTheLogFileWhenOneIsSet) {

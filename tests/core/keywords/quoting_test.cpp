@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "core/keywords/pg_keywords.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -107,6 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "user", "\"user\""},
         QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "_a$1", "_a$1"},
         QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "1a", "\"1a\""},
+        QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "$a", "\"$a\""},
+        QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "user1", "user1"},
+        QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "t_000$", "t_000$"},
+        QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a-b", "\"a-b\""},
+        QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "ab\u00e9", "\"ab\u00e9\""},
         QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "gr\u00f6\u00dfe", "\"gr\u00f6\u00dfe\""},
         QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a\"b", "\"a\"\"b\""},
         QuoteCase{dbMySQL, st_Firebird_25, 3, "ORDER", "`ORDER`"},
@@ -157,6 +166,18 @@ TEST(ASEQuoteIdent, BracketsLikeSqlServerButRefusesAccentedLetters) {
   EXPECT_EQ(ASEQuoteIdent("a]b"), "[a]]b]");
   EXPECT_FALSE(ASENeedQuote("Customer"));
   EXPECT_FALSE(ASENeedQuote(""));
+}
+
+// The PostgreSQL rule looks a name up only when it holds letters and "_"
+// alone: no keyword a plain name could spell may hold a digit or "$".
+TEST(PGNeedQuote, QuotesEveryKeywordAPlainNameCouldSpell) {
+  for (const TResWordSymb& word : PGResWords) {
+    const std::string name = AsciiLower(word.Ident);
+    const bool plain_chars = std::ranges::all_of(name, [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
+    });
+    if (plain_chars) EXPECT_TRUE(PGNeedQuote(name)) << name;
+  }
 }
 
 TEST(QuoteCharacters, AreDoubledInsideTheName) {
