@@ -1,6 +1,7 @@
 #include "parsers/framework/script_text.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "rtl/encoding.h"
@@ -48,9 +49,7 @@ std::u16string FromUtf16Bytes(std::string_view bytes, bool big_endian) {
   return out;
 }
 
-// Decodes well-formed UTF-8 straight into `out`; false at the first ill-formed
-// sequence (the caller then takes the general path, which replaces it as rtl does).
-// Decodes into `d`, which has room for utf8.size() code units (never more code
+// Decodes well-formed UTF-8 into `d`, which has room for utf8.size() code units (never more code
 // units than bytes); the end of what was written, or nullptr at the first
 // ill-formed sequence.
 char16_t* DecodeWellFormedUtf8(std::string_view utf8, char16_t* d) {
@@ -58,6 +57,16 @@ char16_t* DecodeWellFormedUtf8(std::string_view utf8, char16_t* d) {
   const std::size_t n = utf8.size();
   std::size_t i = 0;
   while (i < n) {
+    // Scripts are mostly ASCII: eight bytes at a time while none has its high bit.
+    while (i + 8 <= n) {
+      std::uint64_t eight;
+      std::memcpy(&eight, s + i, 8);
+      if ((eight & 0x8080808080808080ull) != 0) break;
+      for (int k = 0; k < 8; ++k) d[k] = s[i + static_cast<std::size_t>(k)];
+      d += 8;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b = s[i];
     if (b < 0x80) {
       *d++ = b;
@@ -88,6 +97,8 @@ char16_t* DecodeWellFormedUtf8(std::string_view utf8, char16_t* d) {
   return d;
 }
 
+// Decodes well-formed UTF-8 straight into `out`; false at the first ill-formed
+// sequence (the caller then takes the general path, which replaces it as rtl does).
 bool DecodeWellFormedUtf8(std::string_view utf8, std::u16string& out) {
   out.resize(utf8.size());
   char16_t* end = DecodeWellFormedUtf8(utf8, out.data());
@@ -201,16 +212,18 @@ std::u16string NormalizeLineBreaks(std::u16string text) {
   // is never copied: the write position stays after the read position.
   text.resize(n + extra);
   char16_t* t = text.data();
-  std::size_t d = n + extra;
-  for (std::size_t i = n; i-- > 0;) {
-    const char16_t c = t[i];
-    if (c == u'\n' || c == u'\r') {
-      if (c == u'\n' && i > 0 && t[i - 1] == u'\r') --i;
-      t[--d] = u'\n';
-      t[--d] = u'\r';
-    } else {
-      t[--d] = c;
-    }
+  std::size_t i = n, d = n + extra;  // d - i: the CRs still to add before i
+  while (d != i) {
+    std::size_t from = i;  // the line before i, moved as one piece
+    while (from > 0 && t[from - 1] != u'\n' && t[from - 1] != u'\r') --from;
+    d -= i - from;
+    std::memmove(t + d, t + from, (i - from) * sizeof(char16_t));
+    // A break stands before the line (d != i leaves one to widen): CR LF or a
+    // lone CR or LF, which becomes CR LF.
+    i = from - 1;
+    if (t[i] == u'\n' && i > 0 && t[i - 1] == u'\r') --i;
+    t[--d] = u'\n';
+    t[--d] = u'\r';
   }
   return text;
 }
