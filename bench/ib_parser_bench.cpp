@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 
 #include <string>
+#include <vector>
 
 #include "core/model/objs.h"
 #include "parsers/ib/ib_ex_parser.h"
@@ -50,15 +51,30 @@ std::string Table(int i, int columns) {
   return s;
 }
 
-const std::string& Script() {
-  static const std::string script = [] {
+// The script as the readers hand it to the parser: its lines, held once (the
+// process's peak counts the script's own bytes too).
+struct TScript {
+  std::vector<std::string> Lines;
+  std::size_t Bytes = 0;  // with a CR LF after every line
+};
+
+const TScript& Script() {
+  static const TScript script = [] {
     // As many columns per table as make the whole about 20 MB.
     const std::size_t per_column = (Table(1, 41).size() - Table(1, 1).size()) / 40;
     const int columns = static_cast<int>(kScriptBytes / kTables / per_column);
-    std::string s = "SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n";
-    s.reserve(kScriptBytes + kScriptBytes / 10);
-    for (int i = 0; i < kTables; ++i) s += Table(i, columns);
-    return s;
+    TScript out;
+    auto add = [&out](const std::string& text) {
+      std::size_t start = 0;
+      for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
+        out.Lines.push_back(text.substr(start, at - start));
+        start = at + 2;
+      }
+      out.Bytes += text.size();
+    };
+    add("SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n");
+    for (int i = 0; i < kTables; ++i) add(Table(i, columns));
+    return out;
   }();
   return script;
 }
@@ -71,16 +87,7 @@ double PeakMegabytes() {
 
 template <typename TParser>
 void BM_ParseFirebirdScript(benchmark::State& state) {
-  const std::vector<std::string> lines = [] {
-    std::vector<std::string> out;
-    const std::string& s = Script();
-    std::size_t start = 0;
-    for (std::size_t at = s.find("\r\n"); at != std::string::npos; at = s.find("\r\n", start)) {
-      out.push_back(s.substr(start, at - start));
-      start = at + 2;
-    }
-    return out;
-  }();
+  const std::vector<std::string>& lines = Script().Lines;
   std::int64_t tables = 0;
   for (auto _ : state) {
     TObjs model;
@@ -94,8 +101,8 @@ void BM_ParseFirebirdScript(benchmark::State& state) {
     if (parser.MsgManager().IsErr()) state.SkipWithError(parser.MsgManager().ErrSummary().c_str());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(Script().size()));
-  state.counters["script_MB"] = static_cast<double>(Script().size()) / (1024.0 * 1024.0);
+                          static_cast<std::int64_t>(Script().Bytes));
+  state.counters["script_MB"] = static_cast<double>(Script().Bytes) / (1024.0 * 1024.0);
   state.counters["tables"] = static_cast<double>(tables);
   state.counters["peak_MB"] = PeakMegabytes();
 }

@@ -1,5 +1,6 @@
 #include "parsers/framework/custom_parser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -50,8 +51,6 @@ constexpr TResWordSymb kBaseSymbolNames[] = {
     {"%", 28},
     {"<&>", 29},
 };
-
-constexpr char16_t kCtrlZ = 26;
 
 bool IsBlank(char16_t c) {
   return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -137,23 +136,18 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
 
 void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
-  {
-    // The parser reads its own UTF-16 copy: the joined text goes before the
-    // parse, which is when the model grows to its largest.
-    std::string joined;
-    std::size_t size = 0;
-    for (const std::string& line : aScript) size += line.size() + kCrLf.size();
-    joined.reserve(size);
-    for (const std::string& line : aScript) {
-      joined += line;
-      joined += kCrLf;
-    }
-    SetText(joined);
-  }
+  // Decoded line by line into the parser's own text, without a joined copy
+  // beside it.
+  LoadText(LinesToUtf16(aScript));
   lines_count_ = static_cast<int>(aScript.size());
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseScript) + script_file_name_);
   ParseText();
+  // As after ParseFile: the text goes before the links that follow a parse
+  // add to the model.
+  text_.clear();
+  text_.shrink_to_fit();
+  ch = 0;
 }
 
 void TCustomParser::ParseText() {
@@ -270,31 +264,6 @@ void TCustomParser::AddStatementText(const std::string& aText, TStatType aTyp, c
 }
 
 // ---- Symbol reading ----
-
-char16_t TCustomParser::NextCh() {
-  const int len = TextLength();
-  if (len < ix && ch == 0) return 0;
-  ch = 0;
-  if (len < ix) return 0;
-  const char16_t c = text_[static_cast<std::size_t>(ix - 1)];
-  if (c == u'\n') {
-    ++Line;
-    ChPos = 0;
-    DoProgressUpdate();
-  }
-  ch = c == kCtrlZ ? u' ' : c;
-  ++ix;
-  ++ChPos;
-  return ch;
-}
-
-char16_t TCustomParser::PeekCh() {
-  return ix <= TextLength() ? text_[static_cast<std::size_t>(ix - 1)] : 0;
-}
-
-char16_t TCustomParser::PeekCh2() {
-  return ix + 1 <= TextLength() ? text_[static_cast<std::size_t>(ix)] : 0;
-}
 
 void TCustomParser::SkipChars(int n) {
   for (int i = 0; i < n; ++i) NextCh();
@@ -461,6 +430,26 @@ bool TCustomParser::SkipBlanksAndComments() {
 void TCustomParser::ReadIdent() {
   Ident.clear();
   while (ch < 256 && IdentCharSet[ch] && !AtEnd()) {
+    const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
+    if (ch < 0x80 && ch != u'\n' && at < text_.size() && text_[at] == ch) {
+      // A run of ASCII identifier characters is taken at once: no line feed or
+      // Ctrl-Z in it, so reading it character by character would only move on.
+      const char16_t* const text = text_.data();
+      const std::size_t size = text_.size();
+      std::size_t end = at + 1;
+      while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
+             text[end] != kCtrlZ)
+        ++end;
+      const std::size_t old_size = Ident.size();
+      Ident.resize(old_size + (end - at));
+      char* out = Ident.data() + old_size;
+      for (std::size_t k = at; k < end; ++k) *out++ = static_cast<char>(text[k]);
+      const int skipped = static_cast<int>(end - at) - 1;
+      ix += skipped;
+      ChPos += skipped;
+      NextCh();
+      continue;
+    }
     if (ch < 0x80) {
       Ident.push_back(static_cast<char>(ch));
     } else {
@@ -646,7 +635,7 @@ bool TCustomParser::IsTerm() {
   return true;
 }
 
-std::string TCustomParser::GetSymbolName(TSymbol aSy) const {
+const std::string& TCustomParser::GetSymbolName(TSymbol aSy) const {
   return res_word_list_.GetWordBySymbol(aSy);
 }
 
@@ -673,13 +662,21 @@ void TCustomParser::ReadBlockComment(std::string& comment) {
 void TCustomParser::ReadLineComment(int marker_len, std::string& comment) {
   comment.clear();
   SkipChars(marker_len - 1);  // onto the marker's last character
-  scratch_.clear();
-  while (ix <= TextLength() && PeekCh() != u'\n') {
-    NextCh();
-    scratch_.push_back(ch);
+  // The rest of the line at once: it holds no line feed to count.
+  const std::size_t from = std::min(static_cast<std::size_t>(ix - 1), text_.size());
+  std::size_t to = text_.find(u'\n', from);
+  if (to == std::u16string::npos) to = text_.size();
+  const std::u16string_view rest = std::u16string_view(text_).substr(from, to - from);
+  if (rest.find(kCtrlZ) == std::u16string_view::npos) {
+    AppendUtf16(comment, rest);
+  } else {
+    scratch_.assign(rest);
+    std::replace(scratch_.begin(), scratch_.end(), kCtrlZ, u' ');
+    AppendUtf16(comment, scratch_);
   }
+  ix += static_cast<int>(rest.size());
+  ChPos += static_cast<int>(rest.size());
   NextCh();
-  AppendUtf16(comment, scratch_);
 }
 
 // ---- Grammar helpers ----

@@ -121,9 +121,26 @@ class TCustomParser : public TObject {
   virtual TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr);
 
   // ---- Symbol reading ----
-  virtual char16_t NextCh();
-  virtual char16_t PeekCh();
-  virtual char16_t PeekCh2();
+  // Run for every character of the script, so inline and not virtual: no
+  // dialect reads characters differently, only symbols.
+  char16_t NextCh() {
+    if (static_cast<std::size_t>(ix) > text_.size()) {
+      ch = 0;
+      return 0;
+    }
+    const char16_t c = text_[static_cast<std::size_t>(ix - 1)];
+    if (c == u'\n') NewLine();
+    ch = c == kCtrlZ ? u' ' : c;
+    ++ix;
+    ++ChPos;
+    return ch;
+  }
+  char16_t PeekCh() const {
+    return static_cast<std::size_t>(ix) <= text_.size() ? text_[static_cast<std::size_t>(ix - 1)] : 0;
+  }
+  char16_t PeekCh2() const {
+    return static_cast<std::size_t>(ix) + 1 <= text_.size() ? text_[static_cast<std::size_t>(ix)] : 0;
+  }
   virtual void NextSymbol();
   virtual void ScanSymbol();
   virtual void SkipBlanks();
@@ -140,7 +157,8 @@ class TCustomParser : public TObject {
   virtual void SkipToEOL();
   virtual bool IsTerm();
   virtual TSymbol FindResWord();
-  virtual std::string GetSymbolName(TSymbol aSy) const;
+  // Named for every symbol read (SyResWord): a reference, not a copy.
+  virtual const std::string& GetSymbolName(TSymbol aSy) const;
   virtual void SetDatabaseType(TDatabaseType Value);
   TDatabaseType DatabaseType() const { return database_type_; }
 
@@ -216,7 +234,14 @@ class TCustomParser : public TObject {
   std::string Unclosed(std::string_view what, int aLine, int aCol) const;
 
  private:
+  static constexpr char16_t kCtrlZ = 26;  // read as a blank
   void LoadText(std::u16string text);
+  // A line feed read: counts the line and reports progress when asked to.
+  void NewLine() {
+    ++Line;
+    ChPos = 0;
+    if (UpdateProgress) DoProgressUpdate();
+  }
   void ScanSingle(TSymbol sy) {
     Sy = sy;
     NextCh();

@@ -1,6 +1,8 @@
 #include "parsers/framework/script_text.h"
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "rtl/encoding.h"
 #include "rtl/text.h"
@@ -47,15 +49,24 @@ std::u16string FromUtf16Bytes(std::string_view bytes, bool big_endian) {
   return out;
 }
 
-// Decodes well-formed UTF-8 straight into `out`; false at the first ill-formed
-// sequence (the caller then takes the general path, which replaces it as rtl does).
-bool DecodeWellFormedUtf8(std::string_view utf8, std::u16string& out) {
+// Decodes well-formed UTF-8 into `d`, which has room for utf8.size() code units (never more code
+// units than bytes); the end of what was written, or nullptr at the first
+// ill-formed sequence.
+char16_t* DecodeWellFormedUtf8(std::string_view utf8, char16_t* d) {
   const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
   const std::size_t n = utf8.size();
-  out.resize(n);  // never more code units than bytes
-  char16_t* d = out.data();
   std::size_t i = 0;
   while (i < n) {
+    // Scripts are mostly ASCII: eight bytes at a time while none has its high bit.
+    while (i + 8 <= n) {
+      std::uint64_t eight;
+      std::memcpy(&eight, s + i, 8);
+      if ((eight & 0x8080808080808080ull) != 0) break;
+      for (int k = 0; k < 8; ++k) d[k] = s[i + static_cast<std::size_t>(k)];
+      d += 8;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char b = s[i];
     if (b < 0x80) {
       *d++ = b;
@@ -68,22 +79,31 @@ bool DecodeWellFormedUtf8(std::string_view utf8, std::u16string& out) {
       i += 2;
     } else if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
       const char32_t cp = (char32_t{b} & 0x0F) << 12 | char32_t{s[i + 1] & 0x3Fu} << 6 | (s[i + 2] & 0x3Fu);
-      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;  // overlong or surrogate
+      if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF)) return nullptr;  // overlong or surrogate
       *d++ = static_cast<char16_t>(cp);
       i += 3;
     } else if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
       char32_t cp = (char32_t{b} & 0x07) << 18 | char32_t{s[i + 1] & 0x3Fu} << 12 |
                     char32_t{s[i + 2] & 0x3Fu} << 6 | (s[i + 3] & 0x3Fu);
-      if (cp < 0x10000 || cp > 0x10FFFF) return false;
+      if (cp < 0x10000 || cp > 0x10FFFF) return nullptr;
       cp -= 0x10000;
       *d++ = static_cast<char16_t>(0xD800 + (cp >> 10));
       *d++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
       i += 4;
     } else {
-      return false;
+      return nullptr;
     }
   }
-  out.resize(static_cast<std::size_t>(d - out.data()));
+  return d;
+}
+
+// Decodes well-formed UTF-8 straight into `out`; false at the first ill-formed
+// sequence (the caller then takes the general path, which replaces it as rtl does).
+bool DecodeWellFormedUtf8(std::string_view utf8, std::u16string& out) {
+  out.resize(utf8.size());
+  char16_t* end = DecodeWellFormedUtf8(utf8, out.data());
+  if (end == nullptr) return false;
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return true;
 }
 
@@ -104,6 +124,36 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     }
   }
   return out;
+}
+
+std::u16string LinesToUtf16(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::u16string out(size, u'\0');
+  char16_t* d = out.data();
+  bool breaks_inside = false;
+  for (const std::string& line : lines) {
+    d = DecodeWellFormedUtf8(line, d);
+    if (d == nullptr) break;
+    *d++ = u'\r';
+    *d++ = u'\n';
+    breaks_inside =
+        breaks_inside || line.find('\n') != std::string::npos || line.find('\r') != std::string::npos;
+  }
+  if (d == nullptr) {
+    // Ill-formed somewhere: the general decoder's replacements, over the text as one.
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string& line : lines) {
+      joined += line;
+      joined += "\r\n";
+    }
+    out.clear();
+    out.shrink_to_fit();
+    return NormalizeLineBreaks(Utf8ToUtf16(joined));
+  }
+  out.resize(static_cast<std::size_t>(d - out.data()));
+  return breaks_inside ? NormalizeLineBreaks(std::move(out)) : out;
 }
 
 void AppendUtf16(std::string& out, std::u16string_view utf16) {
@@ -129,41 +179,53 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
-std::u16string NormalizeLineBreaks(std::u16string text) {
-  // Most files already break lines with CR LF: then the text is kept as it is.
+namespace {
+
+// The code units NormalizeLineBreaks adds: one for every lone CR or LF. The
+// same count for UTF-8 bytes as for their text, since CR and LF are never part
+// of a longer sequence.
+template <typename Char>
+std::size_t LoneLineBreaks(std::basic_string_view<Char> text) {
   std::size_t extra = 0;
-  bool change = false;
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] == u'\r') {
-      if (i + 1 < n && text[i + 1] == u'\n') {
+    if (text[i] == Char('\r')) {
+      if (i + 1 < n && text[i + 1] == Char('\n'))
         ++i;
-      } else {
-        change = true;  // a lone CR becomes CR LF
+      else
         ++extra;
-      }
-    } else if (text[i] == u'\n') {
-      change = true;  // a lone LF becomes CR LF
+    } else if (text[i] == Char('\n')) {
       ++extra;
     }
   }
-  if (!change) return text;
-  std::u16string out(n + extra, u'\0');
-  char16_t* d = out.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char16_t c = text[i];
-    if (c == u'\r') {
-      if (i + 1 < n && text[i + 1] == u'\n') ++i;
-      *d++ = u'\r';
-      *d++ = u'\n';
-    } else if (c == u'\n') {
-      *d++ = u'\r';
-      *d++ = u'\n';
-    } else {
-      *d++ = c;
-    }
+  return extra;
+}
+
+}  // namespace
+
+std::u16string NormalizeLineBreaks(std::u16string text) {
+  // Most files already break lines with CR LF: then the text is kept as it is.
+  const std::size_t n = text.size();
+  const std::size_t extra = LoneLineBreaks(std::u16string_view(text));
+  if (extra == 0) return text;
+  // Widened in place from the end, so a text decoded with room for the breaks
+  // is never copied: the write position stays after the read position.
+  text.resize(n + extra);
+  char16_t* t = text.data();
+  std::size_t i = n, d = n + extra;  // d - i: the CRs still to add before i
+  while (d != i) {
+    std::size_t from = i;  // the line before i, moved as one piece
+    while (from > 0 && t[from - 1] != u'\n' && t[from - 1] != u'\r') --from;
+    d -= i - from;
+    std::memmove(t + d, t + from, (i - from) * sizeof(char16_t));
+    // A break stands before the line (d != i leaves one to widen): CR LF or a
+    // lone CR or LF, which becomes CR LF.
+    i = from - 1;
+    if (t[i] == u'\n' && i > 0 && t[i - 1] == u'\r') --i;
+    t[--d] = u'\n';
+    t[--d] = u'\r';
   }
-  return out;
+  return text;
 }
 
 std::u16string DecodeScriptBytes(std::string_view bytes) {
@@ -171,7 +233,8 @@ std::u16string DecodeScriptBytes(std::string_view bytes) {
   if (bytes.starts_with("\xFE\xFF")) return FromUtf16Bytes(bytes.substr(2), true);
   if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToUtf16(bytes.substr(3));
   std::u16string text;
-  text.reserve(bytes.size());
+  // Room for the CRs NormalizeLineBreaks adds to a file broken by lone LFs.
+  text.reserve(bytes.size() + LoneLineBreaks(bytes));
   if (DecodeWellFormedUtf8(bytes, text)) return text;
   return Utf8ToUtf16(DecodeText(bytes, TextEncoding::Windows1252));
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qln {
 
@@ -15,6 +16,10 @@ std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Appends UTF-16 code units as UTF-8 (same rules as Utf16ToUtf8).
 void AppendUtf16(std::string& out, std::u16string_view utf16);
+
+// Script lines joined into one text, each line ended by CR LF (line breaks
+// inside a line made CR LF as below); decoded as Utf8ToUtf16 decodes their join.
+std::u16string LinesToUtf16(const std::vector<std::string>& lines);
 
 // Every line break (CR LF, a lone LF, a lone CR) becomes CR LF, so rules that
 // look for CR LF (the end of a line comment, lines that begin with a word) work

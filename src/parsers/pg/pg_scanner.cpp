@@ -111,16 +111,38 @@ void TPGSQLParser::AfterSymbol() {
 }
 
 void TPGSQLParser::ReadIdent() {
-  std::u16string word;
-  while (!AtEnd() && IsIdentPart(ch)) {
-    word.push_back(ch);
-    NextCh();
+  // The name is taken from the text at once: it holds no line feed, so reading
+  // it character by character would only move on.
+  const std::u16string_view text = Text();
+  const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
+  if (AtEnd() || !IsIdentPart(ch) || at >= text.size() || text[at] != ch) {
+    std::u16string word;
+    while (!AtEnd() && IsIdentPart(ch)) {
+      word.push_back(ch);
+      NextCh();
+    }
+    Ident = Utf16ToUtf8(word);
+    return;
   }
-  Ident = Utf16ToUtf8(word);
+  std::size_t end = at + 1;
+  bool ascii = ch < 0x80;
+  for (; end < text.size() && IsIdentPart(text[end]); ++end) ascii = ascii && text[end] < 0x80;
+  const std::u16string_view word = text.substr(at, end - at);
+  if (ascii) {
+    Ident.assign(word.size(), '\0');
+    for (std::size_t k = 0; k < word.size(); ++k) Ident[k] = static_cast<char>(word[k]);
+  } else {
+    Ident = Utf16ToUtf8(word);
+  }
+  const int skipped = static_cast<int>(word.size()) - 1;
+  ix += skipped;
+  ChPos += skipped;
+  NextCh();
 }
 
-std::string TPGSQLParser::GetSymbolName(TSymbol aSy) const {
-  if (aSy == pg_sy::kOperator) return "<operator>";
+const std::string& TPGSQLParser::GetSymbolName(TSymbol aSy) const {
+  static const std::string operator_name = "<operator>";
+  if (aSy == pg_sy::kOperator) return operator_name;
   return TCustomSQLParser::GetSymbolName(aSy);
 }
 

@@ -68,7 +68,7 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string QuoteIdent(std::string_view aIdent) override;
   // While a stored object text is read, the message names the object.
   void ErrMsg(std::string_view msg) override;
-  std::string GetSymbolName(TSymbol aSy) const override;
+  const std::string& GetSymbolName(TSymbol aSy) const override;
 
   // A list of names as the server writes it in a text ("app, \"Sales\"", a
   // qualified "s.\"My\"\"t\"") into its names: double quotes taken off, blanks

@@ -391,6 +391,36 @@ TEST(UnclosedTest, ClosedCommentsKeepTheirText) {
   EXPECT_EQ(p.Ident, "B");
 }
 
+// Names and line comments are taken from the text a run at a time: the
+// positions after them are those of reading one character at a time.
+TEST(PositionTest, NamesAndLineCommentsMoveAsCharacterReading) {
+  struct Case {
+    std::string Text;
+    std::string Symbols;
+    std::vector<int> Lines, Cols;
+    std::string Comment;
+  };
+  const std::vector<Case> cases = {
+      {"abc de\r\n  fgh", "I:ABC I:DE I:FGH", {1, 1, 2}, {1, 5, 3}, ""},
+      {"ab -- c\x1A d\r\nef", "I:AB I:EF", {1, 2}, {1, 1}, " c  d\r"},  // Ctrl-Z reads as a blank
+      {"ab\032cd", "I:AB I:CD", {1, 1}, {1, 4}, ""},
+      {"caf\xC3\xA9x y", "I:CAF\xC3\x89X I:Y", {1, 1}, {1, 7}, ""},
+      {"x -- to the end", "I:X", {1}, {1}, " to the end"},
+      {"--\r\n--", "", {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TTestParser p(dbAbstract, true);
+    p.IdentCharSet[0xE9] = true;
+    p.SetText(c.Text);
+    EXPECT_EQ(ScanAll(p), c.Symbols);
+    EXPECT_EQ(p.SymLines, c.Lines);
+    EXPECT_EQ(p.SymCols, c.Cols);
+    EXPECT_EQ(p.Comment, c.Comment);
+    EXPECT_TRUE(p.AtEnd());
+  }
+}
+
 // ---- ReadExpression ----
 
 struct ExprCase {

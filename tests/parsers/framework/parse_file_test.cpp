@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parsers/framework/custom_parser.h"
@@ -138,6 +139,20 @@ TEST(DecodeScriptBytesTest, MarksAndFallbacks) {
 TEST(ScriptTextTest, LineBreaksBecomeCrLf) {
   EXPECT_EQ(NormalizeLineBreaks(u"a\nb\r\nc\rd\n\r"), u"a\r\nb\r\nc\r\nd\r\n\r\n");
   EXPECT_EQ(NormalizeLineBreaks(u""), u"");
+  // Runs of breaks pair a CR with the LF right after it only.
+  const std::pair<std::u16string, std::u16string> runs[] = {
+      {u"\r\r\n", u"\r\n\r\n"},     {u"\r\n\n", u"\r\n\r\n"}, {u"\n\r", u"\r\n\r\n"},
+      {u"\n\n\n", u"\r\n\r\n\r\n"}, {u"\r", u"\r\n"},         {u"\r\n\r\n", u"\r\n\r\n"},
+  };
+  for (const auto& [text, normal] : runs) EXPECT_EQ(NormalizeLineBreaks(text), normal);
+}
+
+TEST(ScriptTextTest, FileBytesBrokenByLfReadAsCrLf) {
+  for (const std::string bytes : {"a\nb\n", "\357\273\277caf\303\251\rx", "x\r\n\ny", "\x80\n"}) {
+    const std::string utf8 = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    const std::u16string expected = utf8 == "\x80\n" ? u"\u20AC\r\n" : NormalizeLineBreaks(Utf8ToUtf16(utf8));
+    EXPECT_EQ(NormalizeLineBreaks(DecodeScriptBytes(bytes)), expected);
+  }
 }
 
 TEST(ScriptTextTest, Utf16RoundTripAndUnpairedSurrogates) {
@@ -147,6 +162,25 @@ TEST(ScriptTextTest, Utf16RoundTripAndUnpairedSurrogates) {
             "\xEF\xBF\xBD"
             "a");
   EXPECT_EQ(UpperText("abc\xC3\xA9\xC3\xBF\xC3\xB7"), "ABC\xC3\x89\xC5\xB8\xC3\xB7");
+}
+
+// A script handed over as lines reads as the text of its lines joined with
+// CR LF, whatever the lines hold.
+TEST(ParseFileTest, ScriptLinesDecodeAsTheirJoinedText) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {""},
+      {"select 1", "from t"},
+      {"caf\xC3\xA9 \xF0\x9F\x98\x80", "x"},  // two- and four-byte sequences
+      {"a\rb", "c\nd", "e\r\n", "f\r"},       // line breaks inside lines
+      {"cut \xC3", "\x80 on", "\xFF"},        // ill-formed, one sequence cut by the line end
+  };
+  for (const std::vector<std::string>& lines : cases) {
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\r\n";
+    SCOPED_TRACE(joined);
+    EXPECT_EQ(LinesToUtf16(lines), NormalizeLineBreaks(Utf8ToUtf16(joined)));
+  }
 }
 
 }  // namespace
