@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 
 #include "core/keywords/asa_keywords.h"
 #include "core/keywords/ase_keywords.h"
@@ -110,6 +111,25 @@ bool IsPlainMySQLName(std::string_view name) {
   return name.empty() || !all_digits;
 }
 
+// What keeps an InterBase/Firebird name from being written plain, per server
+// version: the keywords the server reserves and the words it reads otherwise.
+// Every name of every object is tested, so both come from one probe.
+struct TIBNameRule {
+  TIBVersionSet Reserved;
+  TIBVersionSet Quoted;
+};
+
+const std::unordered_map<std::string_view, TIBNameRule, ResWordHash, ResWordEqual>& IBNameRules() {
+  static const auto rules = [] {
+    std::unordered_map<std::string_view, TIBNameRule, ResWordHash, ResWordEqual> made;
+    for (const TResWordSymb& e : IBResWords)
+      made.try_emplace(e.Ident, TIBNameRule{e.Sy != kSyIdent ? e.ReservedIn : TIBVersionSet{}, {}});
+    for (const TIBQuoteWord& w : IBQuoteWords) made[w.Ident].Quoted = w.QuotedIn;
+    return made;
+  }();
+  return rules;
+}
+
 }  // namespace
 
 TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
@@ -165,10 +185,9 @@ bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
   const bool plain =
       CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
   if (!plain) return true;
-  if (IBFindResWord(name, version) != kSyIdent) return true;
-  auto it = std::ranges::lower_bound(IBQuoteWords, name, ResWordLess{}, &TIBQuoteWord::Ident);
-  return it != std::ranges::end(IBQuoteWords) && CompareResWord(it->Ident, name) == 0 &&
-         it->QuotedIn.Contains(version);
+  const auto& rules = IBNameRules();
+  const auto it = rules.find(name);
+  return it != rules.end() && (it->second.Reserved.Contains(version) || it->second.Quoted.Contains(version));
 }
 
 std::string IBQuoteIdent(std::string_view name, TIBSQLServerVersionType version) {
