@@ -127,10 +127,7 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseFile) + aFileName);
   ParseText();
-  // Positions of this run are not valid after it: the text is gone.
-  text_.clear();
-  text_.shrink_to_fit();
-  ch = 0;
+  ReleaseText();
   return true;
 }
 
@@ -143,8 +140,12 @@ void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustom
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseScript) + script_file_name_);
   ParseText();
-  // As after ParseFile: the text goes before the links that follow a parse
-  // add to the model.
+  ReleaseText();
+}
+
+void TCustomParser::ReleaseText() {
+  // The text goes before the links that follow a parse add to the model;
+  // positions of the run are not valid after it.
   text_.clear();
   text_.shrink_to_fit();
   ch = 0;
@@ -444,10 +445,7 @@ void TCustomParser::ReadIdent() {
       Ident.resize(old_size + (end - at));
       char* out = Ident.data() + old_size;
       for (std::size_t k = at; k < end; ++k) *out++ = static_cast<char>(text[k]);
-      const int skipped = static_cast<int>(end - at) - 1;
-      ix += skipped;
-      ChPos += skipped;
-      NextCh();
+      SkipRun(static_cast<int>(end - at));
       continue;
     }
     if (ch < 0x80) {
@@ -674,9 +672,7 @@ void TCustomParser::ReadLineComment(int marker_len, std::string& comment) {
     std::replace(scratch_.begin(), scratch_.end(), kCtrlZ, u' ');
     AppendUtf16(comment, scratch_);
   }
-  ix += static_cast<int>(rest.size());
-  ChPos += static_cast<int>(rest.size());
-  NextCh();
+  SkipRun(static_cast<int>(rest.size()) + 1);
 }
 
 // ---- Grammar helpers ----

@@ -135,6 +135,13 @@ class TCustomParser : public TObject {
     ++ChPos;
     return ch;
   }
+  // As `n` calls of NextCh, at once: for a run from `ch` on whose characters
+  // after `ch` hold no line feed to count (the character landed on may).
+  void SkipRun(int n) {
+    ix += n - 1;
+    ChPos += n - 1;
+    NextCh();
+  }
   char16_t PeekCh() const {
     return static_cast<std::size_t>(ix) <= text_.size() ? text_[static_cast<std::size_t>(ix - 1)] : 0;
   }
@@ -236,6 +243,8 @@ class TCustomParser : public TObject {
  private:
   static constexpr char16_t kCtrlZ = 26;  // read as a blank
   void LoadText(std::u16string text);
+  // After a whole parse: frees the text (a script's size twice over).
+  void ReleaseText();
   // A line feed read: counts the line and reports progress when asked to.
   void NewLine() {
     ++Line;

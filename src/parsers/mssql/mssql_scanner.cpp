@@ -63,13 +63,8 @@ void TMSSQLParser::ReadIdent() {
   std::size_t n = 1;
   while (at + n < text.size() && IsNameChar(text[at + n])) ++n;
   AppendUtf16(Ident, text.substr(at, n));
-  // No line break and no end-of-file mark is a name character: the position
-  // moves to the name's last character at once, and past it as ever.
-  const int inside = static_cast<int>(n - 1);
-  ix += inside;
-  ChPos += inside;
-  ch = text[at + n - 1];
-  NextCh();
+  // No line break is a name character.
+  SkipRun(static_cast<int>(n));
 }
 
 // ---- Symbols

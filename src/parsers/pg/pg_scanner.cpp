@@ -134,10 +134,7 @@ void TPGSQLParser::ReadIdent() {
   } else {
     Ident = Utf16ToUtf8(word);
   }
-  const int skipped = static_cast<int>(word.size()) - 1;
-  ix += skipped;
-  ChPos += skipped;
-  NextCh();
+  SkipRun(static_cast<int>(word.size()));
 }
 
 const std::string& TPGSQLParser::GetSymbolName(TSymbol aSy) const {
