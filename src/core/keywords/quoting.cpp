@@ -72,9 +72,13 @@ std::string Enclosed(std::string_view name, char open, char close) {
 // refused. The names of every object are quoted for the metadata text and the
 // update script, hundreds of thousands of times in a large compare: a hash set
 // answers in one probe where the sorted table took ten comparisons.
-bool IsTSqlReservedWord(std::string_view name) {
+const TResWordIndex& ASEWords() {
   static const TResWordIndex words(ASEResWords);
-  return words.Contains(name);
+  return words;
+}
+
+bool IsTSqlReservedWord(std::string_view name) {
+  return ASEWords().Contains(name);
 }
 
 bool TSqlNeedQuote(std::string_view name, bool latin1_letters) {
@@ -111,30 +115,35 @@ bool IsPlainMySQLName(std::string_view name) {
   return name.empty() || !all_digits;
 }
 
-// What keeps an InterBase/Firebird name from being written plain, per server
-// version: the keywords the server reserves and the words it reads otherwise.
-// Every name of every object is tested, so both come from one probe.
-struct TIBNameRule {
+// The InterBase/Firebird words, per server version: the scanner's keyword
+// entry, and what keeps a name from being written plain (the keywords the
+// server reserves and the words it reads otherwise). The scanner probes it for
+// every word of a script and the quoting for every name of every object.
+struct TIBWord {
+  const TResWordSymb* Keyword = nullptr;  // nil for a word only quoted
   TIBVersionSet Reserved;
   TIBVersionSet Quoted;
 };
 
-const std::unordered_map<std::string_view, TIBNameRule, ResWordHash, ResWordEqual>& IBNameRules() {
-  static const auto rules = [] {
-    std::unordered_map<std::string_view, TIBNameRule, ResWordHash, ResWordEqual> made;
+const std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual>& IBWords() {
+  static const auto words = [] {
+    std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual> made;
+    // A word the table lists twice is found as its first entry, as a binary search finds it.
     for (const TResWordSymb& e : IBResWords)
-      made.try_emplace(e.Ident, TIBNameRule{e.Sy != kSyIdent ? e.ReservedIn : TIBVersionSet{}, {}});
+      made.try_emplace(e.Ident, TIBWord{&e, e.Sy != kSyIdent ? e.ReservedIn : TIBVersionSet{}, {}});
     for (const TIBQuoteWord& w : IBQuoteWords) made[w.Ident].Quoted = w.QuotedIn;
     return made;
   }();
-  return rules;
+  return words;
 }
 
 }  // namespace
 
 TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
-  static const TResWordIndex words(IBResWords);
-  const TResWordSymb* e = words.FindEntry(word);
+  const auto& words = IBWords();
+  const auto it = words.find(word);
+  if (it == words.end()) return kSyIdent;
+  const TResWordSymb* e = it->second.Keyword;
   return (e != nullptr && e->ReservedIn.Contains(version)) ? e->Sy : kSyIdent;
 }
 TSymbol ASAFindResWord(std::string_view word) {
@@ -146,8 +155,7 @@ TSymbol MSSQLFindResWord(std::string_view word) {
   return words.Find(word);
 }
 TSymbol ASEFindResWord(std::string_view word) {
-  static const TResWordIndex words(ASEResWords);
-  return words.Find(word);
+  return ASEWords().Find(word);
 }
 TSymbol LocalSQLFindResWord(std::string_view word) {
   static const TResWordIndex words(LocalSQLResWords);
@@ -185,9 +193,9 @@ bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
   const bool plain =
       CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
   if (!plain) return true;
-  const auto& rules = IBNameRules();
-  const auto it = rules.find(name);
-  return it != rules.end() && (it->second.Reserved.Contains(version) || it->second.Quoted.Contains(version));
+  const auto& words = IBWords();
+  const auto it = words.find(name);
+  return it != words.end() && (it->second.Reserved.Contains(version) || it->second.Quoted.Contains(version));
 }
 
 std::string IBQuoteIdent(std::string_view name, TIBSQLServerVersionType version) {

@@ -20,13 +20,8 @@ class TResWordIndex {
   }
   // The symbol of `word` (any letter case), kSyIdent when it is no keyword of the table.
   TSymbol Find(std::string_view word) const {
-    const TResWordSymb* e = FindEntry(word);
-    return e != nullptr ? e->Sy : kSyIdent;
-  }
-  // The table's entry of `word`, nil when it is no keyword of the table.
-  const TResWordSymb* FindEntry(std::string_view word) const {
     const auto it = words_.find(word);
-    return it != words_.end() ? it->second : nullptr;
+    return it != words_.end() ? it->second->Sy : kSyIdent;
   }
   bool Contains(std::string_view word) const { return words_.contains(word); }
 
