@@ -34,6 +34,9 @@ install(TARGETS quillon quillon-window RUNTIME DESTINATION bin)
 
 foreach(program quillon quillon-window)
   qln_use_program_allocator(${program})
+  if(QLN_SANITIZE)
+    qln_link_at_fixed_address(${program})
+  endif()
 endforeach()
 
 # The window's screenshot tour (scripts/screenshot; not installed).
