@@ -240,13 +240,19 @@ TEST_F(ServiceTasksLive, ValidationFindsADamagedDataPage) {
   }
   EXPECT_EQ(Run(&TServiceCommands::DatabaseValidate, damaged),
             "-- Validate database: \"" + damaged.DbPath + "\" finished Abnormally!!!");
-  EXPECT_NE(Output().find("Number of record level errors"), std::string::npos) << Output();
   std::string gfix;
   test::RunCommand("gfix -v -full -user SYSDBA -password masterkey " +
                        ShellQuoted(testing_live::FirebirdServed(damaged.DbPath)),
                    gfix);
   test::CloseInServer(damaged.DbPath);
-  EXPECT_NE(gfix.find("Number of record level errors"), std::string::npos) << gfix;
+  // Which kinds of error the damage makes depends on what the overwritten bytes
+  // held; the task shows every count the server's own tool reports.
+  std::vector<std::string> counts;
+  for (const std::string& line : SplitLines(gfix))
+    if (const std::string count = Trim(line); count.starts_with("Number of ")) counts.push_back(count);
+  EXPECT_FALSE(counts.empty()) << gfix;
+  for (const std::string& count : counts)
+    EXPECT_NE(Output().find(count), std::string::npos) << count << "\n" << Output();
 
   // Sweep alone and mend alone on a sound copy change no row.
   for (const std::uint32_t options : {1u << 5, 1u << 4}) {

@@ -42,11 +42,17 @@ TEST(TextDiff, RandomSequencesGiveAShortestEditScriptInOrder) {
     ASSERT_TRUE(diff.Execute(a.data(), b.data(), static_cast<int>(a.size()), static_cast<int>(b.size())));
     int next1 = 0, next2 = 0, edits = 0;
     for (const TCompareRec& rec : diff.Records()) {
-      if (rec.Kind != ckAdd) ASSERT_EQ(rec.oldIndex1, next1++) << run;
-      if (rec.Kind != ckDelete) ASSERT_EQ(rec.oldIndex2, next2++) << run;
+      if (rec.Kind != ckAdd) {
+        ASSERT_EQ(rec.oldIndex1, next1++) << run;
+      }
+      if (rec.Kind != ckDelete) {
+        ASSERT_EQ(rec.oldIndex2, next2++) << run;
+      }
       ASSERT_LE(rec.oldIndex1, next1) << run;
       ASSERT_LE(rec.oldIndex2, next2) << run;
-      if (rec.Kind == ckNone) ASSERT_EQ(a[rec.oldIndex1], b[rec.oldIndex2]) << run;
+      if (rec.Kind == ckNone) {
+        ASSERT_EQ(a[rec.oldIndex1], b[rec.oldIndex2]) << run;
+      }
       edits += rec.Kind == ckModify ? 2 : rec.Kind == ckNone ? 0 : 1;
     }
     EXPECT_EQ(next1, static_cast<int>(a.size())) << run;
