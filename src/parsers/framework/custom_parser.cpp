@@ -62,6 +62,20 @@ char16_t AsciiUpper16(char16_t c) {
   return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
 }
 
+// What ends a run of a string's plain characters: its quote and, in MySQL,
+// the backslash of an escape.
+class TStringStops {
+ public:
+  TStringStops(char16_t quote, bool backslash_escapes) : chars_{quote, u'\\'}, count_(backslash_escapes ? 2 : 1) {}
+  TStringStops(const TStringStops&) = delete;
+  TStringStops& operator=(const TStringStops&) = delete;
+  operator std::u16string_view() const { return {chars_, count_}; }
+
+ private:
+  char16_t chars_[2];
+  std::size_t count_;
+};
+
 // The character a MySQL backslash escape stands for.
 char16_t MySqlEscape(char16_t c) {
   switch (c) {
@@ -498,6 +512,7 @@ int TCustomParser::ReadNumber() {
 
 std::string TCustomParser::ReadString() {
   const char16_t q = ch;
+  const TStringStops stops(q, database_type_ == dbMySQL);
   const int beg_line = Line, beg_col = PosX();
   scratch_.clear();
   NextCh();
@@ -511,6 +526,7 @@ std::string TCustomParser::ReadString() {
       SkipChars(2);
     } else if (ch != q && !AtEnd()) {
       scratch_.push_back(ch);
+      TakeRunAhead(scratch_, stops);
       NextCh();
     } else {
       closed = ch == q && !AtEnd();
@@ -525,6 +541,7 @@ std::string TCustomParser::ReadString() {
 bool TCustomParser::CopyQuoted(std::u16string& out) {
   // With `ch` on the opening quote; stops with `ch` on the closing quote.
   const char16_t q = ch;
+  const TStringStops stops(q, database_type_ == dbMySQL);
   out.push_back(q);
   NextCh();
   while (!AtEnd()) {
@@ -540,6 +557,7 @@ bool TCustomParser::CopyQuoted(std::u16string& out) {
       return true;
     } else {
       out.push_back(ch);
+      TakeRunAhead(out, stops);
       NextCh();
     }
   }
@@ -567,6 +585,7 @@ bool TCustomParser::CopyComment(std::u16string& out) {
       return true;
     }
     out.push_back(ch);
+    TakeRunAhead(out, u"*");
     NextCh();
   }
   return false;
@@ -651,6 +670,7 @@ void TCustomParser::ReadBlockComment(std::string& comment) {
     if (ix > TextLength()) break;
     NextCh();
     scratch_.push_back(ch);
+    TakeRunAhead(scratch_, u"*");
   }
   SkipChars(3);
   AppendUtf16(comment, scratch_);

@@ -142,6 +142,22 @@ class TCustomParser : public TObject {
     ChPos += n - 1;
     NextCh();
   }
+  // As NextCh for each character after `ch` up to the first of `stops`, a line
+  // feed, a Ctrl-Z or the end, appending each to `out`: a string's or a
+  // comment's run of plain characters taken at once. `ch` ends on the last one
+  // taken (stays where no character is taken).
+  void TakeRunAhead(std::u16string& out, std::u16string_view stops) {
+    const std::size_t from = static_cast<std::size_t>(ix - 1);
+    std::size_t end = from;
+    while (end < text_.size() && text_[end] != u'\n' && text_[end] != kCtrlZ &&
+           stops.find(text_[end]) == std::u16string_view::npos)
+      ++end;
+    if (end == from) return;
+    out.append(text_, from, end - from);
+    ix += static_cast<int>(end - from);
+    ChPos += static_cast<int>(end - from);
+    ch = text_[end - 1];
+  }
   char16_t PeekCh() const {
     return static_cast<std::size_t>(ix) <= text_.size() ? text_[static_cast<std::size_t>(ix - 1)] : 0;
   }

@@ -315,6 +315,7 @@ void TPGSQLParser::ReadNestedComment() {
       text += u"/*";
     } else {
       text.push_back(ch);
+      TakeRunAhead(text, u"*/");
       NextCh();
     }
   }

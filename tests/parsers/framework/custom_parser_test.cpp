@@ -421,6 +421,41 @@ TEST(PositionTest, NamesAndLineCommentsMoveAsCharacterReading) {
   }
 }
 
+// Strings and block comments are taken a run of plain characters at a time:
+// their values and the positions after them are those of reading one
+// character at a time (line feeds counted, a Ctrl-Z read as a blank, doubled
+// quotes and MySQL escapes read apart).
+TEST(PositionTest, StringsAndBlockCommentsMoveAsCharacterReading) {
+  struct Case {
+    TDatabaseType Db;
+    std::string Text;
+    std::string Symbols;
+    int Line, Col;  // of the last symbol
+    std::string Comment;
+  };
+  const std::vector<Case> cases = {
+      {dbAbstract, "'a\r\nb''c\x1A" "d' x", "S:a\r\nb'c d I:X", 2, 9, ""},
+      {dbAbstract, "\"q\"\"r\" y", "S:q\"r I:Y", 1, 8, ""},
+      {dbMySQL, "'a\\'b\x1A' y", "S:a'b  I:Y", 1, 9, ""},
+      {dbMySQL, "'a\\nb' y", "S:a\nb I:Y", 1, 8, ""},
+      {dbAbstract, "/* a\r\n*b\x1A */ y", "I:Y", 2, 8, " a\r\n*b  "},
+      {dbAbstract, "/**/ y", "I:Y", 1, 6, ""},
+      {dbAbstract, "/* ** / */y", "I:Y", 1, 11, " ** / "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TTestParser p(c.Db, true);
+    p.SetText(c.Text);
+    EXPECT_EQ(ScanAll(p), c.Symbols);
+    ASSERT_FALSE(p.SymLines.empty());
+    EXPECT_EQ(p.SymLines.back(), c.Line);
+    EXPECT_EQ(p.SymCols.back(), c.Col);
+    EXPECT_EQ(p.Comment, c.Comment);
+    EXPECT_TRUE(p.Msgs().empty());
+    EXPECT_TRUE(p.AtEnd());
+  }
+}
+
 // ---- ReadExpression ----
 
 struct ExprCase {

@@ -86,6 +86,7 @@ TEST(PGScannerTest, ReadsOperatorsAndNestedComments) {
        "I:a K126: I:b K126: K126: I:c K126: I:d K126: I:e K126: I:f K126: I:g K126: I:h"},
       {"a || b != c % d", "I:a 17 I:b 22 I:c 28 I:d"},
       {"a /* one /* two */ still one */ b", "I:a I:b"},
+      {"a /* one\r\n/* t\x1Awo */ * / still one */ b", "I:a I:b"},
       {"a -- to the end\r\nb", "I:a I:b"},
   };
   for (const PgScanCase& c : cases) {
