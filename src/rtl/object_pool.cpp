@@ -16,8 +16,7 @@
 
 namespace qln::object_pool {
 
-namespace {
-
+// The pool's parts are not file-local: TPool, which the header names, holds them.
 constexpr std::size_t kGrain = alignof(std::max_align_t);  // 16 on x86-64
 // Objects above this size are rare (a few kinds with large option records)
 // and come from the general heap.
@@ -39,7 +38,7 @@ struct TFreeItem {
 constexpr std::size_t kBlocksBeforeReserve = 48;  // 96 MB
 constexpr std::size_t kReserveBlocks = 4;
 
-void* NewHugeBlock() {
+static void* NewHugeBlock() {
   void* block = std::aligned_alloc(kBlockSize, kBlockSize);
   if (block == nullptr) return nullptr;
 #if defined(MADV_HUGEPAGE)
@@ -119,8 +118,6 @@ class alignas(64) TBlockReserve {
   bool wanted_ = false;
   bool stop_ = false;
 };
-
-}  // namespace
 
 class TPool {
  public:
