@@ -146,17 +146,26 @@ class TCustomParser : public TObject {
   // feed, a Ctrl-Z or the end, appending each to `out`: a string's or a
   // comment's run of plain characters taken at once. `ch` ends on the last one
   // taken (stays where no character is taken).
+  // Plain pointers: the sanitizer build, unoptimised, calls a function for
+  // every indexing of a string.
   void TakeRunAhead(std::u16string& out, std::u16string_view stops) {
     const std::size_t from = static_cast<std::size_t>(ix - 1);
-    std::size_t end = from;
-    while (end < text_.size() && text_[end] != u'\n' && text_[end] != kCtrlZ &&
-           stops.find(text_[end]) == std::u16string_view::npos)
-      ++end;
-    if (end == from) return;
-    out.append(text_, from, end - from);
-    ix += static_cast<int>(end - from);
-    ChPos += static_cast<int>(end - from);
-    ch = text_[end - 1];
+    if (from >= text_.size()) return;
+    const char16_t* const first = text_.data() + from;
+    const char16_t* const text_end = text_.data() + text_.size();
+    const char16_t* const stop_first = stops.data();
+    const char16_t* const stop_end = stop_first + stops.size();
+    const char16_t* end = first;
+    for (; end < text_end && *end != u'\n' && *end != kCtrlZ; ++end) {
+      const char16_t* stop = stop_first;
+      while (stop < stop_end && *stop != *end) ++stop;
+      if (stop < stop_end) break;
+    }
+    if (end == first) return;
+    out.append(first, end);
+    ix += static_cast<int>(end - first);
+    ChPos += static_cast<int>(end - first);
+    ch = end[-1];
   }
   char16_t PeekCh() const {
     return static_cast<std::size_t>(ix) <= text_.size() ? text_[static_cast<std::size_t>(ix - 1)] : 0;

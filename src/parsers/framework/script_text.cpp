@@ -160,14 +160,17 @@ void AppendUtf16(std::string& out, std::u16string_view utf16) {
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char16_t c = utf16[i];
     if (c < 0x80) {
-      // A run of ASCII, most of any script, is narrowed in one pass.
-      std::size_t end = i + 1;
-      while (end < utf16.size() && utf16[end] < 0x80) ++end;
+      // A run of ASCII, most of any script, is narrowed in one pass (plain
+      // pointers: unoptimised, every indexing of a view is a call).
+      const char16_t* const first = utf16.data() + i;
+      const char16_t* const last = utf16.data() + utf16.size();
+      const char16_t* end = first + 1;
+      while (end < last && *end < 0x80) ++end;
       const std::size_t at = out.size();
-      out.resize(at + (end - i));
+      out.resize(at + static_cast<std::size_t>(end - first));
       char* narrow = out.data() + at;
-      for (std::size_t k = i; k < end; ++k) *narrow++ = static_cast<char>(utf16[k]);
-      i = end - 1;
+      for (const char16_t* p = first; p < end; ++p) *narrow++ = static_cast<char>(*p);
+      i += static_cast<std::size_t>(end - first) - 1;
     } else if (IsHighSurrogate(c) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
       AppendCodePoint(out, 0x10000 + ((char32_t{c} - 0xD800) << 10) + (char32_t{utf16[i + 1]} - 0xDC00));
       ++i;
