@@ -140,7 +140,8 @@ const std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual>& 
 }  // namespace
 
 TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
-  const auto& words = IBWords();
+  // Kept here, not asked of IBWords at every word: a call per word otherwise.
+  static const auto& words = IBWords();
   const auto it = words.find(word);
   if (it == words.end()) return kSyIdent;
   const TResWordSymb* e = it->second.Keyword;
@@ -193,7 +194,7 @@ bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
   const bool plain =
       CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
   if (!plain) return true;
-  const auto& words = IBWords();
+  static const auto& words = IBWords();
   const auto it = words.find(name);
   return it != words.end() && (it->second.Reserved.Contains(version) || it->second.Quoted.Contains(version));
 }
