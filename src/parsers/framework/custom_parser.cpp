@@ -455,10 +455,7 @@ void TCustomParser::ReadIdent() {
       while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
              text[end] != kCtrlZ)
         ++end;
-      const std::size_t old_size = Ident.size();
-      Ident.resize(old_size + (end - at));
-      char* out = Ident.data() + old_size;
-      for (std::size_t k = at; k < end; ++k) *out++ = static_cast<char>(text[k]);
+      AppendUtf16(Ident, std::u16string_view(text + at, end - at));
       SkipRun(static_cast<int>(end - at));
       continue;
     }

@@ -125,15 +125,10 @@ void TPGSQLParser::ReadIdent() {
     return;
   }
   std::size_t end = at + 1;
-  bool ascii = ch < 0x80;
-  for (; end < text.size() && IsIdentPart(text[end]); ++end) ascii = ascii && text[end] < 0x80;
+  while (end < text.size() && IsIdentPart(text[end])) ++end;
   const std::u16string_view word = text.substr(at, end - at);
-  if (ascii) {
-    Ident.assign(word.size(), '\0');
-    for (std::size_t k = 0; k < word.size(); ++k) Ident[k] = static_cast<char>(word[k]);
-  } else {
-    Ident = Utf16ToUtf8(word);
-  }
+  Ident.clear();
+  AppendUtf16(Ident, word);
   SkipRun(static_cast<int>(word.size()));
 }
 
