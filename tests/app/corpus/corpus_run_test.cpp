@@ -188,6 +188,14 @@ struct TChild {
   std::string Output;
 };
 
+// "" when a child ended well, else what it said (never "": a client killed
+// without a word is not taken for one that answered).
+std::string Unanswered(const TChild& run) {
+  if (run.Ok) return {};
+  const std::string said = FirstErrorLine(run.Output);
+  return said.empty() ? "the client failed and said nothing" : said;
+}
+
 TChild Shell(const std::string& command) {
   TChild child;
   child.Ok = test::RunCommand("timeout -k 10 600 " + command, child.Output);
@@ -249,6 +257,10 @@ class TDialectRig {
   // Why no database of this dialect can be built here; "" when a server (or
   // the embedded engine) runs. A dialect without one is checked at model level.
   virtual std::string NoServer() const { return {}; }
+  // "" when the dialect's server answers its client, else what the client
+  // said. Without this a server that is down makes every case not runnable,
+  // which the summary counts without failing.
+  virtual std::string Unreachable() { return {}; }
   // Builds the side's database from its script; "" or what the client said.
   virtual std::string Build(TCase& c, const std::string& side) = 0;
   // A fresh copy of the target as built, under a name of its own.
@@ -326,6 +338,18 @@ class TFirebirdRig : public TDialectRig {
     if (error.empty() && side == "target") fs::copy_file(Path(c, "target"), Path(c, "pristine"));
     return error;
   }
+  // A database made and removed again, through the tests' server where one is named.
+  std::string Unreachable() override {
+    const fs::path probe =
+        fs::path(testing_live::FirebirdDir()) / ("corpus-probe-" + std::to_string(::getpid()));
+    std::ofstream(probe.string() + ".sql") << "COMMIT;\n";
+    const std::string error = test::BuildDatabaseWithIsql(probe.string() + ".sql", probe.string() + ".fdb");
+    fs::remove(probe.string() + ".sql");
+    fs::remove(probe.string() + ".fdb");
+    // isql-fb's complaint and its reason are lines apart ("Statement failed,
+    // SQLSTATE = 08006", "Unable to complete network request ...").
+    return Trim(ReplaceAll(error, "\n", " ")).substr(0, 300);
+  }
   // The update script names the target's file in its CONNECT: its replay
   // runs on the target as built, put back in its place.
   std::string FreshTarget(TCase& c, const std::string& copy) override {
@@ -402,6 +426,7 @@ class TPostgreSQLRig : public TDialectRig {
                     "create database " + Name(c, "scripts") + " template " + db});
     return {};
   }
+  std::string Unreachable() override { return Unanswered(Shell(Client() + " -d postgres -c 'select 1'")); }
   std::string FreshTarget(TCase& c, const std::string& copy) override { return Name(c, copy); }
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
     return Output(c, "pg_dump -h " + host_ + " -p " + port_ + " -U " + user_ + " --schema-only -d " + database,
@@ -486,6 +511,7 @@ class TMySQLRig : public TDialectRig {
     if (std::string error = Load(c, side, side); !error.empty() || side != "target") return error;
     return Load(c, "target", "scripts");
   }
+  std::string Unreachable() override { return Unanswered(Shell(Client() + " -e 'select 1'")); }
   // The update script names the target's database in its USE: its replay
   // runs on the target as built, made again in its place.
   std::string FreshTarget(TCase& c, const std::string& copy) override {
@@ -961,6 +987,10 @@ class CorpusRun : public ::testing::TestWithParam<int> {
   // is the same however the corpus is cut.
   void RunShard(std::vector<TCase>& cases, TDialectRig& rig, const std::string& dialect, int shards) {
     const int shard = GetParam();
+    if (const std::string why = rig.Unreachable(); !why.empty()) {
+      if (testing_live::RequireLive()) FAIL() << "the " << dialect << " server does not answer: " << why;
+      GTEST_SKIP() << "the " << dialect << " server does not answer: " << why;
+    }
     Prepare(cases, rig, dialect, shard, shards);
     std::vector<TCase> mine;
     for (const TCase& c : cases)
