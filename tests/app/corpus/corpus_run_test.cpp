@@ -40,10 +40,17 @@
 // runs did (TRun::Repeat), which the release build takes; without it, only
 // that sample runs. QLN_CORPUS_ONLY=text runs the cases whose name holds the
 // text; QLN_CORPUS_KEEP=1 keeps the work folders.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -196,9 +203,68 @@ std::string Unanswered(const TChild& run) {
   return said.empty() ? "the client failed and said nothing" : said;
 }
 
-TChild Shell(const std::string& command) {
+// A shell command with its output and error output together. A command still
+// running after `limit` is stopped with its process group (TERM, then KILL
+// `grace` later) and fails. The runner keeps that limit itself: a `timeout`
+// process around each of the corpus's ten thousand children cost a twentieth
+// of the run's CPU.
+TChild Shell(const std::string& command, std::chrono::milliseconds limit = std::chrono::minutes(10),
+             std::chrono::milliseconds grace = std::chrono::seconds(10)) {
+  using clock = std::chrono::steady_clock;
   TChild child;
-  child.Ok = test::RunCommand("timeout -k 10 600 " + command, child.Output);
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    child.Output = "cannot make a pipe for: " + command;
+    return child;
+  }
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_adddup2(&files, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&files, out[1], STDERR_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);  // its own group, to stop it whole
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  pid_t pid = -1;
+  const int spawned =
+      ::posix_spawn(&pid, "/bin/sh", &files, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&files);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    child.Output = "cannot start a shell for: " + command;
+    return child;
+  }
+  auto deadline = clock::now() + limit;
+  bool stopped = false;
+  const auto stop_when_due = [&] {
+    if (clock::now() < deadline) return;
+    ::kill(-pid, stopped ? SIGKILL : SIGTERM);
+    deadline = clock::now() + grace;
+    stopped = true;
+  };
+  for (bool open = true; open;) {
+    pollfd ready{out[0], POLLIN, 0};
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    if (::poll(&ready, 1, static_cast<int>(std::max<long long>(0, left))) > 0) {
+      char buffer[8192];
+      const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+      if (n > 0) child.Output.append(buffer, static_cast<std::size_t>(n));
+      else if (n == 0 || errno != EINTR) open = false;
+    }
+    stop_when_due();
+  }
+  ::close(out[0]);
+  // Its output closed: the shell ends now, unless something kept it running.
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    stop_when_due();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (stopped) child.Output += "\n(stopped: still running at its time limit)";
+  child.Ok = !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return child;
 }
 
@@ -218,12 +284,10 @@ TChild Quillon(const TCase& c, const std::vector<std::string>& args, TRun run = 
                         " QLN_DATA_DIR=" + ShellQuoted((c.Work / "data").string()) +
                         " ASAN_OPTIONS=" + ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0"
                                                                      : asan + ":intercept_tls_get_addr=0") +
-                        " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " timeout -k 10 600 " +
+                        " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " " +
                         ShellQuoted(run == TRun::Repeat ? c.RepeatProgram : c.Program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
-  TChild child;
-  child.Ok = test::RunCommand(command, child.Output);
-  return child;
+  return Shell(command);
 }
 
 TChild Apply(const TCase& c, const std::string& database, const fs::path& script) {
@@ -235,11 +299,9 @@ TChild Apply(const TCase& c, const std::string& database, const fs::path& script
 // script); error set to what it said on its error output when it fails.
 std::string Output(const TCase& c, const std::string& command, std::string& error) {
   const fs::path out = c.Work / "client.out", err = c.Work / "client.err";
-  const int status = std::system(("timeout -k 10 600 " + command + " > " + ShellQuoted(out.string()) + " 2> " +
-                                  ShellQuoted(err.string()))
-                                     .c_str());
+  const TChild run = Shell(command + " > " + ShellQuoted(out.string()) + " 2> " + ShellQuoted(err.string()));
   std::string text = ReadFile(out);
-  if (status != 0) error = FirstLine(command) + " failed: " + FirstErrorLine(ReadFile(err));
+  if (!run.Ok) error = FirstLine(command) + " failed: " + FirstErrorLine(ReadFile(err) + run.Output);
   fs::remove(out);
   fs::remove(err);
   return text;
@@ -1236,6 +1298,30 @@ TEST_P(ModelLevelPairs, ASEConverge) {
   // after it begins a batch of its own.
   TScriptOnlyRig rig(TDatabaseType::dbSybaseASE, "no Sybase ASE server here", "\ngo\n");
   RunShard(cases, rig, "ase", 1);
+}
+
+// The runner's children: status and output kept, and a child that outlives
+// its limit stopped, whatever it does with TERM or its output.
+TEST(CorpusChildren, ShellReportsAndStopsItsChildren) {
+  using namespace std::chrono_literals;
+  struct TRow {
+    const char* Command;
+    bool Ok;
+    const char* Said;
+  } rows[] = {
+      {"echo out; echo err >&2", true, "out\nerr\n"},
+      {"echo half; exit 3", false, "half\n"},
+      {"sleep 30", false, "(stopped: still running at its time limit)"},
+      {"trap '' TERM; sleep 30", false, "(stopped: still running at its time limit)"},  // only KILL ends it
+      {"exec >/dev/null 2>&1; sleep 30", false, "(stopped: still running at its time limit)"},  // output closed first
+  };
+  for (const TRow& row : rows) {
+    const auto start = std::chrono::steady_clock::now();
+    const TChild run = Shell(row.Command, 300ms, 300ms);
+    EXPECT_EQ(run.Ok, row.Ok) << row.Command;
+    EXPECT_NE(run.Output.find(row.Said), std::string::npos) << row.Command << ": " << run.Output;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << row.Command;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shard, FirebirdPairs, ::testing::Range(0, kFirebirdShards));
