@@ -207,7 +207,7 @@ std::string Unanswered(const TChild& run) {
 // running after `limit` is stopped with its process group (TERM, then KILL
 // `grace` later) and fails. The runner keeps that limit itself: a `timeout`
 // process around each of the corpus's ten thousand children cost a twentieth
-// of the run's CPU.
+// of the corpus's CPU.
 TChild Shell(const std::string& command, std::chrono::milliseconds limit = std::chrono::minutes(10),
              std::chrono::milliseconds grace = std::chrono::seconds(10)) {
   using clock = std::chrono::steady_clock;
