@@ -273,11 +273,18 @@ TChild Shell(const std::string& command, std::chrono::milliseconds limit = std::
 enum class TRun { New, Repeat };
 
 TChild Quillon(const TCase& c, const std::vector<std::string>& args, TRun run = TRun::New) {
-  static const std::string suppressions = [] {
-    const fs::path file = fs::path(testing_live::FirebirdDir()) / ("corpus-lsan-" + std::to_string(::getpid()));
-    std::ofstream(file) << __lsan_default_suppressions();
-    return file.string();
-  }();
+  // The leak checker's suppressions for the program's runs, a file for as
+  // long as this process runs.
+  struct TSuppressions {
+    fs::path File = fs::path(testing_live::FirebirdDir()) / ("corpus-lsan-" + std::to_string(::getpid()));
+    TSuppressions() { std::ofstream(File) << __lsan_default_suppressions(); }
+    ~TSuppressions() {
+      std::error_code ignored;
+      fs::remove(File, ignored);
+    }
+  };
+  static const TSuppressions lsan;
+  const std::string suppressions = lsan.File.string();
   const std::string asan = testing_live::Env("ASAN_OPTIONS");
   std::string command = "cd " + ShellQuoted(c.Work.string()) + " && env -u DISPLAY -u QT_QPA_PLATFORM" +
                         " XDG_CONFIG_HOME=" + ShellQuoted((c.Work / "config").string()) +
