@@ -618,6 +618,13 @@ void TQLNConnection::SetConnected(bool value) {
     DoAfterDisconnect();
 }
 
+std::string TQLNConnection::TestConnectInfo() {
+  auto& facts = IBServerOptions().IBDatabaseOptions();
+  if (Connected() && DatabaseType() == TDatabaseType::dbInterBase && facts.ServerImplementation.empty())
+    facts.ServerImplementation = database_->ServerImplementation();
+  return TQLNCustomConnection::TestConnectInfo();
+}
+
 std::unique_ptr<TQLNQuery> TQLNConnection::CreateQuery() {
   if (!bridge_) return nullptr;
   auto q = bridge_->CreateQuery();

@@ -142,6 +142,9 @@ class TQLNDatabase : public TObject {
   virtual void Rollback() {}
   virtual bool InTransaction() const { return false; }
   virtual void ReConnect(const std::string&) {}
+  // The server's description of itself beside its version ("" when the
+  // bridge has none). Asked only when shown: it may cost a connection of its own.
+  virtual std::string ServerImplementation() { return {}; }
 
   // Runs one statement whose parameters are already marked in PlaceholderStyle,
   // with their values by position. Raises EDatabaseError.
@@ -285,6 +288,7 @@ class TQLNConnection : public TQLNCustomConnection {
   bool InTransaction() const override;
   bool CreateDatabase() override;
   void ReConnect(const std::string& aCharSet) override;
+  std::string TestConnectInfo() override;
 
  private:
   TQLNAbstractConnection* bridge_ = nullptr;  // not owned: the registry owns bridges

@@ -101,8 +101,10 @@ void TQLNFIBDatabase::SetConnected(bool value) {
       user_ = co.UserName;
       password_ = co.Password;
       role_ = co.RoleName;
-      charset_ = ib.DBCharSet();
       dialect_ = ib.SQLDialect;
+      // With no character set configured the session takes the database's.
+      const std::string configured = ib.DBCharSet();
+      charset_ = configured;
       Attach();
       session_->StartTransaction();
       FbDatabaseInfo info = session_->DatabaseInfo();
@@ -123,8 +125,10 @@ void TQLNFIBDatabase::SetConnected(bool value) {
       std::string db_charset;
       if (!rs.Rows.empty() && !rs.Rows[0].empty()) db_charset = Trim(rs.Rows[0][0].AsString());
 
-      const std::string configured = ib.DBCharSet();
-      bool charset_settled = !configured.empty() || db_charset == configured;
+      // An attach without a character set is one in NONE: a database of NONE
+      // needs no second attach.
+      const bool charset_settled = !configured.empty() || db_charset.empty() || db_charset == "NONE";
+      if (configured.empty() && charset_settled) ib.SetDBCharSet(db_charset);
       if ((charset_settled && info.DBSQLDialect == ib.SQLDialect) || pass == 1) break;
       auto s = std::move(session_);
       s->Close();
@@ -143,11 +147,30 @@ void TQLNFIBDatabase::SetConnected(bool value) {
     }
     throw;
   }
-  // The implementation text comes from the service manager; a failure there
-  // leaves it empty rather than showing another server's text.
+}
+
+std::string FirebirdServerOf(const std::string& database) {
+  std::size_t colon = database.find(':');
+  if (!database.empty() && database[0] == '[') {  // an IPv6 address holds colons of its own
+    const std::size_t bracket = database.find(']');
+    colon = bracket == std::string::npos ? std::string::npos : database.find(':', bracket);
+  }
+  if (colon == std::string::npos || colon < 2 || database[0] == '/' || database[0] == '.') return {};
+  if (database.compare(colon, 3, "://") == 0) return {};  // a URL form, not read here
+  return database.substr(0, colon);
+}
+
+// Asked only for the connection's report, not at every connect: the service
+// manager is a connection of its own, and for a local file it starts the
+// embedded engine in this process.
+std::string TQLNFIBDatabase::ServerImplementation() {
+  if (!session_ || !Connection) return {};
+  const auto& co = Connection->ConnectionOptions();
   std::string server = co.HostName;
   if (!server.empty() && co.Port != 0) server += "/" + std::to_string(co.Port);
-  facts.ServerImplementation = FbSession::ServerImplementation(server, co.UserName, co.Password);
+  if (server.empty()) server = FirebirdServerOf(database_);
+  // A failure there leaves it empty rather than showing another server's text.
+  return FbSession::ServerImplementation(server, user_, password_);
 }
 
 void TQLNFIBDatabase::StartTransaction() {

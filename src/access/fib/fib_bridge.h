@@ -42,6 +42,8 @@ class TQLNFIBDatabase : public TQLNDatabase {
   // or "?". It must go before the database disconnects. Raises EDatabaseError.
   std::unique_ptr<FbStatement> PrepareStatement(const std::string& aSQL);
   void ReConnect(const std::string& aCharSet) override;
+  // From the service manager of the server the database is on.
+  std::string ServerImplementation() override;
   void Execute(const std::string& aSQL, const std::vector<TQLNValue>& aParams, TResultSet& aResult) override;
   std::unique_ptr<TRowCursor> OpenCursor(const std::string& aSQL,
                                          const std::vector<TQLNValue>& aParams) override;
@@ -54,6 +56,10 @@ class TQLNFIBDatabase : public TQLNDatabase {
   std::string user_, password_, role_, charset_, database_;
   int dialect_ = 3;
 };
+
+// The server a Firebird database string names ("host" or "host/port" before
+// the path), "" for a file of this machine: a path or a drive letter.
+std::string FirebirdServerOf(const std::string& database);
 
 class TQLNFIBQuery : public TQLNQuery {
  public:

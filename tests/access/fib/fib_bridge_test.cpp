@@ -89,6 +89,36 @@ TEST_F(FirebirdTest, EmptyCharacterSetAdoptsTheDatabasesInASecondPass) {
   EXPECT_EQ(Scalar(c, "select octet_length(s) from t"), "6");
 }
 
+// A connection without a character set attaches once to a database of NONE
+// (its first attach is in NONE already) and twice to one of another set: the
+// next attachment number is one or two past a connection held open beside it.
+TEST_F(FirebirdTest, EmptyCharacterSetAttachesAgainOnlyForAnotherSet) {
+  const struct {
+    const char* database_set;
+    const char* adopted;
+    int attaches;
+  } cases[] = {{"", "NONE", 1}, {"NONE", "NONE", 1}, {"WIN1251", "WIN1251", 2}, {"UTF8", "UTF8", 2}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string("database set \"") + k.database_set + "\"");
+    conns_.clear();
+    std::filesystem::remove(path_);
+    Create(k.database_set, 3);
+    TQLNConnection& held = NewConnection("NONE", 3);  // keeps the database open
+    held.SetConnected(true);
+    const int before = std::stoi(Scalar(held, "select current_connection from rdb$database"));
+    TQLNConnection& c = NewConnection("", 3);
+    c.SetConnected(true);
+    ASSERT_TRUE(c.Connected()) << (errors_.empty() ? "" : errors_.back());
+    EXPECT_EQ(c.IBServerOptions().DBCharSet(), k.adopted);
+    EXPECT_EQ(std::stoi(Scalar(c, "select current_connection from rdb$database")), before + k.attaches);
+    EXPECT_EQ(Scalar(c,
+                     "select trim(c.rdb$character_set_name) from mon$attachments a join rdb$character_sets c "
+                     "on c.rdb$character_set_id = a.mon$character_set_id "
+                     "where a.mon$attachment_id = current_connection"),
+              k.adopted);
+  }
+}
+
 TEST_F(FirebirdTest, AConfiguredCharacterSetIsKept) {
   Create("WIN1251", 3);
   TQLNConnection& c = NewConnection("UTF8", 3);
@@ -131,6 +161,41 @@ TEST_F(FirebirdTest, ConnectionReportShowsTheDatabasesFacts) {
   EXPECT_NE(report.find("\r\nBuffers       : " + std::to_string(facts.NumBuffers) + " pages (" +
                         std::to_string(facts.NumBuffers * 8) + " Kb)\r\n"),
             std::string::npos);
+}
+
+// Through a server the report names that server's implementation, asked of
+// its service manager when the report is made.
+TEST_F(FirebirdTest, ConnectionReportThroughAServerNamesItsImplementation) {
+  QLN_NEED_SERVER("QLN_TEST_FB_SERVER");
+  Create("", 3);
+  TQLNConnection& c = NewConnection("NONE", 3);
+  c.ConnectionOptions().DatabaseName = testing_live::FirebirdServed(path_);
+  c.SetConnected(true);
+  ASSERT_TRUE(c.Connected()) << (errors_.empty() ? "" : errors_.back());
+  const auto& facts = c.IBServerOptions().IBDatabaseOptions();
+  EXPECT_EQ(facts.ServerImplementation, "");  // not asked by the connect itself
+  const std::string report = c.TestConnectInfo();
+  EXPECT_EQ(report.rfind(facts.ServerVersion + " (Firebird/Linux", 0), 0u) << report;
+}
+
+TEST(FirebirdServerOf, NamesTheHostOfADatabaseString) {
+  const struct {
+    const char* database;
+    const char* server;
+  } cases[] = {
+      {"/var/db/x.fdb", ""},
+      {"x.fdb", ""},
+      {"./rel:x.fdb", ""},
+      {"C:\\db\\x.fdb", ""},
+      {"host:/var/db/x.fdb", "host"},
+      {"127.0.0.1/31466:/var/db/x.fdb", "127.0.0.1/31466"},
+      {"db.example.org/gds_db:C:\\db\\x.fdb", "db.example.org/gds_db"},
+      {"[::1]/3050:/var/db/x.fdb", "[::1]/3050"},
+      {"[::1:/x.fdb", ""},
+      {"inet://host:3050//var/db/x.fdb", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FirebirdServerOf(c.database), c.server) << c.database;
 }
 
 TEST_F(FirebirdTest, AMissingDatabaseIsReportedWithTheServersTextAndLeavesNoStaleFacts) {
