@@ -70,6 +70,7 @@
 
 #include <gtest/gtest.h>
 
+#include "access/drivers/fb_session.h"
 #include "access/fib/isql_database.h"
 #include "access/live_env.h"
 #include "access/mysql_dump.h"
@@ -405,6 +406,7 @@ class TFirebirdRig : public TDialectRig {
   std::string Build(TCase& c, const std::string& side) override {
     const std::string error = test::BuildDatabaseWithIsql((c.Dir / (side + ".sql")).string(), Path(c, side));
     if (error.empty() && side == "target") fs::copy_file(Path(c, "target"), Path(c, "pristine"));
+    if (error.empty()) Hold(c, side);
     return error;
   }
   // A database made and removed again, through the tests' server where one is named.
@@ -423,8 +425,14 @@ class TFirebirdRig : public TDialectRig {
   // runs on the target as built, put back in its place.
   std::string FreshTarget(TCase& c, const std::string& copy) override {
     const std::string name = copy == "replay" ? "target" : copy;
+    LetGo(c, name);  // the server must not have the file open while it is replaced
     fs::copy_file(Path(c, "pristine"), Path(c, name), fs::copy_options::overwrite_existing);
+    Hold(c, name);
     return Database(c, name);
+  }
+  void Drop(TCase& c) override {
+    std::lock_guard lock(held_mutex_);
+    held_.erase(&c);
   }
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
     return Output(c, "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(database), error);
@@ -465,12 +473,43 @@ class TFirebirdRig : public TDialectRig {
   }
 
  private:
+  // A case's databases stay attached from here while it runs, so that the
+  // server opens each file once instead of at every one of the case's dozen
+  // runs of the program and isql-fb (an opening costs the server about as
+  // much as a run's whole catalogue read). Only through a server: a file held
+  // by the embedded engine here would be closed to every other process. A
+  // database that cannot be held is opened at each run as before.
+  void Hold(const TCase& c, const std::string& name) {
+    if (testing_live::Env("QLN_TEST_FB_SERVER").empty()) return;
+    std::unique_ptr<FbSession> session;
+    try {
+      session = FbSession::Attach({Database(c, name), "SYSDBA", "masterkey", "", "", 3});
+    } catch (const std::exception&) {
+      return;
+    }
+    std::lock_guard lock(held_mutex_);
+    held_[&c][name] = std::move(session);
+  }
+  void LetGo(const TCase& c, const std::string& name) {
+    std::unique_ptr<FbSession> session;
+    {
+      std::lock_guard lock(held_mutex_);
+      auto it = held_.find(&c);
+      if (it == held_.end() || !it->second.count(name)) return;
+      session = std::move(it->second[name]);
+      it->second.erase(name);
+    }
+  }  // detached here, outside the lock
+
   static std::string Path(const TCase& c, const std::string& name) { return (c.Work / (name + ".fdb")).string(); }
   // The file as isql-fb and the program's aliases name it: through the tests'
   // Firebird server where one runs (see testing_live::FirebirdServed).
   static std::string Database(const TCase& c, const std::string& name) {
     return testing_live::FirebirdServed(Path(c, name));
   }
+
+  std::mutex held_mutex_;  // the workers share the rig
+  std::map<const TCase*, std::map<std::string, std::unique_ptr<FbSession>>> held_;
 };
 
 class TPostgreSQLRig : public TDialectRig {
