@@ -255,8 +255,6 @@ bool TakeRows(const StmtHandle& stmt, TResultSet& result) {
   return true;
 }
 
-}  // namespace
-
 // A forward-only read: a statement of its own whose rows are fetched one at a
 // time. Whether other statements may run on the connection meanwhile is the
 // driver's matter (a TDS server without MARS refuses them).
@@ -303,6 +301,8 @@ class OdbcCursor final : public SessionCursor {
   std::vector<SQLSMALLINT> types_;
   bool at_end_ = false;
 };
+
+}  // namespace
 
 struct OdbcSession::Impl {
   SQLHENV env = SQL_NULL_HENV;
