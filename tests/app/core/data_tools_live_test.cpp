@@ -289,7 +289,9 @@ TEST_F(DataToolsLive, AGeneratorTheTargetLacksIsLoggedAsAFailure) {
   EXPECT_FALSE(tools->SyncGenerators());
   EXPECT_TRUE(Logged("Error: Set Generator G To 42; failed: "));
   for (const std::string& line : view.LogLines)  // never logged as if it had been set
-    if (line.find("Set Generator G To 42;") != std::string::npos) EXPECT_NE(line.find("Error: "), std::string::npos) << line;
+    if (line.find("Set Generator G To 42;") != std::string::npos) {
+      EXPECT_NE(line.find("Error: "), std::string::npos) << line;
+    }
   EXPECT_EQ(answers.Shown.size(), 1u);
 }
 

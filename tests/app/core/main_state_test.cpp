@@ -141,7 +141,9 @@ TEST(MainStateObjects, CompareBoxesMapToAndFromTheSet) {
     EXPECT_EQ(set.ToMask() & kAlways, kAlways) << c.What;
     const TCompareBoxes back = CompareBoxesFromSet(set);
     EXPECT_EQ(back.All, c.Set == kAll) << c.What;
-    if (c.Box != &TCompareBoxes::All) EXPECT_FALSE(back.*c.Box) << c.What;
+    if (c.Box != &TCompareBoxes::All) {
+      EXPECT_FALSE(back.*c.Box) << c.What;
+    }
     EXPECT_EQ(CompareBoxesToSet(back), set) << c.What;
   }
 }
