@@ -4,6 +4,7 @@
 // written, and validation of a sound file and of one with a damaged data page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -251,6 +252,16 @@ TEST_F(ServiceTasksLive, ValidationFindsADamagedDataPage) {
   for (const std::string& line : SplitLines(gfix))
     if (const std::string count = Trim(line); count.starts_with("Number of ")) counts.push_back(count);
   EXPECT_FALSE(counts.empty()) << gfix;
+  // The server adds the summary and each count to the service's status one
+  // after the other, and a query that reads the status takes and clears it:
+  // under load a query between the two gets the summary alone, and the counts
+  // never arrive (Firebird 3's own race; asking again finds nothing). A second
+  // validation then shows them.
+  const auto every_count_shown = [&] {
+    return std::ranges::all_of(counts,
+                               [&](const std::string& c) { return Output().find(c) != std::string::npos; });
+  };
+  if (!every_count_shown()) Run(&TServiceCommands::DatabaseValidate, damaged);
   for (const std::string& count : counts)
     EXPECT_NE(Output().find(count), std::string::npos) << count << "\n" << Output();
 
