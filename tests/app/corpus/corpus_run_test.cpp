@@ -431,9 +431,12 @@ class TFirebirdRig : public TDialectRig {
     return Database(c, name);
   }
   void Drop(TCase& c) override {
-    std::lock_guard lock(held_mutex_);
-    held_.erase(&c);
-  }
+    decltype(held_)::node_type case_held;
+    {
+      std::lock_guard lock(held_mutex_);
+      case_held = held_.extract(&c);
+    }
+  }  // detached here, outside the lock, as in LetGo
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
     return Output(c, "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(database), error);
   }
@@ -494,10 +497,8 @@ class TFirebirdRig : public TDialectRig {
     std::unique_ptr<FbSession> session;
     {
       std::lock_guard lock(held_mutex_);
-      auto it = held_.find(&c);
-      if (it == held_.end() || !it->second.count(name)) return;
-      session = std::move(it->second[name]);
-      it->second.erase(name);
+      if (auto it = held_.find(&c); it != held_.end())
+        if (auto node = it->second.extract(name)) session = std::move(node.mapped());
     }
   }  // detached here, outside the lock
 
