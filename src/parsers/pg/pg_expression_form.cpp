@@ -1366,6 +1366,8 @@ void TFormReader::SelectBody(TQuery& q) {
 }
 
 std::unique_ptr<TFromItem> TFormReader::FromItem() {
+  // Joins in parentheses nest through here as deep as the text does.
+  if (!Enter()) return std::make_unique<TFromItem>();
   std::unique_ptr<TFromItem> left = FromPrimary();
   while (ok_) {
     std::string word;
@@ -1404,6 +1406,7 @@ std::unique_ptr<TFromItem> TFormReader::FromItem() {
     }
     left = std::move(join);
   }
+  Leave();
   return left;
 }
 

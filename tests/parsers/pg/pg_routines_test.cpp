@@ -253,7 +253,7 @@ TEST(PGBodyTest, PlpgsqlAndSqlFormsReadWithoutError) {
 TEST(PGBodyTest, DeepNestingIsAnErrorNotACrash) {
   auto repeat = [](std::string_view text) {
     std::string out;
-    for (int i = 0; i < 5000; ++i) out += text;
+    for (int i = 0; i < 100000; ++i) out += text;
     return out;
   };
   const std::string cases[] = {
