@@ -30,8 +30,11 @@ namespace qln {
 
 namespace compact_string_table {
 // Block b holds the texts numbered b << kBlockBits and on; a block is made
-// before any of its numbers is handed out and never moves or goes.
-inline constexpr unsigned kBlockBits = 12;
+// before any of its numbers is handed out and never moves or goes. The
+// split keeps the table of blocks at 512 KB: it is a static array, which a
+// leak checker reads through at every process's end, and a block's unused
+// slots are never touched.
+inline constexpr unsigned kBlockBits = 16;
 inline constexpr std::uint32_t kBlockMask = (std::uint32_t{1} << kBlockBits) - 1;
 extern std::atomic<std::string**> blocks[std::size_t{1} << (32 - kBlockBits)];
 // A new number holding `text`; a number and its text let go.

@@ -102,9 +102,11 @@ TEST(CompactStringTest, EachTextKeepsItsOwnWhileNumbersAreReused) {
 }
 
 // The readers fill models on worker threads: texts made, read and let go on
-// several threads at once each keep their own.
+// several threads at once each keep their own, also while new blocks of the
+// table are made (more numbers than one block holds).
 TEST(CompactStringTest, TextsMadeOnSeveralThreadsAtOnceKeepTheirOwn) {
-  constexpr int kThreads = 4, kTexts = 20000;
+  constexpr int kThreads = 4, kTexts = 40000;
+  static_assert(kThreads * kTexts / 2 > (1 << compact_string_table::kBlockBits));
   std::vector<std::vector<TCompactString>> made(kThreads);
   std::vector<std::vector<char>> cleared(kThreads, std::vector<char>(kTexts, 0));
   std::vector<std::thread> threads;
