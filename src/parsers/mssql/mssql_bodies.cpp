@@ -303,6 +303,9 @@ void TMSSQLParser::ParseTerm(TDbObj* aObj) {
 
 void TMSSQLParser::ParseCallArgs(TDbObj* aObj) {
   // "(" [DISTINCT | ALL] arguments ")": "*" stands for a row (count(*)).
+  // Calls nest through here as deep as the text does: f(f(f(...))).
+  const TNestGuard nested(*this);
+  if (!nested) return;
   CheckNext(kSyLParen);
   if (Sy == kDistinct || Sy == kAll) NextSymbol();
   while (!AtBatchEnd() && Sy != kSyRParen && !too_deep_) {
@@ -328,6 +331,8 @@ void TMSSQLParser::ParseWindow(TDbObj* aObj) {
     if (Sy == kSyIdent) NextSymbol();
     return;
   }
+  const TNestGuard nested(*this);  // a window's expressions may hold windows
+  if (!nested) return;
   NextSymbol();
   while (!AtBatchEnd() && Sy != kSyRParen && !too_deep_) {
     if (IsIdent("PARTITION") || Sy == kOrder) {

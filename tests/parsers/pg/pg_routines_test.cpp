@@ -251,6 +251,7 @@ TEST(PGBodyTest, PlpgsqlAndSqlFormsReadWithoutError) {
 }
 
 TEST(PGBodyTest, DeepNestingIsAnErrorNotACrash) {
+  // Deep enough to overflow the stack of any build where a form has no limit.
   auto repeat = [](std::string_view text) {
     std::string out;
     for (int i = 0; i < 100000; ++i) out += text;
