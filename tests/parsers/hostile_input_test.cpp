@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "parsers/asa/asa_parse.h"
@@ -147,6 +148,28 @@ TEST(HostileInputTest, DeeplyNestedBlocksStopAtTheLimit) {
     // Where in the script (a routine body read apart counts from its own start).
     EXPECT_GT(parsed.Errors[0].PosY, 0);
     EXPECT_GT(parsed.Errors[0].PosX, 0);
+  }
+}
+
+// T-SQL calls, casts and windows nested past the limit (deep enough to
+// overflow the test build's stack where they had none): the error, and the
+// next batch read.
+TEST(HostileInputTest, TSqlCallsCastsAndWindowsNestedPastTheLimit) {
+  const int levels = 20000;
+  const std::pair<std::string, std::string> cases[] = {
+      {"CREATE VIEW v AS SELECT " + Repeat("f(", levels) + "1", "Nesting too deep."},
+      {"CREATE VIEW v AS SELECT " + Repeat("CAST(", levels) + "1", "Nesting too deep."},
+      {"CREATE VIEW v AS SELECT " + Repeat("x OVER (ORDER BY ", levels) + "1", "Nesting too deep."},
+      // A type's size that is not a number is reported as such; what follows
+      // it was read as calls nested without end.
+      {"CREATE TABLE w (a " + Repeat("numeric(", levels) + ")", "Missing: <Integer value> (<Ident>: NUMERIC)"},
+  };
+  for (const auto& [batch, error] : cases) {
+    SCOPED_TRACE(batch.substr(0, 40));
+    TMSParse p(batch + "\nGO\nCREATE TABLE t (a int)\nGO\n");
+    ASSERT_FALSE(p.Errors().empty());
+    EXPECT_EQ(p.Errors().front(), error);
+    EXPECT_NE(p.Table("DBO.T"), nullptr);
   }
 }
 

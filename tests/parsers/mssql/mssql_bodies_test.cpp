@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/model/domain.h"
@@ -139,30 +138,6 @@ TEST(TSqlBodyNestingTest, DeepBlocksAndConditionsStopAtTheLimit) {
   ASSERT_FALSE(p.Errors().empty());
   EXPECT_EQ(p.Errors().front(), "Nesting too deep.");
   EXPECT_NE(p.Table("DBO.T"), nullptr);
-}
-
-TEST(TSqlBodyNestingTest, CallsCastsAndWindowsNestedPastTheLimitAreAnErrorNotACrash) {
-  // Deep enough to overflow the test build's stack where they had no limit.
-  auto repeat = [](std::string_view text) {
-    std::string out;
-    for (int i = 0; i < 20000; ++i) out += text;
-    return out;
-  };
-  const std::pair<std::string, std::string> cases[] = {
-      {"CREATE VIEW v AS SELECT " + repeat("f(") + "1", "Nesting too deep."},
-      {"CREATE VIEW v AS SELECT " + repeat("CAST(") + "1", "Nesting too deep."},
-      {"CREATE VIEW v AS SELECT " + repeat("x OVER (ORDER BY ") + "1", "Nesting too deep."},
-      // A type's size that is not a number is reported as such; what follows
-      // it was read as calls nested without end.
-      {"CREATE TABLE w (a " + repeat("numeric(") + ")", "Missing: <Integer value> (<Ident>: NUMERIC)"},
-  };
-  for (const auto& [batch, error] : cases) {
-    SCOPED_TRACE(batch.substr(0, 40));
-    TMSParse p(batch + "\nGO\nCREATE TABLE t (a int)\nGO\n");
-    ASSERT_FALSE(p.Errors().empty());
-    EXPECT_EQ(p.Errors().front(), error);
-    EXPECT_NE(p.Table("DBO.T"), nullptr);
-  }
 }
 
 // ---- Dependencies of objects defined later
