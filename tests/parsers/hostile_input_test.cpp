@@ -162,7 +162,8 @@ TEST(HostileInputTest, TSqlCallsCastsAndWindowsNestedPastTheLimit) {
       {"CREATE VIEW v AS SELECT " + Repeat("x OVER (ORDER BY ", levels) + "1", "Nesting too deep."},
       // A type's size that is not a number is reported as such; what follows
       // it was read as calls nested without end.
-      {"CREATE TABLE w (a " + Repeat("numeric(", levels) + ")", "Missing: <Integer value> (<Ident>: NUMERIC)"},
+      {"CREATE TABLE w (a " + Repeat("numeric(", levels) + ")",
+       "Missing: <Integer value> (<Ident>: NUMERIC)"},
   };
   for (const auto& [batch, error] : cases) {
     SCOPED_TRACE(batch.substr(0, 40));
