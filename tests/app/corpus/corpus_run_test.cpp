@@ -269,6 +269,13 @@ TChild Shell(const std::string& command, std::chrono::milliseconds limit = std::
   return child;
 }
 
+// One program with its arguments and redirections, as Shell runs a command:
+// the shell hands its process over to the program instead of waiting on it,
+// one process fewer for each of the corpus's ten thousand children.
+TChild RunProgram(const std::string& program) {
+  return Shell("exec " + program);
+}
+
 // The program as a user starts it from a terminal in the case's folder, with
 // the settings and alias file of that folder.
 enum class TRun { New, Repeat };
@@ -287,27 +294,28 @@ TChild Quillon(const TCase& c, const std::vector<std::string>& args, TRun run = 
   static const TSuppressions lsan;
   const std::string suppressions = lsan.File.string();
   const std::string asan = testing_live::Env("ASAN_OPTIONS");
-  std::string command = "cd " + ShellQuoted(c.Work.string()) + " && env -u DISPLAY -u QT_QPA_PLATFORM" +
-                        " XDG_CONFIG_HOME=" + ShellQuoted((c.Work / "config").string()) +
-                        " QLN_DATA_DIR=" + ShellQuoted((c.Work / "data").string()) +
-                        " ASAN_OPTIONS=" + ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0"
-                                                                     : asan + ":intercept_tls_get_addr=0") +
-                        " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " " +
-                        ShellQuoted(run == TRun::Repeat ? c.RepeatProgram : c.Program);
+  std::string command =
+      "env -C " + ShellQuoted(c.Work.string()) + " -u DISPLAY -u QT_QPA_PLATFORM" +
+      " XDG_CONFIG_HOME=" + ShellQuoted((c.Work / "config").string()) +
+      " QLN_DATA_DIR=" + ShellQuoted((c.Work / "data").string()) + " ASAN_OPTIONS=" +
+      ShellQuoted(asan.empty() ? "intercept_tls_get_addr=0" : asan + ":intercept_tls_get_addr=0") +
+      " LSAN_OPTIONS=suppressions=" + ShellQuoted(suppressions) + " " +
+      ShellQuoted(run == TRun::Repeat ? c.RepeatProgram : c.Program);
   for (const std::string& a : args) command += " " + ShellQuoted(a);
-  return Shell(command);
+  return RunProgram(command);
 }
 
 TChild Apply(const TCase& c, const std::string& database, const fs::path& script) {
-  return Shell(ShellQuoted(c.ApplyProgram) + " " + c.Dialect + " " + ShellQuoted(database) + " " +
-               ShellQuoted(script.string()));
+  return RunProgram(ShellQuoted(c.ApplyProgram) + " " + c.Dialect + " " + ShellQuoted(database) + " " +
+                    ShellQuoted(script.string()));
 }
 
 // What a client writes on its standard output alone (a dump to save as a
 // script); error set to what it said on its error output when it fails.
 std::string Output(const TCase& c, const std::string& command, std::string& error) {
   const fs::path out = c.Work / "client.out", err = c.Work / "client.err";
-  const TChild run = Shell(command + " > " + ShellQuoted(out.string()) + " 2> " + ShellQuoted(err.string()));
+  const TChild run =
+      RunProgram(command + " > " + ShellQuoted(out.string()) + " 2> " + ShellQuoted(err.string()));
   std::string text = ReadFile(out);
   if (!run.Ok) error = FirstLine(command) + " failed: " + FirstErrorLine(ReadFile(err) + run.Output);
   fs::remove(out);
@@ -444,8 +452,8 @@ class TFirebirdRig : public TDialectRig {
     return Normalized(test::ComparableMetadataExtract(database, dump));
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
-    const TChild run = Shell("isql-fb -q -user SYSDBA -password masterkey -bail " + ShellQuoted(database) + " -i " +
-                             ShellQuoted(script.string()));
+    const TChild run = RunProgram("isql-fb -q -user SYSDBA -password masterkey -bail " +
+                                  ShellQuoted(database) + " -i " + ShellQuoted(script.string()));
     // isql reports a failed statement on its error output and, with -bail, stops there.
     if (run.Ok && !Has(run.Output, "Statement failed") && !Has(run.Output, "SQLSTATE")) return {};
     // The failure's lines after its SQLSTATE, and the line of the script.
@@ -529,13 +537,15 @@ class TPostgreSQLRig : public TDialectRig {
       return error;
     // As a pg_dump script is restored: what the server refuses is left out
     // (an extension that is there already), the rest is built.
-    Shell(Client() + " -d " + db + " -f " + ShellQuoted((c.Dir / (side + ".sql")).string()));
+    RunProgram(Client() + " -d " + db + " -f " + ShellQuoted((c.Dir / (side + ".sql")).string()));
     if (side == "target")
       return Admin({"create database " + Name(c, "replay") + " template " + db,
                     "create database " + Name(c, "scripts") + " template " + db});
     return {};
   }
-  std::string Unreachable() override { return Unanswered(Shell(Client() + " -d postgres -c 'select 1'")); }
+  std::string Unreachable() override {
+    return Unanswered(RunProgram(Client() + " -d postgres -c 'select 1'"));
+  }
   std::string FreshTarget(TCase& c, const std::string& copy) override { return Name(c, copy); }
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
     return Output(c, "pg_dump -h " + host_ + " -p " + port_ + " -U " + user_ + " --schema-only -d " + database,
@@ -552,7 +562,8 @@ class TPostgreSQLRig : public TDialectRig {
     return out;
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
-    const TChild run = Shell(Client() + " -v ON_ERROR_STOP=1 -d " + database + " -f " + ShellQuoted(script.string()));
+    const TChild run =
+        RunProgram(Client() + " -v ON_ERROR_STOP=1 -d " + database + " -f " + ShellQuoted(script.string()));
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   std::string ApplyTarget(TCase&, const std::string& database) override {
@@ -598,7 +609,7 @@ class TPostgreSQLRig : public TDialectRig {
   std::string Admin(const std::vector<std::string>& statements, TOnError on_error = TOnError::Stop) const {
     std::string command = Client() + (on_error == TOnError::Stop ? " -v ON_ERROR_STOP=1" : "") + " -d postgres";
     for (const std::string& sql : statements) command += " -c " + ShellQuoted(sql);
-    const TChild run = Shell(command);
+    const TChild run = RunProgram(command);
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   static std::string Name(const TCase& c, const std::string& side) {
@@ -620,7 +631,7 @@ class TMySQLRig : public TDialectRig {
     if (std::string error = Load(c, side, side); !error.empty() || side != "target") return error;
     return Load(c, "target", "scripts");
   }
-  std::string Unreachable() override { return Unanswered(Shell(Client() + " -e 'select 1'")); }
+  std::string Unreachable() override { return Unanswered(RunProgram(Client() + " -e 'select 1'")); }
   // The update script names the target's database in its USE: its replay
   // runs on the target as built, made again in its place.
   std::string FreshTarget(TCase& c, const std::string& copy) override {
@@ -637,7 +648,7 @@ class TMySQLRig : public TDialectRig {
     return test::ComparableMySQLDump(dump);
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
-    const TChild run = Shell(Client() + " " + database + " < " + ShellQuoted(script.string()));
+    const TChild run = RunProgram(Client() + " " + database + " < " + ShellQuoted(script.string()));
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   std::string ApplyTarget(TCase&, const std::string& database) override {
@@ -663,14 +674,15 @@ class TMySQLRig : public TDialectRig {
     const std::string db = Name(c, copy);
     if (std::string error = Admin("drop database if exists " + db + "; create database " + db); !error.empty())
       return error;
-    const TChild run = Shell(Client() + " " + db + " < " + ShellQuoted((c.Dir / (side + ".sql")).string()));
+    const TChild run =
+        RunProgram(Client() + " " + db + " < " + ShellQuoted((c.Dir / (side + ".sql")).string()));
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   // The server's own client, with the character set the program's
   // connections use (the server records it with views, routines and triggers).
   std::string Client() const { return "mariadb --default-character-set=utf8mb4 " + Args(); }
   std::string Admin(const std::string& sql) const {
-    const TChild run = Shell(Client() + " -e " + ShellQuoted(sql));
+    const TChild run = RunProgram(Client() + " -e " + ShellQuoted(sql));
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   static std::string Name(const TCase& c, const std::string& side) {
