@@ -153,11 +153,13 @@ class TDataCompareLiveTest : public TLiveServerTest {
     std::string output;
     const std::string select = "select " + columns + " from " + Name(table) + " order by " + order;
     if (dialect_ == TDatabaseType::dbInterBase) {
-      // isql opens the file in a process of its own: ours lets go of it first.
+      // isql opens the file in a process of its own (through the tests'
+      // server where one runs): ours lets go of it first.
       conn_->SetConnected(false);
       const std::string script = (folder_ / "dump.sql").string();
       std::ofstream(script) << "SET LIST ON;\n" << select << ";\n";
-      RunCommand("isql-fb -q -user SYSDBA -ch UTF8 " + ShellQuoted(fb_->Path) + " -i " + ShellQuoted(script),
+      RunCommand(kIsql + " -ch UTF8 " + ShellQuoted(testing_live::FirebirdServed(fb_->Path)) + " -i " +
+                     ShellQuoted(script),
                  output);
       conn_->SetConnected(true);
     } else if (dialect_ == TDatabaseType::dbPostgreSQL) {

@@ -11,6 +11,7 @@
 
 #include "access/bridges.h"
 #include "access/exec/ib_sql_exec.h"
+#include "access/fib/isql_database.h"
 #include "access/fib/live_database.h"
 #include "access/live_env.h"
 #include "parsers/ib/employee_script.h"
@@ -105,10 +106,10 @@ TEST_F(IBLoadScriptTest, EmployeeScriptBuildsTheDatabaseIsqlBuilds) {
     const std::string file = dir + "/" + name + "_isql.sql";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    const std::string text = test::EmployeeScriptCreating(by_isql.Path);
+    const std::string text = test::EmployeeScriptCreating(testing_live::FirebirdServed(by_isql.Path));
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-    ASSERT_EQ(std::system(("isql-fb -q -user SYSDBA -i '" + file + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_EQ(std::system((test::kIsql + " -i '" + file + "' >/dev/null 2>&1").c_str()), 0);
     std::remove(file.c_str());
   }
 
