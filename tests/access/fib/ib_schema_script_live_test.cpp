@@ -129,11 +129,7 @@ TEST_P(IbSchemaScriptLiveTest, ScriptDatabaseAndExtractAreOneSchema) {
   test::TLiveDatabase db(File(".fdb"));
   ASSERT_EQ(test::BuildDatabaseWithIsql(script, db.Path), "");
   std::string extracted;
-  ASSERT_TRUE(test::RunCommand(
-      "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(db.Path)),
-      extracted))
-      << extracted;
-  test::CloseInServer(db.Path);  // the catalogue reader below opens the file itself
+  ASSERT_TRUE(test::IsqlExtract(db.Path, extracted)) << extracted;
   std::ofstream(extract, std::ios::binary) << extracted;
 
   TDBStructure catalogue_model;

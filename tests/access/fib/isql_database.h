@@ -144,13 +144,20 @@ inline std::string ComparableMetadataExtract(const std::string& path, const std:
   return out;
 }
 
+// isql's metadata extract of a database no process of ours holds open, as it
+// writes it (or what it said); false when it fails. The file is let go of
+// again, for this process to open.
+inline bool IsqlExtract(const std::string& path, std::string& raw) {
+  const bool ok = RunCommand(
+      "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(path)), raw);
+  CloseInServer(path);
+  return ok;
+}
+
 // The comparable extract of a database no process of ours holds open.
 inline std::string MetadataExtract(const std::string& path, std::string& error) {
   std::string raw;
-  if (!RunCommand("isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(path)),
-                  raw))
-    error = "isql-fb -x failed:\n" + raw;
-  CloseInServer(path);
+  if (!IsqlExtract(path, raw)) error = "isql-fb -x failed:\n" + raw;
   return ComparableMetadataExtract(path, raw);
 }
 
