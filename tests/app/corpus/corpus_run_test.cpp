@@ -670,12 +670,20 @@ class TMySQLRig : public TDialectRig {
  private:
   std::string Args() const { return "-h " + host_ + " -P " + port_ + " -u " + user_; }
   // The database `copy` made afresh from the side's script; "" or what the client said.
+  // One client run makes the database and loads it: the statements that make it
+  // go on the script's first line, so that the client's "at line N" is still
+  // the script's line (but before a first line the client reads as its own
+  // DELIMITER command, which must begin a line).
   std::string Load(TCase& c, const std::string& side, const std::string& copy) {
     const std::string db = Name(c, copy);
-    if (std::string error = Admin("drop database if exists " + db + "; create database " + db); !error.empty())
-      return error;
-    const TChild run =
-        RunProgram(Client() + " " + db + " < " + ShellQuoted((c.Dir / (side + ".sql")).string()));
+    const std::string script = ReadFile(c.Dir / (side + ".sql"));
+    const bool delimiter_first = StartsWithText(Trim(script.substr(0, script.find('\n'))), "delimiter");
+    const fs::path load = c.Work / ("load-" + copy + ".sql");
+    std::ofstream(load, std::ios::binary)
+        << "drop database if exists " << db << "; create database " << db << "; use " << db << ";"
+        << (delimiter_first ? "\n" : " ") << script;
+    const TChild run = RunProgram(Client() + " < " + ShellQuoted(load.string()));
+    fs::remove(load);
     return run.Ok ? std::string() : FirstErrorLine(run.Output);
   }
   // The server's own client, with the character set the program's
