@@ -33,7 +33,7 @@
 // shard prints the summary of its own cases; the last shard of a dialect to
 // end prints the dialect's whole summary as well. Inside a shard the cases run
 // in parallel (QLN_CORPUS_JOBS workers shared out among the shards, default
-// two for each of QLN_JOBS, else of the machine's cores), every step a child
+// one for each of QLN_JOBS, else of the machine's cores), every step a child
 // process. QLN_CORPUS_RELEASE_BUILD names a release build of the same commit:
 // the cases run on its program, and every QLN_CORPUS_SANITIZER_SAMPLE-th one
 // (default 5) on this build's, but for its runs that repeat what its other
@@ -1036,14 +1036,16 @@ std::vector<TCase> ModelLevelCases(const std::string& dialect, const std::vector
   return cases;
 }
 
-// The workers of a dialect's shards together: QLN_CORPUS_JOBS, else two for
-// each core of the run (QLN_JOBS, else the machine's). A case's steps are child
-// processes that spend most of their time waiting on a server's answer or on
-// their own start and end: one worker keeps less than half a core busy.
+// The workers of a dialect's shards together: QLN_CORPUS_JOBS, else one for
+// each core of the run (QLN_JOBS, else the machine's). A worker alone keeps
+// less than half a core busy (its steps wait on a server or on their own start
+// and end), but ctest runs the shards beside each other and beside the other
+// tests: with two workers a core the whole run took more processor time (every
+// process start and page fault dearer on a crowded machine) and longer.
 int Workers() {
   if (const int n = std::atoi(testing_live::Env("QLN_CORPUS_JOBS").c_str()); n > 0) return n;
   const int cores = std::atoi(testing_live::Env("QLN_JOBS").c_str());
-  return 2 * (cores > 0 ? cores : static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+  return cores > 0 ? cores : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // The verdicts of a set of cases as the summary line counts them.
