@@ -106,7 +106,7 @@ TEST_F(IBLoadScriptTest, EmployeeScriptBuildsTheDatabaseIsqlBuilds) {
     const std::string file = dir + "/" + name + "_isql.sql";
     std::FILE* f = std::fopen(file.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    const std::string text = test::EmployeeScriptCreating(testing_live::FirebirdServed(by_isql.Path));
+    const std::string text = test::EmployeeScriptCreating(test::IsqlDatabaseName(by_isql.Path));
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
     ASSERT_EQ(std::system((test::kIsql + " -i '" + file + "' >/dev/null 2>&1").c_str()), 0);

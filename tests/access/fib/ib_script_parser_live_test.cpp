@@ -265,11 +265,8 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-// The database as isql-fb creates it: through the tests' Firebird server where
-// one runs (an isql-fb that opens the file itself starts an engine of its own,
-// 0.8 s of CPU, twice in each case here).
 std::string CreateDatabaseHeader(const std::string& path) {
-  return "SET SQL DIALECT 3;\nCREATE DATABASE '" + ReplaceAll(testing_live::FirebirdServed(path), "'", "''") +
+  return "SET SQL DIALECT 3;\nCREATE DATABASE '" + test::IsqlDatabaseName(path) +
          "' DEFAULT CHARACTER SET UTF8;\n";
 }
 
@@ -308,11 +305,11 @@ class IbScriptParserLiveTest : public ::testing::Test {
 TEST_F(IbScriptParserLiveTest, EmployeeStatementsBuildTheDatabaseTheScriptBuilds) {
   test::TLiveDatabase by_script(File("_script.fdb"));
   test::TLiveDatabase by_statements(File("_statements.fdb"));
-  const std::string script = test::EmployeeScriptCreating(testing_live::FirebirdServed(by_script.Path));
+  const std::string script = test::EmployeeScriptCreating(test::IsqlDatabaseName(by_script.Path));
   QLN_NEED_EMPLOYEE_SCRIPT(script);
   const std::string source = File("_source.sql");
   std::ofstream(source, std::ios::binary)
-      << test::EmployeeScriptCreating(testing_live::FirebirdServed(by_statements.Path));
+      << test::EmployeeScriptCreating(test::IsqlDatabaseName(by_statements.Path));
   Lines errors;
   const std::string statements = ReportedStatements(source, errors);
   std::filesystem::remove(source);

@@ -24,6 +24,13 @@ namespace qln::test {
 // isql-fb as the tests run it: as SYSDBA, with the password a server asks for.
 inline const std::string kIsql = "isql-fb -q -user SYSDBA -password masterkey";
 
+// A database file as a script's CREATE DATABASE names it between its quotes:
+// through the tests' Firebird server where one runs (an isql-fb that opens the
+// file itself starts an engine of its own), its quotes doubled.
+inline std::string IsqlDatabaseName(const std::string& file) {
+  return ReplaceAll(testing_live::FirebirdServed(file), "'", "''");
+}
+
 inline bool IsqlInstalled() {
   return std::system("command -v isql-fb >/dev/null 2>&1") == 0;
 }
@@ -69,8 +76,7 @@ inline std::string BuildDatabaseWithIsql(const std::string& aScriptFile, const s
   const std::string runnable = aDatabase + ".isql";
   {
     std::ofstream out(runnable, std::ios::binary);
-    out << "CREATE DATABASE '" << ReplaceAll(testing_live::FirebirdServed(aDatabase), "'", "''") << "';\n"
-        << body.str() << "\n";
+    out << "CREATE DATABASE '" << IsqlDatabaseName(aDatabase) << "';\n" << body.str() << "\n";
   }
   std::string error = RunCommand(kIsql + " -bail -i " + ShellQuoted(runnable));
   // A new database has no linger: the server closes it at isql's detach
@@ -102,8 +108,7 @@ inline std::string BuildEmployeeDatabase(const std::string& aDatabase) {
   std::string sql = text.str();
   const std::size_t at = sql.find(from);
   if (at == std::string::npos) return "no CREATE DATABASE line in " + std::string(kEmployeeScriptGz);
-  sql.replace(at, from.size(),
-              "create database '" + ReplaceAll(testing_live::FirebirdServed(aDatabase), "'", "''") + "'");
+  sql.replace(at, from.size(), "create database '" + IsqlDatabaseName(aDatabase) + "'");
   {
     std::ofstream out(script, std::ios::binary);
     out << sql;
@@ -148,8 +153,7 @@ inline std::string ComparableMetadataExtract(const std::string& path, const std:
 // writes it (or what it said); false when it fails. The file is let go of
 // again, for this process to open.
 inline bool IsqlExtract(const std::string& path, std::string& raw) {
-  const bool ok = RunCommand(
-      "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(testing_live::FirebirdServed(path)), raw);
+  const bool ok = RunCommand(kIsql + " -x " + ShellQuoted(testing_live::FirebirdServed(path)), raw);
   CloseInServer(path);
   return ok;
 }

@@ -446,14 +446,14 @@ class TFirebirdRig : public TDialectRig {
     }
   }  // detached here, outside the lock, as in LetGo
   std::string Dump(TCase& c, const std::string& database, std::string& error) override {
-    return Output(c, "isql-fb -x -user SYSDBA -password masterkey " + ShellQuoted(database), error);
+    return Output(c, test::kIsql + " -x " + ShellQuoted(database), error);
   }
   std::string Comparable(const std::string& database, const std::string& dump) override {
     return Normalized(test::ComparableMetadataExtract(database, dump));
   }
   std::string Replay(TCase&, const std::string& database, const fs::path& script) override {
-    const TChild run = RunProgram("isql-fb -q -user SYSDBA -password masterkey -bail " +
-                                  ShellQuoted(database) + " -i " + ShellQuoted(script.string()));
+    const TChild run =
+        RunProgram(test::kIsql + " -bail " + ShellQuoted(database) + " -i " + ShellQuoted(script.string()));
     // isql reports a failed statement on its error output and, with -bail, stops there.
     if (run.Ok && !Has(run.Output, "Statement failed") && !Has(run.Output, "SQLSTATE")) return {};
     // The failure's lines after its SQLSTATE, and the line of the script.
