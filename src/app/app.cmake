@@ -6,6 +6,11 @@
 #   qln_app_gui   Qt Widgets and QScintilla: the main window, its dialogs and
 #                 views, and the program's start.
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+# moc reads only this layer's own headers, and no layer below generates one: its
+# run need not wait for the layers below to be built. Waiting (CMake's default)
+# held back every file of the programs and test programs on these layers until
+# the access layer was linked, the end of the build one file at a time.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 # QScintilla ships neither a CMake package nor a pkg-config file.
 find_path(QLN_QSCINTILLA_INCLUDE_DIR Qsci/qsciscintilla.h
   HINTS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_HEADERS}" REQUIRED)
