@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i]);
   if (qln::OpensWindow(params)) return qln::ExecWindowProgram(argc, argv);
-  return qln::CommandLineProgram(argc, argv);
+  qln::EndCommandLineProgram(qln::CommandLineProgram(argc, argv));
 }

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "app/core/command_line.h"
 #include "app/core/quillon_shell.h"
 
@@ -48,6 +52,22 @@ int CommandLineProgram(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kNoDisplayMessage);
   }
   return status;
+}
+
+void EndCommandLineProgram(int status) {
+  // What is left at exit is the libraries' own shutdown, and the Firebird
+  // client's, after any connection, waits 50 ms for a timer thread of its own
+  // to notice: a third of a short comparison of two databases, in every run
+  // from a script or a scheduler. Every connection was closed (detached) and
+  // every file written before CommandLineProgram returned, so nothing is left
+  // for those handlers to finish.
+  std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check is itself an exit handler: run it here (it ends the
+  // process with its own status when it finds a leak).
+  __lsan_do_leak_check();
+#endif
+  ::_exit(status);
 }
 
 int ExecWindowProgram(int argc, char** argv) {

@@ -27,6 +27,12 @@ bool OpensWindow(const std::vector<std::string>& params);
 // is no display, a start the command line refuses also says so.
 int CommandLineProgram(int argc, char** argv);
 
+// Ends the command-line program with `status` once CommandLineProgram has
+// returned: its connections are closed and its files written by then. Standard
+// output and error are flushed and the process ends without the libraries'
+// exit handlers (the sanitizer builds' leak check still runs).
+[[noreturn]] void EndCommandLineProgram(int status);
+
 // Replaces this process with the window program beside it, with the same
 // arguments. Returns only when that fails, having said why on stderr, with
 // status 1.
