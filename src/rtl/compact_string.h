@@ -6,8 +6,9 @@
 // still takes 32 bytes of the object; as TCompactString it takes 4, and a
 // filled one keeps its text in a std::string of its own on the heap, found
 // through a process-wide table by a 32-bit number (0: none). The table's
-// blocks never move, so reading a text takes no lock; only making a text and
-// letting one go take the table's lock.
+// blocks never move, so reading a text takes no lock; numbers for new texts
+// are taken from the table, and given back to it, a batch per thread at a time
+// under the table's lock.
 //
 // It reads like the std::string it stands for (implicit conversion to
 // `const std::string&` and `std::string_view`, the usual read-only members,

@@ -127,5 +127,29 @@ TEST(CompactStringTest, TextsMadeOnSeveralThreadsAtOnceKeepTheirOwn) {
           << t << " " << i;
 }
 
+// Each thread takes numbers from the table a batch at a time and gives back
+// what it still holds when it ends: texts made on threads that have ended, and
+// let go on others, leave no number in use twice.
+TEST(CompactStringTest, NumbersHeldByEndedThreadsAreNeverHandedOutTwice) {
+  std::vector<TCompactString> kept;  // made on threads that end, let go here
+  for (int round = 0; round < 20; ++round) {
+    std::vector<TCompactString> made;
+    std::thread([&made, round] {
+      for (int i = 0; i < 300; ++i) made.emplace_back("r" + std::to_string(round) + ":" + std::to_string(i));
+      for (int i = 0; i < 300; i += 3) made[i].clear();  // given back to the ending thread's batch
+    }).join();
+    for (TCompactString& text : made) kept.push_back(std::move(text));
+  }
+  for (std::size_t i = 0; i < kept.size(); i += 2) kept[i].clear();
+  std::vector<TCompactString> fresh;
+  for (int i = 0; i < 5000; ++i) fresh.emplace_back("fresh " + std::to_string(i));
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const int round = static_cast<int>(i / 300), at = static_cast<int>(i % 300);
+    const bool cleared = i % 2 == 0 || at % 3 == 0;
+    ASSERT_EQ(kept[i], cleared ? std::string() : "r" + std::to_string(round) + ":" + std::to_string(at)) << i;
+  }
+  for (int i = 0; i < 5000; ++i) ASSERT_EQ(fresh[i], "fresh " + std::to_string(i)) << i;
+}
+
 }  // namespace
 }  // namespace qln
