@@ -84,6 +84,14 @@ class TFldData : public TDbObj {
   bool ForBitData = false;    // DB2 FOR BIT DATA
   bool JavaLang = false;      // ASE column typed by a java.lang class
   TCompactString DomainName;  // domain or user type the item is based on
+
+ private:
+  // Kept in the column itself, not with the rare properties: every text blob
+  // column of an InterBase/Firebird model names its sub-type, and here it
+  // fills four bytes the column's layout leaves empty anyway.
+  TCompactString blob_sub_type_ident_;
+
+ public:
   std::string OwnName;        // owning table, view or routine
   TDbObj* OwnObj = nullptr;   // not owned: the owner; nil for a free-standing field
   TCompactString CharSet;     // empty when it is the default
@@ -113,8 +121,8 @@ class TFldData : public TDbObj {
   const std::string& CtrName() const { return Rare().CtrName; }
   void SetCtrName(std::string_view value) { SetRare(&TRare::CtrName, value); }
   // InterBase/Firebird: a blob sub-type given by name.
-  const std::string& BlobSubTypeIdent() const { return Rare().BlobSubTypeIdent; }
-  void SetBlobSubTypeIdent(std::string_view value) { SetRare(&TRare::BlobSubTypeIdent, value); }
+  const std::string& BlobSubTypeIdent() const { return blob_sub_type_ident_; }
+  void SetBlobSubTypeIdent(std::string_view value) { blob_sub_type_ident_ = value; }
   // InterBase/Firebird TYPE OF COLUMN: the table and the column.
   const std::string& TypeOfTbl() const { return Rare().TypeOfTbl; }
   void SetTypeOfTbl(std::string_view value) { SetRare(&TRare::TypeOfTbl, value); }
@@ -262,8 +270,8 @@ class TFldData : public TDbObj {
   // the tens of thousands of plain columns of a model pay one pointer for
   // them.
   struct TRare {
-    TCompactString DomainSchema, CheckDef, CtrName, BlobSubTypeIdent, TypeOfTbl, TypeOfFld, GeneratedAs,
-        RuleName, XmlBody, KeyName, JavaLangType;
+    TCompactString DomainSchema, CheckDef, CtrName, TypeOfTbl, TypeOfFld, GeneratedAs, RuleName, XmlBody,
+        KeyName, JavaLangType;
     std::vector<std::string> SourceColumns;
     std::vector<TDbArrayBound> ArrayBounds;
     std::vector<std::string> EnumValues;
