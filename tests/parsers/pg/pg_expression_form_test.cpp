@@ -146,6 +146,31 @@ TEST(PGExpressionFormTest, AStoredValueLosesTheCastToItsColumnsType) {
   EXPECT_EQ(PGExpressionForm("1.555::numeric(5,2)", scope, "numeric"), "1.555::numeric(5,2)");
 }
 
+// What a column's type text stands for is remembered between texts: the same
+// value stored into different types, again, and again after more type texts
+// than are kept, gets each type's own form.
+TEST(PGExpressionFormTest, EachTypeKeepsItsFormAcrossTexts) {
+  const TTestScope scope;
+  struct TStored {
+    std::string_view Value, Type, Form;
+  };
+  const TStored cases[] = {
+      {"'5'", "integer", "5"},         {"'5'", "INTEGER", "5"},
+      {"'5'", "text", "'5'"},          {"'5'", "\"INTEGER\"", "'5'"},
+      {"'t'", "boolean", "TRUE"},      {"'t'", "bool[]", "'t'"},
+      {"'x'::text", "varchar", "'x'"}, {"'x'::text", "integer", "'x'::text"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2)
+      for (int i = 0; i < 1000; ++i) PGExpressionForm("1", scope, "domain_" + std::to_string(i));
+    for (const TStored& c : cases) {
+      SCOPED_TRACE(std::string(c.Value) + " into " + std::string(c.Type) + ", round " +
+                   std::to_string(round));
+      EXPECT_EQ(PGExpressionForm(c.Value, scope, c.Type), c.Form);
+    }
+  }
+}
+
 TEST(PGExpressionFormTest, AQueryIsWrittenAsTheServerKeepsIt) {
   const TTestScope scope;
   const TCase cases[] = {
