@@ -2629,6 +2629,9 @@ std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
 }
 
 std::vector<TPGCall> PGCallsIn(std::string_view aText) {
+  // Most texts asked (a column's default: 0, CURRENT_TIMESTAMP, none) have no
+  // parenthesis, so no call.
+  if (aText.find('(') == std::string_view::npos) return {};
   std::vector<TToken> t;
   Lex(aText, t);  // what it read before a place it stops in counts
   std::vector<TPGCall> calls;
