@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/encoding.h"
 #include "rtl/text.h"
 
@@ -191,38 +195,41 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 
 namespace {
 
-// Line breaks are found four code units at a time: a script's lines are tens of
-// characters long, and the breaks are all that NormalizeLineBreaks changes.
-constexpr std::uint64_t kUnitOnes = 0x0001000100010001ull;
-constexpr std::uint64_t kUnitHighs = 0x8000800080008000ull;
-
-// Whether one of the four code units in `four` is CR or LF.
-bool HoldsLineBreak(std::uint64_t four) {
-  const std::uint64_t lf = four ^ (kUnitOnes * u'\n');
-  const std::uint64_t cr = four ^ (kUnitOnes * u'\r');
-  return ((((lf - kUnitOnes) & ~lf) | ((cr - kUnitOnes) & ~cr)) & kUnitHighs) != 0;
-}
-
 bool IsLineBreak(char16_t c) {
   return c == u'\n' || c == u'\r';
 }
 
+// Line breaks are found a block of code units at a time: a script's lines are
+// tens of characters long, and the breaks are all that NormalizeLineBreaks
+// changes. BlockHoldsLineBreak(p): whether one of the kBlock units from p is
+// CR or LF.
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kBlock = 8;
+
+bool BlockHoldsLineBreak(const char16_t* p) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n')),
+                                      _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')));
+  return _mm_movemask_epi8(breaks) != 0;
+}
+#else
+constexpr std::ptrdiff_t kBlock = 1;
+
+bool BlockHoldsLineBreak(const char16_t* p) {
+  return IsLineBreak(*p);
+}
+#endif
+
 // The first CR or LF in [p, end), or end.
 const char16_t* NextLineBreak(const char16_t* p, const char16_t* end) {
-  for (std::uint64_t four; end - p >= 4; p += 4) {
-    std::memcpy(&four, p, sizeof four);
-    if (HoldsLineBreak(four)) break;
-  }
+  while (end - p >= kBlock && !BlockHoldsLineBreak(p)) p += kBlock;
   while (p < end && !IsLineBreak(*p)) ++p;
   return p;
 }
 
 // The last CR or LF in [begin, p), or nullptr.
 const char16_t* PreviousLineBreak(const char16_t* begin, const char16_t* p) {
-  for (std::uint64_t four; p - begin >= 4; p -= 4) {
-    std::memcpy(&four, p - 4, sizeof four);
-    if (HoldsLineBreak(four)) break;
-  }
+  while (p - begin >= kBlock && !BlockHoldsLineBreak(p - kBlock)) p -= kBlock;
   while (p > begin)
     if (IsLineBreak(*--p)) return p;
   return nullptr;
