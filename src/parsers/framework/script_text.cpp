@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rtl/encoding.h"
 #include "rtl/text.h"
 
@@ -191,23 +195,75 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
 
 namespace {
 
-// The code units NormalizeLineBreaks adds: one for every lone CR or LF. The
-// same count for UTF-8 bytes as for their text, since CR and LF are never part
-// of a longer sequence.
-template <typename Char>
-std::size_t LoneLineBreaks(std::basic_string_view<Char> text) {
+bool IsLineBreak(char16_t c) {
+  return c == u'\n' || c == u'\r';
+}
+
+// Line breaks are found a block of code units at a time: a script's lines are
+// tens of characters long, and the breaks are all that NormalizeLineBreaks
+// changes. BlockHoldsLineBreak(p): whether one of the kBlock units from p is
+// CR or LF.
+#if defined(__SSE2__)
+constexpr std::ptrdiff_t kBlock = 8;
+
+bool BlockHoldsLineBreak(const char16_t* p) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i breaks = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\n')),
+                                      _mm_cmpeq_epi16(units, _mm_set1_epi16(u'\r')));
+  return _mm_movemask_epi8(breaks) != 0;
+}
+#else
+constexpr std::ptrdiff_t kBlock = 1;
+
+bool BlockHoldsLineBreak(const char16_t* p) {
+  return IsLineBreak(*p);
+}
+#endif
+
+// The first CR or LF in [p, end), or end.
+const char16_t* NextLineBreak(const char16_t* p, const char16_t* end) {
+  while (end - p >= kBlock && !BlockHoldsLineBreak(p)) p += kBlock;
+  while (p < end && !IsLineBreak(*p)) ++p;
+  return p;
+}
+
+// The last CR or LF in [begin, p), or nullptr.
+const char16_t* PreviousLineBreak(const char16_t* begin, const char16_t* p) {
+  while (p - begin >= kBlock && !BlockHoldsLineBreak(p - kBlock)) p -= kBlock;
+  while (p > begin)
+    if (IsLineBreak(*--p)) return p;
+  return nullptr;
+}
+
+// The code units NormalizeLineBreaks adds: one for every lone CR or LF.
+std::size_t LoneLineBreaks(std::u16string_view text) {
   std::size_t extra = 0;
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    if (text[i] == Char('\r')) {
-      if (i + 1 < n && text[i + 1] == Char('\n'))
-        ++i;
-      else
-        ++extra;
-    } else if (text[i] == Char('\n')) {
+  const char16_t* const end = text.data() + text.size();
+  for (const char16_t* p = NextLineBreak(text.data(), end); p < end; p = NextLineBreak(p, end)) {
+    if (*p == u'\r' && p + 1 < end && p[1] == u'\n') {
+      p += 2;
+    } else {
       ++extra;
+      ++p;
     }
   }
+  return extra;
+}
+
+// The same count for UTF-8 bytes as for their text, since CR and LF are never
+// part of a longer sequence: the LFs after no CR and the CRs before no LF.
+std::size_t LoneLineBreaks(std::string_view bytes) {
+  std::size_t extra = 0;
+  const char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  for (const char* p = begin;
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr;
+       ++p)
+    extra += p == begin || p[-1] != '\r';
+  for (const char* p = begin;
+       (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)))) != nullptr;
+       ++p)
+    extra += p + 1 == end || p[1] != '\n';
   return extra;
 }
 
@@ -221,15 +277,14 @@ std::u16string NormalizeLineBreaks(std::u16string text) {
   // Widened in place from the end, so a text decoded with room for the breaks
   // is never copied: the write position stays after the read position.
   text.resize(n + extra);
-  char16_t* t = text.data();
+  char16_t* const t = text.data();
   std::size_t i = n, d = n + extra;  // d - i: the CRs still to add before i
   while (d != i) {
-    std::size_t from = i;  // the line before i, moved as one piece
-    while (from > 0 && t[from - 1] != u'\n' && t[from - 1] != u'\r') --from;
+    // The line before i, moved as one piece; a break stands before it (d != i
+    // leaves one to widen): CR LF or a lone CR or LF, which becomes CR LF.
+    const std::size_t from = static_cast<std::size_t>(PreviousLineBreak(t, t + i) - t) + 1;
     d -= i - from;
     std::memmove(t + d, t + from, (i - from) * sizeof(char16_t));
-    // A break stands before the line (d != i leaves one to widen): CR LF or a
-    // lone CR or LF, which becomes CR LF.
     i = from - 1;
     if (t[i] == u'\n' && i > 0 && t[i - 1] == u'\r') --i;
     t[--d] = u'\n';

@@ -77,10 +77,11 @@ constexpr TTypeWord kTypeWords[] = {
     {"VARGRAPHIC", iftVarGraphic},
 };
 
+static_assert(std::ranges::is_sorted(kTypeWords, {}, &TTypeWord::Word), "searched by halves");
+
 TDBFieldType TypeOfWord(std::string_view upper_word) {
-  for (const TTypeWord& t : kTypeWords)
-    if (t.Word == upper_word) return t.Type;
-  return iftDomain;
+  const auto* it = std::ranges::lower_bound(kTypeWords, upper_word, {}, &TTypeWord::Word);
+  return it != std::end(kTypeWords) && it->Word == upper_word ? it->Type : iftDomain;
 }
 
 bool IsIntervalField(std::string_view upper_word) {

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -65,8 +67,12 @@ bool IsNameChar(unsigned char c) {
 bool Lex(std::string_view s, std::vector<TToken>& out) {
   const std::size_t n = s.size();
   std::size_t i = 0;
+  // Room for a short text's tokens at once, the End included: most texts are
+  // a default or a check of a few tokens, read many times.
+  constexpr std::size_t kFirstRoom = 16;
+  out.reserve(out.size() + std::min(n + 1, kFirstRoom));
   auto push = [&out](TTok kind, std::string text, std::string prefix = {}) {
-    out.push_back({kind, std::move(text), std::move(prefix)});
+    out.emplace_back(kind, std::move(text), std::move(prefix));
   };
   // A '...' string from i (at the quote); with escapes, E'...' rules.
   auto quoted = [&](bool escapes, std::string& value) {
@@ -1465,12 +1471,25 @@ void TFormReader::Alias(TFromItem& item) {
 // A type however written ("int4", "character(3)", "timestamp(3) with time
 // zone") as the normal form matches types: format_type's name without
 // modifiers; the text as it stands when it is no type name.
-std::string TypeKey(std::string_view text) {
+std::string ReadTypeKey(std::string_view text) {
   std::vector<TToken> tokens;
   if (text.empty() || !Lex(text, tokens)) return std::string(text);
   TFormReader reader(std::move(tokens));
   TTypeName type;
   return reader.TypeOnly(type) ? type.Key() : std::string(text);
+}
+
+// The key depends on the text alone, and a model writes few type texts many
+// times (every default is keyed by its column's type): each is read once per
+// thread, while they stay few.
+std::string TypeKey(std::string_view text) {
+  constexpr std::size_t kMaxKept = 256;
+  thread_local std::map<std::string, std::string, std::less<>> keys;
+  if (auto it = keys.find(text); it != keys.end()) return it->second;
+  std::string key = ReadTypeKey(text);
+  if (keys.size() >= kMaxKept) keys.clear();
+  keys.emplace(text, key);
+  return key;
 }
 
 // ---- Writing the tree
@@ -2610,6 +2629,9 @@ std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
 }
 
 std::vector<TPGCall> PGCallsIn(std::string_view aText) {
+  // Most texts asked (a column's default: 0, CURRENT_TIMESTAMP, none) have no
+  // parenthesis, so no call.
+  if (aText.find('(') == std::string_view::npos) return {};
   std::vector<TToken> t;
   Lex(aText, t);  // what it read before a place it stops in counts
   std::vector<TPGCall> calls;

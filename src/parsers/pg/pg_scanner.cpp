@@ -1,4 +1,5 @@
 // The PostgreSQL scanner: what its lexical rules add to the SQL parser base.
+#include <algorithm>
 #include <string>
 
 #include "parsers/framework/parser_texts.h"
@@ -55,7 +56,8 @@ void TPGSQLParser::ScanSymbol() {
     Sy = FindResWord();
     // A keyword keeps its text as written; any other name is folded, as the
     // server folds it.
-    if (Sy == kSyIdent) Ident = AsciiLower(Ident);
+    if (Sy == kSyIdent)
+      for (char& c : Ident) c = AsciiLower(c);
     return;
   }
   switch (c) {
@@ -125,10 +127,16 @@ void TPGSQLParser::ReadIdent() {
     return;
   }
   std::size_t end = at + 1;
-  while (end < text.size() && IsIdentPart(text[end])) ++end;
+  char16_t units = ch;  // every unit or-ed: below 0x80 for an ASCII name, nearly every one
+  while (end < text.size() && IsIdentPart(text[end])) units |= text[end++];
   const std::u16string_view word = text.substr(at, end - at);
-  Ident.clear();
-  AppendUtf16(Ident, word);
+  if (units < 0x80) {
+    Ident.resize(word.size());
+    std::copy(word.begin(), word.end(), Ident.begin());
+  } else {
+    Ident.clear();
+    AppendUtf16(Ident, word);
+  }
   SkipRun(static_cast<int>(word.size()));
 }
 

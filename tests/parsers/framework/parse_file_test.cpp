@@ -147,6 +147,39 @@ TEST(ScriptTextTest, LineBreaksBecomeCrLf) {
   for (const auto& [text, normal] : runs) EXPECT_EQ(NormalizeLineBreaks(text), normal);
 }
 
+// Breaks are searched several code units at a time: every kind of break at
+// every place in a line, two breaks side by side across any boundary, and
+// units that only hold the bytes of CR or LF (U+0A0D, U+0D0A) are widened as
+// one unit at a time would widen them, in UTF-16 and in file bytes.
+TEST(ScriptTextTest, LineBreaksAtEveryPlaceBecomeCrLf) {
+  const std::u16string breaks[] = {u"\n", u"\r", u"\r\n", u"\n\r", u"\r\r\n", u"\n\n"};
+  const std::u16string filler = u"ab\u0A0Dc\u0D0Adef\u010Agh\U0001F642";
+  auto widened = [](std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\r' || text[i] == u'\n') {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        out += u"\r\n";
+      } else {
+        out += text[i];
+      }
+    }
+    return out;
+  };
+  for (const std::u16string& brk : breaks) {
+    for (std::size_t at = 0; at <= filler.size(); ++at) {
+      if (at > 0 && filler[at - 1] >= 0xD800 && filler[at - 1] <= 0xDBFF) continue;  // not inside a pair
+      for (std::size_t lines = 1; lines <= 3; ++lines) {
+        std::u16string text;
+        for (std::size_t k = 0; k < lines; ++k) text += filler.substr(0, at) + brk + filler.substr(at);
+        SCOPED_TRACE(Utf16ToUtf8(text));
+        EXPECT_EQ(NormalizeLineBreaks(text), widened(text));
+        EXPECT_EQ(NormalizeLineBreaks(DecodeScriptBytes(Utf16ToUtf8(text))), widened(text));
+      }
+    }
+  }
+}
+
 TEST(ScriptTextTest, FileBytesBrokenByLfReadAsCrLf) {
   for (const std::string bytes : {"a\nb\n", "\357\273\277caf\303\251\rx", "x\r\n\ny", "\x80\n"}) {
     const std::string utf8 = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;

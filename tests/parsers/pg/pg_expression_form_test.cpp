@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "parsers/pg/pg_expression_form.h"
 
@@ -146,6 +147,31 @@ TEST(PGExpressionFormTest, AStoredValueLosesTheCastToItsColumnsType) {
   EXPECT_EQ(PGExpressionForm("1.555::numeric(5,2)", scope, "numeric"), "1.555::numeric(5,2)");
 }
 
+// What a column's type text stands for is remembered between texts: the same
+// value stored into different types, again, and again after more type texts
+// than are kept, gets each type's own form.
+TEST(PGExpressionFormTest, EachTypeKeepsItsFormAcrossTexts) {
+  const TTestScope scope;
+  struct TStored {
+    std::string_view Value, Type, Form;
+  };
+  const TStored cases[] = {
+      {"'5'", "integer", "5"},         {"'5'", "INTEGER", "5"},
+      {"'5'", "text", "'5'"},          {"'5'", "\"INTEGER\"", "'5'"},
+      {"'t'", "boolean", "TRUE"},      {"'t'", "bool[]", "'t'"},
+      {"'x'::text", "varchar", "'x'"}, {"'x'::text", "integer", "'x'::text"},
+  };
+  for (int round = 0; round < 3; ++round) {
+    if (round == 2)
+      for (int i = 0; i < 1000; ++i) PGExpressionForm("1", scope, "domain_" + std::to_string(i));
+    for (const TStored& c : cases) {
+      SCOPED_TRACE(std::string(c.Value) + " into " + std::string(c.Type) + ", round " +
+                   std::to_string(round));
+      EXPECT_EQ(PGExpressionForm(c.Value, scope, c.Type), c.Form);
+    }
+  }
+}
+
 TEST(PGExpressionFormTest, AQueryIsWrittenAsTheServerKeepsIt) {
   const TTestScope scope;
   const TCase cases[] = {
@@ -186,6 +212,38 @@ TEST(PGExpressionFormTest, WhatItDoesNotUnderstandStaysAsWritten) {
   // Nesting beyond what the form reads: left as written, no crash.
   const std::string deep = std::string(5000, '(') + "1" + std::string(5000, ')');
   EXPECT_EQ(PGExpressionForm(deep, scope), deep);
+}
+
+// The calls of a text: a name before "(" outside strings and quoted names,
+// with its parts and its first argument when that is a string.
+TEST(PGCallsInTest, NamesBeforeAParenthesis) {
+  struct TCalls {
+    std::string_view Text;
+    std::vector<std::string> Names;  // each call's parts joined by "."
+    std::vector<std::string> FirstTexts;
+  };
+  const TCalls cases[] = {
+      {"0", {}, {}},
+      {"CURRENT_TIMESTAMP", {}, {}},
+      {"", {}, {}},
+      {"nextval('app.seq'::regclass)", {"nextval"}, {"app.seq"}},
+      {"App.F(1) + g ( 'x' )", {"app.f", "g"}, {"", "x"}},
+      {"'f(x)' || \"g(\"", {}, {}},
+      {"\"My Fn\"(a, h(b))", {"My Fn", "h"}, {"", ""}},
+      {"f(", {"f"}, {""}},
+  };
+  for (const TCalls& c : cases) {
+    SCOPED_TRACE(std::string(c.Text));
+    std::vector<std::string> names, firsts;
+    for (const TPGCall& call : PGCallsIn(c.Text)) {
+      std::string name;
+      for (const std::string& part : call.Name) name += (name.empty() ? "" : ".") + part;
+      names.push_back(name);
+      firsts.push_back(call.FirstIsText ? call.FirstText : "");
+    }
+    EXPECT_EQ(names, c.Names);
+    EXPECT_EQ(firsts, c.FirstTexts);
+  }
 }
 
 }  // namespace
