@@ -63,7 +63,8 @@ void TCustomParser::DoLogNextLine(const std::string& text) {
 
 bool TCustomParser::LogsObjectLines() const {
   const TCustomExtract* extractor = ModelExtractor();
-  return extractor == nullptr || extractor->ShowFullLog;
+  if (extractor == nullptr) return static_cast<bool>(OnLogNextLine);  // a parser outside a reader: if heard
+  return extractor->ShowFullLog && (OnLogNextLine || extractor->OnLogNextLine);
 }
 
 void TCustomParser::DoProgressUpdate() {

@@ -239,5 +239,17 @@ TEST(PGObjectLogTest, ObjectLinesComeOnlyWithTheFullLog) {
   }
 }
 
+// A parser outside a reader writes the object lines to its own listener.
+TEST(PGObjectLogTest, AParserOutsideAReaderWritesObjectLinesToItsListener) {
+  TObjs model;
+  model.SetDatabaseType(TDatabaseType::dbPostgreSQL);
+  std::vector<std::string> log;
+  TPGSQLParser parser(nullptr);
+  parser.OnLogNextLine = [&](TObject*, const std::string& line) { log.push_back(line); };
+  parser.SetScriptFileName("s.sql");
+  parser.ParseScript({"CREATE TABLE t (a integer PRIMARY KEY);"}, &model);
+  EXPECT_THAT(log, ElementsAre("Parse Script: s.sql", HasSubstr("PRIMARY KEY"), "Table: t"));
+}
+
 }  // namespace
 }  // namespace qln
