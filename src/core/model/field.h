@@ -297,6 +297,13 @@ class TFldData : public TDbObj {
   int SQLDialect() const;
   // The database character set of the model (empty without a model).
   std::string DBCharSet() const;
+
+  // FieldTypeDef, TypeDef and the texts of the dialects most compared,
+  // appended to `out` instead of made as strings of their own.
+  void AppendFieldTypeDef(std::string& out) const;
+  void AppendTypeDef(std::string& out) const;
+  void AppendIBFldTypeDef(std::string& out) const;
+  void AppendPGSQLFldTypeDef(std::string& out) const;
 };
 
 // Appends a column, parameter or return value to its owner's list: the owner
