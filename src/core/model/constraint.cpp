@@ -167,13 +167,10 @@ void TCtrData::AppendQuoted(std::string& out, std::string_view ident, bool plain
 }
 
 void TCtrData::AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const {
-  bool first = true;
+  const std::size_t start = out.size();
   for (const auto& c : cols) {
-    // A column of an empty name adds nothing, and no separator before the next.
-    const std::size_t before = out.size();
-    if (!first) out += ", ";
+    if (out.size() != start) out += ", ";
     AppendQuoted(out, c.Name, plain);
-    if (first && out.size() != before) first = false;
   }
 }
 
