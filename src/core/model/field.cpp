@@ -87,13 +87,20 @@ TFldData::~TFldData() = default;
 // ---- Default
 
 std::string TFldData::DefValue() const {
+  std::string rewritten;
+  return DefValueText(rewritten);
+}
+
+const std::string& TFldData::DefValueText(std::string& rewritten) const {
+  const std::string& stored = FDefValue.str();
   // A default kept in double quotes (an InterBase dialect-1 string) is read back
   // as a standard literal. Doubled double quotes inside stand for one.
-  if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"') {
-    std::string inner = ReplaceAll(std::string_view(FDefValue).substr(1, FDefValue.size() - 2), "\"\"", "\"");
-    return "'" + ReplaceAll(inner, "'", "''") + "'";
+  if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"') {
+    std::string inner = ReplaceAll(std::string_view(stored).substr(1, stored.size() - 2), "\"\"", "\"");
+    rewritten = "'" + ReplaceAll(inner, "'", "''") + "'";
+    return rewritten;
   }
-  return FDefValue;
+  return stored;
 }
 
 // ---- Model settings
@@ -455,7 +462,8 @@ void TFldData::AppendIBFldTypeDef(std::string& out) const {
       out += ')';
     }
   }
-  const std::string def = DefValue();
+  std::string rewritten_default;
+  const std::string& def = DefValueText(rewritten_default);
   const bool routine = !def.empty() && RoutineOwner();
   if (!def.empty() && !routine) {
     // A column takes its domain's default without repeating it.

@@ -39,6 +39,9 @@ class TFldData : public TDbObj {
   // ---- The stored default. Reading turns a double-quoted text into a
   // single-quoted literal (inner single quotes doubled); writing stores as given.
   std::string DefValue() const;
+  // DefValue without a copy: the stored text itself when it needs no
+  // rewriting, else the rewritten text, kept in `rewritten`.
+  const std::string& DefValueText(std::string& rewritten) const;
   void SetDefValue(std::string_view value) { FDefValue = value; }
   TCompactString FDefValue;  // the default as stored
 

@@ -433,6 +433,9 @@ TEST(TFldDataDefValue, DoubleQuotedDefaultReadsAsStandardLiteral) {
     f.SetDefValue(c.stored);
     EXPECT_EQ(f.FDefValue, c.stored);
     EXPECT_EQ(f.DefValue(), c.want);
+    // The same text without a copy; a left-over rewritten text is not read.
+    std::string rewritten = "left over";
+    EXPECT_EQ(f.DefValueText(rewritten), c.want);
   }
 }
 
