@@ -29,6 +29,11 @@ TTblData* AsTable(TDbObj* obj) {
   return dynamic_cast<TTblData*>(obj);
 }
 
+bool SameDefault(const TFldData& m, const TFldData& t) {
+  std::string m_rewritten, t_rewritten;
+  return m.DefValueText(m_rewritten) == t.DefValueText(t_rewritten);
+}
+
 // Whether the columns are the same: type, length, nullability, domain and
 // default; a computed column by its expression; a domain column by its domain.
 bool SameColumn(const TFldData& m, const TFldData& t) {
@@ -36,7 +41,7 @@ bool SameColumn(const TFldData& m, const TFldData& t) {
     return m.DomainName == t.DomainName;
   if (m.Computed()) return m.Body == t.Body;
   return m.FieldTypeDef() == t.FieldTypeDef() && m.FieldLength == t.FieldLength && m.Nullable == t.Nullable &&
-         m.DomainName == t.DomainName && m.DefValue() == t.DefValue();
+         m.DomainName == t.DomainName && SameDefault(m, t);
 }
 
 // Computed columns that the change of a column they read took down (the

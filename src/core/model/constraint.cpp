@@ -159,12 +159,24 @@ std::string TCtrData::Quote(std::string_view ident, bool plain) const {
   return plain ? std::string(ident) : QuoteIdent(ident);
 }
 
+void TCtrData::AppendQuoted(std::string& out, std::string_view ident, bool plain) const {
+  if (plain)
+    out += ident;
+  else
+    out += QuoteIdent(ident);
+}
+
+void TCtrData::AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const {
+  const std::size_t start = out.size();
+  for (const auto& c : cols) {
+    if (out.size() != start) out += ", ";
+    AppendQuoted(out, c.Name, plain);
+  }
+}
+
 std::string TCtrData::ColumnsSeq(const TKeyColumns& cols, bool plain) const {
   std::string s;
-  for (const auto& c : cols) {
-    if (!s.empty()) s += ", ";
-    s += Quote(c.Name, plain);
-  }
+  AppendColumns(s, cols, plain);
   return s;
 }
 
@@ -176,57 +188,109 @@ std::string TCtrData::RefFldsSeq() const {
   return ColumnsSeq(RefFlds, false);
 }
 
-std::string TCtrData::UsingIndexDef(bool plain) const {
-  if (UsingIndex.empty()) return {};
+void TCtrData::AppendUsingIndex(std::string& out, bool plain) const {
+  if (UsingIndex.empty()) return;
   switch (DatabaseType()) {
     case dbInterBase:
-      return std::string(kCrLf) + (UsingDescIndex ? "USING DESC INDEX " : "USING INDEX ") +
-             Quote(UsingIndex, plain);
-    case dbMySQL: return {};
-    default: return " " + UsingIndex;
+      out += kCrLf;
+      out += UsingDescIndex ? "USING DESC INDEX " : "USING INDEX ";
+      AppendQuoted(out, UsingIndex, plain);
+      return;
+    case dbMySQL: return;
+    default:
+      out += ' ';
+      out += UsingIndex;
+      return;
   }
 }
 
-std::string TCtrData::ReferencedTableRef(bool plain) const {
-  const std::string table = Quote(ref_tbl_name_, plain);
+void TCtrData::AppendReferencedTableRef(std::string& out, bool plain) const {
+  // The qualifier of the referenced table, if the dialect writes one.
+  std::string_view qualifier;
   switch (DatabaseType()) {
-    case dbSybaseASA: return RefUser.empty() ? table : Quote(RefUser, plain) + "." + table;
-    case dbMSSQL: return ref_schema_.empty() ? table : Quote(ref_schema_, plain) + "." + table;
+    case dbSybaseASA: qualifier = RefUser; break;
+    case dbMSSQL: qualifier = ref_schema_.str(); break;
     // The referenced table lives in its own schema when one is known, else in
     // the constraint's.
-    case dbPostgreSQL: {
-      const std::string& schema = ref_schema_.empty() ? Schema() : ref_schema_;
-      return schema.empty() ? table : Quote(schema, plain) + "." + table;
-    }
-    case dbOracle: return Schema().empty() ? table : Quote(Schema(), plain) + "." + table;
-    default: return table;
+    case dbPostgreSQL: qualifier = ref_schema_.empty() ? Schema() : ref_schema_.str(); break;
+    case dbOracle: qualifier = Schema(); break;
+    default: break;
   }
+  if (!qualifier.empty()) {
+    AppendQuoted(out, qualifier, plain);
+    out += '.';
+  }
+  AppendQuoted(out, ref_tbl_name_.str(), plain);
+}
+
+void TCtrData::AppendAlterTableRef(std::string& out, bool plain) const {
+  std::string_view qualifier;
+  switch (DatabaseType()) {
+    case dbSybaseASA: qualifier = OwnUser; break;
+    case dbOracle:
+    case dbMSSQL:
+    case dbPostgreSQL: qualifier = Schema(); break;
+    default: break;
+  }
+  if (!qualifier.empty()) {
+    AppendQuoted(out, qualifier, plain);
+    out += '.';
+  }
+  AppendQuoted(out, tbl_name_, plain);
 }
 
 std::string TCtrData::AlterTableRef(bool plain) const {
-  const std::string table = Quote(tbl_name_, plain);
-  switch (DatabaseType()) {
-    case dbSybaseASA: return OwnUser.empty() ? table : Quote(OwnUser, plain) + "." + table;
-    case dbOracle:
-    case dbMSSQL:
-    case dbPostgreSQL: return Schema().empty() ? table : Quote(Schema(), plain) + "." + table;
-    default: return table;
-  }
+  std::string s;
+  AppendAlterTableRef(s, plain);
+  return s;
 }
 
 std::string TCtrData::AlterTablePrefix() const {
   return "ALTER TABLE " + AlterTableRef(false);
 }
 
-std::string TCtrData::ClauseText(bool ForField, bool plain) const {
+bool TCtrData::HasClause() const {
+  switch (ct_type_) {
+    case ctFKey:
+    case ctCheck:
+    case ctPKey:
+    case ctUnique:
+    case ctReferences: return true;
+    case ctDefault: {
+      const TDatabaseType db = DatabaseType();
+      return db == dbMSSQL || db == dbSybaseASE;
+    }
+    case ctKey:
+    case ctNotNull: break;
+  }
+  return false;
+}
+
+void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
+  // A kind the dialect has no clause for: "CONSTRAINT name" alone is no DDL.
+  if (!HasClause()) return;
   const TDatabaseType db = DatabaseType();
-  std::string body;
+  if (!ObjName().empty()) {
+    out += "CONSTRAINT ";
+    AppendQuoted(out, ObjName(), plain);
+    out += ' ';
+  }
   switch (ct_type_) {
     case ctFKey: {
-      body = "FOREIGN KEY ";
-      if (db == dbSybaseASA && !FkRoleName.empty()) body += Quote(FkRoleName, plain) + " ";
-      body += "(" + ColumnsSeq(Flds, plain) + ") REFERENCES " + ReferencedTableRef(plain);
-      if (!RefFlds.Empty()) body += " (" + ColumnsSeq(RefFlds, plain) + ")";
+      out += "FOREIGN KEY ";
+      if (db == dbSybaseASA && !FkRoleName.empty()) {
+        AppendQuoted(out, FkRoleName, plain);
+        out += ' ';
+      }
+      out += '(';
+      AppendColumns(out, Flds, plain);
+      out += ") REFERENCES ";
+      AppendReferencedTableRef(out, plain);
+      if (!RefFlds.Empty()) {
+        out += " (";
+        AppendColumns(out, RefFlds, plain);
+        out += ')';
+      }
       // Databases of on-disk structure 8 and older take no referential actions;
       // 0 (not read) counts as a newer one.
       const int ods = Objs() != nullptr ? Objs()->ODSMajorVersionOfTarget() : 0;
@@ -237,52 +301,79 @@ std::string TCtrData::ClauseText(bool ForField, bool plain) const {
         auto written = [db](TUDAction action) {
           return action != TUDAction::udaNoAction && !(db == dbInterBase && action == TUDAction::udaRestrict);
         };
-        if (written(OnUpdate)) body += " ON UPDATE " + std::string(ActionWord(OnUpdate));
-        if (written(OnDelete)) body += " ON DELETE " + std::string(ActionWord(OnDelete));
+        if (written(OnUpdate)) {
+          out += " ON UPDATE ";
+          out += ActionWord(OnUpdate);
+        }
+        if (written(OnDelete)) {
+          out += " ON DELETE ";
+          out += ActionWord(OnDelete);
+        }
       }
-      if (NotForReplication) body += " NOT FOR REPLICATION";
-      body += UsingIndexDef(plain);
-      if (CheckOnCommit) body += " CHECK ON COMMIT";
+      if (NotForReplication) out += " NOT FOR REPLICATION";
+      AppendUsingIndex(out, plain);
+      if (CheckOnCommit) out += " CHECK ON COMMIT";
       break;
     }
     case ctCheck:
-      body = "CHECK";
-      if (NotForReplication) body += " NOT FOR REPLICATION";
-      body += Body;
+      out += "CHECK";
+      if (NotForReplication) out += " NOT FOR REPLICATION";
+      out += Body;
       break;
     case ctPKey:
-      body = "PRIMARY KEY ";
-      if (db == dbSybaseASA && Clustered) body += "CLUSTERED ";
-      if (db == dbMSSQL && !Clustered) body += "NONCLUSTERED ";
-      body += "(" + ColumnsSeq(Flds, plain) + ")" + UsingIndexDef(plain);
+      out += "PRIMARY KEY ";
+      if (db == dbSybaseASA && Clustered) out += "CLUSTERED ";
+      if (db == dbMSSQL && !Clustered) out += "NONCLUSTERED ";
+      out += '(';
+      AppendColumns(out, Flds, plain);
+      out += ')';
+      AppendUsingIndex(out, plain);
       break;
     case ctUnique:
-      body = "UNIQUE ";
-      if (db == dbMSSQL && Clustered) body += "CLUSTERED ";
-      if (db == dbMySQL && !UsingIndex.empty()) body += Quote(UsingIndex, plain) + " ";
-      body += "(" + ColumnsSeq(Flds, plain) + ")" + UsingIndexDef(plain);
+      out += "UNIQUE ";
+      if (db == dbMSSQL && Clustered) out += "CLUSTERED ";
+      if (db == dbMySQL && !UsingIndex.empty()) {
+        AppendQuoted(out, UsingIndex, plain);
+        out += ' ';
+      }
+      out += '(';
+      AppendColumns(out, Flds, plain);
+      out += ')';
+      AppendUsingIndex(out, plain);
       break;
     case ctReferences:
-      body = "REFERENCES " + Quote(ref_tbl_name_, plain);
-      if (!RefFlds.Empty()) body += "(" + ColumnsSeq(RefFlds, plain) + ")";
+      out += "REFERENCES ";
+      AppendQuoted(out, ref_tbl_name_.str(), plain);
+      if (!RefFlds.Empty()) {
+        out += '(';
+        AppendColumns(out, RefFlds, plain);
+        out += ')';
+      }
       break;
     case ctDefault:
-      if (db == dbMSSQL || db == dbSybaseASE) {
-        body = "DEFAULT " + Body;
-        if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) body += " FOR " + ColumnsSeq(Flds, plain);
+      out += "DEFAULT ";
+      out += Body;
+      if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) {
+        out += " FOR ";
+        AppendColumns(out, Flds, plain);
       }
       break;
     case ctKey:
     case ctNotNull: break;
   }
-  // A kind the dialect has no clause for: "CONSTRAINT name" alone is no DDL.
-  if (body.empty()) return {};
+  if (DeferrableInitiallyDeferred) {
+    out += kCrLf;
+    out += "DEFERRABLE INITIALLY DEFERRED";
+  }
+  if (std::string attrs = TblSpace.Def(); !attrs.empty()) {
+    out += kCrLf;
+    out += attrs;
+  }
+}
 
+std::string TCtrData::ClauseText(bool ForField, bool plain) const {
   std::string s;
-  if (!ObjName().empty()) s = "CONSTRAINT " + Quote(ObjName(), plain) + " ";
-  s += body;
-  if (DeferrableInitiallyDeferred) s += std::string(kCrLf) + "DEFERRABLE INITIALLY DEFERRED";
-  if (std::string attrs = TblSpace.Def(); !attrs.empty()) s += std::string(kCrLf) + attrs;
+  AppendClause(s, ForField, plain);
   return s;
 }
 
@@ -290,16 +381,38 @@ std::string TCtrData::ConstraintDef(bool ForField) const {
   return ClauseText(ForField, false);
 }
 
+std::size_t TCtrData::DefTextSizeHint() const {
+  // The fixed words of the longest clauses, and every name once with its quotes.
+  std::size_t size = 96 + tbl_name_.size() + Schema().size() + ObjName().size() + ref_tbl_name_.str().size() +
+                     ref_schema_.str().size() + Body.size();
+  for (const auto& c : Flds) size += c.Name.size() + 4;
+  for (const auto& c : RefFlds) size += c.Name.size() + 4;
+  return size;
+}
+
 std::string TCtrData::DefText(bool plain) const {
+  std::string s;
   if (DatabaseType() == dbOracle && ct_type_ == ctNotNull) {
     if (Flds.Empty()) return {};
-    std::string s = "ALTER TABLE " + AlterTableRef(plain) + " MODIFY (" + Quote(Flds[0].Name, plain);
-    if (!ObjName().empty()) s += " CONSTRAINT " + Quote(ObjName(), plain);
-    return s + " NOT NULL)";
+    s.reserve(DefTextSizeHint());
+    s += "ALTER TABLE ";
+    AppendAlterTableRef(s, plain);
+    s += " MODIFY (";
+    AppendQuoted(s, Flds[0].Name, plain);
+    if (!ObjName().empty()) {
+      s += " CONSTRAINT ";
+      AppendQuoted(s, ObjName(), plain);
+    }
+    s += " NOT NULL)";
+    return s;
   }
-  std::string clause = ClauseText(false, plain);
-  if (clause.empty()) return {};
-  return "ALTER TABLE " + AlterTableRef(plain) + " ADD " + clause;
+  if (!HasClause()) return {};
+  s.reserve(DefTextSizeHint());
+  s += "ALTER TABLE ";
+  AppendAlterTableRef(s, plain);
+  s += " ADD ";
+  AppendClause(s, false, plain);
+  return s;
 }
 
 std::string TCtrData::Def() const {

@@ -8,6 +8,7 @@
 // since the generated name differs from database to database.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -142,13 +143,22 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
  private:
   // The texts, with names quoted by the model's dialect, or written as they
   // stand (plain) for the pairing key of InterBase/Firebird.
+  // Each text is written into one string: the Append* forms add to `out`.
   std::string Quote(std::string_view ident, bool plain) const;
+  void AppendQuoted(std::string& out, std::string_view ident, bool plain) const;
   std::string ColumnsSeq(const TKeyColumns& cols, bool plain) const;
+  void AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const;
+  // Whether the dialect has a clause for the kind (ClauseText is not empty).
+  bool HasClause() const;
   std::string ClauseText(bool ForField, bool plain) const;
+  void AppendClause(std::string& out, bool ForField, bool plain) const;
   std::string DefText(bool plain) const;
-  std::string UsingIndexDef(bool plain) const;
-  std::string ReferencedTableRef(bool plain) const;
+  void AppendUsingIndex(std::string& out, bool plain) const;
+  void AppendReferencedTableRef(std::string& out, bool plain) const;
   std::string AlterTableRef(bool plain) const;
+  void AppendAlterTableRef(std::string& out, bool plain) const;
+  // A first guess at the length of DefText, to grow its string once.
+  std::size_t DefTextSizeHint() const;
   std::string AlterTablePrefix() const;
   std::string StoredName(std::string_view value) const;
   // InterBase/Firebird from 2.0 on: an EXECUTE BLOCK that finds an unnamed

@@ -2,6 +2,7 @@
 
 #include "core/model/operator.h"
 
+#include <charconv>
 #include <string>
 
 #include "core/model/compare_run.h"
@@ -23,12 +24,37 @@ using enum TDatabaseType;
 
 namespace {
 
+// The number as std::to_string writes it.
+void AppendNumber(std::string& out, std::int32_t n) {
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, n);
+  out.append(digits, written.ptr);
+}
+
+void AppendLen(std::string& out, std::int32_t n) {
+  out += '(';
+  AppendNumber(out, n);
+  out += ')';
+}
+
 std::string Len(std::int32_t n) {
-  return "(" + std::to_string(n) + ")";
+  std::string s;
+  AppendLen(s, n);
+  return s;
+}
+
+void AppendPrecScale(std::string& out, std::int32_t precision, std::int32_t scale) {
+  out += '(';
+  AppendNumber(out, precision);
+  out += ',';
+  AppendNumber(out, scale);
+  out += ')';
 }
 
 std::string PrecScale(std::int32_t precision, std::int32_t scale) {
-  return "(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
+  std::string s;
+  AppendPrecScale(s, precision, scale);
+  return s;
 }
 
 // The character types by the field's own type, without looking through a domain.
@@ -61,13 +87,20 @@ TFldData::~TFldData() = default;
 // ---- Default
 
 std::string TFldData::DefValue() const {
+  std::string rewritten;
+  return DefValueText(rewritten);
+}
+
+const std::string& TFldData::DefValueText(std::string& rewritten) const {
+  const std::string& stored = FDefValue.str();
   // A default kept in double quotes (an InterBase dialect-1 string) is read back
   // as a standard literal. Doubled double quotes inside stand for one.
-  if (FDefValue.size() >= 2 && FDefValue.front() == '"' && FDefValue.back() == '"') {
-    std::string inner = ReplaceAll(std::string_view(FDefValue).substr(1, FDefValue.size() - 2), "\"\"", "\"");
-    return "'" + ReplaceAll(inner, "'", "''") + "'";
+  if (stored.size() >= 2 && stored.front() == '"' && stored.back() == '"') {
+    std::string inner = ReplaceAll(std::string_view(stored).substr(1, stored.size() - 2), "\"\"", "\"");
+    rewritten = "'" + ReplaceAll(inner, "'", "''") + "'";
+    return rewritten;
   }
-  return FDefValue;
+  return stored;
 }
 
 // ---- Model settings
@@ -275,118 +308,188 @@ const TFldData::TRare& TFldData::NoRare() {
 namespace {
 
 // PostgreSQL: "[]" for each array dimension ("[3]" with an upper bound).
-std::string PGArraySuffix(const TFldData& f) {
-  std::string s;
-  for (const TDbArrayBound& b : f.ArrayBounds())
-    s += "[" + (b.Upper != 0 ? std::to_string(b.Upper) : "") + "]";
-  return s;
+void AppendPGArraySuffix(std::string& out, const TFldData& f) {
+  for (const TDbArrayBound& b : f.ArrayBounds()) {
+    out += '[';
+    if (b.Upper != 0) AppendNumber(out, b.Upper);
+    out += ']';
+  }
 }
 
 }  // namespace
 
 std::string TFldData::FieldTypeDef() const {
-  const TDatabaseType db = DatabaseType();
-  if (FncParameter() != 0) return "PARAMETER " + std::to_string(FncParameter());
-  if (FieldType == iftDomain) {
-    std::string s = TypeOf ? "TYPE OF " : "";
-    if (!TypeOfTbl().empty() && !TypeOfFld().empty())
-      return s + "COLUMN " + QuoteIdent(TypeOfTbl()) + "." + QuoteIdent(TypeOfFld());
-    // A PostgreSQL type is named with its schema: each part quoted on its own.
-    if (db == dbPostgreSQL) return PGQuoteNameText(*this, DomainName) + PGArraySuffix(*this);
-    return s + QuoteIdent(DomainName);
-  }
-  if (Computed()) return (db == dbMSSQL ? "AS " : "COMPUTED BY ") + Body;
+  std::string s;
+  AppendFieldTypeDef(s);
+  return s;
+}
 
-  std::string s(DBFieldTypeName(FieldType));
-  if (db == dbPostgreSQL) {
-    s = AsciiLower(s);
-    if (FieldType == iftTimeTZ || FieldType == iftTimeStampTZ) {
-      if (Precision != 0) s += Len(Precision);
-      s += " with time zone";
-    }
+void TFldData::AppendFieldTypeDef(std::string& out) const {
+  const TDatabaseType db = DatabaseType();
+  if (const std::int32_t parameter = FncParameter(); parameter != 0) {
+    out += "PARAMETER ";
+    AppendNumber(out, parameter);
+    return;
   }
-  // integer[] is a type of its own: parameters of f(integer) and f(integer[]) differ.
-  const std::string array_suffix = db == dbPostgreSQL ? PGArraySuffix(*this) : std::string();
+  if (FieldType == iftDomain) {
+    if (!TypeOfTbl().empty() && !TypeOfFld().empty()) {
+      if (TypeOf) out += "TYPE OF ";
+      out += "COLUMN ";
+      out += QuoteIdent(TypeOfTbl());
+      out += '.';
+      out += QuoteIdent(TypeOfFld());
+      return;
+    }
+    // A PostgreSQL type is named with its schema: each part quoted on its own.
+    if (db == dbPostgreSQL) {
+      out += PGQuoteNameText(*this, DomainName);
+      AppendPGArraySuffix(out, *this);
+      return;
+    }
+    if (TypeOf) out += "TYPE OF ";
+    out += QuoteIdent(DomainName);
+    return;
+  }
+  if (Computed()) {
+    out += db == dbMSSQL ? "AS " : "COMPUTED BY ";
+    out += Body;
+    return;
+  }
+
+  const std::size_t start = out.size();
+  if (db == dbPostgreSQL) {
+    out += DBFieldTypeNameLower(FieldType);
+    if (FieldType == iftTimeTZ || FieldType == iftTimeStampTZ) {
+      if (Precision != 0) AppendLen(out, Precision);
+      out += " with time zone";
+    }
+  } else {
+    out += DBFieldTypeName(FieldType);
+  }
   if (db == dbInterBase) {
     if ((IsOneOf(FieldType, {iftChar, iftNChar}) && CharLength > 1) ||
         (IsOneOf(FieldType, {iftVarchar, iftNVarChar, iftCstring}) && CharLength > 0))
-      s += Len(CharLength);
-    if (!ArrayBounds().empty()) {
-      s += " [";
-      for (std::size_t i = 0; i < ArrayBounds().size(); ++i) {
-        if (i > 0) s += ", ";
-        s += std::to_string(ArrayBounds()[i].Lower) + ":" + std::to_string(ArrayBounds()[i].Upper);
+      AppendLen(out, CharLength);
+    if (const std::vector<TDbArrayBound>& bounds = ArrayBounds(); !bounds.empty()) {
+      out += " [";
+      for (std::size_t i = 0; i < bounds.size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendNumber(out, bounds[i].Lower);
+        out += ':';
+        AppendNumber(out, bounds[i].Upper);
       }
-      s += "]";
+      out += ']';
     }
   } else if (IsOneOf(FieldType, {iftVarchar, iftChar, iftVarChar2, iftBinary, iftNChar, iftNVarChar,
                                  iftCstring, iftVarBinary})) {
     if (CharLength > 1)
-      s += Len(CharLength);
+      AppendLen(out, CharLength);
     else if (CharLength == -1)
-      s += "(MAX)";
+      out += "(MAX)";
   }
   if (FieldType == iftBlob) {
-    if (BlobSubType != 0) s += " SUB_TYPE " + std::to_string(BlobSubType);
+    if (BlobSubType != 0) {
+      out += " SUB_TYPE ";
+      AppendNumber(out, BlobSubType);
+    }
     // 80 is the server's default; an external function's argument has no segments.
-    if (BlobSegSize != 0 && BlobSegSize != 80 && !UdfOwner())
-      s += " SEGMENT SIZE " + std::to_string(BlobSegSize);
+    if (BlobSegSize != 0 && BlobSegSize != 80 && !UdfOwner()) {
+      out += " SEGMENT SIZE ";
+      AppendNumber(out, BlobSegSize);
+    }
   }
   if (IsOneOf(FieldType, {iftNumber, iftNumeric, iftDecimal}) && Precision != 0) {
-    s += "(" + std::to_string(Precision);
-    if (Scale != 0) s += "," + std::to_string(Scale);
-    s += ")";
+    if (Scale != 0)
+      AppendPrecScale(out, Precision, Scale);
+    else
+      AppendLen(out, Precision);
   }
   // Dialect 1 has no TIME and calls its date-and-time type DATE.
-  if (db == dbInterBase && SQLDialect() != 3 && IsOneOf(FieldType, {iftTime, iftTimeStamp})) s = "DATE";
-  return s + array_suffix;
+  if (db == dbInterBase && SQLDialect() != 3 && IsOneOf(FieldType, {iftTime, iftTimeStamp})) {
+    out.resize(start);
+    out += "DATE";
+  }
+  // integer[] is a type of its own: parameters of f(integer) and f(integer[]) differ.
+  if (db == dbPostgreSQL) AppendPGArraySuffix(out, *this);
 }
 
 // ---- Column text per dialect
 
 std::string TFldData::TypeDef() const {
+  std::string s;
+  AppendTypeDef(s);
+  return s;
+}
+
+void TFldData::AppendTypeDef(std::string& out) const {
   switch (DatabaseType()) {
-    case dbSybaseASA: return ASAFldTypeDef();
-    case dbMySQL: return MySQLFldTypeDef();
-    case dbOracle: return OracleFldTypeDef();
-    case dbMSSQL: return MSSQLFldTypeDef();
-    case dbPostgreSQL: return PGSQLFldTypeDef();
-    case dbDB2: return DB2FldTypeDef();
-    case dbSybaseASE: return ASEFldTypeDef();
-    default: return IBFldTypeDef();
+    case dbSybaseASA: out += ASAFldTypeDef(); break;
+    case dbMySQL: out += MySQLFldTypeDef(); break;
+    case dbOracle: out += OracleFldTypeDef(); break;
+    case dbMSSQL: out += MSSQLFldTypeDef(); break;
+    case dbPostgreSQL: AppendPGSQLFldTypeDef(out); break;
+    case dbDB2: out += DB2FldTypeDef(); break;
+    case dbSybaseASE: out += ASEFldTypeDef(); break;
+    default: AppendIBFldTypeDef(out); break;
   }
 }
 
 std::string TFldData::IBFldTypeDef() const {
-  std::string s = FieldTypeDef();
-  if (FncParameter() != 0) return s;
-  if (FncByDescriptor) s += " BY DESCRIPTOR";
-  if (FncByValue) s += " BY VALUE";
+  std::string s;
+  AppendIBFldTypeDef(s);
+  return s;
+}
+
+void TFldData::AppendIBFldTypeDef(std::string& out) const {
+  AppendFieldTypeDef(out);
+  if (FncParameter() != 0) return;
+  if (FncByDescriptor) out += " BY DESCRIPTOR";
+  if (FncByValue) out += " BY VALUE";
   const bool charset_compare =
       Objs() != nullptr && Objs()->IBServerOptions().IBCompareOptions().FldCharsetCompare;
   // A domain or TYPE OF COLUMN brings its character set: the server refuses one after it.
   if (!CharSet.empty() && FieldType != iftDomain && DomainName.empty() && Body.empty() && charset_compare &&
-      (!SameTextAscii(CharSet, DBCharSet()) || !Collation.empty()))
-    s += " CHARACTER SET " + CharSet;
+      (!SameTextAscii(CharSet, DBCharSet()) || !Collation.empty())) {
+    out += " CHARACTER SET ";
+    out += CharSet;
+  }
   if (Identity && Objs() != nullptr &&
-      Objs()->IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30)
-    s += " GENERATED BY DEFAULT AS IDENTITY" +
-         (IdentitySeed() != 0 ? " (START WITH " + std::to_string(IdentitySeed()) + ")" : std::string());
-  const std::string def = DefValue();
-  if (!def.empty() && !RoutineOwner()) {
+      Objs()->IBServerOptions().SQLServerVersion == TIBSQLServerVersionType::st_Firebird_30) {
+    out += " GENERATED BY DEFAULT AS IDENTITY";
+    if (IdentitySeed() != 0) {
+      out += " (START WITH ";
+      AppendNumber(out, IdentitySeed());
+      out += ')';
+    }
+  }
+  std::string rewritten_default;
+  const std::string& def = DefValueText(rewritten_default);
+  const bool routine = !def.empty() && RoutineOwner();
+  if (!def.empty() && !routine) {
     // A column takes its domain's default without repeating it.
     std::string domain_default;
     if (Objs() != nullptr && !DomainName.empty())
       if (const TFldData* dmn_fld = DomainDataType(Objs()->Dmn.Find(DomainName), this))
         domain_default = dmn_fld->DefValue();
-    if (def != domain_default || TypeOf) s += " DEFAULT " + def;
+    if (def != domain_default || TypeOf) {
+      out += " DEFAULT ";
+      out += def;
+    }
   }
-  if (!Nullable && !Identity) s += " NOT NULL";
-  if (!CheckDef().empty()) s += " CHECK" + CheckDef();
-  if (!Collation.empty() && charset_compare) s += " COLLATE " + Collation;
+  if (!Nullable && !Identity) out += " NOT NULL";
+  if (const std::string& check = CheckDef(); !check.empty()) {
+    out += " CHECK";
+    out += check;
+  }
+  if (!Collation.empty() && charset_compare) {
+    out += " COLLATE ";
+    out += Collation;
+  }
   // A parameter's default comes last: the server takes no NOT NULL or COLLATE after it.
-  if (!def.empty() && RoutineOwner()) s += " = " + def;
-  return s;
+  if (routine) {
+    out += " = ";
+    out += def;
+  }
 }
 
 std::string TFldData::ASAFldTypeDef() const {
@@ -580,32 +683,47 @@ std::string TFldData::MSSQLFldTypeDef() const {
 
 std::string TFldData::PGSQLFldTypeDef() const {
   std::string s;
+  AppendPGSQLFldTypeDef(s);
+  return s;
+}
+
+void TFldData::AppendPGSQLFldTypeDef(std::string& out) const {
   if (FieldType == iftDomain) {
-    s = DomainName;
+    out += DomainName;
   } else {
-    s = AsciiLower(DBFieldTypeName(FieldType));
+    out += DBFieldTypeNameLower(FieldType);
     if (IsOneOf(FieldType, {iftVarchar, iftChar})) {
       // A MAX length (-1) is PostgreSQL's unbounded varchar: no length at all.
-      if (CharLength > 0) s += Len(CharLength);
+      if (CharLength > 0) AppendLen(out, CharLength);
     } else if (IsOneOf(FieldType, {iftNumeric, iftDecimal})) {
       if (Scale != 0 && Precision != 0)
-        s += PrecScale(Precision, Scale);
+        AppendPrecScale(out, Precision, Scale);
       else if (Precision != 0)
-        s += Len(Precision);
+        AppendLen(out, Precision);
     } else if (IsOneOf(FieldType, {iftTimeTZ, iftTimeStampTZ})) {
-      s += " with time zone";
+      out += " with time zone";
     }
-    if (!CharSet.empty()) s += " character set " + CharSet;
+    if (!CharSet.empty()) {
+      out += " character set ";
+      out += CharSet;
+    }
     // A collation named with its schema is written as it stands.
-    if (!Collation.empty())
-      s += " collate " + (Collation.find('.') == std::string::npos ? QuoteIdent(Collation) : Collation);
+    if (!Collation.empty()) {
+      out += " collate ";
+      if (Collation.find('.') == std::string::npos)
+        out += QuoteIdent(Collation);
+      else
+        out += Collation;
+    }
   }
-  s += PGArraySuffix(*this);
-  if (!Nullable) s += " not null";
-  const std::string def = DefValue();
-  if (!def.empty()) s += " default " + def;
+  AppendPGArraySuffix(out, *this);
+  if (!Nullable) out += " not null";
+  if (!FDefValue.empty()) {
+    out += " default ";
+    out += DefValue();
+  }
   if (Identity && (Generated == 'A' || Generated == 'D')) {
-    s += Generated == 'A' ? " generated always as identity" : " generated by default as identity";
+    out += Generated == 'A' ? " generated always as identity" : " generated by default as identity";
     if (SeqData != nullptr) {
       std::string options;
       auto option = [&options](std::string_view word, const std::string& value) {
@@ -617,16 +735,25 @@ std::string TFldData::PGSQLFldTypeDef() const {
       option("maxvalue ", SeqData->MaxValue());
       option("cache ", SeqData->Cache());
       if (SeqData->Cycle) options += options.empty() ? "cycle" : " cycle";
-      if (!options.empty()) s += " (" + options + ")";
+      if (!options.empty()) {
+        out += " (";
+        out += options;
+        out += ')';
+      }
     }
   } else if (Generated == 'A' && !GeneratedAs().empty()) {
-    s += " generated always as (" + GeneratedAs() + ") stored";
+    out += " generated always as (";
+    out += GeneratedAs();
+    out += ") stored";
   }
-  if (!CheckDef().empty()) {
-    if (!CtrName().empty()) s += " CONSTRAINT " + CtrName();
-    s += " CHECK" + CheckDef();
+  if (const std::string& check = CheckDef(); !check.empty()) {
+    if (!CtrName().empty()) {
+      out += " CONSTRAINT ";
+      out += CtrName();
+    }
+    out += " CHECK";
+    out += check;
   }
-  return s;
 }
 
 std::string TFldData::DB2FldTypeDef() const {
@@ -692,6 +819,8 @@ std::string TFldData::ASEFldTypeDef() const {
 std::string TFldData::Def() const {
   const TDatabaseType db = DatabaseType();
   std::string s;
+  // Enough for most columns at once: name, type, length, default, NOT NULL.
+  s.reserve(48 + ObjName().size() + DomainName.size() + FDefValue.str().size() + Body.size());
   const bool language_words = InLanguageRoutine();
   if (language_words) {
     switch (InOut) {
@@ -703,10 +832,13 @@ std::string TFldData::Def() const {
   }
   if (!ObjName().empty()) {
     // T-SQL parameter names keep their "@" and are never quoted.
-    s += (db == dbMSSQL && RoutineOwner()) ? ObjName() : QuoteIdent(ObjName());
-    s += " ";
+    if (db == dbMSSQL && RoutineOwner())
+      s += ObjName();
+    else
+      s += QuoteIdent(ObjName());
+    s += ' ';
   }
-  s += TypeDef();
+  AppendTypeDef(s);
   if (db == dbSybaseASE && !language_words) {
     switch (InOut) {
       case TParamInOutType::ioIn: s += " in"; break;

@@ -39,6 +39,9 @@ class TFldData : public TDbObj {
   // ---- The stored default. Reading turns a double-quoted text into a
   // single-quoted literal (inner single quotes doubled); writing stores as given.
   std::string DefValue() const;
+  // DefValue without a copy: the stored text itself when it needs no
+  // rewriting, else the rewritten text, kept in `rewritten`.
+  const std::string& DefValueText(std::string& rewritten) const;
   void SetDefValue(std::string_view value) { FDefValue = value; }
   TCompactString FDefValue;  // the default as stored
 
@@ -297,6 +300,13 @@ class TFldData : public TDbObj {
   int SQLDialect() const;
   // The database character set of the model (empty without a model).
   std::string DBCharSet() const;
+
+  // FieldTypeDef, TypeDef and the texts of the dialects most compared,
+  // appended to `out` instead of made as strings of their own.
+  void AppendFieldTypeDef(std::string& out) const;
+  void AppendTypeDef(std::string& out) const;
+  void AppendIBFldTypeDef(std::string& out) const;
+  void AppendPGSQLFldTypeDef(std::string& out) const;
 };
 
 // Appends a column, parameter or return value to its owner's list: the owner

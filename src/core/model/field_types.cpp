@@ -1,6 +1,7 @@
 #include "core/model/field_types.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/model/field.h"
 #include "rtl/text.h"
@@ -107,6 +108,16 @@ const std::array<std::string_view, kDBFieldTypeNameCount> DBFieldTypeNames = {
 std::string_view DBFieldTypeName(TDBFieldType t) {
   auto i = static_cast<unsigned>(t);
   return i < kDBFieldTypeNameCount ? DBFieldTypeNames[i] : std::string_view{};
+}
+
+std::string_view DBFieldTypeNameLower(TDBFieldType t) {
+  static const auto names = [] {
+    std::array<std::string, kDBFieldTypeNameCount> lower;
+    for (unsigned i = 0; i < kDBFieldTypeNameCount; ++i) lower[i] = AsciiLower(DBFieldTypeNames[i]);
+    return lower;
+  }();
+  auto i = static_cast<unsigned>(t);
+  return i < kDBFieldTypeNameCount ? std::string_view(names[i]) : std::string_view{};
 }
 
 TDBFieldType FieldTypeByName(std::string_view text) {

@@ -130,6 +130,8 @@ constexpr bool IsOneOf(TDBFieldType t, std::initializer_list<TDBFieldType> types
 
 // The type name of a value; empty for iftDomain (and anything out of range).
 std::string_view DBFieldTypeName(TDBFieldType t);
+// The same in lower case (PostgreSQL writes its type names so).
+std::string_view DBFieldTypeNameLower(TDBFieldType t);
 
 // The first value, from iftUnknown upwards, whose name equals the upper-cased
 // text: "time" gives iftTime, never iftTimeTZ. iftUnknown when nothing matches

@@ -1,6 +1,8 @@
 #include "core/model/index.h"
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "core/model/objs.h"
 #include "core/script/sql_exec.h"
@@ -26,26 +28,40 @@ void TIdxData::ClearFlds() {
 // ---- Texts
 
 std::string TIdxData::FieldsSeq() const {
-  const bool mysql = DatabaseType() == dbMySQL;
   std::string s;
+  AppendFieldsSeq(s);
+  return s;
+}
+
+void TIdxData::AppendFieldsSeq(std::string& out) const {
+  const bool mysql = DatabaseType() == dbMySQL;
+  const std::size_t start = out.size();
   for (const auto& c : Flds) {
-    if (!s.empty()) s += ", ";
-    s += QuoteIdent(c.Name);
+    if (out.size() != start) out += ", ";
+    out += QuoteIdent(c.Name);
     if (c.Fld == nullptr) continue;
     // MySQL reads the prefix length before the order: "name(10) DESC".
-    if (mysql && c.Fld->CharLength > 0) s += "(" + std::to_string(c.Fld->CharLength) + ")";
-    if (c.Fld->IndexSortType == 2) s += " DESC";
+    if (mysql && c.Fld->CharLength > 0) {
+      out += '(';
+      out += std::to_string(c.Fld->CharLength);
+      out += ')';
+    }
+    if (c.Fld->IndexSortType == 2) out += " DESC";
   }
-  return s;
 }
 
 std::string TIdxData::IncludeColsSeq() const {
   std::string s;
-  for (const auto& c : IncludeCols) {
-    if (!s.empty()) s += ", ";
-    s += QuoteIdent(c.Name);
-  }
+  AppendIncludeColsSeq(s);
   return s;
+}
+
+void TIdxData::AppendIncludeColsSeq(std::string& out) const {
+  const std::size_t start = out.size();
+  for (const auto& c : IncludeCols) {
+    if (out.size() != start) out += ", ";
+    out += QuoteIdent(c.Name);
+  }
 }
 
 std::string TIdxData::ObjKeyDef() const {
@@ -56,19 +72,34 @@ std::string TIdxData::ObjKeyDef() const {
 }
 
 std::string TIdxData::TableRef() const {
-  const std::string table = QuoteIdent(TblName);
+  std::string s;
+  AppendTableRef(s);
+  return s;
+}
+
+void TIdxData::AppendTableRef(std::string& out) const {
+  std::string_view qualifier;
   switch (DatabaseType()) {
     case dbMSSQL:
-    case dbPostgreSQL: return Schema().empty() ? table : QuoteIdent(Schema()) + "." + table;
-    case dbSybaseASA: return OwnUser.empty() ? table : QuoteIdent(OwnUser) + "." + table;
-    default: return table;
+    case dbPostgreSQL: qualifier = Schema(); break;
+    case dbSybaseASA: qualifier = OwnUser; break;
+    default: break;
   }
+  if (!qualifier.empty()) {
+    out += QuoteIdent(qualifier);
+    out += '.';
+  }
+  out += QuoteIdent(TblName);
 }
 
 std::string TIdxData::Def() const {
   const TDatabaseType db = DatabaseType();
-  const std::string crlf(kCrLf);
-  std::string s = "CREATE ";
+  std::string s;
+  // The fixed words, and every name once with its quotes.
+  std::size_t size_hint = 64 + ObjName().size() + TblName.size() + 2 * Schema().size() + Body.size();
+  for (const auto& c : Flds) size_hint += c.Name.size() + 4;
+  s.reserve(size_hint);
+  s += "CREATE ";
   if (Unique) s += "UNIQUE ";
   if (db == dbMSSQL) {
     if (Clustered) s += "CLUSTERED ";
@@ -80,40 +111,71 @@ std::string TIdxData::Def() const {
   if (Desc) s += "DESC ";
 
   if (db == dbOracle && !Schema().empty()) {
-    s += "INDEX " + QuoteIdent(Schema()) + "." + QuoteIdent(ObjName()) + " ON " + QuoteIdent(Schema()) + "." +
-         QuoteIdent(TblName);
+    const std::string schema = QuoteIdent(Schema());
+    s += "INDEX ";
+    s += schema;
+    s += '.';
+    s += QuoteIdent(ObjName());
+    s += " ON ";
+    s += schema;
+    s += '.';
+    s += QuoteIdent(TblName);
   } else if (db == dbMySQL) {
-    s += "INDEX " + QuoteIdent(ObjName());
-    if (!IndexOptions.Using.empty()) s += " USING " + IndexOptions.Using;
-    s += " ON " + QuoteIdent(TblName);
+    s += "INDEX ";
+    s += QuoteIdent(ObjName());
+    if (!IndexOptions.Using.empty()) {
+      s += " USING ";
+      s += IndexOptions.Using;
+    }
+    s += " ON ";
+    s += QuoteIdent(TblName);
   } else {
-    s += "INDEX " + QuoteIdent(ObjName()) + " ON " + TableRef();
+    s += "INDEX ";
+    s += QuoteIdent(ObjName());
+    s += " ON ";
+    AppendTableRef(s);
     // PostgreSQL's access method; btree, the default, is kept as none.
-    if (db == dbPostgreSQL && !IndexType.empty()) s += " USING " + IndexType;
+    if (db == dbPostgreSQL && !IndexType.empty()) {
+      s += " USING ";
+      s += IndexType;
+    }
   }
 
-  if (Body.empty())
-    s += "(" + FieldsSeq() + ")";
-  else if (db == dbOracle)
+  if (Body.empty()) {
+    s += '(';
+    AppendFieldsSeq(s);
+    s += ')';
+  } else {
+    if (db != dbOracle) s += " COMPUTED BY";
     s += Body;
-  else
-    s += " COMPUTED BY" + Body;
+  }
 
-  if (!IncludeCols.Empty()) s += crlf + "  INCLUDE (" + IncludeColsSeq() + ")";
+  if (!IncludeCols.Empty()) {
+    s += kCrLf;
+    s += "  INCLUDE (";
+    AppendIncludeColsSeq(s);
+    s += ')';
+  }
+  // One line each, after the columns.
+  auto line = [&s](std::string_view head, std::string_view text) {
+    s += kCrLf;
+    s += head;
+    s += text;
+  };
   if (db == dbMSSQL) {
-    if (!UsingIndex.empty()) s += crlf + "   " + UsingIndex;
-    if (!FileGroup.empty()) s += crlf + "ON " + QuoteIdent(FileGroup);
+    if (!UsingIndex.empty()) line("   ", UsingIndex);
+    if (!FileGroup.empty()) line("ON ", QuoteIdent(FileGroup));
   }
   if (db == dbOracle) {
-    if (!IndexType.empty()) s += crlf + "   INDEXTYPE IS " + IndexType;
-    if (!Parameters.empty()) s += crlf + "   PARAMETERS " + Parameters;
-    if (Compress) s += crlf + "COMPRESS";
-    if (NoCompress) s += crlf + "NOCOMPRESS";
-    if (NoLogging) s += crlf + "NOLOGGING";
-    if (!TableSpace.empty()) s += crlf + "TABLESPACE " + TableSpace;
+    if (!IndexType.empty()) line("   INDEXTYPE IS ", IndexType);
+    if (!Parameters.empty()) line("   PARAMETERS ", Parameters);
+    if (Compress) line("COMPRESS", {});
+    if (NoCompress) line("NOCOMPRESS", {});
+    if (NoLogging) line("NOLOGGING", {});
+    if (!TableSpace.empty()) line("TABLESPACE ", TableSpace);
   }
-  if (std::string attrs = TblSpace.Def(); !attrs.empty()) s += crlf + attrs;
-  if (db == dbDB2 && AllowReverseScans) s += crlf + "  ALLOW REVERSE SCANS";
+  if (std::string attrs = TblSpace.Def(); !attrs.empty()) line(attrs, {});
+  if (db == dbDB2 && AllowReverseScans) line("  ALLOW REVERSE SCANS", {});
   return s;
 }
 

@@ -83,6 +83,10 @@ class TIdxData : public TDbObj, public TMySQLInlineKey {
 
  private:
   std::string TableRef() const;
+  // The texts above, appended to `out`.
+  void AppendFieldsSeq(std::string& out) const;
+  void AppendIncludeColsSeq(std::string& out) const;
+  void AppendTableRef(std::string& out) const;
 };
 
 }  // namespace qln

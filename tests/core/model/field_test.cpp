@@ -238,6 +238,14 @@ TEST(TFldDataDef, OtherDialects) {
          f.MutableArrayBounds() = {{0, 0}, {0, 0}};
        },
        "a int4[][]"},
+      {"numeric array with an upper bound, not null", dbPostgreSQL, "a", iftNumeric,
+       [](TFldData& f, auto&) {
+         f.Precision = 12;
+         f.Scale = -2;
+         f.Nullable = false;
+         f.MutableArrayBounds() = {{0, 3}, {0, 0}};
+       },
+       "a numeric(12,-2)[3][] not null"},
       {"varchar with default", dbPostgreSQL, "c", iftVarchar,
        [](TFldData& f, auto&) {
          f.CharLength = 20;
@@ -425,6 +433,9 @@ TEST(TFldDataDefValue, DoubleQuotedDefaultReadsAsStandardLiteral) {
     f.SetDefValue(c.stored);
     EXPECT_EQ(f.FDefValue, c.stored);
     EXPECT_EQ(f.DefValue(), c.want);
+    // The same text without a copy; a left-over rewritten text is not read.
+    std::string rewritten = "left over";
+    EXPECT_EQ(f.DefValueText(rewritten), c.want);
   }
 }
 

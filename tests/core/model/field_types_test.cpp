@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/model/field.h"
+#include "rtl/text.h"
 
 namespace qln {
 namespace {
@@ -23,6 +24,16 @@ TEST(DBFieldTypeNames, NamesSitAtTheirTypesOrdinals) {
   EXPECT_EQ(DBFieldTypeName(iftIntervalDayToSecond), "INTERVAL DAY TO SECOND");
   EXPECT_EQ(DBFieldTypeName(iftBoolean), "BOOLEAN");
   EXPECT_EQ(DBFieldTypeName(iftDomain), "");  // always written from the domain's name
+}
+
+TEST(DBFieldTypeNameLower, IsEveryNameInLowerCase) {
+  for (unsigned i = 0; i < kDBFieldTypeNameCount; ++i) {
+    const auto type = static_cast<TDBFieldType>(i);
+    EXPECT_EQ(DBFieldTypeNameLower(type), AsciiLower(DBFieldTypeName(type))) << i;
+  }
+  EXPECT_EQ(DBFieldTypeNameLower(iftDoublePrecision), "double precision");
+  EXPECT_EQ(DBFieldTypeNameLower(iftGeometryCollection), "geometrycollection");
+  EXPECT_EQ(DBFieldTypeNameLower(static_cast<TDBFieldType>(kDBFieldTypeNameCount)), "");
 }
 
 TEST(FieldTypeByName, TakesTheFirstTypeOfTheName) {
