@@ -89,6 +89,18 @@ char16_t MySqlEscape(char16_t c) {
   }
 }
 
+// UpperText in place: ASCII letters folded where they stand, and only a name
+// beyond ASCII rebuilt (UpperText gives the same for it whatever the case of
+// its ASCII letters).
+void UpperInPlace(std::string& name) {
+  unsigned char beyond_ascii = 0;
+  for (char& c : name) {
+    beyond_ascii |= static_cast<unsigned char>(c);
+    c = AsciiUpper(c);
+  }
+  if (beyond_ascii >= 0x80) name = UpperText(name);
+}
+
 // 32-bit value of a number without a point. Digits that do not fit, and an
 // exponent whose value is no 32-bit integer, give 0: the text stays in StrVal.
 int IntegerValue(std::string_view digits) {
@@ -374,7 +386,7 @@ void TCustomParser::ScanSymbol() {
       Sy = kSyIdent;
       ReadIdent();
       Sy = FindResWord();
-      if (Sy == kSyIdent) Ident = UpperText(Ident);
+      if (Sy == kSyIdent) UpperInPlace(Ident);
       break;
     case Digit: IntVal = ReadNumber(); break;
     case Dot:
@@ -455,7 +467,11 @@ void TCustomParser::ReadIdent() {
       while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
              text[end] != kCtrlZ)
         ++end;
-      AppendUtf16(Ident, std::u16string_view(text + at, end - at));
+      // ASCII narrows unit by unit, without AppendUtf16's encoding.
+      const std::size_t held = Ident.size();
+      Ident.resize(held + (end - at));
+      char* out = Ident.data() + held;
+      for (std::size_t i = at; i < end; ++i) *out++ = static_cast<char>(text[i]);
       SkipRun(static_cast<int>(end - at));
       continue;
     }
@@ -639,10 +655,16 @@ void TCustomParser::SkipToEOL() {
 }
 
 bool TCustomParser::IsTerm() {
+  // Asked before every symbol: most start with another character than the
+  // terminator, and are answered here without the frame the rest needs.
+  const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`; beyond the text while ix < 2
+  if (at >= text_.size() || text_[at] != term_[0]) return false;
+  return TakeTerm();
+}
+
+bool TCustomParser::TakeTerm() {
   if (term_.empty() || AtEnd() || ix < 2) return false;
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`
-  // Asked before every symbol: most start with another character than the terminator.
-  if (at >= text_.size() || text_[at] != term_[0]) return false;
   if (std::u16string_view(text_).substr(at, term_.size()) != term_) return false;
   Sy = kSyTerm;
   SkipChars(static_cast<int>(term_.size()));

@@ -260,6 +260,8 @@ class TCustomParser : public TObject {
   // comment that is never closed runs to the end of the text and is an error.
   void ReadBlockComment(std::string& comment);
   void ReadLineComment(int marker_len, std::string& comment);
+  // `ch` is a blank (space, tab, CR, LF) that SkipBlanksAndComments skips.
+  bool AtBlank() const { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
   // Steps over `n` characters.
   void SkipChars(int n);
   // The message for a string or comment never closed, naming where it begins.
@@ -282,6 +284,8 @@ class TCustomParser : public TObject {
   }
   void ScanOperator(TSymbol single, char16_t second1, TSymbol sy1, char16_t second2, TSymbol sy2);
   void ScanInvalidChar();
+  // IsTerm past its first character: the terminator at `ch` read as kSyTerm.
+  bool TakeTerm();
   bool SpacedOperators() const;
   // Copies a string literal inside an expression; False when it is never closed.
   bool CopyQuoted(std::u16string& out);

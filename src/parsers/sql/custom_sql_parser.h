@@ -194,6 +194,9 @@ class TCustomSQLParser : public TCustomParser {
   // The object of a grant's kind and name; nil when the model has none.
   TDbObj* FindGrantEnd(TDbObject aKind, std::string_view aName) const;
 
+  // ReadComment with `ch` on a "/" or a "-".
+  bool ReadSqlComment();
+
   TConnectionOptions connection_options_;
   bool connection_named_ = false;  // the script being parsed named its database
   std::vector<std::unique_ptr<TSelectContext>> select_ctx_;  // owned; innermost last
