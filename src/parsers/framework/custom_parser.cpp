@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
@@ -118,6 +119,18 @@ int IntegerValue(std::string_view digits) {
 }
 
 }  // namespace
+
+const std::string TSymbolName::kNone;
+
+std::string operator+(const std::string& a, const TSymbolName& b) {
+  return a + b.Text();
+}
+std::string operator+(std::string&& a, const TSymbolName& b) {
+  return std::move(a) + b.Text();
+}
+std::string operator+(const char* a, const TSymbolName& b) {
+  return a + b.Text();
+}
 
 TCustomParser::TCustomParser(TCustomExtract* aExtractor, std::span<const TResWordSymb> aResWords,
                              const TCharClasses& aCharClasses)
@@ -333,7 +346,7 @@ void TCustomParser::NextSymbol() {
     }
     DoLogNextLine(s);
   }
-  SyResWord = GetSymbolName(Sy);
+  SyResWord = TSymbolName(GetSymbolName(Sy));
 }
 
 bool TCustomParser::SpacedOperators() const {

@@ -44,7 +44,7 @@ struct TScannerState {
   TSymbol Sy = kSyEOF;
   int SyBegPos = 1;
   std::string Ident;
-  std::string SyResWord;
+  TSymbolName SyResWord;
   int IntVal = 0;
   std::string StrVal;
   char16_t StrQuoteCh = 0;

@@ -150,9 +150,12 @@ TEST(ScanTest, SymbolNamesPrintTheBaseNamesAndTheLaterSynonym) {
   EXPECT_EQ(p.GetSymbolName(200),
             "<??"
             "?>");
-  p.SetText("exec");
+  p.SetText("exec x");
   p.NextSymbol();
-  EXPECT_EQ(p.SyResWord, "EXECUTE");
+  EXPECT_EQ(p.SyResWord.Text(), "EXECUTE");
+  EXPECT_EQ("<" + p.SyResWord + std::string(">"), "<EXECUTE>");
+  p.NextSymbol();
+  EXPECT_EQ(p.SyResWord.Text(), "<Ident>");
 }
 
 // ---- Positions ----
