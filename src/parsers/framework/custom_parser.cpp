@@ -102,15 +102,17 @@ void UpperInPlace(std::string& name) {
   if (beyond_ascii >= 0x80) name = UpperText(name);
 }
 
+// 32-bit value of plain digits; 0 when they do not fit.
+int DigitsValue(std::string_view digits) {
+  int value = 0;
+  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return (ec == std::errc() && p == digits.data() + digits.size()) ? value : 0;
+}
 // 32-bit value of a number without a point. Digits that do not fit, and an
 // exponent whose value is no 32-bit integer, give 0: the text stays in StrVal.
 int IntegerValue(std::string_view digits) {
   auto e = digits.find_first_of("eE");
-  if (e == std::string_view::npos) {
-    int value = 0;
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return (ec == std::errc() && p == digits.data() + digits.size()) ? value : 0;
-  }
+  if (e == std::string_view::npos) return DigitsValue(digits);
   double value = 0;
   auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec != std::errc() || p != digits.data() + digits.size()) return 0;
@@ -505,6 +507,21 @@ TSymbol TCustomParser::FindResWord() {
 int TCustomParser::ReadNumber() {
   // The digits, one point and an exponent with its sign; "1..5" stops before the
   // two points, so a range reads as integer, "..", integer.
+  if (IsDigit(ch)) {
+    // Digits followed by no point or exponent, nearly every number of a
+    // script, are taken at once.
+    const std::size_t from = static_cast<std::size_t>(ix - 1);  // the index after `ch`
+    std::size_t end = from;
+    while (end < text_.size() && IsDigit(text_[end])) ++end;
+    const char16_t next = end < text_.size() ? AsciiUpper16(text_[end]) : 0;
+    if (next != u'.' && next != u'E') {
+      StrVal.assign(1, static_cast<char>(ch));
+      for (std::size_t i = from; i < end; ++i) StrVal.push_back(static_cast<char>(text_[i]));
+      Sy = kSyInteger;
+      SkipRun(static_cast<int>(end - from) + 1);
+      return DigitsValue(StrVal);
+    }
+  }
   StrVal.clear();
   bool allow_point = true, allow_e = true, allow_sign = false;
   for (;;) {
