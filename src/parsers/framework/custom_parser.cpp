@@ -479,9 +479,15 @@ void TCustomParser::ReadIdent() {
       const char16_t* const text = text_.data();
       const std::size_t size = text_.size();
       std::size_t end = at + 1;
-      while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
-             text[end] != kCtrlZ)
-        ++end;
+      if (IdentCharSet[u'\n'] || IdentCharSet[kCtrlZ]) {
+        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
+               text[end] != kCtrlZ)
+          ++end;
+      } else {
+        // Neither is an identifier character (no dialect makes them one): the
+        // class test alone ends the run.
+        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]]) ++end;
+      }
       // ASCII narrows unit by unit, without AppendUtf16's encoding.
       const std::size_t held = Ident.size();
       Ident.resize(held + (end - at));
