@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 
 #include "core/keywords/asa_keywords.h"
 #include "core/keywords/ase_keywords.h"
@@ -125,13 +124,13 @@ struct TIBWord {
   TIBVersionSet Quoted;
 };
 
-const std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual>& IBWords() {
+const TFoldedWordTable<TIBWord>& IBWords() {
   static const auto words = [] {
-    std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual> made;
+    TFoldedWordTable<TIBWord> made;
     // A word the table lists twice is found as its first entry, as a binary search finds it.
     for (const TResWordSymb& e : IBResWords)
-      made.try_emplace(e.Ident, TIBWord{&e, e.Sy != kSyIdent ? e.ReservedIn : TIBVersionSet{}, {}});
-    for (const TIBQuoteWord& w : IBQuoteWords) made[w.Ident].Quoted = w.QuotedIn;
+      made.TryAdd(e.Ident, TIBWord{&e, e.Sy != kSyIdent ? e.ReservedIn : TIBVersionSet{}, {}});
+    for (const TIBQuoteWord& w : IBQuoteWords) made.TryAdd(w.Ident, TIBWord{}).Quoted = w.QuotedIn;
     return made;
   }();
   return words;
@@ -142,9 +141,9 @@ const std::unordered_map<std::string_view, TIBWord, ResWordHash, ResWordEqual>& 
 TSymbol IBFindResWord(std::string_view word, TIBSQLServerVersionType version) {
   // Kept here, not asked of IBWords at every word: a call per word otherwise.
   static const auto& words = IBWords();
-  const auto it = words.find(word);
-  if (it == words.end()) return kSyIdent;
-  const TResWordSymb* e = it->second.Keyword;
+  const TIBWord* w = words.Find(word);
+  if (w == nullptr) return kSyIdent;
+  const TResWordSymb* e = w->Keyword;
   return (e != nullptr && e->ReservedIn.Contains(version)) ? e->Sy : kSyIdent;
 }
 TSymbol ASAFindResWord(std::string_view word) {
@@ -195,8 +194,8 @@ bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
       CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
   if (!plain) return true;
   static const auto& words = IBWords();
-  const auto it = words.find(name);
-  return it != words.end() && (it->second.Reserved.Contains(version) || it->second.Quoted.Contains(version));
+  const TIBWord* w = words.Find(name);
+  return w != nullptr && (w->Reserved.Contains(version) || w->Quoted.Contains(version));
 }
 
 std::string IBQuoteIdent(std::string_view name, TIBSQLServerVersionType version) {

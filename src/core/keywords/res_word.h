@@ -46,21 +46,6 @@ struct ResWordLess {
   constexpr bool operator()(std::string_view a, std::string_view b) const { return CompareResWord(a, b) < 0; }
 };
 
-// Hash and equality of words with ASCII letters folded, as the tables compare
-// them; transparent, so that a map keyed by strings is searched with views.
-struct ResWordHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view word) const {
-    std::size_t h = 14695981039346656037ull;  // FNV-1a
-    for (char c : word) h = (h ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
-    return h;
-  }
-};
-struct ResWordEqual {
-  using is_transparent = void;
-  bool operator()(std::string_view a, std::string_view b) const { return CompareResWord(a, b) == 0; }
-};
-
 // Sorted with no word twice (in any letter case): what binary search relies on.
 template <typename Range, typename Proj = std::identity>
 constexpr bool IsStrictlySorted(const Range& rows, Proj proj = {}) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <string>
+#include <utility>
 
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
@@ -89,15 +90,29 @@ char16_t MySqlEscape(char16_t c) {
   }
 }
 
+// UpperText in place: ASCII letters folded where they stand, and only a name
+// beyond ASCII rebuilt (UpperText gives the same for it whatever the case of
+// its ASCII letters).
+void UpperInPlace(std::string& name) {
+  unsigned char beyond_ascii = 0;
+  for (char& c : name) {
+    beyond_ascii |= static_cast<unsigned char>(c);
+    c = AsciiUpper(c);
+  }
+  if (beyond_ascii >= 0x80) name = UpperText(name);
+}
+
+// 32-bit value of plain digits; 0 when they do not fit.
+int DigitsValue(std::string_view digits) {
+  int value = 0;
+  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  return (ec == std::errc() && p == digits.data() + digits.size()) ? value : 0;
+}
 // 32-bit value of a number without a point. Digits that do not fit, and an
 // exponent whose value is no 32-bit integer, give 0: the text stays in StrVal.
 int IntegerValue(std::string_view digits) {
   auto e = digits.find_first_of("eE");
-  if (e == std::string_view::npos) {
-    int value = 0;
-    auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return (ec == std::errc() && p == digits.data() + digits.size()) ? value : 0;
-  }
+  if (e == std::string_view::npos) return DigitsValue(digits);
   double value = 0;
   auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec != std::errc() || p != digits.data() + digits.size()) return 0;
@@ -106,6 +121,18 @@ int IntegerValue(std::string_view digits) {
 }
 
 }  // namespace
+
+const std::string TSymbolName::kNone;
+
+std::string operator+(const std::string& a, const TSymbolName& b) {
+  return a + b.Text();
+}
+std::string operator+(std::string&& a, const TSymbolName& b) {
+  return std::move(a) + b.Text();
+}
+std::string operator+(const char* a, const TSymbolName& b) {
+  return a + b.Text();
+}
 
 TCustomParser::TCustomParser(TCustomExtract* aExtractor, std::span<const TResWordSymb> aResWords,
                              const TCharClasses& aCharClasses)
@@ -321,7 +348,7 @@ void TCustomParser::NextSymbol() {
     }
     DoLogNextLine(s);
   }
-  SyResWord = GetSymbolName(Sy);
+  SyResWord = TSymbolName(GetSymbolName(Sy));
 }
 
 bool TCustomParser::SpacedOperators() const {
@@ -374,7 +401,7 @@ void TCustomParser::ScanSymbol() {
       Sy = kSyIdent;
       ReadIdent();
       Sy = FindResWord();
-      if (Sy == kSyIdent) Ident = UpperText(Ident);
+      if (Sy == kSyIdent) UpperInPlace(Ident);
       break;
     case Digit: IntVal = ReadNumber(); break;
     case Dot:
@@ -452,10 +479,20 @@ void TCustomParser::ReadIdent() {
       const char16_t* const text = text_.data();
       const std::size_t size = text_.size();
       std::size_t end = at + 1;
-      while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
-             text[end] != kCtrlZ)
-        ++end;
-      AppendUtf16(Ident, std::u16string_view(text + at, end - at));
+      if (IdentCharSet[u'\n'] || IdentCharSet[kCtrlZ]) {
+        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
+               text[end] != kCtrlZ)
+          ++end;
+      } else {
+        // Neither is an identifier character (no dialect makes them one): the
+        // class test alone ends the run.
+        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]]) ++end;
+      }
+      // ASCII narrows unit by unit, without AppendUtf16's encoding.
+      const std::size_t held = Ident.size();
+      Ident.resize(held + (end - at));
+      char* out = Ident.data() + held;
+      for (std::size_t i = at; i < end; ++i) *out++ = static_cast<char>(text[i]);
       SkipRun(static_cast<int>(end - at));
       continue;
     }
@@ -476,6 +513,21 @@ TSymbol TCustomParser::FindResWord() {
 int TCustomParser::ReadNumber() {
   // The digits, one point and an exponent with its sign; "1..5" stops before the
   // two points, so a range reads as integer, "..", integer.
+  if (IsDigit(ch)) {
+    // Digits followed by no point or exponent, nearly every number of a
+    // script, are taken at once.
+    const std::size_t from = static_cast<std::size_t>(ix - 1);  // the index after `ch`
+    std::size_t end = from;
+    while (end < text_.size() && IsDigit(text_[end])) ++end;
+    const char16_t next = end < text_.size() ? AsciiUpper16(text_[end]) : 0;
+    if (next != u'.' && next != u'E') {
+      StrVal.assign(1, static_cast<char>(ch));
+      for (std::size_t i = from; i < end; ++i) StrVal.push_back(static_cast<char>(text_[i]));
+      Sy = kSyInteger;
+      SkipRun(static_cast<int>(end - from) + 1);
+      return DigitsValue(StrVal);
+    }
+  }
   StrVal.clear();
   bool allow_point = true, allow_e = true, allow_sign = false;
   for (;;) {
@@ -639,10 +691,16 @@ void TCustomParser::SkipToEOL() {
 }
 
 bool TCustomParser::IsTerm() {
+  // Asked before every symbol: most start with another character than the
+  // terminator, and are answered here without the frame the rest needs.
+  const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`; beyond the text while ix < 2
+  if (at >= text_.size() || text_[at] != term_[0]) return false;
+  return TakeTerm();
+}
+
+bool TCustomParser::TakeTerm() {
   if (term_.empty() || AtEnd() || ix < 2) return false;
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`
-  // Asked before every symbol: most start with another character than the terminator.
-  if (at >= text_.size() || text_[at] != term_[0]) return false;
   if (std::u16string_view(text_).substr(at, term_.size()) != term_) return false;
   Sy = kSyTerm;
   SkipChars(static_cast<int>(term_.size()));

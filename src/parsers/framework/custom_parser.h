@@ -48,6 +48,27 @@ namespace qln {
 enum class TDebugLogOption : std::uint8_t { dlSymbol = 0, dlComment = 1, dlExpr = 2 };
 using TDebugLogOptions = EnumSet<TDebugLogOption, 3>;
 
+// The name of the current symbol, as the keyword list holds it: set for every
+// symbol read, so it refers to the list's text instead of copying it. Reads as
+// a const std::string&.
+class TSymbolName {
+ public:
+  TSymbolName() = default;
+  explicit TSymbolName(const std::string& name) : name_(&name) {}
+  operator const std::string&() const { return *name_; }
+  const std::string& Text() const { return *name_; }
+
+ private:
+  static const std::string kNone;
+  const std::string* name_ = &kNone;  // not owned: a name of the keyword list, which outlives it
+};
+inline bool operator==(const TSymbolName& a, std::string_view b) {
+  return a.Text() == b;
+}
+std::string operator+(const std::string& a, const TSymbolName& b);
+std::string operator+(std::string&& a, const TSymbolName& b);
+std::string operator+(const char* a, const TSymbolName& b);
+
 class TCustomParser : public TObject {
  public:
   // The keyword table and the character classes are the dialect's: they are given
@@ -233,7 +254,7 @@ class TCustomParser : public TObject {
   int ChPos = 1;            // one more than the column of `ch`
   int ix = 1;               // 1-based index of the character after `ch`
   TSymbol Sy = kSyEOF;      // current symbol
-  std::string SyResWord;    // name of the current symbol
+  TSymbolName SyResWord;    // name of the current symbol
   int SyBegPos = 1;         // 1-based index where the current symbol begins
   int StBegPos = 1;         // where the current statement begins (set by the statement loop)
   int StEndPos = 0;         // not used by the framework
@@ -260,6 +281,8 @@ class TCustomParser : public TObject {
   // comment that is never closed runs to the end of the text and is an error.
   void ReadBlockComment(std::string& comment);
   void ReadLineComment(int marker_len, std::string& comment);
+  // `ch` is a blank (space, tab, CR, LF) that SkipBlanksAndComments skips.
+  bool AtBlank() const { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
   // Steps over `n` characters.
   void SkipChars(int n);
   // The message for a string or comment never closed, naming where it begins.
@@ -282,6 +305,8 @@ class TCustomParser : public TObject {
   }
   void ScanOperator(TSymbol single, char16_t second1, TSymbol sy1, char16_t second2, TSymbol sy2);
   void ScanInvalidChar();
+  // IsTerm past its first character: the terminator at `ch` read as kSyTerm.
+  bool TakeTerm();
   bool SpacedOperators() const;
   // Copies a string literal inside an expression; False when it is never closed.
   bool CopyQuoted(std::u16string& out);

@@ -19,7 +19,7 @@ int TResWordList::AddResWord(std::string_view aResWord, TSymbol sy) {
   if (it != entries_.end() && CompareResWord(it->Word, aResWord) == 0)
     return static_cast<int>(it - entries_.begin());
   it = entries_.insert(it, Entry{std::string(aResWord), sy});
-  symbols_.emplace(std::string(aResWord), sy);
+  symbols_.TryAdd(words_.emplace_back(aResWord), sy);
   std::string& name = names_[sy];
   if (name.empty() || CompareResWord(name, aResWord) < 0) name = std::string(aResWord);
   return static_cast<int>(it - entries_.begin());
@@ -30,8 +30,8 @@ void TResWordList::AddResWords(std::span<const TResWordSymb> aWords) {
 }
 
 TSymbol TResWordList::GetSymbolByWord(std::string_view aWord) const {
-  const auto it = symbols_.find(aWord);
-  return it != symbols_.end() ? it->second : 0;
+  const TSymbol* sy = symbols_.Find(aWord);
+  return sy != nullptr ? *sy : 0;
 }
 
 const std::string& TResWordList::GetWordBySymbol(TSymbol aSy) const {
@@ -41,7 +41,8 @@ const std::string& TResWordList::GetWordBySymbol(TSymbol aSy) const {
 
 void TResWordList::Clear() {
   entries_.clear();
-  symbols_.clear();
+  symbols_.Clear();
+  words_.clear();
   for (std::string& n : names_) n.clear();
 }
 

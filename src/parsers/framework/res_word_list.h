@@ -5,12 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "core/keywords/res_word_index.h"
 #include "parsers/framework/symbols.h"
 
 namespace qln {
@@ -38,8 +39,10 @@ class TResWordList {
     TSymbol Sy;
   };
   std::vector<Entry> entries_;  // sorted, case-insensitive
-  // The symbol of every word, for the scanner's lookup of each word it reads.
-  std::unordered_map<std::string, TSymbol, ResWordHash, ResWordEqual> symbols_;
+  // The symbol of every word, for the scanner's lookup of each word it reads;
+  // it views the words' copies, which a deque keeps in place as it grows.
+  TFoldedWordTable<TSymbol> symbols_;
+  std::deque<std::string> words_;
   // Kept up to date on every add, because the scanner names every symbol it reads.
   std::array<std::string, 256> names_;
 };

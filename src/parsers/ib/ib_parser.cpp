@@ -149,6 +149,11 @@ void TIbParser::ScanSymbol() {
 
 bool TIbParser::ReadComment() {
   if (!TCustomSQLParser::ReadComment()) return false;
+  NoteCommentedCharSet();
+  return true;
+}
+
+void TIbParser::NoteCommentedCharSet() {
   // isql-fb -x cannot write a CREATE DATABASE that runs (the file is the
   // reader's to choose), so it writes one in a comment: the character set it
   // names is the database's, and a script read from the extract keeps it.
@@ -157,7 +162,6 @@ bool TIbParser::ReadComment() {
   if (ib_server_options_.DBCharSet().empty())
     if (const std::string charset = CommentedDatabaseCharSet(Comment); !charset.empty() && charset != "NONE")
       ib_server_options_.SetDBCharSet(charset);
-  return true;
 }
 
 void TIbParser::ScanCharsetIntroducer() {

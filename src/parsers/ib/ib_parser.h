@@ -153,6 +153,9 @@ class TIbParser : public TCustomSQLParser {
   void ScanHexInteger();
   void ScanBinaryString();
   bool ScanNegatedComparison();
+  // After a comment read: the database's character set when the comment holds
+  // the CREATE DATABASE an extract writes commented out.
+  void NoteCommentedCharSet();
   // The source text of the current symbol.
   std::string SymbolText() const;
 

@@ -166,11 +166,20 @@ void TCustomSQLParser::ScanSymbol() {
 }
 
 bool TCustomSQLParser::SkipBlanksAndComments() {
-  if (ReadComment()) return true;
-  return TCustomParser::SkipBlanksAndComments();
+  // No comment opens with a blank: blanks go without asking the dialect's
+  // comment rules, which every symbol asks anyway once its blanks are read.
+  if (AtBlank()) return TCustomParser::SkipBlanksAndComments();
+  return ReadComment();
 }
 
 bool TCustomSQLParser::ReadComment() {
+  // Asked at every symbol and blank run: answered without the frame reading
+  // a comment needs.
+  if (ch != u'/' && ch != u'-') return false;
+  return ReadSqlComment();
+}
+
+bool TCustomSQLParser::ReadSqlComment() {
   if (ch == u'/' && PeekCh() == u'*') {
     ReadBlockComment(Comment);
   } else if (ch == u'-' && PeekCh() == u'-') {

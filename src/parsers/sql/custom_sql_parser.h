@@ -44,7 +44,7 @@ struct TScannerState {
   TSymbol Sy = kSyEOF;
   int SyBegPos = 1;
   std::string Ident;
-  std::string SyResWord;
+  TSymbolName SyResWord;
   int IntVal = 0;
   std::string StrVal;
   char16_t StrQuoteCh = 0;
@@ -193,6 +193,9 @@ class TCustomSQLParser : public TCustomParser {
   void LinkDatabaseUsers();
   // The object of a grant's kind and name; nil when the model has none.
   TDbObj* FindGrantEnd(TDbObject aKind, std::string_view aName) const;
+
+  // ReadComment with `ch` on a "/" or a "-".
+  bool ReadSqlComment();
 
   TConnectionOptions connection_options_;
   bool connection_named_ = false;  // the script being parsed named its database

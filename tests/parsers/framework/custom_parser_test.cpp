@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"FloatWithoutLeadingDigit", dbAbstract, false, ".5", "F:0.5"},
         ScanCase{"ExponentWithoutPointIsInteger", dbAbstract, false, "1E5", "N:100000"},
         ScanCase{"IntegerTooLargeKeepsDigitsOnly", dbAbstract, false, "12345678901", "N:0"},
+        ScanCase{"IntegersEndAtTheFirstOtherCharacter", dbAbstract, false, "7 42abc 0x1F\r\n2147483647",
+                 "N:7 N:42 I:ABC N:0 I:X1F N:2147483647"},
         ScanCase{"DotAfterName", dbAbstract, false, "t.c", "I:T 15 I:C"},
         ScanCase{"DoubledQuote", dbAbstract, false, "'It''s'", "S:It's"},
         ScanCase{"EmptyString", dbAbstract, false, "'' \"\"", "S: S:"},
@@ -150,9 +152,12 @@ TEST(ScanTest, SymbolNamesPrintTheBaseNamesAndTheLaterSynonym) {
   EXPECT_EQ(p.GetSymbolName(200),
             "<??"
             "?>");
-  p.SetText("exec");
+  p.SetText("exec x");
   p.NextSymbol();
-  EXPECT_EQ(p.SyResWord, "EXECUTE");
+  EXPECT_EQ(p.SyResWord.Text(), "EXECUTE");
+  EXPECT_EQ("<" + p.SyResWord + std::string(">"), "<EXECUTE>");
+  p.NextSymbol();
+  EXPECT_EQ(p.SyResWord.Text(), "<Ident>");
 }
 
 // ---- Positions ----
