@@ -174,6 +174,12 @@ void TCtrData::AppendColumns(std::string& out, const TKeyColumns& cols, bool pla
   }
 }
 
+void TCtrData::AppendColumnList(std::string& out, const TKeyColumns& cols, bool plain) const {
+  out += '(';
+  AppendColumns(out, cols, plain);
+  out += ')';
+}
+
 std::string TCtrData::ColumnsSeq(const TKeyColumns& cols, bool plain) const {
   std::string s;
   AppendColumns(s, cols, plain);
@@ -282,14 +288,12 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
         AppendQuoted(out, FkRoleName, plain);
         out += ' ';
       }
-      out += '(';
-      AppendColumns(out, Flds, plain);
-      out += ") REFERENCES ";
+      AppendColumnList(out, Flds, plain);
+      out += " REFERENCES ";
       AppendReferencedTableRef(out, plain);
       if (!RefFlds.Empty()) {
-        out += " (";
-        AppendColumns(out, RefFlds, plain);
-        out += ')';
+        out += ' ';
+        AppendColumnList(out, RefFlds, plain);
       }
       // Databases of on-disk structure 8 and older take no referential actions;
       // 0 (not read) counts as a newer one.
@@ -324,9 +328,7 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
       out += "PRIMARY KEY ";
       if (db == dbSybaseASA && Clustered) out += "CLUSTERED ";
       if (db == dbMSSQL && !Clustered) out += "NONCLUSTERED ";
-      out += '(';
-      AppendColumns(out, Flds, plain);
-      out += ')';
+      AppendColumnList(out, Flds, plain);
       AppendUsingIndex(out, plain);
       break;
     case ctUnique:
@@ -336,19 +338,13 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
         AppendQuoted(out, UsingIndex, plain);
         out += ' ';
       }
-      out += '(';
-      AppendColumns(out, Flds, plain);
-      out += ')';
+      AppendColumnList(out, Flds, plain);
       AppendUsingIndex(out, plain);
       break;
     case ctReferences:
       out += "REFERENCES ";
       AppendQuoted(out, ref_tbl_name_.str(), plain);
-      if (!RefFlds.Empty()) {
-        out += '(';
-        AppendColumns(out, RefFlds, plain);
-        out += ')';
-      }
+      if (!RefFlds.Empty()) AppendColumnList(out, RefFlds, plain);
       break;
     case ctDefault:
       out += "DEFAULT ";

@@ -148,6 +148,8 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   void AppendQuoted(std::string& out, std::string_view ident, bool plain) const;
   std::string ColumnsSeq(const TKeyColumns& cols, bool plain) const;
   void AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const;
+  // The same in parentheses.
+  void AppendColumnList(std::string& out, const TKeyColumns& cols, bool plain) const;
   // Whether the dialect has a clause for the kind (ClauseText is not empty).
   bool HasClause() const;
   std::string ClauseText(bool ForField, bool plain) const;

@@ -122,8 +122,9 @@ class TCustomParser : public TObject {
   virtual void DoLogNextLine(const std::string& text);
   // Whether the lines for each object read ("Table: ...", "Index: ...") are
   // wanted: only when the run asked for the full log (the extractor's
-  // ShowFullLog; a parser outside a reader writes them). Callers test it
-  // before building the line, which costs more than the reading itself.
+  // ShowFullLog; a parser outside a reader writes them) and someone listens.
+  // Callers test it before building the line, which costs more than the
+  // reading itself.
   bool LogsObjectLines() const;
   virtual void DoDebugMessage(const std::string& text);
   virtual void DoProgressUpdate();

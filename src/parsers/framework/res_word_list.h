@@ -18,6 +18,11 @@ namespace qln {
 
 class TResWordList {
  public:
+  TResWordList() = default;
+  // The hashed lookup views the list's own copies of its words: a copy would
+  // view the original's.
+  TResWordList(const TResWordList&) = delete;
+  TResWordList& operator=(const TResWordList&) = delete;
   // Adds a word with its symbol, in sorted place; a word already present is left
   // as it is. Returns the index of the word's entry.
   int AddResWord(std::string_view aResWord, TSymbol sy);
