@@ -1,7 +1,10 @@
 #include "core/keywords/quoting.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/keywords/asa_keywords.h"
 #include "core/keywords/ase_keywords.h"
@@ -35,18 +38,48 @@ constexpr bool IsLatin1Letter(char32_t c) {
   return c >= 192 && c <= 255;
 }
 
-// True when the first character passes `first` and every later one `later`.
+// The same sets by byte, for the rules that admit no character beyond ASCII:
+// every byte of such a character is 0x80 or above and in no set, so a name
+// is tested on its bytes with no decoding.
+enum TNameChar : std::uint8_t {
+  ncUpper = 1,
+  ncLower = 2,
+  ncDigit = 4,
+  ncDollar = 8,
+  ncUnderscore = 16,
+  ncHash = 32,
+  ncAt = 64,
+};
+constexpr std::array<std::uint8_t, 256> kNameChars = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = ncUpper;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = ncLower;
+  for (int c = '0'; c <= '9'; ++c) t[c] = ncDigit;
+  t['$'] = ncDollar;
+  t['_'] = ncUnderscore;
+  t['#'] = ncHash;
+  t['@'] = ncAt;
+  return t;
+}();
+
+// The sets of a non-empty name's bytes, ORed; 0 when its first byte is in
+// none of `first` or a later one in none of `later`. Names are quoted for
+// every object of every update script: one pass, one table load a byte.
+inline std::uint8_t PlainNameChars(std::string_view name, std::uint8_t first, std::uint8_t later) {
+  std::uint8_t seen = kNameChars[static_cast<unsigned char>(name.front())];
+  if ((seen & first) == 0) return 0;
+  for (std::size_t i = 1; i < name.size(); ++i) {
+    const std::uint8_t c = kNameChars[static_cast<unsigned char>(name[i])];
+    if ((c & later) == 0) return 0;
+    seen |= c;
+  }
+  return seen;
+}
+
+// True when the first character passes `first` and every later one `later`,
+// on the decoded code points: for the rules that take characters beyond ASCII.
 template <typename First, typename Later>
 bool CharsPass(std::string_view name, First first, Later later) {
-  // A name of ASCII only, nearly every name, is its own code points: tested
-  // without decoding it into a fresh string (names are quoted for every
-  // object of every update script).
-  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-  if (std::all_of(name.begin(), name.end(), ascii)) {
-    if (name.empty()) return true;
-    if (!first(static_cast<char32_t>(name.front()))) return false;
-    return std::all_of(name.begin() + 1, name.end(), [&later](char c) { return later(static_cast<char32_t>(c)); });
-  }
   const std::u32string cps = ToCodePoints(name);
   if (cps.empty()) return true;
   if (!first(cps.front())) return false;
@@ -54,14 +87,19 @@ bool CharsPass(std::string_view name, First first, Later later) {
 }
 
 std::string Enclosed(std::string_view name, char open, char close) {
-  std::string out;
-  out.reserve(name.size() + 2);
-  out += open;
-  for (char c : name) {
-    out += c;
-    if (c == close) out += c;  // the closing character is the only one that would end the name early
+  // The closing character is the only one that would end the name early: doubled.
+  const std::size_t closes = static_cast<std::size_t>(std::count(name.begin(), name.end(), close));
+  std::string out(name.size() + closes + 2, close);
+  out.front() = open;
+  if (closes == 0) {
+    std::memcpy(out.data() + 1, name.data(), name.size());
+    return out;
   }
-  out += close;
+  std::size_t j = 1;
+  for (char c : name) {
+    out[j++] = c;
+    if (c == close) ++j;  // the double is already there
+  }
   return out;
 }
 
@@ -83,22 +121,25 @@ bool IsTSqlReservedWord(std::string_view name) {
 bool TSqlNeedQuote(std::string_view name, bool latin1_letters) {
   // A name starting with "<" is a placeholder the scripts carry through unchanged.
   if (name.empty() || name.front() == '<') return false;
-  const auto first = [latin1_letters](char32_t c) {
-    return c == U'#' || c == U'$' || c == U'_' || IsUpper(c) || IsLower(c) ||
-           (latin1_letters && IsLatin1Letter(c));
+  constexpr std::uint8_t first = ncUpper | ncLower | ncHash | ncDollar | ncUnderscore;
+  if (PlainNameChars(name, first, first | ncAt | ncDigit) != 0) return IsTSqlReservedWord(name);
+  // Only accented Latin-1 letters, beyond ASCII, may still make it plain.
+  const auto ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (!latin1_letters || std::all_of(name.begin(), name.end(), ascii)) return true;
+  const auto first_cp = [](char32_t c) {
+    return c == U'#' || c == U'$' || c == U'_' || IsUpper(c) || IsLower(c) || IsLatin1Letter(c);
   };
-  const auto later = [&first](char32_t c) { return first(c) || c == U'@' || IsDigit(c); };
-  if (!CharsPass(name, first, later)) return true;
-  return IsTSqlReservedWord(name);
+  const auto later_cp = [&first_cp](char32_t c) { return first_cp(c) || c == U'@' || IsDigit(c); };
+  return !CharsPass(name, first_cp, later_cp) || IsTSqlReservedWord(name);
 }
 
 // Oracle and DB2: upper-case letter first, then letters, digits and the listed signs.
 bool UpperNameNeedsQuote(std::string_view name, std::span<const TResWordSymb> table, bool at_sign_later) {
   if (name.empty()) return false;
   if (FindSymbol(table, name) != kSyIdent) return true;
-  return !CharsPass(name, IsUpper, [at_sign_later](char32_t c) {
-    return IsUpper(c) || IsDigit(c) || c == U'#' || c == U'$' || c == U'_' || (at_sign_later && c == U'@');
-  });
+  const std::uint8_t later =
+      ncUpper | ncDigit | ncHash | ncDollar | ncUnderscore | (at_sign_later ? ncAt : 0);
+  return PlainNameChars(name, ncUpper, later) == 0;
 }
 
 // MySQL reads a name unquoted only when it holds letters, digits, "$", "_" or
@@ -190,9 +231,7 @@ std::string BackQuoted(std::string_view name) {
 
 bool IBNeedQuote(std::string_view name, TIBSQLServerVersionType version) {
   if (name.empty()) return false;
-  const bool plain =
-      CharsPass(name, IsUpper, [](char32_t c) { return IsUpper(c) || IsDigit(c) || c == U'$' || c == U'_'; });
-  if (!plain) return true;
+  if (PlainNameChars(name, ncUpper, ncUpper | ncDigit | ncDollar | ncUnderscore) == 0) return true;
   static const auto& words = IBWords();
   const TIBWord* w = words.Find(name);
   return w != nullptr && (w->Reserved.Contains(version) || w->Quoted.Contains(version));
@@ -207,11 +246,8 @@ std::string ASAQuoteIdent(std::string_view name) {
   const std::string upper = AsciiUpper(name);
   // A reserved word is written in the server's own spelling.
   if (ASAFindResWord(upper) != kSyIdent || ContainsWord(ASAReservedWords, upper)) return DoubleQuoted(upper);
-  const bool plain = CharsPass(
-      upper, [](char32_t c) { return IsUpper(c) || c == U'#' || c == U'$' || c == U'@' || c == U'_'; },
-      [](char32_t c) {
-        return IsUpper(c) || IsDigit(c) || c == U'#' || c == U'$' || c == U'@' || c == U'_';
-      });
+  constexpr std::uint8_t first = ncUpper | ncHash | ncDollar | ncAt | ncUnderscore;
+  const bool plain = PlainNameChars(upper, first, first | ncDigit) != 0;
   return plain ? std::string(name) : DoubleQuoted(name);
 }
 
@@ -243,19 +279,12 @@ std::string MySQLQuoteIdent(std::string_view name) {
 
 bool PGNeedQuote(std::string_view name) {
   if (name.empty()) return false;
-  // One pass over the bytes: a plain name is a lower-case letter or "_", then
-  // those, digits and "$"; any other byte (one beyond ASCII too: no character
-  // above 127 is in these sets) makes it quoted. Every name of an update script
-  // comes here, most of them more than once.
-  bool keyword_chars = true;  // letters and "_" only, as every keyword of the table
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char32_t c = static_cast<unsigned char>(name[i]);
-    if (IsLower(c) || c == U'_') continue;
-    if (i == 0 || !(IsDigit(c) || c == U'$')) return true;
-    keyword_chars = false;
-  }
+  // A plain name is a lower-case letter or "_", then those, digits and "$".
+  const std::uint8_t chars =
+      PlainNameChars(name, ncLower | ncUnderscore, ncLower | ncUnderscore | ncDigit | ncDollar);
+  if (chars == 0) return true;
   // A name with a digit or "$" is no keyword: no lookup for it.
-  return keyword_chars && PGFindResWord(name) != kSyIdent;
+  return (chars & (ncDigit | ncDollar)) == 0 && PGFindResWord(name) != kSyIdent;
 }
 std::string PGQuoteIdent(std::string_view name) {
   return PGNeedQuote(name) ? DoubleQuoted(name) : std::string(name);

@@ -155,6 +155,61 @@ INSTANTIATE_TEST_SUITE_P(
         QuoteCase{dbCustomOLEDB, st_Firebird_25, 3, "select", "select"},
         QuoteCase{dbAbstract, st_Firebird_25, 3, "Customer", "Customer"}));
 
+// The bytes next to each character set of the name rules ("@" and "[" around the
+// upper-case letters, "`" and "{" around the lower-case ones, "/" and ":" around
+// the digits, DEL and bytes beyond ASCII), and keywords in mixed case.
+INSTANTIATE_TEST_SUITE_P(
+    CharacterSetEdges, DialectQuoteIdentTest,
+    ::testing::Values(QuoteCase{dbInterBase, st_Firebird_25, 3, "AZ09$_", "AZ09$_"},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A@", "\"A@\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A[", "\"A[\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A`", "\"A`\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A{", "\"A{\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A/", "\"A/\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A:", "\"A:\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A#", "\"A#\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A\x7f", "\"A\x7f\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "A\u00c9", "\"A\u00c9\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "$A", "\"$A\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "Select", "\"Select\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "rdb$db_key", "\"rdb$db_key\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "RDB$DB_KEY", "\"RDB$DB_KEY\""},
+                      QuoteCase{dbInterBase, st_Firebird_25, 3, "RDB$DB_KEY1", "RDB$DB_KEY1"},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "az09$_", "az09$_"},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "_", "_"},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a@", "\"a@\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a[", "\"a[\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a`", "\"a`\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a{", "\"a{\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a/", "\"a/\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a:", "\"a:\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "aZ", "\"aZ\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "a\x7f", "\"a\x7f\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "SELECT", "\"SELECT\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "sElEcT", "\"sElEcT\""},
+                      QuoteCase{dbPostgreSQL, st_Firebird_25, 3, "select_", "select_"},
+                      QuoteCase{dbOracle, st_Firebird_25, 3, "A#$_9", "A#$_9"},
+                      QuoteCase{dbOracle, st_Firebird_25, 3, "A[", "\"A[\""},
+                      QuoteCase{dbOracle, st_Firebird_25, 3, "#A", "\"#A\""},
+                      QuoteCase{dbOracle, st_Firebird_25, 3, "Number", "\"Number\""},
+                      QuoteCase{dbDB2, st_Firebird_25, 3, "A#$_9@", "A#$_9@"},
+                      QuoteCase{dbDB2, st_Firebird_25, 3, "A`", "\"A`\""},
+                      QuoteCase{dbSybaseASA, st_Firebird_25, 3, "@a#$_9", "@a#$_9"},
+                      QuoteCase{dbSybaseASA, st_Firebird_25, 3, "9a", "\"9a\""},
+                      QuoteCase{dbSybaseASA, st_Firebird_25, 3, "a{", "\"a{\""},
+                      QuoteCase{dbSybaseASA, st_Firebird_25, 3, "a`", "\"a`\""},
+                      QuoteCase{dbSybaseASA, st_Firebird_25, 3, "SeLeCt", "\"SELECT\""},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "_a#$@9Z", "_a#$@9Z"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "a`", "[a`]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "a{", "[a{]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "9a", "[9a]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "SeLeCt", "[SeLeCt]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "\u00c0\u00ff", "\u00c0\u00ff"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "a\u00bf", "[a\u00bf]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "a\u0100", "[a\u0100]"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "\u00e9select", "\u00e9select"},
+                      QuoteCase{dbMSSQL, st_Firebird_25, 3, "a\xff", "[a\xff]"}));
+
 // The ASE rule is reached through the ASE parser, not the dispatcher.
 TEST(ASEQuoteIdent, BracketsLikeSqlServerButRefusesAccentedLetters) {
   EXPECT_EQ(ASEQuoteIdent("Order Date"), "[Order Date]");
