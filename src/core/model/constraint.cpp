@@ -155,15 +155,20 @@ bool TCtrData::CheckSysName() {
 
 // ---- Texts
 
-std::string TCtrData::Quote(std::string_view ident, bool plain) const {
-  return plain ? std::string(ident) : QuoteIdent(ident);
-}
-
 void TCtrData::AppendQuoted(std::string& out, std::string_view ident, bool plain) const {
   if (plain)
     out += ident;
   else
     out += QuoteIdent(ident);
+}
+
+void TCtrData::AppendQualified(std::string& out, std::string_view qualifier, std::string_view name,
+                               bool plain) const {
+  if (!qualifier.empty()) {
+    AppendQuoted(out, qualifier, plain);
+    out += '.';
+  }
+  AppendQuoted(out, name, plain);
 }
 
 void TCtrData::AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const {
@@ -222,11 +227,7 @@ void TCtrData::AppendReferencedTableRef(std::string& out, bool plain) const {
     case dbOracle: qualifier = Schema(); break;
     default: break;
   }
-  if (!qualifier.empty()) {
-    AppendQuoted(out, qualifier, plain);
-    out += '.';
-  }
-  AppendQuoted(out, ref_tbl_name_.str(), plain);
+  AppendQualified(out, qualifier, ref_tbl_name_.str(), plain);
 }
 
 void TCtrData::AppendAlterTableRef(std::string& out, bool plain) const {
@@ -238,11 +239,7 @@ void TCtrData::AppendAlterTableRef(std::string& out, bool plain) const {
     case dbPostgreSQL: qualifier = Schema(); break;
     default: break;
   }
-  if (!qualifier.empty()) {
-    AppendQuoted(out, qualifier, plain);
-    out += '.';
-  }
-  AppendQuoted(out, tbl_name_, plain);
+  AppendQualified(out, qualifier, tbl_name_, plain);
 }
 
 std::string TCtrData::AlterTableRef(bool plain) const {
@@ -255,32 +252,15 @@ std::string TCtrData::AlterTablePrefix() const {
   return "ALTER TABLE " + AlterTableRef(false);
 }
 
-bool TCtrData::HasClause() const {
-  switch (ct_type_) {
-    case ctFKey:
-    case ctCheck:
-    case ctPKey:
-    case ctUnique:
-    case ctReferences: return true;
-    case ctDefault: {
-      const TDatabaseType db = DatabaseType();
-      return db == dbMSSQL || db == dbSybaseASE;
-    }
-    case ctKey:
-    case ctNotNull: break;
-  }
-  return false;
-}
-
-void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
-  // A kind the dialect has no clause for: "CONSTRAINT name" alone is no DDL.
-  if (!HasClause()) return;
+bool TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
+  const std::size_t start = out.size();
   const TDatabaseType db = DatabaseType();
   if (!ObjName().empty()) {
     out += "CONSTRAINT ";
     AppendQuoted(out, ObjName(), plain);
     out += ' ';
   }
+  const std::size_t body = out.size();
   switch (ct_type_) {
     case ctFKey: {
       out += "FOREIGN KEY ";
@@ -347,6 +327,7 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
       if (!RefFlds.Empty()) AppendColumnList(out, RefFlds, plain);
       break;
     case ctDefault:
+      if (db != dbMSSQL && db != dbSybaseASE) break;  // the T-SQL servers alone name a default
       out += "DEFAULT ";
       out += Body;
       if (!Flds.Empty() && !(ForField && Flds.Count() == 1)) {
@@ -357,6 +338,11 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
     case ctKey:
     case ctNotNull: break;
   }
+  // A kind the dialect has no clause for: "CONSTRAINT name" alone is no DDL.
+  if (out.size() == body) {
+    out.resize(start);
+    return false;
+  }
   if (DeferrableInitiallyDeferred) {
     out += kCrLf;
     out += "DEFERRABLE INITIALLY DEFERRED";
@@ -365,6 +351,7 @@ void TCtrData::AppendClause(std::string& out, bool ForField, bool plain) const {
     out += kCrLf;
     out += attrs;
   }
+  return true;
 }
 
 std::string TCtrData::ClauseText(bool ForField, bool plain) const {
@@ -402,12 +389,11 @@ std::string TCtrData::DefText(bool plain) const {
     s += " NOT NULL)";
     return s;
   }
-  if (!HasClause()) return {};
   s.reserve(DefTextSizeHint());
   s += "ALTER TABLE ";
   AppendAlterTableRef(s, plain);
   s += " ADD ";
-  AppendClause(s, false, plain);
+  if (!AppendClause(s, false, plain)) return {};
   return s;
 }
 

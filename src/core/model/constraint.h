@@ -144,16 +144,16 @@ class TCtrData : public TDbObj, public TMySQLInlineKey {
   // The texts, with names quoted by the model's dialect, or written as they
   // stand (plain) for the pairing key of InterBase/Firebird.
   // Each text is written into one string: the Append* forms add to `out`.
-  std::string Quote(std::string_view ident, bool plain) const;
   void AppendQuoted(std::string& out, std::string_view ident, bool plain) const;
+  // "qualifier.name", or the name alone without a qualifier.
+  void AppendQualified(std::string& out, std::string_view qualifier, std::string_view name, bool plain) const;
   std::string ColumnsSeq(const TKeyColumns& cols, bool plain) const;
   void AppendColumns(std::string& out, const TKeyColumns& cols, bool plain) const;
   // The same in parentheses.
   void AppendColumnList(std::string& out, const TKeyColumns& cols, bool plain) const;
-  // Whether the dialect has a clause for the kind (ClauseText is not empty).
-  bool HasClause() const;
   std::string ClauseText(bool ForField, bool plain) const;
-  void AppendClause(std::string& out, bool ForField, bool plain) const;
+  // False, with nothing added, for a kind the dialect has no clause for.
+  bool AppendClause(std::string& out, bool ForField, bool plain) const;
   std::string DefText(bool plain) const;
   void AppendUsingIndex(std::string& out, bool plain) const;
   void AppendReferencedTableRef(std::string& out, bool plain) const;
