@@ -1,13 +1,16 @@
 #include "rtl/object_pool.h"
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #if defined(__linux__)
@@ -25,8 +28,26 @@ constexpr std::size_t kLargestPooled = 4096;
 // alignment can be one page.
 constexpr std::size_t kBlockSize = std::size_t{2} << 20;
 
+// A freed object's memory. Freed memory moves between a thread's cache and
+// the pool in chains (linked by Next); in the pool, each chain's first item
+// links the next chain (NextChain). Every pooled size holds both pointers.
 struct TFreeItem {
   TFreeItem* Next;
+  TFreeItem* NextChain;
+};
+static_assert(sizeof(TFreeItem) <= kGrain);
+constexpr std::size_t kClasses = kLargestPooled / kGrain + 1;
+
+// A thread's cache takes fresh memory from the pool in runs of this size, and
+// gives back freed memory a chain of this many objects at a time.
+constexpr std::size_t kRunSize = std::size_t{64} << 10;
+constexpr std::size_t kChainLength = 64;
+
+// An unused run in the pool (the rest of an ended thread's run, the rest of a
+// block): its size is at least the largest pooled object.
+struct TSpareRun {
+  char* End;
+  TSpareRun* Next;
 };
 
 // A fresh block costs the kernel a page clear, and on virtual machines often
@@ -129,13 +150,21 @@ class TPool {
     for (void* block : blocks_) std::free(block);
   }
 
+  static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+
+  // One object, under the lock: for a thread whose cache is gone, and for a
+  // test's pool used without one.
   void* Allocate(std::size_t size) {
     const std::size_t rounded = Rounded(size);
+    const std::size_t cls = rounded / kGrain;
     std::lock_guard lock(mutex_);
-    TFreeItem*& head = free_[rounded / kGrain];
-    if (head != nullptr) {
-      TFreeItem* item = head;
-      head = item->Next;
+    if (TFreeItem* item = chains_[cls]) {
+      if (TFreeItem* next = item->Next) {
+        next->NextChain = item->NextChain;
+        chains_[cls] = next;
+      } else {
+        PopChainLocked(cls);
+      }
       return item;
     }
     if (static_cast<std::size_t>(end_ - next_) < rounded) NewBlock();
@@ -145,11 +174,54 @@ class TPool {
   }
 
   void Release(void* memory, std::size_t size) noexcept {
+    const std::size_t cls = Rounded(size) / kGrain;
     auto* item = static_cast<TFreeItem*>(memory);
     std::lock_guard lock(mutex_);
-    TFreeItem*& head = free_[Rounded(size) / kGrain];
-    item->Next = head;
-    head = item;
+    // The item heads the first chain (or a new one).
+    item->Next = chains_[cls];
+    item->NextChain = chains_[cls] != nullptr ? chains_[cls]->NextChain : nullptr;
+    chains_[cls] = item;
+    has_chains_[cls].store(true, std::memory_order_relaxed);
+  }
+
+  // ---- For threads' caches
+  // Whether a chain of the size class may be there; a hint read without the lock.
+  bool MayHaveChain(std::size_t cls) const { return has_chains_[cls].load(std::memory_order_relaxed); }
+  // A chain of freed objects of the size class, or nil.
+  TFreeItem* TakeChain(std::size_t cls) {
+    std::lock_guard lock(mutex_);
+    TFreeItem* chain = chains_[cls];
+    if (chain != nullptr) PopChainLocked(cls);
+    return chain;
+  }
+  // A chain (ended by a nil Next) of freed objects of the size class.
+  void GiveChain(std::size_t cls, TFreeItem* chain) noexcept {
+    std::lock_guard lock(mutex_);
+    chain->NextChain = chains_[cls];
+    chains_[cls] = chain;
+    has_chains_[cls].store(true, std::memory_order_relaxed);
+  }
+  // Fresh memory for a cache: a spare run, else kRunSize bytes of the block.
+  std::pair<char*, char*> TakeRun() {
+    std::lock_guard lock(mutex_);
+    if (TSpareRun* run = spare_runs_) {
+      spare_runs_ = run->Next;
+      return {reinterpret_cast<char*>(run), run->End};
+    }
+    if (static_cast<std::size_t>(end_ - next_) < kRunSize) {
+      char* const rest = next_;
+      char* const rest_end = end_;
+      NewBlock();
+      KeepSpareLocked(rest, rest_end);
+    }
+    char* const run = next_;
+    next_ += kRunSize;
+    return {run, next_};
+  }
+  // The unused rest of a cache's run.
+  void GiveRun(char* begin, char* end) noexcept {
+    std::lock_guard lock(mutex_);
+    KeepSpareLocked(begin, end);
   }
 
   std::size_t Blocks() {
@@ -158,9 +230,20 @@ class TPool {
   }
 
  private:
-  static std::size_t Rounded(std::size_t size) { return (size + kGrain - 1) / kGrain * kGrain; }
+  void PopChainLocked(std::size_t cls) {
+    chains_[cls] = chains_[cls]->NextChain;
+    if (chains_[cls] == nullptr) has_chains_[cls].store(false, std::memory_order_relaxed);
+  }
+  // A piece too small for the largest object is left unused.
+  void KeepSpareLocked(char* begin, char* end) noexcept {
+    if (begin == nullptr || static_cast<std::size_t>(end - begin) < kLargestPooled) return;
+    auto* run = reinterpret_cast<TSpareRun*>(begin);
+    run->End = end;
+    run->Next = spare_runs_;
+    spare_runs_ = run;
+  }
 
-  // The rest of the current block is left unused: at most one object's worth.
+  // The rest of the current block is left to the caller (TakeRun keeps it).
   void NewBlock() {
     blocks_.reserve(blocks_.size() + 1);  // before the block, so that it cannot be lost
     void* block = blocks_.size() >= kBlocksBeforeReserve ? reserve_.Take() : nullptr;
@@ -176,7 +259,80 @@ class TPool {
   char* end_ = nullptr;
   std::vector<void*> blocks_;  // owned, for a test's pool to free
   TBlockReserve reserve_;
-  std::array<TFreeItem*, kLargestPooled / kGrain + 1> free_{};
+  std::array<TFreeItem*, kClasses> chains_{};
+  std::array<std::atomic<bool>, kClasses> has_chains_{};
+  TSpareRun* spare_runs_ = nullptr;
+};
+
+// A thread's run of fresh memory and its free lists, in front of a pool: most
+// allocations and frees take no lock, and the objects one thread makes lie
+// together instead of between another thread's (which would write to the same
+// cache lines). Trivially destructible and constant-initialized, so that a
+// thread_local one needs no guard.
+class TCache {
+ public:
+  void* Allocate(TPool& pool, std::size_t size) {
+    const std::size_t cls = TPool::Rounded(size) / kGrain;
+    if (TFreeItem* item = free_[cls]) {
+      free_[cls] = item->Next;
+      if (count_[cls] > 0) --count_[cls];
+      return item;
+    }
+    return AllocateSlow(pool, size);
+  }
+
+  void Release(TPool& pool, void* memory, std::size_t size) noexcept {
+    const std::size_t cls = TPool::Rounded(size) / kGrain;
+    auto* item = static_cast<TFreeItem*>(memory);
+    item->Next = free_[cls];
+    free_[cls] = item;
+    if (++count_[cls] > 2 * kChainLength) GiveOlder(pool, cls);
+  }
+
+  // Everything the cache holds goes back to the pool.
+  void GiveBack(TPool& pool) noexcept {
+    for (std::size_t cls = 0; cls < kClasses; ++cls) {
+      if (free_[cls] != nullptr) pool.GiveChain(cls, free_[cls]);
+      free_[cls] = nullptr;
+      count_[cls] = 0;
+    }
+    pool.GiveRun(next_, end_);
+    next_ = end_ = nullptr;
+  }
+
+ private:
+  void* AllocateSlow(TPool& pool, std::size_t size) {
+    const std::size_t rounded = TPool::Rounded(size);
+    const std::size_t cls = rounded / kGrain;
+    if (pool.MayHaveChain(cls))
+      if (TFreeItem* chain = pool.TakeChain(cls)) {
+        free_[cls] = chain->Next;
+        count_[cls] = kChainLength;  // a guess: the counts only decide when to give back
+        return chain;
+      }
+    // A run's rest too small for the object stays unused (less than the
+    // largest object).
+    if (static_cast<std::size_t>(end_ - next_) < rounded) std::tie(next_, end_) = pool.TakeRun();
+    void* memory = next_;
+    next_ += rounded;
+    return memory;
+  }
+
+  // The newest objects stay for the next ones of their size; the older ones
+  // go back to the pool, where other threads find them.
+  void GiveOlder(TPool& pool, std::size_t cls) noexcept {
+    TFreeItem* last_kept = free_[cls];
+    for (std::size_t i = 1; i < kChainLength && last_kept->Next != nullptr; ++i) last_kept = last_kept->Next;
+    TFreeItem* older = last_kept->Next;
+    last_kept->Next = nullptr;
+    count_[cls] = kChainLength;
+    if (older != nullptr) pool.GiveChain(cls, older);
+  }
+
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+  std::array<TFreeItem*, kClasses> free_{};
+  std::array<std::uint32_t, kClasses> count_{};
 };
 
 namespace {
@@ -186,6 +342,34 @@ namespace {
 TPool& Pool() {
   static TPool* pool = new TPool;
   return *pool;
+}
+
+// Each thread's cache in front of the program's pool. When the thread ends,
+// what its cache holds goes back to the pool (TThreadEnd), and the objects it
+// frees after that (in later thread-local destructors) go to the pool itself.
+struct TThreadState {
+  TCache Cache;
+  bool Armed;   // TThreadEnd is made
+  bool Closed;  // the cache was given back
+};
+thread_local TThreadState thread_state;
+
+struct TThreadEnd {
+  bool Armed = false;
+  ~TThreadEnd() {
+    thread_state.Cache.GiveBack(Pool());
+    thread_state.Closed = true;
+  }
+};
+thread_local TThreadEnd thread_end;
+
+TThreadState& ArmedThreadState() {
+  TThreadState& state = thread_state;
+  if (!state.Armed) {
+    state.Armed = true;
+    thread_end.Armed = true;  // made on first use: its destructor gives the cache back
+  }
+  return state;
 }
 
 }  // namespace
@@ -221,9 +405,26 @@ std::size_t TSeparatePool::Blocks() const {
   return pool_->Blocks();
 }
 
+TSeparatePool::TThreadCache::TThreadCache(TSeparatePool& pool)
+    : pool_(*pool.pool_), cache_(std::make_unique<TCache>()) {}
+
+TSeparatePool::TThreadCache::~TThreadCache() {
+  cache_->GiveBack(pool_);
+}
+
+void* TSeparatePool::TThreadCache::Allocate(std::size_t size) {
+  return cache_->Allocate(pool_, size);
+}
+
+void TSeparatePool::TThreadCache::Release(void* memory, std::size_t size) noexcept {
+  cache_->Release(pool_, memory, size);
+}
+
 void* Allocate(std::size_t size) {
   if (!kPooled || size > kLargestPooled) return ::operator new(size);
-  return Pool().Allocate(size);
+  TThreadState& state = ArmedThreadState();
+  if (state.Closed) return Pool().Allocate(size);
+  return state.Cache.Allocate(Pool(), size);
 }
 
 void Release(void* memory, std::size_t size) noexcept {
@@ -233,7 +434,11 @@ void Release(void* memory, std::size_t size) noexcept {
     ::operator delete(memory);
     return;
   }
-  Pool().Release(memory, size);
+  TThreadState& state = ArmedThreadState();
+  if (state.Closed)
+    Pool().Release(memory, size);
+  else
+    state.Cache.Release(Pool(), memory, size);
 }
 
 }  // namespace qln::object_pool

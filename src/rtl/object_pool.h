@@ -15,7 +15,9 @@
 namespace qln::object_pool {
 
 // Memory for an object of `size` bytes, aligned for any object type; throws
-// std::bad_alloc when there is none. Thread-safe.
+// std::bad_alloc when there is none. Thread-safe: each thread allocates
+// through a cache of its own, and memory freed by another thread than the
+// one that took it is reused all the same.
 void* Allocate(std::size_t size);
 // Gives back what Allocate(size) returned, with the same size.
 void Release(void* memory, std::size_t size) noexcept;
@@ -24,6 +26,7 @@ void Release(void* memory, std::size_t size) noexcept;
 // builds, where Allocate and Release go to the general heap, still test it.
 // Objects up to 4,096 bytes; its memory goes with it.
 class TPool;
+class TCache;
 class TSeparatePool {
  public:
   TSeparatePool();
@@ -32,6 +35,24 @@ class TSeparatePool {
   void Release(void* memory, std::size_t size) noexcept;
   // The 2 MB blocks taken so far.
   std::size_t Blocks() const;
+
+  // A cache in front of this pool, as every thread has one in front of the
+  // program's pool: a run of fresh memory and free lists of its own, moving
+  // memory to and from the pool in batches. Used by one thread at a time; what
+  // it holds goes back to the pool when it goes.
+  class TThreadCache {
+   public:
+    explicit TThreadCache(TSeparatePool& pool);
+    ~TThreadCache();
+    TThreadCache(const TThreadCache&) = delete;
+    TThreadCache& operator=(const TThreadCache&) = delete;
+    void* Allocate(std::size_t size);
+    void Release(void* memory, std::size_t size) noexcept;
+
+   private:
+    TPool& pool_;
+    std::unique_ptr<TCache> cache_;
+  };
 
  private:
   std::unique_ptr<TPool> pool_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace qln::object_pool {
@@ -59,6 +60,54 @@ TEST(ObjectPoolTest, ObjectsOfALargeModelKeepTheirBytesAndFreedMemoryIsReused) {
   }
   EXPECT_EQ(pool.Blocks(), blocks);
   for (std::size_t i = 1; i < items.size(); i += 2) ASSERT_TRUE(Holds(items[i])) << items[i].Memory;
+}
+
+// Threads' caches: objects made on two threads at once keep their bytes; memory
+// one thread takes and another frees is reused, by the freeing thread and,
+// once a cache has gone, by a cache made later, so that a program reading one
+// model per run on a new thread does not grow run by run.
+TEST(ObjectPoolTest, CachesOfThreadsShareNoMemoryAndReuseWhatOthersFreed) {
+  TSeparatePool pool;
+  const std::size_t sizes[] = {16, 168, 208, 344, 4096};
+  constexpr std::size_t kPerThread = 60000;  // some 100 MB in all: the pool makes blocks ahead too
+  std::vector<TItem> made[2];
+  auto make = [&](int thread) {
+    TSeparatePool::TThreadCache cache(pool);
+    for (std::size_t i = 0; i < kPerThread; ++i) {
+      const std::size_t size = sizes[i % std::size(sizes)];
+      TItem item{cache.Allocate(size), size, static_cast<unsigned char>(thread * 100 + i % 97)};
+      std::memset(item.Memory, item.Mark, size);
+      made[thread].push_back(item);
+    }
+  };
+  std::thread first(make, 0), second(make, 1);
+  first.join();
+  second.join();
+  for (const auto& items : made)
+    for (const TItem& item : items) ASSERT_TRUE(Holds(item)) << item.Memory;
+  const std::size_t blocks = pool.Blocks();
+
+  // The first thread's objects freed on another thread, whose cache then
+  // takes them again for objects of their sizes.
+  std::set<void*> freed;
+  std::thread([&] {
+    TSeparatePool::TThreadCache cache(pool);
+    for (const TItem& item : made[0]) {
+      cache.Release(item.Memory, item.Size);
+      freed.insert(item.Memory);
+    }
+    for (const TItem& item : made[0]) EXPECT_EQ(freed.count(cache.Allocate(item.Size)), 1u);
+    for (const TItem& item : made[0]) cache.Release(item.Memory, item.Size);
+  }).join();
+  // A cache made after that one went finds the memory it gave back.
+  std::thread([&] {
+    TSeparatePool::TThreadCache cache(pool);
+    std::size_t reused = 0;
+    for (const TItem& item : made[0]) reused += freed.count(cache.Allocate(item.Size));
+    EXPECT_EQ(reused, made[0].size());
+  }).join();
+  EXPECT_EQ(pool.Blocks(), blocks);
+  for (const TItem& item : made[1]) ASSERT_TRUE(Holds(item)) << item.Memory;
 }
 
 }  // namespace
