@@ -40,6 +40,9 @@ class TCustomScriptExtract : public TCustomExtract {
   // Reads the given lines instead of files (the parser names them after
   // ScriptFileName); False without a holder, without a report.
   bool ExtractDatabase(const std::vector<std::string>& AScript);
+  // A script reader reads files (or lines) into its own holder's model; an
+  // OnLoadScript handler is then called on the reading thread.
+  bool ReadsOnAnyThread() const override { return true; }
 
   // One name, or several each in double quotes (script_file_names.h). Writing
   // it expands the names into ScriptFileNames and remembers the names that

@@ -5,6 +5,7 @@
 // so and reads nothing.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "access/readers/custom_script_extract.h"
@@ -58,5 +59,8 @@ class TDB2ScriptExtract : public TCustomScriptExtract {
   TDB2ScriptExtract() { SetDatabaseType(TDatabaseType::dbDB2); }
   std::string_view ClassName() const override { return "TDB2ScriptExtract"; }
 };
+
+// A new script reader of the dialect; null for one without.
+std::unique_ptr<TCustomScriptExtract> NewScriptExtract(TDatabaseType aDatabaseType);
 
 }  // namespace qln

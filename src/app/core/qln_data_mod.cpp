@@ -163,6 +163,21 @@ TCustomExtract* TqlnDataMod::GetScriptExtract(TDatabaseType aDatabaseType) {
   }
 }
 
+TCustomExtract* TqlnDataMod::GetMasterScriptExtract(TDatabaseType aDatabaseType) {
+  TCustomExtract* shared = GetScriptExtract(aDatabaseType);
+  auto* twin = dynamic_cast<TCustomScriptExtract*>(shared);
+  if (twin == nullptr) return shared;  // a reader of another kind reads both sides, one after the other
+  std::unique_ptr<TCustomScriptExtract>& reader = MasterScriptExtracts[aDatabaseType];
+  if (reader == nullptr) {
+    reader = NewScriptExtract(aDatabaseType);
+    if (reader == nullptr) return shared;
+    reader->Name = twin->Name;
+    WireExtract(*reader);
+    reader->OnLoadScript = twin->OnLoadScript;
+  }
+  return reader.get();
+}
+
 TCustomExtract* TqlnDataMod::GetDBExtract(TDatabaseType aDatabaseType) {
   // Every dialect with a catalogue has its reader here, a component of the
   // hub wired with WireExtract and bound to QLNConnection.
@@ -199,6 +214,19 @@ TSQLExec* TqlnDataMod::GetSQLExec(TDatabaseType aDatabaseType) {
 
 void TqlnDataMod::QuillonBeforeExtract(TObject* /*Sender*/) {
   Quillon.SetShowFullLog(context_.State.FullLog);
+  // Two script sides: the master's reader takes its files now, so that the
+  // engine reads it while it reads the target; BeforeExtractSide then only
+  // logs the master's line in its place.
+  const TMainState& state = context_.State;
+  master_script_ready_ = false;
+  if (!(fUseProfile && fProfileData != nullptr) && !state.DropDbObjects && !state.DBCreateScript &&
+      state.Master.IsScript() && state.Target.IsScript()) {
+    TCustomExtract* master = GetMasterScriptExtract(ComboIndexToDatabaseType(state.Master.DBTypeItem));
+    TCustomExtract* target = GetScriptExtract(ComboIndexToDatabaseType(state.Target.DBTypeItem));
+    master_script_ready_ = master != nullptr && master != target;
+    if (master_script_ready_) PrepareScriptSide(true, state.Master);
+  }
+  Quillon.MasterReadyBeforeTarget = master_script_ready_;
 }
 
 void TqlnDataMod::QuillonBeforeExtractTarget(TObject* /*Sender*/) {
@@ -223,7 +251,8 @@ void TqlnDataMod::BeforeExtractSide(bool master) {
   }
   const TSideChoice& side = master ? state.Master : state.Target;
   if (side.IsScript()) {
-    PrepareScriptSide(master, side);
+    AnnounceScriptSide(master, side);
+    if (!(master && master_script_ready_)) PrepareScriptSide(master, side);
     return;
   }
   const TAliasNode* node = FindPickedAlias(context_.Aliases, side.AliasID, side.Alias);
@@ -234,9 +263,13 @@ void TqlnDataMod::BeforeExtractSide(bool master) {
   PrepareAliasSide(master, node->Data);
 }
 
-void TqlnDataMod::PrepareScriptSide(bool master, const TSideChoice& side) {
+void TqlnDataMod::AnnounceScriptSide(bool master, const TSideChoice& side) {
   QuillonLogNextLine(this, std::string(master ? kMasterFromScripts : kTargetFromScripts) + side.ScriptFiles);
-  TCustomExtract* reader = GetScriptExtract(ComboIndexToDatabaseType(side.DBTypeItem));
+}
+
+void TqlnDataMod::PrepareScriptSide(bool master, const TSideChoice& side) {
+  const TDatabaseType db = ComboIndexToDatabaseType(side.DBTypeItem);
+  TCustomExtract* reader = master ? GetMasterScriptExtract(db) : GetScriptExtract(db);
   SetExtractor(master, reader);
   if (auto* script_reader = dynamic_cast<TCustomScriptExtract*>(reader))
     script_reader->SetScriptFileName(side.ScriptFiles);

@@ -13,6 +13,8 @@
 // assigned.") or makes a plain executor of its own.
 #pragma once
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,10 @@ class TqlnDataMod : public TObject {
   TPGSQLExec PGSQLExec;
   TDB2SQLExec DB2SQLExec;
   TASESQLExec ASESQLExec;
+  // The master side's script readers, made on first use as twins of the ones
+  // above (same names in messages, same handlers): with a reader of its own
+  // for each side, both scripts are read at once.
+  std::map<TDatabaseType, std::unique_ptr<TCustomScriptExtract>> MasterScriptExtracts;
   TQuillon Quillon;
 
   // A profile run takes both sides from the profile (not owned) instead of the
@@ -93,6 +99,9 @@ class TqlnDataMod : public TObject {
 
   // ---- The selectors; null for a dialect without one
   virtual TCustomExtract* GetScriptExtract(TDatabaseType aDatabaseType);
+  // The master side's twin of GetScriptExtract's reader; the reader itself
+  // when it is not a script reader of a known dialect.
+  TCustomExtract* GetMasterScriptExtract(TDatabaseType aDatabaseType);
   virtual TCustomExtract* GetDBExtract(TDatabaseType aDatabaseType);
   virtual TSQLExec* GetSQLExec(TDatabaseType aDatabaseType);
 
@@ -131,6 +140,9 @@ class TqlnDataMod : public TObject {
  private:
   // The before-extract work of one side (the master handler is the target's twin).
   void BeforeExtractSide(bool master);
+  // Logs which scripts a side reads.
+  void AnnounceScriptSide(bool master, const TSideChoice& side);
+  // Gives the side its script reader and files.
   void PrepareScriptSide(bool master, const TSideChoice& side);
   void PrepareAliasSide(bool master, const TDBInfoData& alias);
   void PrepareProfileSide(bool master, const TDatabaseData& side);
@@ -142,6 +154,9 @@ class TqlnDataMod : public TObject {
 
   TShellContext context_;
   int errors_reported_ = 0;
+  // Both sides are scripts: the master's reader had its files before the
+  // target was read (QuillonBeforeExtract), and is read alongside it.
+  bool master_script_ready_ = false;
 };
 
 // The outcome line of a comparison, as the log shows it.

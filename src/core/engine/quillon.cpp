@@ -1,14 +1,18 @@
 #include "core/engine/quillon.h"
 
 #include <cstddef>
+#include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/engine/compare_passes.h"
+#include "core/extract/background_read.h"
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
 #include "core/keywords/quoting.h"
@@ -200,6 +204,18 @@ void TQuillon::PrepareSide(bool master) {
   model.CompareObjects = CompareObjects();
 }
 
+bool TQuillon::CanReadMasterAlongside() {
+  if (!MasterReadyBeforeTarget || !AllowExtractMaster) return false;
+  TCustomExtract* master = ExtractorMaster();
+  TCustomExtract* target = ExtractorTarget();
+  TCustomDBStructure* master_holder = DBStructureMaster();
+  TCustomDBStructure* target_holder = DBStructureTarget();
+  return master != nullptr && target != nullptr && master != target && master->ReadsOnAnyThread() &&
+         target->ReadsOnAnyThread() && master_holder != nullptr && target_holder != nullptr &&
+         master_holder->Objs() != nullptr && target_holder->Objs() != nullptr &&
+         master_holder->Objs() != target_holder->Objs();
+}
+
 bool TQuillon::ExtractDatabases() {
   extracted_.reset();
   AllowExtractTarget = true;
@@ -211,6 +227,20 @@ bool TQuillon::ExtractDatabases() {
   Fire(OnBeforeExtract);
 
   // The target first: the master is converted into the target's dialect.
+  // A master read alongside (MasterReadyBeforeTarget) runs on a thread of its
+  // own from here until its reports are handed on where a run one side after
+  // the other reads it; leaving early waits for it and drops them.
+  // While both are read neither model reaches the other (LinkedObjs), so that
+  // a reader never meets the other side half-read: the texts a reader writes
+  // for its log consult the script's target, which then is its own model.
+  struct TModelsApart {
+    TQuillon& Engine;
+    bool Apart = false;
+    ~TModelsApart() {
+      if (Apart) Engine.LinkStructures();
+    }
+  } models_apart{*this};
+  std::optional<TBackgroundRead> master_read;  // waited for before the models are linked again
   if (AllowExtractTarget) {
     Fire(OnBeforeExtractTarget);
     if (AllowExtractTarget) {
@@ -218,7 +248,18 @@ bool TQuillon::ExtractDatabases() {
         AllowCompare = false;
         return false;
       }
-      PrepareSide(false);
+      if (CanReadMasterAlongside()) {
+        // The master's side first, so that the engine holds the target's
+        // settings while the target is read, as it does one side at a time.
+        PrepareSide(true);
+        PrepareSide(false);
+        models_apart.Apart = true;
+        MasterObjs()->SetLinkedObjs(nullptr);
+        TargetObjs()->SetLinkedObjs(nullptr);
+        master_read.emplace(*ExtractorMaster());
+      } else {
+        PrepareSide(false);
+      }
       ExtractorTarget()->ExtractDatabase();
       TCustomObjs& target = *TargetObjs();
       MutableConnectionOptions().Assign(target.ConnectionOptions());
@@ -234,20 +275,31 @@ bool TQuillon::ExtractDatabases() {
   if (AllowExtractMaster) {
     Fire(OnBeforeExtractMaster);
     if (AllowExtractMaster) {
-      if (!CheckSide(true)) {
-        AllowCompare = false;
-        return false;
+      if (master_read) {
+        SetDatabaseType(ExtractorMaster()->DatabaseType());  // as PrepareSide(true) leaves it
+      } else {
+        if (!CheckSide(true)) {
+          AllowCompare = false;
+          return false;
+        }
+        PrepareSide(true);
       }
-      PrepareSide(true);
     }
   }
   // A target that could not be read leaves nothing to compare against.
   if (msg_mngr_.IsErr()) {
     AllowCompare = false;
   } else if (AllowExtractMaster) {
-    ExtractorMaster()->ExtractDatabase();
+    if (master_read)
+      master_read->Finish();
+    else
+      ExtractorMaster()->ExtractDatabase();
     msg_mngr_.CopyFrom(&ExtractorMaster()->MsgManager());
     Fire(OnAfterExtractMaster);
+  }
+  if (master_read) {
+    master_read->Discard();  // nothing left after Finish
+    LinkStructures();
   }
   if (msg_mngr_.IsErr()) AllowCompare = false;
 
@@ -306,11 +358,36 @@ TQuillon::TCompletion TQuillon::CompletionNow() {
 }
 
 void TQuillon::CompleteModels() {
-  for (TCustomObjs* model : {MasterObjs(), TargetObjs()}) {
-    if (model == nullptr) continue;
+  auto complete = [](TCustomObjs* model) {
+    if (model == nullptr) return;
     model->CompleteKeys();
     LinkStructure(*model);
+  };
+  TCustomObjs* master = MasterObjs();
+  TCustomObjs* target = TargetObjs();
+  if (master == nullptr || target == nullptr || master == target) {
+    complete(master);
+    if (target != master) complete(target);
+    return;
   }
+  // Each model's keys and links are its own: the master's are made on a
+  // thread of their own while the target's are made here.
+  std::exception_ptr master_failure;
+  std::thread master_thread([&] {
+    try {
+      complete(master);
+    } catch (...) {
+      master_failure = std::current_exception();
+    }
+  });
+  try {
+    complete(target);
+  } catch (...) {
+    master_thread.join();
+    throw;
+  }
+  master_thread.join();
+  if (master_failure) std::rethrow_exception(master_failure);
 }
 
 // ---- Pairing

@@ -116,6 +116,8 @@ class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerO
   virtual void Notification(const TObject* AComponent, TOperation Operation);
 
  protected:
+  // Each model reaches the other through LinkedObjs, with its compare role.
+  void LinkStructures();
   // The engine's connection options, written by the runs only.
   TConnectionOptions& MutableConnectionOptions() { return connection_options_; }
   // "TQuillon(Name): " as the failure texts begin.
@@ -124,8 +126,6 @@ class TCustomQuillon : public TObject, public TDialectOptionsHolder<TIBComparerO
   TCustomSQLExec* EnsureSQLExec();
 
  private:
-  void LinkStructures();
-
   std::unique_ptr<TCustomSQLExec> internal_sql_exec_;  // owned
   TCustomSQLExec* sql_exec_ = nullptr;                 // not owned: set from outside
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
@@ -148,6 +148,14 @@ class TQuillon : public TCustomQuillon {
   // Reads the target, then the master, and prepares both models for the
   // passes. True when the message list holds no error at the end.
   bool ExtractDatabases() override;
+  // Set by an OnBeforeExtract handler that has already given the master side
+  // its reader and sources and leaves them as they are in OnBeforeExtractMaster.
+  // When the two sides' readers are distinct and each reads on any thread
+  // (TCustomExtract::ReadsOnAnyThread), the master is then read on a thread of
+  // its own while the target is read, and its models readied alongside the
+  // target's; the events and reports come in the order of a run reading one
+  // side after the other, and a target that fails drops the master's read.
+  bool MasterReadyBeforeTarget = false;
   // Writes the update script into the statement list. Does nothing unless
   // AllowCompare; can be run again on the models of one extraction.
   void CompareDatabases() override;
@@ -215,6 +223,8 @@ class TQuillon : public TCustomQuillon {
   bool CheckSide(bool master);
   // Links the side's extractor to its holder and hands over the options.
   void PrepareSide(bool master);
+  // The master may be read while the target is (MasterReadyBeforeTarget).
+  bool CanReadMasterAlongside();
   // Every dependency link of both models takes part in the walk again.
   void ResetDependLinks();
   // The statement list made ready, then the passes (inside the run).

@@ -32,6 +32,10 @@ class TCustomExtract : public TObject {
   // Reads the whole source into DBStructure's model (readers override); the
   // base clears the messages and answers False.
   virtual bool ExtractDatabase();
+  // True for a reader that shares nothing with other readers or the program's
+  // connection while it reads, so that it may read on a thread of its own
+  // (TBackgroundRead) while another reader reads.
+  virtual bool ReadsOnAnyThread() const { return false; }
 
   // The holder to fill. Linking makes this extractor the holder's Extractor and
   // puts AcceptObjByKind in charge of its model's acceptance; a holder left for

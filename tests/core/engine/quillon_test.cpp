@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/engine/compare_passes.h"
@@ -50,6 +52,89 @@ TEST(QuillonTest, OneRunFiresItsEventsInOrder) {
               ElementsAre("BeforeExtract", "BeforeExtractTarget", "read target", "AfterExtractTarget",
                           "BeforeExtractMaster", "read master", "AfterExtractMaster", "AfterExtract",
                           "BeforeCompare", "log: Comparing databases...", "AfterCompare"));
+}
+
+// Both sides read at once (MasterReadyBeforeTarget, two readers that read on
+// any thread) against one after the other: the same events, log lines,
+// progress and errors in the same order, and the same script, whether each
+// side succeeds or fails; the master is read on another thread, and while it is
+// read neither model reaches the other.
+struct AlongsideCase {
+  const char* Name;
+  Strings TargetErrors, MasterErrors;
+};
+
+TEST(QuillonTest, SidesReadAtOnceReportAsOneAfterTheOther) {
+  const AlongsideCase cases[] = {
+      {"both read", {}, {}},
+      {"the target fails", {"cannot open target"}, {}},
+      {"the master fails", {}, {"cannot open master"}},
+  };
+  for (const AlongsideCase& c : cases) {
+    Strings runs[2];
+    Strings scripts[2];
+    for (const bool alongside : {false, true}) {
+      TEngineRig rig;
+      EventLog log(rig);
+      Strings& events = log.Events;
+      rig.Engine.MasterReadyBeforeTarget = alongside;
+      rig.Master.OnAnyThread = rig.Target.OnAnyThread = true;
+      rig.Master.Errors = c.MasterErrors;
+      rig.Target.Errors = c.TargetErrors;
+      std::thread::id master_thread;
+      const TCustomObjs* master_sees = nullptr;
+      for (TScriptedExtract* side : {&rig.Master, &rig.Target}) {
+        side->OnLogNextLine = [&events](TObject*, const std::string& line) {
+          events.push_back("reader: " + line);
+        };
+        side->OnProgressUpdate = [&events](TObject*, int v, int m) {
+          events.push_back("progress " + std::to_string(v) + "/" + std::to_string(m));
+        };
+        side->OnErrorMessage = [&events](TObject*, const std::string& text) {
+          events.push_back("error: " + text);
+        };
+      }
+      rig.Target.Fill = [&rig](TObjs& m) {
+        for (int i = 1; i <= 3; ++i) {
+          rig.Target.OnLogNextLine(&rig.Target, "target line " + std::to_string(i));
+          rig.Target.OnProgressUpdate(&rig.Target, i, 3);
+        }
+        AddTable(m, "T", {"ID"});
+      };
+      rig.Master.Fill = [&](TObjs& m) {
+        master_thread = std::this_thread::get_id();
+        master_sees = m.LinkedObjs();
+        for (int i = 1; i <= 3; ++i)
+          rig.Master.OnLogNextLine(&rig.Master, "master line " + std::to_string(i));
+        AddTable(m, "T", {"ID", "C"});
+      };
+      rig.Engine.ExtractAndCompareDatabases();
+      runs[alongside] = events;
+      scripts[alongside] = rig.Statements();
+      if (c.TargetErrors.empty()) {
+        EXPECT_EQ(master_thread != std::this_thread::get_id(), alongside) << c.Name;
+        EXPECT_EQ(master_sees, alongside ? nullptr : rig.Engine.TargetObjs()) << c.Name;
+      }
+      EXPECT_EQ(rig.Engine.MasterObjs()->LinkedObjs(), rig.Engine.TargetObjs()) << c.Name;
+      EXPECT_EQ(rig.Engine.TargetObjs()->LinkedObjs(), rig.Engine.MasterObjs()) << c.Name;
+    }
+    EXPECT_EQ(runs[true], runs[false]) << c.Name;
+    EXPECT_EQ(scripts[true], scripts[false]) << c.Name;
+  }
+}
+
+// A master read alongside that raises an exception raises it from
+// ExtractDatabases, as a read one after the other does, and leaves the models
+// linked for the next run.
+TEST(QuillonTest, AnExceptionOfTheMasterReadAlongsideReachesTheCaller) {
+  TEngineRig rig;
+  rig.Engine.MasterReadyBeforeTarget = true;
+  rig.Master.OnAnyThread = rig.Target.OnAnyThread = true;
+  rig.Master.Fill = [](TObjs&) { throw std::runtime_error("broken master"); };
+  EXPECT_THROW(rig.Engine.ExtractDatabases(), std::runtime_error);
+  EXPECT_EQ(rig.Engine.MasterObjs()->LinkedObjs(), rig.Engine.TargetObjs());
+  rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
+  EXPECT_TRUE(rig.Engine.ExtractDatabases());
 }
 
 struct MissingCase {

@@ -58,6 +58,9 @@ class TScriptedExtract : public TCustomExtract {
   }
 
   void SetDialect(TDatabaseType db) { SetDatabaseType(db); }
+  bool ReadsOnAnyThread() const override { return OnAnyThread; }
+
+  bool OnAnyThread = false;  // may read on a thread of its own, as a script reader
 
   std::function<void(TObjs&)> Fill;  // builds the model
   std::vector<std::string> Errors;   // posted as error messages after filling
