@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -373,13 +374,20 @@ void TQuillon::CompleteModels() {
   // Each model's keys and links are its own: the master's are made on a
   // thread of their own while the target's are made here.
   std::exception_ptr master_failure;
-  std::thread master_thread([&] {
-    try {
-      complete(master);
-    } catch (...) {
-      master_failure = std::current_exception();
-    }
-  });
+  std::thread master_thread;
+  try {
+    master_thread = std::thread([&] {
+      try {
+        complete(master);
+      } catch (...) {
+        master_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    complete(master);  // no thread to be had: one after the other
+    complete(target);
+    return;
+  }
   try {
     complete(target);
   } catch (...) {

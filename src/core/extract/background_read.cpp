@@ -1,6 +1,7 @@
 #include "core/extract/background_read.h"
 
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -55,13 +56,18 @@ TBackgroundRead::TBackgroundRead(TCustomExtract& aReader)
   // which belongs to the caller's thread too.
   reader_.OnErrorMessage = [rec](TObject* s, const std::string& t) { rec->Add(K::Error, s, t); };
 
-  thread_ = std::thread([this] {
+  auto read = [this] {
     try {
       reader_.ExtractDatabase();
     } catch (...) {
       failure_ = std::current_exception();
     }
-  });
+  };
+  try {
+    thread_ = std::thread(read);
+  } catch (const std::system_error&) {
+    read();  // no thread to be had: read here, reporting all the same at Finish
+  }
 }
 
 TBackgroundRead::~TBackgroundRead() {

@@ -20,8 +20,9 @@ class TCustomExtract;
 
 class TBackgroundRead {
  public:
-  // Starts aReader.ExtractDatabase() on a new thread. The reader must be
-  // linked to its holder and must not be touched by anyone else until
+  // Starts aReader.ExtractDatabase() on a new thread (where no thread can be
+  // made, reads at once, reporting all the same at Finish). The reader must
+  // be linked to its holder and must not be touched by anyone else until
   // Finish or Discard.
   explicit TBackgroundRead(TCustomExtract& aReader);
   // Waits for the read and gives the reader its handlers back (a read neither
