@@ -16,9 +16,12 @@
 
 // Large blocks (a script's text, the update script) come from the main
 // arena too, not from one of their own that hands its memory back at once:
-// there they took fresh pages again for every script read.
+// there they took fresh pages again for every script read. Every thread
+// allocates from that one arena (each through a cache of its own): a side
+// read on a thread of its own took an arena without the huge pages below,
+// and the kernel's work on its small pages took a tenth of a large compare.
 extern "C" {
-const char* malloc_conf = "oversize_threshold:0";
+const char* malloc_conf = "oversize_threshold:0,narenas:1";
 }
 
 namespace {
@@ -40,8 +43,8 @@ void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, 
   return memory;
 }
 
-// The main thread's arena (0) holds nearly all of a model. Its other
-// operations stay the allocator's own: they work on any of its extents.
+// The one arena (0) holds nearly all of a model. Its other operations stay
+// the allocator's own: they work on any of its extents.
 struct TInstall {
   TInstall() {
     extent_hooks_t* current = nullptr;
