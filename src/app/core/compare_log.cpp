@@ -93,10 +93,32 @@ void TCompareLog::Uninstall() {
   installed_ = false;
 }
 
+std::string TCompareLog::LineStamp(bool date, bool time) const {
+  if (!date && !time) return {};
+  // With the date the stamp has no milliseconds, so with the program's own
+  // clock it is the same text for a whole second: a large compare's full log
+  // writes thousands of lines a second, and making the time and its text
+  // was half of each line's cost.
+  const auto* clock = Clock.target<QDateTime (*)()>();
+  if (date && clock != nullptr && *clock == &LocalNow) {
+    thread_local std::time_t kept_second = -1;
+    thread_local bool kept_time = false;
+    thread_local std::string kept;
+    const std::time_t second = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (second != kept_second || time != kept_time) {
+      kept = Stamp(LocalNow(), date, time);
+      kept_second = second;
+      kept_time = time;
+    }
+    return kept;
+  }
+  return Stamp(Clock(), date, time);
+}
+
 void TCompareLog::WriteLogLine(std::string_view text) {
   const bool date = LoadShared(state_.LogDate), time = LoadShared(state_.LogTime);
   const std::string masked = mask_.Apply(text);
-  const std::string line = (date || time ? Stamp(Clock(), date, time) : std::string()) + masked;
+  const std::string line = LineStamp(date, time) + masked;
   LogFileCmp.Add(line, TLogLevelType::llInformation);
   if (view_ != nullptr) view_->AddLogLine(line, masked.starts_with(kErrorLinePrefix));
 }

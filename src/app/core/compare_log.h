@@ -56,6 +56,9 @@ class TCompareLog {
   static QDateTime LocalNow();
 
  private:
+  // The stamp WriteLogLine puts before a line's text.
+  std::string LineStamp(bool date, bool time) const;
+
   const TMainState& state_;
   const TSecretMask& mask_;
   TRunView* view_ = nullptr;  // not owned

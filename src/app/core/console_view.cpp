@@ -44,16 +44,18 @@ std::string ConsoleMessageLine(const TMsgData& message) {
 }
 
 void TConsoleView::Write(std::FILE* to, const std::string& line) {
-  std::string text = line;
-  text += '\n';
+  auto put = [&line, to] {
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+  };
   if (to == out_) {
-    std::fwrite(text.data(), 1, text.size(), to);
+    put();
     const auto now = std::chrono::steady_clock::now();
     if (now - out_flushed_ < std::chrono::milliseconds(100)) return;
     out_flushed_ = now;
   } else {
     std::fflush(out_);
-    std::fwrite(text.data(), 1, text.size(), to);
+    put();
   }
   std::fflush(to);
 }

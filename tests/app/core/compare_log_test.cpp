@@ -82,6 +82,40 @@ TEST_F(CompareLogTest, EveryDigitOfTheStampIsWrittenInItsPlace) {
   }
 }
 
+// The program's own clock: a stamp of the date (and time) is the local time
+// of the line's second, kept for the lines of that second, and changes with
+// the boxes; the time alone still shows the milliseconds.
+TEST_F(CompareLogTest, TheProgramsClockStampsEachLineWithItsSecond) {
+  log.Clock = TCompareLog::LocalNow;
+  auto stamp_of = [](const QDateTime& t, const char* format) {
+    return t.toString(format).toStdString() + " x";
+  };
+  struct Case {
+    bool Date, Time;
+    const char* Format;
+  };
+  for (const Case& c : {Case{true, true, "dd/MM/yyyy hh:mm:ss"}, Case{true, false, "dd/MM/yyyy"},
+                        Case{true, true, "dd/MM/yyyy hh:mm:ss"}}) {
+    state.LogDate = c.Date;
+    state.LogTime = c.Time;
+    for (int i = 0; i < 3; ++i) {
+      view.Log.clear();
+      const QDateTime before = QDateTime::currentDateTime();
+      log.WriteLogLine("x");
+      const QDateTime after = QDateTime::currentDateTime();
+      ASSERT_EQ(view.Log.size(), 1u);
+      const std::string& line = view.Log[0].first;
+      EXPECT_TRUE(line == stamp_of(before, c.Format) || line == stamp_of(after, c.Format)) << line;
+    }
+  }
+  state.LogDate = false;
+  state.LogTime = true;
+  view.Log.clear();
+  log.WriteLogLine("x");
+  ASSERT_EQ(view.Log.size(), 1u);
+  EXPECT_EQ(view.Log[0].first.size(), std::string("hh:mm:ss.zzz x").size()) << view.Log[0].first;
+}
+
 TEST(CompareLog, LocalNowIsTheLocalTimeWithItsOffset) {
   // Read twice within one second: the second reading reuses the first one's time zone work.
   for (int i = 0; i < 2; ++i) {
