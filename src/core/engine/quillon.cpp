@@ -228,9 +228,6 @@ bool TQuillon::ExtractDatabases() {
   Fire(OnBeforeExtract);
 
   // The target first: the master is converted into the target's dialect.
-  // A master read alongside (MasterReadyBeforeTarget) runs on a thread of its
-  // own from here until its reports are handed on where a run one side after
-  // the other reads it; leaving early waits for it and drops them.
   // While both are read neither model reaches the other (LinkedObjs), so that
   // a reader never meets the other side half-read: the texts a reader writes
   // for its log consult the script's target, which then is its own model.
@@ -241,7 +238,11 @@ bool TQuillon::ExtractDatabases() {
       if (Apart) Engine.LinkStructures();
     }
   } models_apart{*this};
-  std::optional<TBackgroundRead> master_read;  // waited for before the models are linked again
+  // A master read alongside (MasterReadyBeforeTarget) runs on a thread of its
+  // own until its reports are handed on where a run one side after the other
+  // reads it; leaving early waits for it (before the models are linked again)
+  // and drops them.
+  std::optional<TBackgroundRead> master_read;
   if (AllowExtractTarget) {
     Fire(OnBeforeExtractTarget);
     if (AllowExtractTarget) {
@@ -301,6 +302,7 @@ bool TQuillon::ExtractDatabases() {
   if (master_read) {
     master_read->Discard();  // nothing left after Finish
     LinkStructures();
+    models_apart.Apart = false;
   }
   if (msg_mngr_.IsErr()) AllowCompare = false;
 
