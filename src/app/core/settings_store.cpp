@@ -105,16 +105,32 @@ bool SettingsStore::ReadBool(std::string_view section, std::string_view key, boo
   return ok ? number != 0 : def;
 }
 
+void SettingsStore::Put(std::string_view section, std::string_view key, const QVariant& value) {
+  const QString full = WriteKey(section, key);
+  // A value the store holds already, in the same text, is not set again: a
+  // store without changes is not written back (every comparison saves the
+  // settings, and a write locks the file and flushes it to the disk).
+  if (settings_->contains(full)) {
+    // The store reads a plain value back as text, a number or a truth value.
+    const QVariant held = settings_->value(full);
+    const int type = held.typeId();
+    const bool plain = type == QMetaType::QString || type == QMetaType::Bool || type == QMetaType::Int ||
+                       type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+    if (plain && held.toString() == value.toString()) return;
+  }
+  settings_->setValue(full, value);
+}
+
 void SettingsStore::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  settings_->setValue(WriteKey(section, key), ToQString(value));
+  Put(section, key, ToQString(value));
 }
 
 void SettingsStore::WriteInteger(std::string_view section, std::string_view key, int value) {
-  settings_->setValue(WriteKey(section, key), value);
+  Put(section, key, value);
 }
 
 void SettingsStore::WriteBool(std::string_view section, std::string_view key, bool value) {
-  settings_->setValue(WriteKey(section, key), value);
+  Put(section, key, value);
 }
 
 bool SettingsStore::ValueExists(std::string_view section, std::string_view key) const {

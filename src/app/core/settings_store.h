@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QString>
+#include <QVariant>
 
 class QSettings;
 
@@ -59,6 +60,8 @@ class SettingsStore {
   // The full key of the first spelling that holds the key; empty when none does.
   QString FindKey(std::string_view section, std::string_view key) const;
   QString WriteKey(std::string_view section, std::string_view key) const;
+  // Sets the key's value unless the store holds that value already.
+  void Put(std::string_view section, std::string_view key, const QVariant& value);
 
   std::unique_ptr<QSettings> settings_;  // owned
 };

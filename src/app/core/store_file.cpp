@@ -161,11 +161,29 @@ bool LoadStoreFile(const QString& file, std::int32_t newest_version, std::string
   return whole;
 }
 
+// Whether the file holds exactly these bytes and only its owner may read it:
+// then a save has nothing to change.
+bool HoldsAlready(const QString& file, std::string_view bytes) {
+  const QFileInfo info(file);
+  constexpr QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                               QFileDevice::WriteOther | QFileDevice::ExeOther;
+  if (!info.isFile() || info.size() != static_cast<qint64>(bytes.size()) ||
+      (info.permissions() & kOthers) != 0)
+    return false;
+  std::string reason;
+  const std::optional<std::string> held = ReadBytes(file, reason);
+  return held && *held == bytes;
+}
+
 bool SaveStoreFile(const QString& file, std::string_view bytes, const TStoreReport& report) {
   if (IsUnread(file)) {
     report(KeptUnreadText(file));
     return false;
   }
+  // Every comparison saves the aliases; a file left as it was costs no write
+  // and no flush to the disk.
+  if (HoldsAlready(file, bytes)) return true;
   std::string reason;
   if (!WriteBytes(file, bytes, reason)) {
     report(CannotWriteText(file, reason));

@@ -42,8 +42,9 @@ bool LoadStoreFile(const QString& file, std::int32_t newest_version, std::string
 // in the same folder that replaces the old one only once complete, so a failed
 // write (a full disk, no permission) leaves the old file as it was. The file is
 // readable and writable by its owner only (it holds passwords in plain text),
-// and its folder is created when missing. False, reported, on failure and for a
-// file that failed to load.
+// and its folder is created when missing. A private file that holds the bytes
+// already is left as it is. False, reported, on failure and for a file that
+// failed to load.
 bool SaveStoreFile(const QString& file, std::string_view bytes, const TStoreReport& report);
 
 }  // namespace qln

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "app/core/alias_fixture.h"
@@ -247,6 +249,40 @@ TEST_F(AliasStoreTest, SavedFileIsPrivateToItsOwner) {
   tree.Add(nullptr, alias);
   ASSERT_TRUE(manager.SaveAliases(tree));
   EXPECT_EQ(test::FileMode(CfgFile()), 0600);
+}
+
+// Saving the tree the file holds leaves the file as it is (each comparison
+// saves the aliases); a changed tree, or a file others may read, is written.
+TEST_F(AliasStoreTest, SavingTheTreeTheFileHoldsLeavesTheFileAsItIs) {
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(CfgFile().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  TDBInfoData alias;
+  alias.Caption = "a";
+  alias.DbAlias = "a";
+  alias.Password = "secret";
+  TAliasNode* node = tree.Add(nullptr, alias);
+  ASSERT_TRUE(manager.SaveAliases(tree));
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t{0});
+  ASSERT_TRUE(manager.SaveAliases(tree));
+  EXPECT_EQ(inode(), first);
+
+  ASSERT_TRUE(QFile::setPermissions(CfgFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  ASSERT_TRUE(manager.SaveAliases(tree));
+  EXPECT_EQ(test::FileMode(CfgFile()), 0600);
+  const ino_t private_again = inode();
+  EXPECT_NE(private_again, first);
+
+  node->Data.Password = "changed";
+  ASSERT_TRUE(manager.SaveAliases(tree));
+  EXPECT_NE(inode(), private_again);
+  TAliasTree loaded;
+  ASSERT_TRUE(manager.LoadAliases(loaded));
+  EXPECT_EQ(Shape(loaded), Shape(tree));
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(AliasStoreTest, ParentsAreFoundWhateverTheRecordOrder) {

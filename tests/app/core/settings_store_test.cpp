@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace qln {
@@ -82,6 +84,42 @@ TEST_F(SettingsStoreTest, ValuesSurviveTheStore) {
   EXPECT_FALSE(store.ReadBool("compare", "CmpTbl", true));
   EXPECT_EQ(store.ReadString("COMMON", "CurrentProfile", ""), "Nacht \xE2\x82\xAC");
   EXPECT_EQ(store.ReadInteger("IBServices", "RestorePageSize", 1024), 8192);
+}
+
+// A store given the values it holds already is not written back (each
+// comparison saves the settings); a changed value is.
+TEST_F(SettingsStoreTest, AStoreWithoutChangesIsNotWrittenBack) {
+  auto write_all = [](SettingsStore& store, int page_size) {
+    store.WriteBool("Compare", "CmpTbl", false);
+    store.WriteString("Common", "CurrentProfile", "a, b \"c\" \xE2\x82\xAC");
+    store.WriteInteger("IBServices", "RestorePageSize", page_size);
+    store.Sync();
+  };
+  auto inode = [this] {
+    struct stat st {};
+    return ::stat(Ini().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  {
+    SettingsStore store(Ini());
+    write_all(store, 8192);
+  }
+  const std::string written = FileText();
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t{0});
+  {
+    SettingsStore store(Ini());
+    write_all(store, 8192);
+  }
+  EXPECT_EQ(inode(), first);  // a write replaces the file
+  EXPECT_EQ(FileText(), written);
+  {
+    SettingsStore store(Ini());
+    write_all(store, 4096);
+  }
+  EXPECT_NE(FileText(), written);
+  SettingsStore store(Ini());
+  EXPECT_EQ(store.ReadInteger("IBServices", "RestorePageSize", 0), 4096);
+  EXPECT_EQ(store.ReadString("Common", "CurrentProfile", ""), "a, b \"c\" \xE2\x82\xAC");
 }
 
 TEST_F(SettingsStoreTest, TheUsersStoreLivesInTheConfigurationFolder) {
