@@ -53,9 +53,6 @@ constexpr TResWordSymb kBaseSymbolNames[] = {
     {"<&>", 29},
 };
 
-bool IsBlank(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
 bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
@@ -359,11 +356,11 @@ bool TCustomParser::SpacedOperators() const {
 void TCustomParser::ScanOperator(TSymbol single, char16_t second1, TSymbol sy1, char16_t second2,
                                  TSymbol sy2) {
   NextCh();
-  if (SpacedOperators() && IsBlank(ch)) {
+  if (SpacedOperators() && IsBlankChar(ch)) {
     // Look past the blanks first: when no second character follows, the blanks
     // stay unread, as after any other symbol.
     std::size_t j = static_cast<std::size_t>(ix - 1);
-    while (j < text_.size() && (IsBlank(text_[j]) || text_[j] == kCtrlZ)) ++j;
+    while (j < text_.size() && (IsBlankChar(text_[j]) || text_[j] == kCtrlZ)) ++j;
     if (j < text_.size() && second1 != 0 && (text_[j] == second1 || (second2 != 0 && text_[j] == second2))) {
       while (static_cast<std::size_t>(ix) < j + 2) NextCh();
     }
@@ -460,12 +457,12 @@ void TCustomParser::ScanSymbol() {
 
 void TCustomParser::SkipBlanks() {
   Ident.clear();
-  while (!AtEnd() && IsBlank(ch)) NextCh();
+  while (!AtEnd() && IsBlankChar(ch)) NextCh();
 }
 
 bool TCustomParser::SkipBlanksAndComments() {
-  if (AtEnd() || !IsBlank(ch)) return false;
-  while (!AtEnd() && IsBlank(ch)) NextCh();
+  if (AtEnd() || !IsBlankChar(ch)) return false;
+  while (!AtEnd() && IsBlankChar(ch)) NextCh();
   return true;
 }
 
@@ -642,7 +639,7 @@ bool TCustomParser::CopyComment(std::u16string& out) {
 
 void TCustomParser::ReadExpression(std::string& text) {
   text.clear();
-  while (!AtEnd() && (IsBlank(ch) || ch == 0)) NextCh();
+  while (!AtEnd() && (IsBlankChar(ch) || ch == 0)) NextCh();
   if (AtEnd()) return;
   const int beg_line = Line, beg_col = PosX();
   scratch_.clear();

@@ -282,8 +282,10 @@ class TCustomParser : public TObject {
   // comment that is never closed runs to the end of the text and is an error.
   void ReadBlockComment(std::string& comment);
   void ReadLineComment(int marker_len, std::string& comment);
-  // `ch` is a blank (space, tab, CR, LF) that SkipBlanksAndComments skips.
-  bool AtBlank() const { return ch == u' ' || ch == u'\t' || ch == u'\r' || ch == u'\n'; }
+  // A space, tab or line break.
+  static bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+  // `ch` is a blank that SkipBlanksAndComments skips.
+  bool AtBlank() const { return IsBlankChar(ch); }
   // Steps over `n` characters.
   void SkipChars(int n);
   // The message for a string or comment never closed, naming where it begins.
