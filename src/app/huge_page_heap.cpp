@@ -5,13 +5,14 @@
 // A large model's heap is hundreds of MB of fresh memory, and on the virtual
 // machines users run us on a fresh 4 KB page costs many times more once a
 // process is that large; huge pages (2 MB) take one fault where small ones
-// take 512, and miss the TLB less. Advised from the start they would make
-// every small run larger (`quillon -?` by several MB), so the heap asks for
-// them only once it has grown past what a small run ever needs.
+// take 512, and miss the TLB less. The heap asks for them from its first
+// block: a run too small to fill one maps no more for it (`quillon -?` and a
+// compare of two one-table scripts kept their size to the 100 KB), while the
+// kernel's work on small pages was a sixth of a compare of 2,000 tables when
+// the advice waited until the heap had grown to 64 MB.
 #include <jemalloc/jemalloc.h>
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstddef>
 
 // Large blocks (a script's text, the update script) come from the main
@@ -26,9 +27,6 @@ const char* malloc_conf = "oversize_threshold:0,narenas:1";
 
 namespace {
 
-constexpr std::size_t kHugeFrom = std::size_t{64} << 20;
-
-std::atomic<std::size_t> heap_mapped{0};
 extent_hooks_t* jemalloc_hooks = nullptr;  // the allocator's own, which do the work
 extent_hooks_t advising_hooks;
 
@@ -37,8 +35,7 @@ void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, 
   void* memory = jemalloc_hooks->alloc(jemalloc_hooks, new_addr, size, alignment, zero, commit, arena_ind);
 #if defined(MADV_HUGEPAGE)
   // Only advice: where the kernel has huge pages off, nothing changes.
-  if (memory != nullptr && heap_mapped.fetch_add(size, std::memory_order_relaxed) + size >= kHugeFrom)
-    madvise(memory, size, MADV_HUGEPAGE);
+  if (memory != nullptr) madvise(memory, size, MADV_HUGEPAGE);
 #endif
   return memory;
 }
