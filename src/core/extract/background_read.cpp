@@ -11,7 +11,10 @@
 namespace qln {
 
 // One record per report, their texts one after another in one string: a full
-// log of a large schema has a line per object.
+// log of a large schema has a line per object. A parser reports its progress
+// at every line of the script; held until the read ends and then handed on at
+// once, only the last of a run of such reports can be seen, so a report of
+// progress takes the place of the one just before it from the same sender.
 struct TBackgroundRead::TRecording {
   enum class TKind { Progress, ProgressEx, LogLine, DebugLine, Error };
   struct TReport {
@@ -26,6 +29,12 @@ struct TBackgroundRead::TRecording {
 
   void Add(TKind kind, TObject* sender, std::string_view text, bool detailed = false, int value = 0,
            int max_value = 0) {
+    if (kind == TKind::Progress && !Reports.empty() && Reports.back().Kind == TKind::Progress &&
+        Reports.back().Sender == sender) {
+      Reports.back().Value = value;
+      Reports.back().MaxValue = max_value;
+      return;
+    }
     Texts.append(text);
     Reports.push_back({kind, sender, detailed, value, max_value, Texts.size()});
   }

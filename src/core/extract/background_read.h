@@ -4,7 +4,8 @@
 // reader's own handlers by Finish on the caller's thread: the handlers may
 // update a window or a log that only the caller's thread may touch, and a run
 // that reads the two sides at once reports what a run reading one after the
-// other does.
+// other does, but for progress reports one after another, of which only the
+// last is handed on.
 #pragma once
 
 #include <exception>

@@ -123,6 +123,33 @@ TEST(QuillonTest, SidesReadAtOnceReportAsOneAfterTheOther) {
   }
 }
 
+// The master's progress, held while it is read alongside, is handed on at
+// the last value of each run of progress reports: the rest would flash past
+// the moment the read ends. Reports between them keep their places.
+TEST(QuillonTest, AMasterReadAlongsideHandsOnTheLastOfItsProgress) {
+  TEngineRig rig;
+  Strings events;
+  rig.Engine.MasterReadyBeforeTarget = true;
+  rig.Master.OnAnyThread = rig.Target.OnAnyThread = true;
+  rig.Master.OnLogNextLine = [&events](TObject*, const std::string& line) {
+    events.push_back("reader: " + line);
+  };
+  rig.Master.OnProgressUpdate = [&events](TObject*, int v, int m) {
+    events.push_back("progress " + std::to_string(v) + "/" + std::to_string(m));
+  };
+  rig.Master.Fill = [&rig](TObjs& m) {
+    TScriptedExtract& master = rig.Master;
+    for (int i = 1; i <= 100; ++i) {
+      master.OnProgressUpdate(&master, i, 100);
+      if (i == 40) master.OnLogNextLine(&master, "line 40");
+    }
+    master.OnProgressUpdate(&rig.Target, 7, 9);  // another sender's run begins
+    AddTable(m, "T", {"ID"});
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  EXPECT_THAT(events, ElementsAre("progress 40/100", "reader: line 40", "progress 100/100", "progress 7/9"));
+}
+
 // A master read alongside that raises an exception raises it from
 // ExtractDatabases, as a read one after the other does, and leaves the models
 // linked for the next run.
