@@ -106,7 +106,9 @@ void TPGSQLParser::NormalizeTexts() {
     auto* table = static_cast<TTblData*>(obj);
     const TModelScope scope(*this, table);
     for (const auto& fld : table->Flds) {
-      // Stored into the column, a value is cast to its type.
+      // Stored into the column, a value is cast to its type (named only for
+      // the few columns with a value: most have none).
+      if (fld->FDefValue.empty() && fld->GeneratedAs().empty()) continue;
       const std::string type = PGFieldTypeName(*fld);
       if (!fld->FDefValue.empty()) fld->FDefValue = PGExpressionForm(fld->FDefValue, scope, type);
       if (!fld->GeneratedAs().empty()) fld->SetGeneratedAs(PGExpressionForm(fld->GeneratedAs(), scope, type));
