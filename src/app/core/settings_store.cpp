@@ -110,14 +110,13 @@ void SettingsStore::Put(std::string_view section, std::string_view key, const QV
   // A value the store holds already, in the same text, is not set again: a
   // store without changes is not written back (every comparison saves the
   // settings, and a write locks the file and flushes it to the disk).
-  if (settings_->contains(full)) {
-    // The store reads a plain value back as text, a number or a truth value.
-    const QVariant held = settings_->value(full);
-    const int type = held.typeId();
-    const bool plain = type == QMetaType::QString || type == QMetaType::Bool || type == QMetaType::Int ||
-                       type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
-    if (plain && held.toString() == value.toString()) return;
-  }
+  // The store reads a plain value back as text, a number or a truth value; a
+  // missing key reads as no value at all.
+  const QVariant held = settings_->value(full);
+  const int type = held.typeId();
+  const bool plain = type == QMetaType::QString || type == QMetaType::Bool || type == QMetaType::Int ||
+                     type == QMetaType::LongLong || type == QMetaType::UInt || type == QMetaType::ULongLong;
+  if (plain && held.toString() == value.toString()) return;
   settings_->setValue(full, value);
 }
 

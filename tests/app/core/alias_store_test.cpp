@@ -8,8 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include "app/core/alias_fixture.h"
@@ -254,10 +252,7 @@ TEST_F(AliasStoreTest, SavedFileIsPrivateToItsOwner) {
 // Saving the tree the file holds leaves the file as it is (each comparison
 // saves the aliases); a changed tree, or a file others may read, is written.
 TEST_F(AliasStoreTest, SavingTheTreeTheFileHoldsLeavesTheFileAsItIs) {
-  auto inode = [this] {
-    struct stat st {};
-    return ::stat(CfgFile().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t{0};
-  };
+  auto inode = [this] { return test::FileInode(CfgFile()); };
   TDBInfoData alias;
   alias.Caption = "a";
   alias.DbAlias = "a";

@@ -115,4 +115,11 @@ inline int FileMode(const QString& path) {
   return static_cast<int>(st.st_mode & 07777);
 }
 
+// The file's inode number, 0 when it is missing: a file written through a
+// temporary and a rename has a new one, a file left as it was keeps its own.
+inline ino_t FileInode(const QString& path) {
+  struct stat st {};
+  return stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : ino_t{0};
+}
+
 }  // namespace qln::test

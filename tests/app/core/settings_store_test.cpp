@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+
+#include "app/core/fixture_bytes.h"
 
 namespace qln {
 namespace {
@@ -95,10 +95,7 @@ TEST_F(SettingsStoreTest, AStoreWithoutChangesIsNotWrittenBack) {
     store.WriteInteger("IBServices", "RestorePageSize", page_size);
     store.Sync();
   };
-  auto inode = [this] {
-    struct stat st {};
-    return ::stat(Ini().toLocal8Bit().constData(), &st) == 0 ? st.st_ino : ino_t{0};
-  };
+  auto inode = [this] { return test::FileInode(Ini()); };
   {
     SettingsStore store(Ini());
     write_all(store, 8192);
