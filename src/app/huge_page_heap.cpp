@@ -30,8 +30,16 @@ namespace {
 extent_hooks_t* jemalloc_hooks = nullptr;  // the allocator's own, which do the work
 extent_hooks_t advising_hooks;
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;  // x86-64 and arm64
+
 void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, std::size_t alignment, bool* zero,
                    bool* commit, unsigned arena_ind) {
+  // The kernel backs only whole aligned 2 MB spans of an advised block with
+  // huge pages. The allocator maps its blocks (2, 5, 6, 7 MB, ...) wherever
+  // the kernel puts them, often just below a thread's stack and off the
+  // boundary: such a block took every one of its pages as a fault of its own,
+  // a third of the faults of a compare of 2,000 tables.
+  if (new_addr == nullptr && size >= kHugePage && alignment < kHugePage) alignment = kHugePage;
   void* memory = jemalloc_hooks->alloc(jemalloc_hooks, new_addr, size, alignment, zero, commit, arena_ind);
 #if defined(MADV_HUGEPAGE)
   // Only advice: where the kernel has huge pages off, nothing changes.
