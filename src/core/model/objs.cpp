@@ -309,8 +309,10 @@ TObjs::~TObjs() = default;
 void TObjs::SetSourceDefinition() {
   for (TObjList* list : {&Viw, &Prc, &Trg})
     for (TDbObj* obj : *list) {
-      obj->SourceDefinition = obj->Def();
-      obj->CurrentDefinition = obj->Def();
+      // Written once for both: a routine's text is the dearest of the model's.
+      std::string def = obj->Def();
+      obj->SourceDefinition = def;
+      obj->CurrentDefinition = std::move(def);
     }
 }
 
