@@ -93,8 +93,8 @@ void TCompareLog::Uninstall() {
   installed_ = false;
 }
 
-std::string TCompareLog::LineStamp(bool date, bool time) const {
-  if (!date && !time) return {};
+void TCompareLog::AppendLineStamp(std::string& line, bool date, bool time) const {
+  if (!date && !time) return;
   // With the date the stamp has no milliseconds, so with the program's own
   // clock it is the same text for a whole second: a large compare's full log
   // writes thousands of lines a second, and making the time and its text
@@ -110,17 +110,26 @@ std::string TCompareLog::LineStamp(bool date, bool time) const {
       kept_second = second;
       kept_time = time;
     }
-    return kept;
+    line += kept;
+    return;
   }
-  return Stamp(Clock(), date, time);
+  line += Stamp(Clock(), date, time);
 }
 
 void TCompareLog::WriteLogLine(std::string_view text) {
   const bool date = LoadShared(state_.LogDate), time = LoadShared(state_.LogTime);
-  const std::string masked = mask_.Apply(text);
-  const std::string line = LineStamp(date, time) + masked;
+  // One string for the line, made at its size: the full log writes a line for
+  // every object of both models.
+  constexpr std::size_t kLongestStamp = 24;  // "dd/mm/yyyy hh:mm:ss ", a five-digit year and room
+  std::string line;
+  line.reserve(kLongestStamp + text.size());
+  AppendLineStamp(line, date, time);
+  const std::size_t stamp = line.size();
+  line += text;
+  mask_.ApplyInPlace(line, stamp);
   LogFileCmp.Add(line, TLogLevelType::llInformation);
-  if (view_ != nullptr) view_->AddLogLine(line, masked.starts_with(kErrorLinePrefix));
+  if (view_ != nullptr)
+    view_->AddLogLine(line, std::string_view(line).substr(stamp).starts_with(kErrorLinePrefix));
 }
 
 void TCompareLog::AddToLogSum(std::string_view text) {

@@ -56,8 +56,8 @@ class TCompareLog {
   static QDateTime LocalNow();
 
  private:
-  // The stamp WriteLogLine puts before a line's text.
-  std::string LineStamp(bool date, bool time) const;
+  // Appends the stamp WriteLogLine puts before a line's text.
+  void AppendLineStamp(std::string& line, bool date, bool time) const;
 
   const TMainState& state_;
   const TSecretMask& mask_;

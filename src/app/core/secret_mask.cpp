@@ -13,12 +13,12 @@ bool IsWordChar(char c) {
          static_cast<unsigned char>(c) >= 0x80;
 }
 
-// Replaces the standing occurrences of one secret.
-void MaskOne(std::string& text, std::string_view secret) {
-  std::size_t pos = 0;
+// Replaces the standing occurrences of one secret from `from` on.
+void MaskOne(std::string& text, std::string_view secret, std::size_t from) {
+  std::size_t pos = from;
   while ((pos = text.find(secret, pos)) != std::string::npos) {
     const std::size_t end = pos + secret.size();
-    const bool starts_word = pos == 0 || !IsWordChar(text[pos - 1]) || !IsWordChar(secret.front());
+    const bool starts_word = pos == from || !IsWordChar(text[pos - 1]) || !IsWordChar(secret.front());
     const bool ends_word = end == text.size() || !IsWordChar(text[end]) || !IsWordChar(secret.back());
     if (starts_word && ends_word) {
       text.replace(pos, secret.size(), TSecretMask::kMask);
@@ -46,9 +46,13 @@ void TSecretMask::Add(std::string_view secret) {
 
 std::string TSecretMask::Apply(std::string_view text) const {
   std::string out(text);
-  std::lock_guard lock(mutex_);
-  for (const std::string& secret : secrets_) MaskOne(out, secret);
+  ApplyInPlace(out);
   return out;
+}
+
+void TSecretMask::ApplyInPlace(std::string& text, std::size_t from) const {
+  std::lock_guard lock(mutex_);
+  for (const std::string& secret : secrets_) MaskOne(text, secret, from);
 }
 
 }  // namespace qln

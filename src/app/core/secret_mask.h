@@ -25,6 +25,9 @@ class TSecretMask {
   // single quote is also found in its SQL-literal form (the quote doubled).
   // Any thread.
   std::string Apply(std::string_view text) const;
+  // The same, in place, on text's part from `from` on (a log line's text after
+  // its stamp, whose digits may well spell a numeric password).
+  void ApplyInPlace(std::string& text, std::size_t from = 0) const;
 
  private:
   mutable std::mutex mutex_;

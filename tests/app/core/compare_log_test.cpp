@@ -57,6 +57,23 @@ TEST_F(CompareLogTest, LinesGetTheDateAndTimeTheBoxesAskFor) {
   EXPECT_EQ(view.Summary, std::vector<std::string>{"09/03/2024 07:05:04 Comparing started."});
 }
 
+// A password is masked in a line's text, never in its stamp, whose digits a
+// numeric password may spell; one at the text's start is masked too.
+TEST_F(CompareLogTest, APasswordIsMaskedInTheTextNotInTheStamp) {
+  secrets.Add("2024");
+  state.LogDate = true;
+  state.LogTime = true;
+  log.WriteLogLine("2024 PASSWORD '2024' x2024");
+  state.LogDate = false;
+  state.LogTime = false;
+  log.WriteLogLine("Error: 2024");
+  ASSERT_EQ(view.Log.size(), 2u);
+  EXPECT_EQ(view.Log[0].first, "09/03/2024 07:05:04 ***** PASSWORD '*****' x2024");
+  EXPECT_FALSE(view.Log[0].second);
+  EXPECT_EQ(view.Log[1].first, "Error: *****");
+  EXPECT_TRUE(view.Log[1].second);
+}
+
 TEST_F(CompareLogTest, EveryDigitOfTheStampIsWrittenInItsPlace) {
   struct Case {
     QDateTime Now;
