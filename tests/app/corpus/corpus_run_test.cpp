@@ -55,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -64,6 +65,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include <QFile>
@@ -313,7 +315,10 @@ TChild Apply(const TCase& c, const std::string& database, const fs::path& script
 // What a client writes on its standard output alone (a dump to save as a
 // script); error set to what it said on its error output when it fails.
 std::string Output(const TCase& c, const std::string& command, std::string& error) {
-  const fs::path out = c.Work / "client.out", err = c.Work / "client.err";
+  // Files of their own: the two sides of a case are dumped at once.
+  static std::atomic<unsigned> runs{0};
+  const std::string run_name = "client-" + std::to_string(runs++);
+  const fs::path out = c.Work / (run_name + ".out"), err = c.Work / (run_name + ".err");
   const TChild run =
       RunProgram(command + " > " + ShellQuoted(out.string()) + " 2> " + ShellQuoted(err.string()));
   std::string text = ReadFile(out);
@@ -733,6 +738,21 @@ class TScriptOnlyRig : public TDialectRig {
   std::string no_server_, joint_;
 };
 
+// Runs master on a thread of its own while target runs here: their results
+// (master's first), or the exception either threw. Should target throw,
+// leaving waits for the thread's end.
+template <typename M, typename T>
+auto BothSides(M master, T target) {
+  auto on_thread = std::async(std::launch::async, std::move(master));
+  if constexpr (std::is_void_v<std::invoke_result_t<T>>) {
+    target();
+    on_thread.get();
+  } else {
+    auto here = target();
+    return std::pair{on_thread.get(), std::move(here)};
+  }
+}
+
 // ---- One case through every route
 
 class TCaseRun {
@@ -746,19 +766,26 @@ class TCaseRun {
       SelfScripts();
       return;
     }
-    for (const char* side : {"master", "target"}) {
-      if (const std::string error = rig_.Build(c_, side); !error.empty()) {
-        NotRunnable(side + std::string(".sql does not build here: ") + FirstErrorLine(error));
+    // The two sides are built, and then dumped, at once: a client's run is
+    // mostly its start, its end and waits on the server, and neither side's
+    // run reads the other's database.
+    const auto [master_build, target_build] =
+        BothSides([this] { return rig_.Build(c_, "master"); }, [this] { return rig_.Build(c_, "target"); });
+    for (const auto& [side, error] :
+         {std::pair{"master", &master_build}, std::pair{"target", &target_build}}) {
+      if (!error->empty()) {
+        NotRunnable(side + std::string(".sql does not build here: ") + FirstErrorLine(*error));
         return;
       }
     }
     // Each side's dump, taken once before any route changes the target: the
     // master's is what every route must reach, the target's what a refused
     // run must leave, and both are the own route's scripts.
-    for (const auto& [side, database] : {std::pair{&master_, rig_.Master(c_)}, std::pair{&target_, rig_.Target(c_)}}) {
-      side->Dump = rig_.Dump(c_, database, side->Error);
-      side->Schema = rig_.Comparable(database, side->Dump);
-    }
+    auto take = [this](TSide& side, const std::string& database) {
+      side.Dump = rig_.Dump(c_, database, side.Error);
+      side.Schema = rig_.Comparable(database, side.Dump);
+    };
+    BothSides([&] { return take(master_, rig_.Master(c_)); }, [&] { return take(target_, rig_.Target(c_)); });
     if (const std::string error = !master_.Error.empty() ? master_.Error : c_.ExpectsRefusal ? target_.Error : "";
         !error.empty()) {
       NotRunnable(error);
