@@ -5,11 +5,14 @@
 // A large model's heap is hundreds of MB of fresh memory, and on the virtual
 // machines users run us on a fresh 4 KB page costs many times more once a
 // process is that large; huge pages (2 MB) take one fault where small ones
-// take 512, and miss the TLB less. The heap asks for them from its first
-// block: a run too small to fill one maps no more for it (`quillon -?` and a
-// compare of two one-table scripts kept their size to the 100 KB), while the
-// kernel's work on small pages was a sixth of a compare of 2,000 tables when
-// the advice waited until the heap had grown to 64 MB.
+// take 512, and miss the TLB less. The heap asks for them from the first
+// block it maps once this file's hooks are in place (the few the allocator
+// maps while the libraries start stay as they are: advised, they made
+// `quillon -?` 15 MB instead of 9): a run too small to fill one maps no more
+// for it (`quillon -?` and a compare of two one-table scripts kept their size
+// to the 100 KB), while the kernel's work on small pages was a sixth of a
+// compare of 2,000 tables when the advice waited until the heap had grown to
+// 64 MB.
 #include <jemalloc/jemalloc.h>
 #include <sys/mman.h>
 

@@ -65,7 +65,6 @@
 #include <string>
 #include <thread>
 #include <tuple>
-#include <type_traits>
 #include <vector>
 
 #include <QFile>
@@ -738,19 +737,13 @@ class TScriptOnlyRig : public TDialectRig {
   std::string no_server_, joint_;
 };
 
-// Runs master on a thread of its own while target runs here: their results
-// (master's first), or the exception either threw. Should target throw,
-// leaving waits for the thread's end.
+// Runs master on a thread of its own while target runs here; an exception
+// either threw reaches the caller once both have ended.
 template <typename M, typename T>
-auto BothSides(M master, T target) {
+void BothSides(M master, T target) {
   auto on_thread = std::async(std::launch::async, std::move(master));
-  if constexpr (std::is_void_v<std::invoke_result_t<T>>) {
-    target();
-    on_thread.get();
-  } else {
-    auto here = target();
-    return std::pair{on_thread.get(), std::move(here)};
-  }
+  target();  // should this throw, leaving waits for the thread's end
+  on_thread.get();
 }
 
 // ---- One case through every route
@@ -769,8 +762,9 @@ class TCaseRun {
     // The two sides are built, and then dumped, at once: a client's run is
     // mostly its start, its end and waits on the server, and neither side's
     // run reads the other's database.
-    const auto [master_build, target_build] =
-        BothSides([this] { return rig_.Build(c_, "master"); }, [this] { return rig_.Build(c_, "target"); });
+    std::string master_build, target_build;
+    BothSides([&] { master_build = rig_.Build(c_, "master"); },
+              [&] { target_build = rig_.Build(c_, "target"); });
     for (const auto& [side, error] :
          {std::pair{"master", &master_build}, std::pair{"target", &target_build}}) {
       if (!error->empty()) {
@@ -785,7 +779,7 @@ class TCaseRun {
       side.Dump = rig_.Dump(c_, database, side.Error);
       side.Schema = rig_.Comparable(database, side.Dump);
     };
-    BothSides([&] { return take(master_, rig_.Master(c_)); }, [&] { return take(target_, rig_.Target(c_)); });
+    BothSides([&] { take(master_, rig_.Master(c_)); }, [&] { take(target_, rig_.Target(c_)); });
     if (const std::string error = !master_.Error.empty() ? master_.Error : c_.ExpectsRefusal ? target_.Error : "";
         !error.empty()) {
       NotRunnable(error);
