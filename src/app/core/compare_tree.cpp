@@ -72,9 +72,10 @@ TDbObject ConstraintGroup(TConstraintType type) {
 
 // Kinds whose nodes sort by caption; the others (groups, fields, grants) keep
 // the order they were built in.
-bool Sorted(const TDbObj* obj) {
+bool Sorted(const TCompareTreeNode& node) {
+  if (node.Link != nullptr) return true;
+  const TDbObj* obj = node.Obj;
   if (obj == nullptr) return false;
-  if (dynamic_cast<const TDependObj*>(obj) != nullptr) return true;
   switch (obj->ObjType) {
     case dboTable: case dboView: case dboDomain: case dboFunction: case dboProcedure: case dboTrigger:
     case dboConstraint: case dboPKey: case dboFKey: case dboUnique: case dboCheck: case dboReferences:
@@ -100,11 +101,11 @@ void SortLevel(TCompareTreeNode& node, const QCollator& collator) {
     std::vector<TSortEntry> entries;
     entries.reserve(children.size());
     for (auto& child : children) {
-      const bool sorted = Sorted(child->Obj);
+      const bool sorted = Sorted(*child);
       TSortEntry entry{std::move(child), sorted, nullptr, std::nullopt};
       if (sorted) {
         entry.Role = dynamic_cast<const TRolData*>(entry.Node->Obj);
-        entry.Key.emplace(collator.sortKey(ToQString(entry.Node->Obj->Caption())));
+        entry.Key.emplace(collator.sortKey(ToQString(TCompareTree::Text(*entry.Node))));
       }
       entries.push_back(std::move(entry));
     }
@@ -122,13 +123,6 @@ void SortLevel(TCompareTreeNode& node, const QCollator& collator) {
 std::string WithDescription(std::string text, const TDbObj* obj) {
   if (obj != nullptr && !obj->Description.empty()) text += "\r\n/*\r\n" + obj->Description + "\r\n*/";
   return text;
-}
-
-// A dependency entry stands for the object it refers to.
-const TDbObj* Referred(const TDbObj* obj) {
-  if (const auto* link = dynamic_cast<const TDependObj*>(obj); link != nullptr && link->Obj != nullptr)
-    return link->Obj;
-  return obj;
 }
 
 }  // namespace
@@ -181,6 +175,12 @@ int TCompareTreeNode::Row() const {
   if (Parent == nullptr) return 0;
   return RowAmongSiblings(Parent->Children, this,
                           [](const TCompareTreeNode& node) -> std::size_t& { return node.row_hint_; });
+}
+
+TCompareTreeNode* TCompareTreeNode::AddLink(const TDependObj& link) {
+  TCompareTreeNode* added = AddChild(nullptr, csDepend);
+  added->Link = &link;
+  return added;
 }
 
 TCompareTreeNode* TCompareTreeNode::AddChild(TDbObj* obj, int state, bool first) {
@@ -337,19 +337,25 @@ void TCompareTree::BuildDepend(TCompareTreeNode& root, TDbObj* obj) {
   const auto add = [&](const TDependList& links, TDbObject kind) {
     if (links.empty()) return;
     TCompareTreeNode* group = root.AddChild(Own(std::make_unique<TObjListGroup>(obj->Objs(), kind)), csDepend);
-    for (const auto& link : links) group->AddChild(link.get(), csDepend);
+    for (const auto& link : links) group->AddLink(*link);
   };
   add(obj->UseOf(), dboUseOfList);
   add(obj->UseIn(), dboUseInList);
 }
 
 std::string TCompareTree::Text(const TCompareTreeNode& node) {
+  if (node.Link != nullptr) return node.Link->Caption();
   if (node.Obj == nullptr) return {};
   if (node.StateIndex == csDatabase) return "Database";
   return node.Obj->Caption();
 }
 
 std::string TCompareTree::StaticText(const TCompareTreeNode& node) {
+  if (const TDependObj* link = node.Link) {
+    if (!link->ObjField.empty()) return "(field: " + link->ObjField + ")";
+    if (const TDbObj* owner = link->Obj->FieldOwner()) return owner->ObjName();
+    return {};
+  }
   const TDbObj* obj = node.Obj;
   if (obj == nullptr) return {};
   if (dynamic_cast<const TObjListGroup*>(obj) != nullptr) return "(" + std::to_string(node.Children.size()) + ")";
@@ -359,13 +365,6 @@ std::string TCompareTree::StaticText(const TCompareTreeNode& node) {
         domain->PGOptions.PGType)
       return domain->PGOptions.Flds.empty() ? "base type" : "composite type";
     return domain->TypeDef();
-  }
-  if (const auto* link = dynamic_cast<const TDependObj*>(obj)) {
-    std::string text;
-    if (link->Obj != nullptr && link->Obj->FieldOwner() != nullptr) text = link->Obj->FieldOwner()->ObjName();
-    if (link->Computed) text = "(+/-)";
-    if (!link->ObjField.empty()) text = "(field: " + link->ObjField + ")";
-    return text;
   }
   if (const auto* exception = dynamic_cast<const TExcData*>(obj)) return "'" + exception->Msg + "'";
   return {};
@@ -388,17 +387,22 @@ TCompareTreeNode* TCompareTree::FindObjNode(const TDbObj* obj) {
 }
 
 std::pair<std::string, std::string> TCompareTree::NodeDefinitions(const TCompareTreeNode& node) {
-  const TDbObj* obj = node.Obj;
+  // A dependency entry shows the object it refers to, in the pane of the
+  // side whose model holds the link.
+  const TDbObj* obj = node.Link != nullptr ? node.Link->Obj : node.Obj;
   if (obj == nullptr) return {};
   const TDbObj* master = nullptr;
   const TDbObj* target = nullptr;
   switch (node.StateIndex) {
     case csDepend:
+      if (node.Link == nullptr) return {};
+      target = obj;
+      break;
     case csDatabase:
     case csEqual:
     case csDifferent:
-      target = Referred(obj);
-      master = obj->RefObj() != nullptr ? Referred(obj->RefObj()) : nullptr;
+      target = obj;
+      master = obj->RefObj();
       break;
     case csMasterOnly: master = obj; break;
     case csTargetOnly: target = obj; break;
@@ -413,8 +417,7 @@ std::pair<std::string, std::string> TCompareTree::NodeDefinitions(const TCompare
 // ---- Exclusions and links
 
 TDbObject TCompareTree::CompCfgObjType(const TDbObj& obj) {
-  if (dynamic_cast<const TObjListGroup*>(&obj) != nullptr || dynamic_cast<const TDependObj*>(&obj) != nullptr ||
-      dynamic_cast<const TDataBaseObj*>(&obj) != nullptr)
+  if (dynamic_cast<const TObjListGroup*>(&obj) != nullptr || dynamic_cast<const TDataBaseObj*>(&obj) != nullptr)
     return dboUnknown;
   if (dynamic_cast<const TCtrData*>(&obj) != nullptr) return dboConstraint;
   switch (obj.ObjType) {
@@ -587,8 +590,7 @@ void TCompareTree::Link(TDbObj* obj1, TDbObj* obj2) {
 std::optional<TRefChoice> TCompareTree::RefChoice(const TCompareTreeNode& node) const {
   const TDbObj* obj = node.Obj;
   if (obj == nullptr || m_objs_ == nullptr || t_objs_ == nullptr || node.StateIndex < csEqual ||
-      node.StateIndex > csTargetOnly || dynamic_cast<const TObjListGroup*>(obj) != nullptr ||
-      dynamic_cast<const TDependObj*>(obj) != nullptr)
+      node.StateIndex > csTargetOnly || dynamic_cast<const TObjListGroup*>(obj) != nullptr)
     return std::nullopt;
   TRefChoice choice;
   if (obj->ObjType == dboTable) {

@@ -42,7 +42,8 @@ class TObjListGroup final : public TDbObj {
 };
 
 struct TCompareTreeNode {
-  TDbObj* Obj = nullptr;  // not owned; for a pair the target object
+  TDbObj* Obj = nullptr;  // not owned; for a pair the target object; nil for a dependency entry
+  const TDependObj* Link = nullptr;  // not owned: a dependency entry's link end
   int StateIndex = csEqual;
   TCompareTreeNode* Parent = nullptr;
   std::vector<std::unique_ptr<TCompareTreeNode>> Children;
@@ -56,6 +57,7 @@ struct TCompareTreeNode {
   // guess: a group of 20,000 tables is not searched on every call.
   int Row() const;
   TCompareTreeNode* AddChild(TDbObj* obj, int state, bool first = false);
+  TCompareTreeNode* AddLink(const TDependObj& link);
 
  private:
   mutable std::size_t row_hint_ = 0;  // the node's place when last looked at; checked before use

@@ -135,10 +135,6 @@ void TDbObj::RemoveLinksTo(const TDbObj* obj) {
   if (links_ == nullptr) return;
   for (TDependList* list : {&links_->use_in, &links_->use_of}) {
     std::erase_if(*list, [obj](const std::unique_ptr<TDependObj>& l) { return l->Obj == obj; });
-    for (auto& l : *list) {
-      if (l->tblObj == obj) l->tblObj = nullptr;
-      if (l->viwObj == obj) l->viwObj = nullptr;
-    }
   }
 }
 
@@ -319,15 +315,9 @@ TStatement* TDbObj::AddStatement(std::string_view aText, TStatType aTyp, std::st
 
 // ---- TDependObj
 
-TDependObj::TDependObj(TCustomObjs* aObjs) : TDbObj(aObjs) {
-  ObjType = TDbObject::dboDepend;
-}
-
 std::string TDependObj::Caption() const {
   if (!ObjField.empty()) return ObjName() + " (field: " + ObjField + ")";
-  if (Computed) return "(+/-) " + ObjName();
-  if (Obj != nullptr) return Obj->Caption();
-  return ObjName();
+  return Obj->Caption();
 }
 
 }  // namespace qln

@@ -110,8 +110,7 @@ class TDbObj : public TObject {
   // end can always find and remove the other.
   const TDependList& UseIn() const { return links_ ? links_->use_in : kNoLinks; }
   const TDependList& UseOf() const { return links_ ? links_->use_of : kNoLinks; }
-  // Removes (and frees) this object's links whose other end is obj; links that
-  // only name obj as tblObj or viwObj keep the link and forget obj.
+  // Removes (and frees) this object's links whose other end is obj.
   void RemoveLinksTo(const TDbObj* obj);
   // Some Active user (not this object) exists in the target.
   bool UseInActive() const;
@@ -294,23 +293,24 @@ inline bool IsOfList(const TDbObj* obj, TModelList list) {
   return obj != nullptr && obj->HomeList() == list;
 }
 
-// One end of a dependency link. Its name is the other object's name.
-class TDependObj : public TDbObj {
+// One end of a dependency link: an entry of UseIn or UseOf naming the object
+// at the other end. A model of a large schema holds a million of them, so an
+// end holds what the walk reads and nothing more (it is no model object: its
+// name and kind are those of the object it names).
+class TDependObj {
  public:
-  explicit TDependObj(TCustomObjs* aObjs);
-  std::string_view ClassName() const override { return "TDependObj"; }
-  std::string Caption() const override;
+  explicit TDependObj(TDbObj* aObj) : Obj(aObj) {}
 
-  // Most of a model's objects are link ends: the members are ordered to leave
-  // no padding (the flags fill the base's last word).
-  bool Active = true;        // cleared once the walk has handled the link
-  bool Computed = false;     // the link comes from a computed field
-  int PosX = 0;              // column of the use in the source text
-  int PosY = 0;              // line of the use in the source text
+  static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
+
+  // The other object's name, and how the object tree shows the link.
+  const std::string& ObjName() const { return Obj->ObjName(); }
+  std::string Caption() const;
+
+  TDbObj* Obj;               // not owned: the object at the other end; never nil
   TCompactString ObjField;   // field of the used table or view; empty for a whole object (most links)
-  TDbObj* Obj = nullptr;     // not owned: the object at the other end
-  TDbObj* tblObj = nullptr;  // not owned: the table whose field the link concerns
-  TDbObj* viwObj = nullptr;  // not owned: the view whose field the link concerns
+  bool Active = true;        // cleared once the walk has handled the link
 };
 
 }  // namespace qln

@@ -272,8 +272,8 @@ void TDbObj::HandleUseInForDrop(TDependObj& link) {
     return;
   }
   // 6. A view column that reads this procedure: the view goes.
-  if (IsOfList(this, TModelList::mlPrc) && user->IsFieldObj() && link.viwObj != nullptr) {
-    link.viwObj->DropDependDef();
+  if (IsOfList(this, TModelList::mlPrc) && user->IsFieldObj() && IsOfList(user->FieldOwner(), TModelList::mlViw)) {
+    user->FieldOwner()->DropDependDef();
     link.Active = false;
     return;
   }
@@ -315,8 +315,9 @@ void TDbObj::EmptyProcedureBeforeDrop() {
     TDependObj& link = *UseIn()[i];
     if (!link.Active || link.Obj == nullptr || !link.Obj->ObjCreated()) continue;
     if (link.Obj->IsFieldObj()) {
-      if (link.viwObj == nullptr) continue;
-      link.viwObj->DropDependDef();
+      TDbObj* view = link.Obj->FieldOwner();
+      if (!IsOfList(view, TModelList::mlViw)) continue;
+      view->DropDependDef();
     } else {
       link.Obj->DropDependDef();
     }

@@ -205,8 +205,7 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
   return AddObj(std::move(gntData));
 }
 
-TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName, int aPosX,
-                                    int aPosY) {
+TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName) {
   if (d1Obj == nullptr || d2Obj == nullptr) return nullptr;
   std::string_view fld = FldName;
   if (!fld.empty()) {
@@ -218,7 +217,7 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
       }
     } else if (d1Obj->HomeList() == TModelList::mlTbl &&
                (used_home == TModelList::mlCtr || used_home == TModelList::mlDmn)) {
-      LinkDepend(d1Obj, d2Obj, {}, aPosX, aPosY);  // the table itself
+      LinkDepend(d1Obj, d2Obj);  // the table itself
       if (TDbObj* field = d1Obj->FindField(fld)) {
         d1Obj = field;  // and its column, with a link of its own
         fld = {};
@@ -237,18 +236,8 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
   // A field name still left names nothing that exists: no link.
   if (!fld.empty() && !through_column) return nullptr;
 
-  auto use_of = std::make_unique<TDependObj>(this);
-  use_of->ObjType = d2Obj->ObjType;
-  use_of->SetObjName(d2Obj->ObjName());
-  use_of->Obj = d2Obj;
-  use_of->PosX = aPosX;
-  use_of->PosY = aPosY;
-  auto use_in = std::make_unique<TDependObj>(this);
-  use_in->ObjType = d1Obj->ObjType;
-  use_in->SetObjName(d1Obj->ObjName());
-  use_in->Obj = d1Obj;
-  use_in->PosX = aPosX;
-  use_in->PosY = aPosY;
+  auto use_of = std::make_unique<TDependObj>(d2Obj);
+  auto use_in = std::make_unique<TDependObj>(d1Obj);
   // Most links are to a whole object or to the column itself: no name to keep.
   if (!fld.empty()) {
     use_of->ObjField = fld;

@@ -53,13 +53,12 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // class without a list, or a second object of a key already held (a warning
   // names it) is freed, or handed back through `refused` when that is given.
   TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr);
-  // d1Obj uses d2Obj (or its field FldName) at column aPosX, line aPosY. A link
+  // d1Obj uses d2Obj (or its field FldName). A link
   // to a table's or view's field goes to the field object; a table's link to
   // an external function keeps the name of the computed column that calls it
   // (ObjField on both ends); a link already there is not made twice. Answers
   // d1Obj's new UseOf entry (nil when none).
-  TDependObj* LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName = {}, int aPosX = 0,
-                         int aPosY = 0);
+  TDependObj* LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName = {});
   // Removes every link to aObj held by the objects of this model and their fields.
   void RemoveDepend(const TDbObj* aObj);
   // Merges a grant into the first existing grant that absorbs it (the result is

@@ -27,10 +27,6 @@ using enum TDbOperation;
 using enum TIBSQLServerVersionType;
 using namespace ib_sy;
 
-bool IsBlankChar(char16_t c) {
-  return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-
 int HexValue(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;

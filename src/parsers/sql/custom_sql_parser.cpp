@@ -237,7 +237,7 @@ std::string TCustomSQLParser::QualifiedName(std::string_view aName, std::string_
 
 void TCustomSQLParser::AddDepend(TDbObj* aObj, TDbObj* aUsed, std::string_view aField) {
   if (aObj == nullptr || aUsed == nullptr || Objs == nullptr) return;
-  Objs->LinkDepend(aObj, aUsed, aField, PosX(), PosY());
+  Objs->LinkDepend(aObj, aUsed, aField);
   // A view's column takes the type of the table's column, so a changed domain
   // of the table changes what the view gives.
   if (aField.empty() || aObj->HomeList() != mlViw || aUsed->HomeList() != mlTbl) return;

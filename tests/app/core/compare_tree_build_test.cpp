@@ -1,6 +1,9 @@
 // A compare tree built in one place and shown from another: what a swap hands
 // over, and the places of nodes the views ask for after a sort.
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,67 @@ TEST(CompareTreeBuild, PlacesFollowAChangeOfALevel) {
   EXPECT_EQ(second->Row(), 0);
   EXPECT_EQ(third->Row(), 1);
   ExpectLinked(*tables);
+}
+
+// The node reached from `from` through children of the texts given; nil when
+// one is missing.
+const TCompareTreeNode* Path(const TCompareTreeNode& from, std::initializer_list<std::string_view> texts) {
+  const TCompareTreeNode* node = &from;
+  for (std::string_view text : texts) {
+    const TCompareTreeNode* found = nullptr;
+    for (const auto& child : node->Children)
+      if (TCompareTree::Text(*child) == text) found = child.get();
+    if (found == nullptr) return nullptr;
+    node = found;
+  }
+  return node;
+}
+
+// A dependency entry is no node of its own object: it names the object at the
+// link's other end (its column's owner, or the field a link keeps the name
+// of), sorts by that name, and shows that object's definition.
+TEST(CompareTreeBuild, DependencyEntriesNameTheObjectAtTheOtherEnd) {
+  test::TComparePair p;
+  for (test::TModelBuilder* side : {&p.Master, &p.Target}) {
+    auto& t = side->Table("T", {"ID", "NAME"});
+    TDbObj& v = side->View("V", "SELECT NAME, ID FROM T");
+    side->Uses(v, t, "NAME");
+    side->Uses(v, t, "ID");
+    auto& f = side->Function("F");
+    t.AddField("C", "(F(ID))");
+    side->Objs().LinkDepend(&t, &f, "C");
+  }
+  p.Pair();
+  TProfileData profile;
+  TCompareTree tree;
+  tree.ProfileData = &profile;
+  tree.BuildDataTree(&p.Master.Objs(), &p.Target.Objs(), false);
+  const TCompareTreeNode* use_of = Path(tree.Root(), {"Views", "V", "Use of..."});
+  ASSERT_NE(use_of, nullptr);
+  ASSERT_EQ(use_of->Children.size(), 2u);
+  const TCompareTreeNode& id = *use_of->Children[0];
+  EXPECT_EQ(TCompareTree::Text(id), "ID");
+  EXPECT_EQ(TCompareTree::Text(*use_of->Children[1]), "NAME");
+  EXPECT_EQ(id.StateIndex, csDepend);
+  EXPECT_EQ(TCompareTree::StaticText(id), "T");
+  const TDbObj* target_id = p.Target.Objs().GetTable("T")->FindField("ID");
+  EXPECT_EQ(TCompareTree::NodeDefinitions(id), std::make_pair(std::string(), target_id->SourceDef()));
+  EXPECT_EQ(TCompareTree::NodeDefinitions(*use_of), std::make_pair(std::string(), std::string()));
+  EXPECT_EQ(TCompareTree::CompCfgObjType(*use_of->Obj), TDbObject::dboUnknown);
+  EXPECT_FALSE(tree.RefChoice(id).has_value());
+
+  const TCompareTreeNode* use_in = Path(tree.Root(), {"Functions", "F", "Use in..."});
+  ASSERT_NE(use_in, nullptr);
+  ASSERT_EQ(use_in->Children.size(), 1u);
+  EXPECT_EQ(TCompareTree::Text(*use_in->Children[0]), "T (field: C)");
+  EXPECT_EQ(TCompareTree::StaticText(*use_in->Children[0]), "(field: C)");
+  // Nothing about an entry can be excluded or linked by hand.
+  TCompareTreeNode& entry = *use_in->Children[0];
+  tree.SetExclude(entry, true);
+  tree.SetExclude({&entry}, true);
+  EXPECT_FALSE(p.Target.Objs().GetTable("T")->CompExclude);
+  EXPECT_TRUE(profile.CompCfg.empty());
+  EXPECT_FALSE(tree.ProfileModified);
 }
 
 }  // namespace

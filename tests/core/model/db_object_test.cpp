@@ -266,19 +266,15 @@ TEST(DbObjLifetime, AReferrerThatTurnsToAnotherCounterpartIsLeftAlone) {
   EXPECT_EQ(c.RefObj(), &second);
 }
 
-TEST(DependObj, CaptionNamesFieldComputedOrObject) {
+TEST(DependObj, CaptionNamesTheObjectOrItsField) {
   TModelBuilder m;
   auto& t = m.Table("T");
-  TDependObj link(&m.Objs());
-  link.SetObjName("T");
+  TDependObj link(&t);
   EXPECT_EQ(link.Caption(), "T");
-  link.Obj = &t;
-  EXPECT_EQ(link.Caption(), "T");
-  link.Computed = true;
-  EXPECT_EQ(link.Caption(), "(+/-) T");
   link.ObjField = "ID";
   EXPECT_EQ(link.Caption(), "T (field: ID)");
-  EXPECT_EQ(link.ObjType, TDbObject::dboDepend);
+  t.SetObjName("RENAMED");  // a link names the object as it is named now
+  EXPECT_EQ(link.Caption(), "RENAMED (field: ID)");
 }
 
 }  // namespace

@@ -307,7 +307,6 @@ TEST(DropDependDef, ProcedureUsedByAViewColumnDropsTheViewAndEmptiesItself) {
   auto& v = p.Target.View("V");
   auto& col = v.AddField("C");
   p.Target.Uses(col, prc);
-  prc.UseIn()[0]->viwObj = &v;  // the parser names the view whose column calls the procedure
   p.Pair();
   prc.DropDependDef();
   EXPECT_EQ(p.Script(), (Script{"V: drop", "PRC: drop"}));

@@ -278,7 +278,7 @@ TEST(ObjsLists, AbandonedObjectsStayWholeAndTheModelIsEmpty) {
   TModelBuilder master, target;
   auto& table = master.Table("T1", {"A", "B"});
   auto& view = master.View("V1", "SELECT A FROM T1");
-  master.Objs().LinkDepend(&view, &table, "", 0, 0);
+  master.Objs().LinkDepend(&view, &table);
   master.Exception("Z_WAITS");
   master.Exception("A_WAITS");  // filed out of order: still waiting when let go
   auto& counterpart = target.Table("T1");
@@ -358,12 +358,10 @@ TEST(ObjsLinkDepend, ALinkToATableFieldGoesToTheFieldOnce) {
   TModelBuilder m;
   auto& t = m.Table("T", {"F"});
   auto& p = m.Procedure("P");
-  TDependObj* link = m.Objs().LinkDepend(&p, &t, "F", 5, 7);
+  TDependObj* link = m.Objs().LinkDepend(&p, &t, "F");
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(link->Obj, t.Flds[0].get());
   EXPECT_EQ(link->ObjName(), "F");
-  EXPECT_EQ(link->PosX, 5);
-  EXPECT_EQ(link->PosY, 7);
   EXPECT_TRUE(link->Active);
   EXPECT_TRUE(t.UseIn().empty());
   ASSERT_EQ(t.Flds[0]->UseIn().size(), 1u);

@@ -80,7 +80,6 @@ TEST(LinkDependTest, FindsTheNameAmongTheKindsAskedInAFixedOrder) {
     } else {
       ASSERT_EQ(user.UseOf().size(), 1u);
       EXPECT_EQ(user.UseOf()[0]->Obj->ObjType, c.Linked);
-      EXPECT_EQ(user.UseOf()[0]->PosY, r.P.PosY());
     }
   }
 }
