@@ -5,7 +5,6 @@
 // creates reads every body for what it uses; the script parser alone stores
 // the bodies as text, which shows what reading them costs.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "core/model/objs.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/ib/ib_parser.h"
+#include "parser_input.h"
 
 namespace {
 
@@ -51,38 +51,17 @@ std::string Table(int i, int columns) {
   return s;
 }
 
-// The script as the readers hand it to the parser: its lines, held once (the
-// process's peak counts the script's own bytes too).
-struct TScript {
-  std::vector<std::string> Lines;
-  std::size_t Bytes = 0;  // with a CR LF after every line
-};
-
-const TScript& Script() {
-  static const TScript script = [] {
+const bench::TScriptLines& Script() {
+  static const bench::TScriptLines script = [] {
     // As many columns per table as make the whole about 20 MB.
     const std::size_t per_column = (Table(1, 41).size() - Table(1, 1).size()) / 40;
     const int columns = static_cast<int>(kScriptBytes / kTables / per_column);
-    TScript out;
-    auto add = [&out](const std::string& text) {
-      std::size_t start = 0;
-      for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", start)) {
-        out.Lines.push_back(text.substr(start, at - start));
-        start = at + 2;
-      }
-      out.Bytes += text.size();
-    };
-    add("SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n");
-    for (int i = 0; i < kTables; ++i) add(Table(i, columns));
+    bench::TScriptLines out;
+    out.Add("SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n");
+    for (int i = 0; i < kTables; ++i) out.Add(Table(i, columns));
     return out;
   }();
   return script;
-}
-
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
 template <typename TParser>
@@ -104,7 +83,7 @@ void BM_ParseFirebirdScript(benchmark::State& state) {
                           static_cast<std::int64_t>(Script().Bytes));
   state.counters["script_MB"] = static_cast<double>(Script().Bytes) / (1024.0 * 1024.0);
   state.counters["tables"] = static_cast<double>(tables);
-  state.counters["peak_MB"] = PeakMegabytes();
+  state.counters["peak_MB"] = bench::OwnPeakMegabytes();
 }
 BENCHMARK(BM_ParseFirebirdScript<TIbExParser>)
     ->Name("BM_ParseFirebirdScriptAndBodies")

@@ -5,13 +5,13 @@
 // (ib_parser_bench): the same questions of the other dialect the compare is
 // measured on.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <string>
 #include <vector>
 
 #include "core/model/objs.h"
 #include "parsers/pg/pg_sql_parser.h"
+#include "parser_input.h"
 #include "schema_generator.h"
 
 namespace {
@@ -20,37 +20,17 @@ using namespace qln;
 
 constexpr int kTables = 20000;
 
-// The script as the readers hand it to the parser: its lines, held once.
-struct TScript {
-  std::vector<std::string> Lines;
-  std::size_t Bytes = 0;
-};
-
-const TScript& Script() {
-  static const TScript script = [] {
-    const std::string text =
-        bench::GenerateSchemaScript(bench::TScriptDialect::PostgreSQL, kTables, bench::TSchemaSide::Master);
-    TScript out;
-    out.Bytes = text.size();
-    std::size_t start = 0;
-    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', start)) {
-      out.Lines.push_back(text.substr(start, at - start));
-      start = at + 1;
-    }
-    if (start < text.size()) out.Lines.push_back(text.substr(start));
+const bench::TScriptLines& Script() {
+  static const bench::TScriptLines script = [] {
+    bench::TScriptLines out;
+    out.Add(bench::GenerateSchemaScript(bench::TScriptDialect::PostgreSQL, kTables, bench::TSchemaSide::Master));
     return out;
   }();
   return script;
 }
 
-double PeakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
-}
-
 void BM_ParsePostgreSQLScript(benchmark::State& state) {
-  const TScript& script = Script();
+  const bench::TScriptLines& script = Script();
   std::int64_t tables = 0;
   for (auto _ : state) {
     TObjs model;
@@ -66,8 +46,8 @@ void BM_ParsePostgreSQLScript(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(script.Bytes));
   state.counters["script_MB"] = script_mb;
   state.counters["tables"] = static_cast<double>(tables);
-  state.counters["peak_MB"] = PeakMegabytes();
-  state.counters["peak_per_script_byte"] = PeakMegabytes() / script_mb;
+  state.counters["peak_MB"] = bench::OwnPeakMegabytes();
+  state.counters["peak_per_script_byte"] = bench::OwnPeakMegabytes() / script_mb;
 }
 BENCHMARK(BM_ParsePostgreSQLScript)->Unit(benchmark::kMillisecond)->Iterations(3);
 
