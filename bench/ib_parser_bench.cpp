@@ -7,12 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
-#include <vector>
 
-#include "core/model/objs.h"
 #include "parsers/ib/ib_ex_parser.h"
 #include "parsers/ib/ib_parser.h"
-#include "parser_input.h"
+#include "parser_bench.h"
 
 namespace {
 
@@ -66,24 +64,9 @@ const bench::TScriptLines& Script() {
 
 template <typename TParser>
 void BM_ParseFirebirdScript(benchmark::State& state) {
-  const std::vector<std::string>& lines = Script().Lines;
-  std::int64_t tables = 0;
-  for (auto _ : state) {
-    TObjs model;
-    model.SetDatabaseType(TDatabaseType::dbInterBase);
-    TParser parser(nullptr);
-    parser.UpdateProgress = false;
+  bench::MeasureParses<TParser>(state, Script(), TDatabaseType::dbInterBase, [](TParser& parser) {
     parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-    parser.ParseScript(lines, &model);
-    parser.Link_Depend();
-    tables = model.Tbl.Count();
-    if (parser.MsgManager().IsErr()) state.SkipWithError(parser.MsgManager().ErrSummary().c_str());
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                          static_cast<std::int64_t>(Script().Bytes));
-  state.counters["script_MB"] = static_cast<double>(Script().Bytes) / (1024.0 * 1024.0);
-  state.counters["tables"] = static_cast<double>(tables);
-  state.counters["peak_MB"] = bench::OwnPeakMegabytes();
+  });
 }
 BENCHMARK(BM_ParseFirebirdScript<TIbExParser>)
     ->Name("BM_ParseFirebirdScriptAndBodies")

@@ -6,12 +6,8 @@
 // measured on.
 #include <benchmark/benchmark.h>
 
-#include <string>
-#include <vector>
-
-#include "core/model/objs.h"
 #include "parsers/pg/pg_sql_parser.h"
-#include "parser_input.h"
+#include "parser_bench.h"
 #include "schema_generator.h"
 
 namespace {
@@ -30,24 +26,7 @@ const bench::TScriptLines& Script() {
 }
 
 void BM_ParsePostgreSQLScript(benchmark::State& state) {
-  const bench::TScriptLines& script = Script();
-  std::int64_t tables = 0;
-  for (auto _ : state) {
-    TObjs model;
-    model.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    TPGSQLParser parser(nullptr);
-    parser.UpdateProgress = false;
-    parser.ParseScript(script.Lines, &model);
-    parser.Link_Depend();
-    tables = model.Tbl.Count();
-    if (parser.MsgManager().IsErr()) state.SkipWithError(parser.MsgManager().ErrSummary().c_str());
-  }
-  const double script_mb = static_cast<double>(script.Bytes) / (1024.0 * 1024.0);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(script.Bytes));
-  state.counters["script_MB"] = script_mb;
-  state.counters["tables"] = static_cast<double>(tables);
-  state.counters["peak_MB"] = bench::OwnPeakMegabytes();
-  state.counters["peak_per_script_byte"] = bench::OwnPeakMegabytes() / script_mb;
+  bench::MeasureParses<TPGSQLParser>(state, Script(), TDatabaseType::dbPostgreSQL, [](TPGSQLParser&) {});
 }
 BENCHMARK(BM_ParsePostgreSQLScript)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -22,6 +22,13 @@ void* Allocate(std::size_t size);
 // Gives back what Allocate(size) returned, with the same size.
 void Release(void* memory, std::size_t size) noexcept;
 
+// Derived from, it makes a class's objects come from the pool (it adds no
+// bytes to them): a model's objects, link ends and link lists.
+struct TPooled {
+  static void* operator new(std::size_t size) { return Allocate(size); }
+  static void operator delete(void* memory, std::size_t size) noexcept { Release(memory, size); }
+};
+
 // A pool apart from the one above, for the pool's own tests: the sanitizer
 // builds, where Allocate and Release go to the general heap, still test it.
 // Objects up to 4,096 bytes; its memory goes with it.

@@ -35,7 +35,9 @@ class TIBServerOptions;
 
 using TDependList = std::vector<std::unique_ptr<TDependObj>>;
 
-class TDbObj : public TObject {
+// A model holds many objects of a few sizes, made and freed together: they
+// come from the object pool (rtl/object_pool.h), not one by one from the heap.
+class TDbObj : public TObject, public object_pool::TPooled {
  public:
   // aObjs: the model the object belongs to (may be nil for a free object).
   explicit TDbObj(TCustomObjs* aObjs);
@@ -44,11 +46,6 @@ class TDbObj : public TObject {
   ~TDbObj() override;
   TDbObj(const TDbObj&) = delete;
   TDbObj& operator=(const TDbObj&) = delete;
-
-  // A model holds many objects of a few sizes, made and freed together: they
-  // come from the object pool (rtl/object_pool.h), not one by one from the heap.
-  static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
-  static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
 
   std::string_view ClassName() const override { return "TDbObj"; }
 
@@ -265,9 +262,7 @@ class TDbObj : public TObject {
   // Both link lists, made with the object's first link: most objects (every
   // link end, most columns) have none and pay one pointer for the two. Once
   // made they stay, so a list a caller is walking never goes away under it.
-  struct TLinkLists {
-    static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
-    static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
+  struct TLinkLists : object_pool::TPooled {
     TDependList use_in;  // owned
     TDependList use_of;  // owned
   };
@@ -297,12 +292,9 @@ inline bool IsOfList(const TDbObj* obj, TModelList list) {
 // at the other end. A model of a large schema holds a million of them, so an
 // end holds what the walk reads and nothing more (it is no model object: its
 // name and kind are those of the object it names).
-class TDependObj {
+class TDependObj : public object_pool::TPooled {
  public:
   explicit TDependObj(TDbObj* aObj) : Obj(aObj) {}
-
-  static void* operator new(std::size_t size) { return object_pool::Allocate(size); }
-  static void operator delete(void* memory, std::size_t size) noexcept { object_pool::Release(memory, size); }
 
   // The other object's name, and how the object tree shows the link.
   const std::string& ObjName() const { return Obj->ObjName(); }

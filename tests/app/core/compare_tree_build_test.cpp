@@ -1,5 +1,6 @@
 // A compare tree built in one place and shown from another: what a swap hands
-// over, and the places of nodes the views ask for after a sort.
+// over, the places of nodes the views ask for after a sort, and the entries
+// that stand for dependency links.
 #include <initializer_list>
 #include <string>
 #include <string_view>
