@@ -635,6 +635,23 @@ std::unique_ptr<TQLNQuery> TQLNConnection::CreateQuery() {
   return q;
 }
 
+std::unique_ptr<TQLNCustomConnection> TQLNConnection::MakeTwin() const {
+  if (bridge_ == nullptr || database_ == nullptr || !bridge_->ConcurrentSessions(DatabaseType()))
+    return nullptr;
+  auto twin = std::make_unique<TQLNConnection>();
+  twin->Name = Name;
+  // Not through SetConnectionType: that would make the twin the connection
+  // the shared bridge reports to.
+  twin->TQLNCustomConnection::SetConnectionType(ConnectionType());
+  twin->TQLNCustomConnection::SetDatabaseType(DatabaseType());
+  twin->AssignDialectOptions(*this);
+  twin->database_ = bridge_->CreateDatabase();
+  if (twin->database_ == nullptr) return nullptr;
+  twin->database_->Connection = twin.get();
+  twin->bridge_ = bridge_;
+  return twin;
+}
+
 void TQLNConnection::StartTransaction() {
   if (database_) database_->StartTransaction();
 }

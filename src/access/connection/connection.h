@@ -27,7 +27,6 @@ class TQLNDatabase;
 class TQLNQuery;
 class TQLNAbstractConnection;
 
-
 // Raised when a connection is asked for an access layer that no bridge serves.
 class EConnectionError : public std::runtime_error {
  public:
@@ -71,6 +70,10 @@ class TQLNCustomConnection : public TObject, public TDialectOptionsHolder<TIBEng
 
   // A new query of the access layer, owned by the caller; null without one.
   virtual std::unique_ptr<TQLNQuery> CreateQuery() { return nullptr; }
+  // Another connection to the same database with the same options, not yet
+  // connected, that may run statements on a thread of its own while this one
+  // runs others; nil where the layer cannot serve two connections at once.
+  virtual std::unique_ptr<TQLNCustomConnection> MakeTwin() const { return nullptr; }
   virtual void StartTransaction() {}
   virtual void Commit() {}
   virtual void Rollback() {}
@@ -261,6 +264,9 @@ class TQLNAbstractConnection : public TObject {
   virtual void Commit() {}
   virtual void Rollback() {}
   virtual bool InTransaction() const { return false; }
+  // Whether connections of this bridge to a database of the dialect may each
+  // run statements on a thread of their own at the same time.
+  virtual bool ConcurrentSessions(TDatabaseType /*aDialect*/) const { return false; }
 };
 
 class TQLNConnection : public TQLNCustomConnection {
@@ -282,6 +288,7 @@ class TQLNConnection : public TQLNCustomConnection {
   void SetConnected(bool value) override;
 
   std::unique_ptr<TQLNQuery> CreateQuery() override;
+  std::unique_ptr<TQLNCustomConnection> MakeTwin() const override;
   void StartTransaction() override;
   void Commit() override;
   void Rollback() override;

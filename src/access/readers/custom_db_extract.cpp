@@ -6,6 +6,7 @@
 #include "access/connection/connection.h"
 #include "access/connection/connection_message_capture.h"
 #include "access/exec/script_load_parser.h"
+#include "access/readers/query_prefetch.h"
 #include "access/readers/reader_support.h"
 #include "access/readers/reader_texts.h"
 #include "core/extract/db_structure.h"
@@ -23,6 +24,7 @@ TCustomDBExtract::TCustomDBExtract(TDatabaseType aDatabaseType) {
 }
 
 TCustomDBExtract::~TCustomDBExtract() {
+  EndPrefetch();
   query_.reset();
   SetQLNConnection(nullptr);
 }
@@ -91,6 +93,7 @@ bool TCustomDBExtract::Connect() {
 }
 
 void TCustomDBExtract::Disconnect() {
+  EndPrefetch();
   try {
     if (connection_ != nullptr) connection_->SetConnected(false);
   } catch (const std::exception& e) {
@@ -171,6 +174,12 @@ void TCustomDBExtract::LogExtracting(std::string_view aKindPlural) {
 }
 
 void TCustomDBExtract::OpenQuery(const std::vector<std::string>& aLines) {
+  if (prefetch_ != nullptr && own_query_ == nullptr)
+    if (std::unique_ptr<TQLNQuery> ahead = prefetch_->Take(aLines)) {
+      own_query_ = std::move(query_);
+      query_ = std::move(ahead);
+      return;
+    }
   Query().SQL().clear();
   for (const std::string& line : aLines) Query().SQL().push_back(line);
   Query().Open();
@@ -179,6 +188,22 @@ void TCustomDBExtract::OpenQuery(const std::vector<std::string>& aLines) {
 void TCustomDBExtract::CloseQuery() {
   Query().Close();
   Query().SQL().clear();
+  if (own_query_ != nullptr) query_ = std::move(own_query_);
+}
+
+void TCustomDBExtract::PrefetchQueries(const std::vector<std::vector<std::string>>& aSetup,
+                                       const std::vector<std::vector<std::vector<std::string>>>& aLanes) {
+  EndPrefetch();
+  prefetch_ = std::make_unique<TQueryPrefetch>(Connection(), Query().ParamCheck(), aSetup, aLanes);
+}
+
+std::size_t TCustomDBExtract::PrefetchLanes() const {
+  return prefetch_ != nullptr ? prefetch_->LaneCount() : 0;
+}
+
+void TCustomDBExtract::EndPrefetch() {
+  if (own_query_ != nullptr) query_ = std::move(own_query_);
+  prefetch_.reset();
 }
 
 TDbObj* TCustomDBExtract::AddReadObj(std::unique_ptr<TDbObj> aObj) {

@@ -35,6 +35,7 @@
 // whatever is missing.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ namespace qln {
 class TCustomParser;
 class TQLNCustomConnection;
 class TQLNQuery;
+class TQueryPrefetch;
 
 class TCustomDBExtract : public TCustomExtract {
  public:
@@ -118,10 +120,22 @@ class TCustomDBExtract : public TCustomExtract {
   // ---- Reading one kind
   // "Extracting " + the kind's plural + "...".
   void LogExtracting(std::string_view aKindPlural);
-  // Puts the statement into the reader's query one line at a time and opens it.
+  // Puts the statement into the reader's query one line at a time and opens it;
+  // a statement run ahead (PrefetchQueries) is taken as it ran instead, and
+  // is the reader's query until CloseQuery.
   void OpenQuery(const std::vector<std::string>& aLines);
   // Closes the query and empties its statement.
   void CloseQuery();
+  // Runs the statements of each lane, in order, on a connection of its own
+  // beside the reader's (where the connection can make one; see
+  // query_prefetch.h), each lane's connection first running aSetup, the
+  // statements that made the reader's session what it is. OpenQuery of the
+  // same lines then takes the result. Whatever a lane cannot run, OpenQuery
+  // runs on the reader's connection.
+  void PrefetchQueries(const std::vector<std::vector<std::string>>& aSetup,
+                       const std::vector<std::vector<std::vector<std::string>>>& aLanes);
+  // How many connections run statements ahead now; for the tests.
+  std::size_t PrefetchLanes() const;
   // Files an object made from the current row: "---" + its name under
   // ShowFullLog, then the accept test (a refused object is freed). Answers the
   // object as filed, or null.
@@ -158,8 +172,14 @@ class TCustomDBExtract : public TCustomExtract {
   void Disconnect();
   void ReportProgress();
 
+  // The statements run ahead, and the reader's own query while one of
+  // theirs is the reader's query; both go before the connection closes.
+  void EndPrefetch();
+
   TQLNCustomConnection* connection_ = nullptr;  // not owned
   std::unique_ptr<TQLNQuery> query_;            // owned, for one ExtractDatabase
+  std::unique_ptr<TQLNQuery> own_query_;        // the reader's query while a prefetched one serves
+  std::unique_ptr<TQueryPrefetch> prefetch_;
   bool terminated_ = false;
 };
 

@@ -34,6 +34,13 @@ using TLines = std::vector<std::string>;
 
 constexpr std::string_view kExtractingDependencies = "Extracting dependencies...";
 
+// The session as the reader reads in it (CopyServerInfo).
+constexpr std::string_view kEmptySearchPath = "select pg_catalog.set_config('search_path', '', false)";
+// The catalogue queries read every object of a kind at once: their plans cost
+// enough for the server (11 on) to compile them first, which takes longer
+// than running them.
+constexpr std::string_view kJitOff = "select pg_catalog.set_config('jit', 'off', false)";
+
 // The select columns and joins that describe the type aTypeOid (an
 // expression): format_type's text and the element type of an array.
 std::string TypeColumns(std::string_view aTypeOid) {
@@ -107,8 +114,7 @@ TLines ColumnQuery(int aServerVersion) {
       "co.collname, con.nspname as collschema, a.attcollation <> t.typcollation as own_coll,",
       "pg_catalog.col_description(a.attrelid, a.attnum) as column_description,",
       "sq.seq_regclass, sq.seq_schema, sq.seq_name, sq.seq_start, sq.seq_increment, sq.seq_min,",
-      "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype",
-      "from pg_catalog.pg_attribute a"};
+      "sq.seq_max, sq.seq_cache, sq.seq_cycle, sq.seq_deptype", "from pg_catalog.pg_attribute a"};
   for (std::string& j : TypeJoins("a.atttypid")) lines.push_back(std::move(j));
   lines.insert(
       lines.end(),
@@ -146,20 +152,23 @@ void TPGDBExtract::CopyServerInfo() {
   Query().SetParamCheck(false);
   // As pg_dump: with no schema on the path the server writes every name in
   // types, defaults and texts with its schema, as a dump holds them.
-  OpenQuery({"select pg_catalog.set_config('search_path', '', false)"});
+  OpenQuery({std::string(kEmptySearchPath)});
   CloseQuery();
   // Servers before 8.2 have no server_version_num: no row, an old server.
   OpenQuery({"select s.setting::integer as version from pg_catalog.pg_settings s",
              "where s.name = 'server_version_num'"});
   server_version_ = Query().Eof() ? 0 : static_cast<int>(Query().FieldByName("version").AsInteger());
   CloseQuery();
-  // The catalogue queries read every object of a kind at once: their plans
-  // cost enough for the server (11 on) to compile them first, which takes
-  // longer than running them.
   if (server_version_ >= 110000) {
-    OpenQuery({"select pg_catalog.set_config('jit', 'off', false)"});
+    OpenQuery({std::string(kJitOff)});
     CloseQuery();
   }
+}
+
+std::vector<TLines> TPGDBExtract::SessionSetup() const {
+  std::vector<TLines> setup = {{std::string(kEmptySearchPath)}};
+  if (server_version_ >= 110000) setup.push_back({std::string(kJitOff)});
+  return setup;
 }
 
 void TPGDBExtract::ReadCatalogue() {
@@ -174,6 +183,18 @@ void TPGDBExtract::ReadCatalogue() {
   }
   for (std::vector<std::string>& kind : definitions_) kind.clear();
   WarnExtensions();
+  // The queries that keep the server of a large catalogue busy longest (the
+  // columns, the indexes, the keys: seconds each at 20,000 tables) run ahead
+  // on connections of their own while the kinds before them are read.
+  std::vector<std::vector<TLines>> lanes;
+  if (ExtractObjects().Contains(coTable)) lanes.push_back({TablesQuery()});
+  if (ExtractObjects().Contains(coIndex)) lanes.push_back({IndexesQuery()});
+  std::vector<TLines> keys;
+  for (const auto& [kind, gate] : {std::pair{'p', coPrimaryKey}, std::pair{'u', coUnique},
+                                   std::pair{'f', coForeignKey}, std::pair{'c', coCheck}})
+    if (ExtractObjects().Contains(gate)) keys.push_back(ConstraintsQuery(kind));
+  if (!keys.empty()) lanes.push_back(std::move(keys));
+  PrefetchQueries(SessionSetup(), lanes);
   const TCatalogueStep steps[] = {
       {"Schemas", std::nullopt, 1, [this] { ReadSchemas(); }},
       // The type system hangs on the one kind: conversions, domains, types,
@@ -353,7 +374,7 @@ void TPGDBExtract::ReadSequences() {
 
 // ---- Tables, views and their columns
 
-void TPGDBExtract::ReadTables() {
+TLines TPGDBExtract::TablesQuery() const {
   // One query for every table and its columns: a table's rows come together,
   // its columns in their order, so each row goes to the table being built.
   // The table's own values are made once per table (the subquery is kept
@@ -370,7 +391,11 @@ void TPGDBExtract::ReadTables() {
       "left join lateral ("};
   for (std::string& line : ColumnQuery(server_version_)) lines.push_back("  " + line);
   lines.insert(lines.end(), {") col on true", "order by r.nspname, r.relname, col.attnum"});
+  return lines;
+}
 
+void TPGDBExtract::ReadTables() {
+  const TLines lines = TablesQuery();
   CollectSequences();
   LogExtracting("tables");
   OpenQuery(lines);
@@ -463,7 +488,8 @@ void TPGDBExtract::TakeColumnSequence(TFldData& aFld, TQLNQuery& aRow) {
       *seq, {Str(aRow, "seq_start"), Str(aRow, "seq_increment"), Str(aRow, "seq_min"), Str(aRow, "seq_max"),
              Str(aRow, "seq_cache"), aRow.FieldByName("seq_cycle").AsBoolean()});
   // The sequence step read a serial's sequence as an object of its own.
-  if (const auto read = read_sequences_.find({seq->Schema(), seq->ObjName()}); read != read_sequences_.end()) {
+  if (const auto read = read_sequences_.find({seq->Schema(), seq->ObjName()});
+      read != read_sequences_.end()) {
     seq->Description = read->second->Description;
     seq->OwnedBy = read->second->OwnedBy;
     taken_sequences_.insert(read->second);
@@ -535,83 +561,104 @@ void TPGDBExtract::LinkViewUses() {
 
 // ---- Indexes
 
-void TPGDBExtract::ReadIndexes() {
+TLines TPGDBExtract::IndexesQuery() const {
   const std::string nulls_not_distinct =
       server_version_ >= 150000 ? "i.indnullsnotdistinct" : "false as indnullsnotdistinct";
-  ReadKind(
-      "indexes",
-      {"select i.indexrelid, n.nspname, t.relname as table_name, ic.relname as index_name, i.indisunique,",
-       "am.amname, i.indexprs is not null as has_expression, i.indpred is not null as has_predicate,",
-       "i.indnkeyatts < i.indnatts as has_include, " + nulls_not_distinct + ",",
-       NameList("i.indkey::pg_catalog.int2[]", "i.indrelid") + " as cols,",
-       "(select pg_catalog.string_agg((i.indoption[k.o - 1])::text, ',' order by k.o)",
-       "  from pg_catalog.unnest(i.indkey::pg_catalog.int2[]) with ordinality k(attnum, o)",
-       "  where k.o <= i.indnkeyatts) as options,",
-       "exists (select 1 from pg_catalog.unnest(i.indclass::pg_catalog.oid[]) with ordinality k(opc, o)",
-       "  join pg_catalog.pg_opclass oc on oc.oid = k.opc where k.o <= i.indnkeyatts and not oc.opcdefault)",
-       "  as other_class,",
-       "exists (select 1 from pg_catalog.unnest(i.indcollation::pg_catalog.oid[]) with ordinality k(coll, o)",
-       "  join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[k.o - 1]",
-       "  where k.coll <> 0 and k.coll <> a.attcollation) as other_collation,",
-       "pg_catalog.obj_description(i.indexrelid, 'pg_class') as description", "from pg_catalog.pg_index i",
-       "join pg_catalog.pg_class ic on ic.oid = i.indexrelid",
-       "join pg_catalog.pg_class t on t.oid = i.indrelid",
-       "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
-       "join pg_catalog.pg_am am on am.oid = ic.relam",
-       "where t.relkind in ('r', 'p') and " + std::string(kUserSchema),
-       // The index of a key of its own table is the key's.
-       "and not exists (select 1 from pg_catalog.pg_constraint c",
-       "  where c.conindid = i.indexrelid and c.conrelid = i.indrelid)",
-       "and " + NotInExtension("pg_class", "t.oid"), "order by n.nspname, ic.relname"},
-      [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-        const std::string name = Str(q, "index_name");
-        const std::string full = JoinSchemaName(Str(q, "nspname"), name);
-        const std::vector<std::string> cols = SplitNameList(Str(q, "cols"));
-        const std::vector<std::string> options = SplitOn(Str(q, "options"), ',');
-        // What the model cannot write again: the index is left out.
-        std::string left_out;
-        if (q.FieldByName("has_expression").AsBoolean())
-          left_out = "it is on an expression";
-        else if (q.FieldByName("has_predicate").AsBoolean())
-          left_out = "it has a condition (WHERE)";
-        else if (q.FieldByName("has_include").AsBoolean())
-          left_out = "it includes columns (INCLUDE)";
-        else if (q.FieldByName("indnullsnotdistinct").AsBoolean())
-          left_out = "its nulls are not distinct";
-        else if (q.FieldByName("other_class").AsBoolean())
-          left_out = "a column has an operator class of its own";
-        else if (q.FieldByName("other_collation").AsBoolean())
-          left_out = "a column has a collation of its own";
-        for (const std::string& o : options) {
-          const int bits = std::atoi(o.c_str());
-          // Descending sorts nulls first, ascending last; anything else is not held.
-          if (left_out.empty() && ((bits & 1) != 0) != ((bits & 2) != 0))
-            left_out = (bits & 2) != 0 ? "a column sorts NULLS FIRST" : "a column sorts NULLS LAST";
-        }
-        if (!left_out.empty()) {
-          Warn("The index " + full + " is left out: " + left_out + ".");
-          return nullptr;
-        }
-        auto idx = std::make_unique<TIdxData>(&Model());
-        idx->SetObjName(name);
-        idx->SetSchema(Str(q, "nspname"));
-        idx->TblName = Str(q, "table_name");
-        idx->ObjID = static_cast<int>(q.FieldByName("indexrelid").AsInteger());
-        idx->Unique = q.FieldByName("indisunique").AsBoolean();
-        if (Str(q, "amname") != "btree") idx->IndexType = Str(q, "amname");
-        idx->Description = Str(q, "description");
-        for (std::size_t i = 0; i < cols.size(); ++i) {
-          auto fld = std::make_unique<TFldData>(&Model());
-          fld->SetObjName(cols[i]);
-          const int bits = i < options.size() ? std::atoi(options[i].c_str()) : 0;
-          fld->IndexSortType = (bits & 1) != 0 ? 2 : 1;
-          idx->Flds.Add(cols[i], std::move(fld));
-        }
-        return idx;
-      });
+  return {
+      "select i.indexrelid, n.nspname, t.relname as table_name, ic.relname as index_name, i.indisunique,",
+      "am.amname, i.indexprs is not null as has_expression, i.indpred is not null as has_predicate,",
+      "i.indnkeyatts < i.indnatts as has_include, " + nulls_not_distinct + ",",
+      NameList("i.indkey::pg_catalog.int2[]", "i.indrelid") + " as cols,",
+      "(select pg_catalog.string_agg((i.indoption[k.o - 1])::text, ',' order by k.o)",
+      "  from pg_catalog.unnest(i.indkey::pg_catalog.int2[]) with ordinality k(attnum, o)",
+      "  where k.o <= i.indnkeyatts) as options,",
+      "exists (select 1 from pg_catalog.unnest(i.indclass::pg_catalog.oid[]) with ordinality k(opc, o)",
+      "  join pg_catalog.pg_opclass oc on oc.oid = k.opc where k.o <= i.indnkeyatts and not oc.opcdefault)",
+      "  as other_class,",
+      "exists (select 1 from pg_catalog.unnest(i.indcollation::pg_catalog.oid[]) with ordinality k(coll, o)",
+      "  join pg_catalog.pg_attribute a on a.attrelid = i.indrelid and a.attnum = i.indkey[k.o - 1]",
+      "  where k.coll <> 0 and k.coll <> a.attcollation) as other_collation,",
+      "pg_catalog.obj_description(i.indexrelid, 'pg_class') as description", "from pg_catalog.pg_index i",
+      "join pg_catalog.pg_class ic on ic.oid = i.indexrelid",
+      "join pg_catalog.pg_class t on t.oid = i.indrelid",
+      "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
+      "join pg_catalog.pg_am am on am.oid = ic.relam",
+      "where t.relkind in ('r', 'p') and " + std::string(kUserSchema),
+      // The index of a key of its own table is the key's.
+      "and not exists (select 1 from pg_catalog.pg_constraint c",
+      "  where c.conindid = i.indexrelid and c.conrelid = i.indrelid)",
+      "and " + NotInExtension("pg_class", "t.oid"), "order by n.nspname, ic.relname"};
+}
+
+void TPGDBExtract::ReadIndexes() {
+  ReadKind("indexes", IndexesQuery(), [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+    const std::string name = Str(q, "index_name");
+    const std::string full = JoinSchemaName(Str(q, "nspname"), name);
+    const std::vector<std::string> cols = SplitNameList(Str(q, "cols"));
+    const std::vector<std::string> options = SplitOn(Str(q, "options"), ',');
+    // What the model cannot write again: the index is left out.
+    std::string left_out;
+    if (q.FieldByName("has_expression").AsBoolean())
+      left_out = "it is on an expression";
+    else if (q.FieldByName("has_predicate").AsBoolean())
+      left_out = "it has a condition (WHERE)";
+    else if (q.FieldByName("has_include").AsBoolean())
+      left_out = "it includes columns (INCLUDE)";
+    else if (q.FieldByName("indnullsnotdistinct").AsBoolean())
+      left_out = "its nulls are not distinct";
+    else if (q.FieldByName("other_class").AsBoolean())
+      left_out = "a column has an operator class of its own";
+    else if (q.FieldByName("other_collation").AsBoolean())
+      left_out = "a column has a collation of its own";
+    for (const std::string& o : options) {
+      const int bits = std::atoi(o.c_str());
+      // Descending sorts nulls first, ascending last; anything else is not held.
+      if (left_out.empty() && ((bits & 1) != 0) != ((bits & 2) != 0))
+        left_out = (bits & 2) != 0 ? "a column sorts NULLS FIRST" : "a column sorts NULLS LAST";
+    }
+    if (!left_out.empty()) {
+      Warn("The index " + full + " is left out: " + left_out + ".");
+      return nullptr;
+    }
+    auto idx = std::make_unique<TIdxData>(&Model());
+    idx->SetObjName(name);
+    idx->SetSchema(Str(q, "nspname"));
+    idx->TblName = Str(q, "table_name");
+    idx->ObjID = static_cast<int>(q.FieldByName("indexrelid").AsInteger());
+    idx->Unique = q.FieldByName("indisunique").AsBoolean();
+    if (Str(q, "amname") != "btree") idx->IndexType = Str(q, "amname");
+    idx->Description = Str(q, "description");
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+      auto fld = std::make_unique<TFldData>(&Model());
+      fld->SetObjName(cols[i]);
+      const int bits = i < options.size() ? std::atoi(options[i].c_str()) : 0;
+      fld->IndexSortType = (bits & 1) != 0 ? 2 : 1;
+      idx->Flds.Add(cols[i], std::move(fld));
+    }
+    return idx;
+  });
 }
 
 // ---- Constraints
+
+TLines TPGDBExtract::ConstraintsQuery(char aKind) const {
+  return {
+      "select c.oid, c.conname, n.nspname, t.relname, pg_catalog.pg_get_constraintdef(c.oid) as def,",
+      NameList("c.conkey", "c.conrelid") + " as cols,",
+      NameList("c.confkey", "c.confrelid") + " as ref_cols,",
+      "rn.nspname as ref_schema, rt.relname as ref_table, c.confupdtype::text as confupdtype,",
+      "c.confdeltype::text as confdeltype, c.confmatchtype::text as confmatchtype, c.condeferred,",
+      "pg_catalog.obj_description(c.oid, 'pg_constraint') as description", "from pg_catalog.pg_constraint c",
+      "join pg_catalog.pg_class t on t.oid = c.conrelid",
+      "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
+      "left join pg_catalog.pg_class rt on rt.oid = c.confrelid",
+      "left join pg_catalog.pg_namespace rn on rn.oid = rt.relnamespace",
+      "where c.contype = '" + std::string(1, aKind) + "' and " + std::string(kUserSchema),
+      // A partition's copy of its parent's key comes with the partition
+      // (partitions' keys came with 11).
+      std::string(server_version_ >= 110000 ? "and c.conparentid = 0 and c.conislocal" : "and c.conislocal"),
+      "and " + NotInExtension("pg_class", "t.oid"), "order by n.nspname, t.relname, c.conname"};
+}
 
 void TPGDBExtract::ReadConstraints(char aKind) {
   std::string_view plural;
@@ -631,50 +678,34 @@ void TPGDBExtract::ReadConstraints(char aKind) {
       type = TConstraintType::ctCheck;
       break;
   }
-  ReadKind(plural,
-           {"select c.oid, c.conname, n.nspname, t.relname, pg_catalog.pg_get_constraintdef(c.oid) as def,",
-            NameList("c.conkey", "c.conrelid") + " as cols,",
-            NameList("c.confkey", "c.confrelid") + " as ref_cols,",
-            "rn.nspname as ref_schema, rt.relname as ref_table, c.confupdtype::text as confupdtype,",
-            "c.confdeltype::text as confdeltype, c.confmatchtype::text as confmatchtype, c.condeferred,",
-            "pg_catalog.obj_description(c.oid, 'pg_constraint') as description",
-            "from pg_catalog.pg_constraint c", "join pg_catalog.pg_class t on t.oid = c.conrelid",
-            "join pg_catalog.pg_namespace n on n.oid = t.relnamespace",
-            "left join pg_catalog.pg_class rt on rt.oid = c.confrelid",
-            "left join pg_catalog.pg_namespace rn on rn.oid = rt.relnamespace",
-            "where c.contype = '" + std::string(1, aKind) + "' and " + std::string(kUserSchema),
-            // A partition's copy of its parent's key comes with the partition
-            // (partitions' keys came with 11).
-            std::string(server_version_ >= 110000 ? "and c.conparentid = 0 and c.conislocal" : "and c.conislocal"), "and " + NotInExtension("pg_class", "t.oid"),
-            "order by n.nspname, t.relname, c.conname"},
-           [this, type](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
-             auto ctr = std::make_unique<TCtrData>(&Model());
-             ctr->SetctType(type);
-             ctr->SetObjName(Str(q, "conname"));
-             ctr->SetSchema(Str(q, "nspname"));
-             ctr->SetTblName(Str(q, "relname"));
-             ctr->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-             ctr->Description = Str(q, "description");
-             if (type == TConstraintType::ctCheck) {
-               // A check names its columns in its text only, as a script writes it.
-               ctr->Body = CheckBody(Str(q, "def"));
-             } else {
-               for (const std::string& c : SplitNameList(Str(q, "cols"))) ctr->Flds.Add(c);
-             }
-             if (type == TConstraintType::ctFKey) {
-               ctr->SetRefTblName(Str(q, "ref_table"));
-               ctr->SetRefSchema(Str(q, "ref_schema"));
-               for (const std::string& c : SplitNameList(Str(q, "ref_cols"))) ctr->RefFlds.Add(c);
-               ctr->OnUpdate = ReferentialAction(Str(q, "confupdtype"));
-               ctr->OnDelete = ReferentialAction(Str(q, "confdeltype"));
-               const std::string match = Str(q, "confmatchtype");
-               if (match == "f") ctr->Match = TMatchAction::maFull;
-               if (match == "p") ctr->Match = TMatchAction::maPartial;
-             }
-             ctr->DeferrableInitiallyDeferred = q.FieldByName("condeferred").AsBoolean();
-             ctr->CheckSysName();
-             return ctr;
-           });
+  ReadKind(plural, ConstraintsQuery(aKind), [this, type](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
+    auto ctr = std::make_unique<TCtrData>(&Model());
+    ctr->SetctType(type);
+    ctr->SetObjName(Str(q, "conname"));
+    ctr->SetSchema(Str(q, "nspname"));
+    ctr->SetTblName(Str(q, "relname"));
+    ctr->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
+    ctr->Description = Str(q, "description");
+    if (type == TConstraintType::ctCheck) {
+      // A check names its columns in its text only, as a script writes it.
+      ctr->Body = CheckBody(Str(q, "def"));
+    } else {
+      for (const std::string& c : SplitNameList(Str(q, "cols"))) ctr->Flds.Add(c);
+    }
+    if (type == TConstraintType::ctFKey) {
+      ctr->SetRefTblName(Str(q, "ref_table"));
+      ctr->SetRefSchema(Str(q, "ref_schema"));
+      for (const std::string& c : SplitNameList(Str(q, "ref_cols"))) ctr->RefFlds.Add(c);
+      ctr->OnUpdate = ReferentialAction(Str(q, "confupdtype"));
+      ctr->OnDelete = ReferentialAction(Str(q, "confdeltype"));
+      const std::string match = Str(q, "confmatchtype");
+      if (match == "f") ctr->Match = TMatchAction::maFull;
+      if (match == "p") ctr->Match = TMatchAction::maPartial;
+    }
+    ctr->DeferrableInitiallyDeferred = q.FieldByName("condeferred").AsBoolean();
+    ctr->CheckSysName();
+    return ctr;
+  });
 }
 
 }  // namespace qln

@@ -75,6 +75,15 @@ class TPGDBExtract : public TCustomDBExtract {
   void ReadViews();
   void ReadIndexes();
   void ReadConstraints(char aKind);
+  // The queries of the steps above that run ahead of them (PrefetchQueries):
+  // every table with its columns, the indexes, the constraints of a kind
+  // ('p', 'u', 'f' or 'c').
+  std::vector<std::string> TablesQuery() const;
+  std::vector<std::string> IndexesQuery() const;
+  std::vector<std::string> ConstraintsQuery(char aKind) const;
+  // The statements that make a session the reader's (CopyServerInfo), for
+  // the connections that run queries ahead.
+  std::vector<std::vector<std::string>> SessionSetup() const;
   // Each view's links to the tables, views, columns and functions its query
   // uses, as the server records them.
   void LinkViewUses();

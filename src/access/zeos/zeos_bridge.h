@@ -17,6 +17,11 @@ class TConnectionZEOS : public TQLNAbstractConnection {
   std::string_view ClassName() const override { return "TConnectionZEOS"; }
   std::unique_ptr<TQLNDatabase> CreateDatabase() override;
   std::unique_ptr<TQLNQuery> CreateQuery() override;
+  // PostgreSQL only: libpq serves each connection on any one thread; the
+  // other clients' rules for threads are not relied on.
+  bool ConcurrentSessions(TDatabaseType aDialect) const override {
+    return aDialect == TDatabaseType::dbPostgreSQL;
+  }
 };
 
 class TQLNZEOSDatabase : public TSessionDatabase {
