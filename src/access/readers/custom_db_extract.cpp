@@ -174,7 +174,11 @@ void TCustomDBExtract::LogExtracting(std::string_view aKindPlural) {
 }
 
 void TCustomDBExtract::OpenQuery(const std::vector<std::string>& aLines) {
-  if (prefetch_ != nullptr && own_query_ == nullptr)
+  // A statement opened while one run ahead is the query replaces it, as on
+  // the reader's own query: the reader's goes on, never the lane's, whose
+  // connection may be running the lane's next statement.
+  if (own_query_ != nullptr) query_ = std::move(own_query_);
+  if (prefetch_ != nullptr)
     if (std::unique_ptr<TQLNQuery> ahead = prefetch_->Take(aLines)) {
       own_query_ = std::move(query_);
       query_ = std::move(ahead);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "access/readers/custom_db_extract.h"
 #include "access/readers/pg_db_extract_live.h"
 #include "access/readers/query_prefetch.h"
 
@@ -26,6 +27,32 @@ TLines SessionQuery(const std::string& aTag) {
   return {"select '" + aTag + "' as tag, pg_catalog.pg_backend_pid() as pid,",
           "pg_catalog.current_setting('search_path') as path"};
 }
+
+// A reader whose catalogue is a few session queries: the frame's side of the
+// lanes. It notes the backend each query ran in.
+class TSessionReader : public TCustomDBExtract {
+ public:
+  TSessionReader() : TCustomDBExtract(TDatabaseType::dbPostgreSQL) {}
+  std::vector<std::string> Sessions;
+  std::size_t Lanes = 0;
+
+ protected:
+  void ReadCatalogue() override {
+    PrefetchQueries({kEmptyPath}, {{SessionQuery("a"), SessionQuery("c")}});
+    Lanes = PrefetchLanes();
+    auto note = [this](const TLines& lines, bool close) {
+      OpenQuery(lines);
+      Sessions.push_back(Query().FieldByName("pid").AsString());
+      if (close) CloseQuery();
+    };
+    note(SessionQuery("a"), false);
+    // Opened while the lane's result is the query: it runs on the reader's
+    // own connection, not on the lane's, which is running "c".
+    note(SessionQuery("b"), true);
+    note(SessionQuery("c"), true);
+    note({"select pg_catalog.pg_backend_pid() as pid"}, true);
+  }
+};
 
 class QueryPrefetchLiveTest : public TPGScriptLiveTest {
  protected:
@@ -86,6 +113,22 @@ TEST_F(QueryPrefetchLiveTest, GoingBeforeItsQueriesAreTakenWaitsForTheRunningOne
       std::vector<std::vector<TLines>>{{{"select pg_catalog.pg_sleep(0.2)"}, SessionQuery("later")},
                                        {SessionQuery("other")}});
   prefetch.reset();
+  EXPECT_THAT(errors_, IsEmpty());
+}
+
+TEST_F(QueryPrefetchLiveTest, TheReaderTakesALanesResultAndRunsTheRestOnItsOwnConnection) {
+  TDBStructure holder;
+  TSessionReader reader;
+  reader.Name = "SessionReader";
+  reader.SetQLNConnection(conn_.get());
+  reader.SetDBStructure(&holder);
+  ASSERT_TRUE(reader.ExtractDatabase()) << reader.MsgManager().ErrSummary();
+  EXPECT_EQ(reader.Lanes, 1u);
+  ASSERT_EQ(reader.Sessions.size(), 4u);
+  const std::string& own = reader.Sessions[3];
+  EXPECT_EQ(reader.Sessions[0], reader.Sessions[2]);  // a and c: the lane's session
+  EXPECT_NE(reader.Sessions[0], own);
+  EXPECT_EQ(reader.Sessions[1], own);  // b: the reader's
   EXPECT_THAT(errors_, IsEmpty());
 }
 
