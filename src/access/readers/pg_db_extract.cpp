@@ -159,15 +159,20 @@ void TPGDBExtract::CopyServerInfo() {
              "where s.name = 'server_version_num'"});
   server_version_ = Query().Eof() ? 0 : static_cast<int>(Query().FieldByName("version").AsInteger());
   CloseQuery();
-  if (server_version_ >= 110000) {
-    OpenQuery({std::string(kJitOff)});
+  for (const TLines& statement : VersionSettings()) {
+    OpenQuery(statement);
     CloseQuery();
   }
 }
 
+std::vector<TLines> TPGDBExtract::VersionSettings() const {
+  if (server_version_ >= 110000) return {{std::string(kJitOff)}};
+  return {};
+}
+
 std::vector<TLines> TPGDBExtract::SessionSetup() const {
   std::vector<TLines> setup = {{std::string(kEmptySearchPath)}};
-  if (server_version_ >= 110000) setup.push_back({std::string(kJitOff)});
+  for (TLines& statement : VersionSettings()) setup.push_back(std::move(statement));
   return setup;
 }
 

@@ -81,8 +81,11 @@ class TPGDBExtract : public TCustomDBExtract {
   std::vector<std::string> TablesQuery() const;
   std::vector<std::string> IndexesQuery() const;
   std::vector<std::string> ConstraintsQuery(char aKind) const;
-  // The statements that make a session the reader's (CopyServerInfo), for
-  // the connections that run queries ahead.
+  // The settings CopyServerInfo makes once the server's version is known.
+  std::vector<std::vector<std::string>> VersionSettings() const;
+  // The statements that make a session the reader's (CopyServerInfo: the
+  // empty search path, then VersionSettings), for the connections that run
+  // queries ahead.
   std::vector<std::vector<std::string>> SessionSetup() const;
   // Each view's links to the tables, views, columns and functions its query
   // uses, as the server records them.

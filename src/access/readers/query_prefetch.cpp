@@ -27,7 +27,6 @@ TQueryPrefetch::TQueryPrefetch(const TQLNCustomConnection& aConnection, bool aPa
     if (lane->Twin == nullptr) break;  // the connection makes none: nothing runs ahead
     // A lane's failures are the reader's to find again on its own connection.
     lane->Twin->OnErrorMessage = [](TObject*, const std::string&) {};
-    lane->Twin->OnLogNextLine = nullptr;
     lane->Setup = lane->Twin->CreateQuery();
     if (lane->Setup == nullptr) break;
     lane->Setup->SetParamCheck(aParamCheck);
@@ -51,7 +50,7 @@ TQueryPrefetch::TQueryPrefetch(const TQLNCustomConnection& aConnection, bool aPa
     try {
       lane.Thread = std::thread([this, &lane] { RunLane(lane); });
     } catch (const std::system_error&) {
-      FailRest(lane, 0);  // no thread to be had: the reader runs them itself
+      FailWaiting(lane);  // no thread to be had: the reader runs them itself
     }
   }
 }
@@ -76,10 +75,10 @@ TQueryPrefetch::~TQueryPrefetch() {
   }
 }
 
-void TQueryPrefetch::FailRest(TLane& aLane, std::size_t aFrom) {
+void TQueryPrefetch::FailWaiting(TLane& aLane) {
   std::lock_guard lock(mutex_);
-  for (std::size_t i = aFrom; i < aLane.Slots.size(); ++i)
-    if (aLane.Slots[i]->State == TState::Waiting) aLane.Slots[i]->State = TState::Failed;
+  for (TSlot* slot : aLane.Slots)
+    if (slot->State == TState::Waiting) slot->State = TState::Failed;
   changed_.notify_all();
 }
 
@@ -87,7 +86,7 @@ void TQueryPrefetch::RunLane(TLane& aLane) {
   try {
     aLane.Twin->SetConnected(true);
     if (!aLane.Twin->Connected()) {
-      FailRest(aLane, 0);
+      FailWaiting(aLane);
       return;
     }
     for (const TLines& statement : setup_) {
@@ -96,11 +95,11 @@ void TQueryPrefetch::RunLane(TLane& aLane) {
       aLane.Setup->Close();
     }
   } catch (const std::exception&) {
-    FailRest(aLane, 0);
+    FailWaiting(aLane);
     return;
   }
-  for (std::size_t i = 0; i < aLane.Slots.size(); ++i) {
-    TSlot& slot = *aLane.Slots[i];
+  for (TSlot* lane_slot : aLane.Slots) {
+    TSlot& slot = *lane_slot;
     {
       std::lock_guard lock(mutex_);
       if (stop_) break;
@@ -117,7 +116,7 @@ void TQueryPrefetch::RunLane(TLane& aLane) {
     slot.State = opened ? TState::Ready : TState::Failed;
     changed_.notify_all();
   }
-  FailRest(aLane, 0);
+  FailWaiting(aLane);
 }
 
 std::unique_ptr<TQLNQuery> TQueryPrefetch::Take(const TLines& aLines) {

@@ -65,7 +65,7 @@ class TQueryPrefetch {
 
   void RunLane(TLane& aLane);
   // Every slot of the lane not run yet: failed.
-  void FailRest(TLane& aLane, std::size_t aFrom);
+  void FailWaiting(TLane& aLane);
 
   std::vector<TLines> setup_;
   // Slots and lanes are made before any thread starts and never move.
