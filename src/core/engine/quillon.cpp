@@ -364,7 +364,8 @@ void TQuillon::CompleteModels() {
   auto complete = [](TCustomObjs* model) {
     if (model == nullptr) return;
     model->CompleteKeys();
-    LinkStructure(*model);
+    // Its reader linked it last: again only where the model changed since.
+    if (!model->StructureLinked()) LinkStructure(*model);
   };
   TCustomObjs* master = MasterObjs();
   TCustomObjs* target = TargetObjs();

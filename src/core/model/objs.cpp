@@ -53,6 +53,18 @@ std::uint64_t TCustomObjs::ListsVersion() const {
   return sum;
 }
 
+TCustomObjs::TStructureStamp TCustomObjs::StructureStampNow() const {
+  return {ListsVersion(), database_type_, db_prefix()};
+}
+
+bool TCustomObjs::StructureLinked() const {
+  return structure_linked_.has_value() && *structure_linked_ == StructureStampNow();
+}
+
+void TCustomObjs::MarkStructureLinked() {
+  structure_linked_ = StructureStampNow();
+}
+
 void TCustomObjs::AbandonObjects() {
   ForEachList([](TObjList& list) { list.Abandon(); });
 }

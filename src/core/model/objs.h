@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,14 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   void AbandonObjects();
   // Grows whenever any kind list changes (TObjList::Version).
   std::uint64_t ListsVersion() const;
+  // Whether the structural links (LinkStructure) were made on the model as it
+  // stands: no object added, removed or re-keyed since, and the same dialect
+  // and name prefix, which decide how a key finds its table. A reader links
+  // its model as its last step; the engine links again only a model changed
+  // since (a conversion changes the dialect). Objects' own fields are not
+  // watched: a reader sets them before it links.
+  bool StructureLinked() const;
+  void MarkStructureLinked();
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
   virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}
@@ -157,6 +166,14 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TCustomExtract* HolderExtractor() const;
   void ReportError(const std::string& text);
   void ReportWarning(const std::string& text, const TDbObj* obj);
+  // What StructureLinked compares.
+  struct TStructureStamp {
+    std::uint64_t Lists = 0;
+    TDatabaseType Dialect = TDatabaseType::dbAbstract;
+    std::string Prefix;
+    bool operator==(const TStructureStamp&) const = default;
+  };
+  TStructureStamp StructureStampNow() const;
 
   friend class TCustomSQLExec;             // detaches itself when freed
   friend class TCompareRun;                // hangs itself on the models of its run
@@ -165,6 +182,7 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TCustomObjs* linked_objs_ = nullptr;     // not owned
   std::vector<TCustomObjs*> linked_from_;  // not owned: models whose LinkedObjs is this one
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
+  std::optional<TStructureStamp> structure_linked_;  // as the model stood when last linked
   TMsgManager msg_mngr_;
 };
 

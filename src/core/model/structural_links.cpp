@@ -158,6 +158,7 @@ void LinkStructure(TCustomObjs& model) {
         if (column != field->ObjName()) model.LinkDepend(field.get(), table, column);
   }
   LinkOperatorClasses(model);
+  model.MarkStructureLinked();
 }
 
 }  // namespace qln

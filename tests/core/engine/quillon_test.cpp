@@ -12,6 +12,8 @@
 #include "core/engine/compare_passes.h"
 #include "core/engine/scripted_extract.h"
 #include "core/model/field.h"
+#include "core/model/key_builder.h"
+#include "core/model/structural_links.h"
 #include "core/model/model_builder.h"
 #include "core/model/table.h"
 #include "rtl/hooks.h"
@@ -162,6 +164,45 @@ TEST(QuillonTest, AnExceptionOfTheMasterReadAlongsideReachesTheCaller) {
   EXPECT_EQ(rig.Engine.MasterObjs()->LinkedObjs(), rig.Engine.TargetObjs());
   rig.Master.Fill = [](TObjs& m) { AddTable(m, "T", {"ID"}); };
   EXPECT_TRUE(rig.Engine.ExtractDatabases());
+}
+
+// A reader links its model's structure as its last step, and the compare
+// does not link it again; a model changed after that is linked again, so an
+// index filed late or a table renamed after the links were made still orders
+// the script.
+TEST(QuillonTest, AModelChangedAfterItsReaderLinkedItIsLinkedAgain) {
+  for (const bool alongside : {false, true}) {
+    TEngineRig rig;
+    rig.Engine.MasterReadyBeforeTarget = alongside;
+    rig.Master.OnAnyThread = rig.Target.OnAnyThread = alongside;
+    TIdxData* late = nullptr;
+    TIdxData* renamed_table_index = nullptr;
+    TIdxData* linked = nullptr;
+    rig.Master.Fill = [&](TObjs& m) {
+      AddTable(m, "T", {"ID"});
+      AddTable(m, "OLD_NAME", {"ID"});
+      linked = &AddIndex(m, "IX_T", "T", {"ID"});
+      renamed_table_index = &AddIndex(m, "IX_NEW", "NEW_NAME", {"ID"});
+      LinkStructure(m);
+      late = &AddIndex(m, "IX_LATE", "T", {"ID"});
+      m.GetTable("OLD_NAME")->SetObjName("NEW_NAME");
+    };
+    rig.Target.Fill = [&](TObjs& m) {
+      AddTable(m, "T", {"ID"});
+      LinkStructure(m);
+    };
+    ASSERT_TRUE(rig.Engine.ExtractDatabases());
+    EXPECT_THAT(UsedNames(*linked), ElementsAre("T", "T.ID")) << alongside;
+    EXPECT_THAT(UsedNames(*late), ElementsAre("T", "T.ID")) << alongside;
+    // (A column keeps its table's name as it was read: the objects are what count.)
+    const auto* renamed = dynamic_cast<const TTblData*>(rig.Engine.MasterObjs()->Tbl.Find("NEW_NAME"));
+    ASSERT_NE(renamed, nullptr);
+    std::vector<const TDbObj*> used;
+    for (const auto& link : renamed_table_index->UseOf()) used.push_back(link->Obj);
+    EXPECT_THAT(used, ElementsAre(renamed, renamed->FindFld("ID"))) << alongside;
+    EXPECT_TRUE(rig.Engine.MasterObjs()->StructureLinked());
+    EXPECT_TRUE(rig.Engine.TargetObjs()->StructureLinked());
+  }
 }
 
 struct MissingCase {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,39 @@ TEST(LinkStructureTest, FindsTablesUnderTheKeysTheirListUses) {
   LinkStructure(pg.Objs());
   EXPECT_THAT(UsedNames(pk), ElementsAre("orders", "orders.id"));
   EXPECT_THAT(UsedNames(other), IsEmpty());
+}
+
+// A model is linked again only where it changed since it was linked: what
+// decides how a key finds its table (the objects filed and their keys, the
+// dialect) makes a linked model stale.
+TEST(LinkStructureTest, AModelIsLinkedUntilWhatItsLinksFollowFromChanges) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TOrderModel&)> Change;
+    bool StillLinked;
+  };
+  const TCase cases[] = {
+      {"nothing", [](TOrderModel&) {}, true},
+      {"links made", [](TOrderModel& o) { o.M.Objs().LinkDepend(o.Ix, o.Pk); }, true},
+      {"an index filed", [](TOrderModel& o) { AddIndex(o.M.Objs(), "IX_CODE", "ORDERS", {"CODE"}); }, false},
+      {"a key taken out",
+       [](TOrderModel& o) { o.M.Objs().Ctr.Extract(static_cast<const TDbObj*>(o.Uq)); }, false},
+      {"a table renamed and re-keyed",
+       [](TOrderModel& o) {
+         o.M.Objs().GetTable("ORDERS")->SetObjName("ORDERS_OLD");
+         o.M.Objs().CompleteKeys();
+       },
+       false},
+      {"another dialect", [](TOrderModel& o) { o.M.Objs().SetDatabaseType(TDatabaseType::dbPostgreSQL); }, false},
+  };
+  for (const TCase& c : cases) {
+    TOrderModel o;
+    EXPECT_FALSE(o.M.Objs().StructureLinked()) << c.Name;
+    LinkStructure(o.M.Objs());
+    EXPECT_TRUE(o.M.Objs().StructureLinked()) << c.Name;
+    c.Change(o);
+    EXPECT_EQ(o.M.Objs().StructureLinked(), c.StillLinked) << c.Name;
+  }
 }
 
 }  // namespace
