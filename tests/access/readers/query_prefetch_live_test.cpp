@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "access/readers/custom_db_extract.h"
@@ -157,6 +159,15 @@ TEST_F(QueryPrefetchLiveTest, ACatalogueReadWhoseLanesTheServerRefusesReadsTheSa
     EXPECT_EQ(prefetch.LaneCount(), 1u);
     EXPECT_EQ(prefetch.Take(SessionQuery("refused")), nullptr);
   }
+  // The reader opens its connection afresh. The session above counts against
+  // the role's limit until the server has ended it, a moment after the client
+  // let go: on a busy machine the reader's connection came too soon.
+  limited->SetConnected(false);
+  const std::string sessions_of_role =
+      "select count(*) from pg_catalog.pg_stat_activity where usename = '" + role + "'";
+  for (int i = 0; i < 500 && Scalar(*conn_, sessions_of_role) != "0"; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(Scalar(*conn_, sessions_of_role), "0");
   TPGCatalogueRead alone(*limited);
   ASSERT_TRUE(alone.Ok) << alone.ErrorSummary();
   TPGCatalogueRead with_lanes(*conn_);
