@@ -112,7 +112,9 @@ TEST(AsciiCaseTest, ComparesCaseInsensitively) {
     const int r = CompareTextAscii(c.A, c.B);
     EXPECT_EQ((r > 0) - (r < 0), c.Sign);
     EXPECT_EQ(SameTextAscii(c.A, c.B), c.Sign == 0);
-    if (c.Sign == 0) EXPECT_EQ(AsciiFoldedHash(c.A), AsciiFoldedHash(c.B));
+    if (c.Sign == 0) {
+      EXPECT_EQ(AsciiFoldedHash(c.A), AsciiFoldedHash(c.B));
+    }
   }
 }
 

@@ -436,7 +436,9 @@ TEST(ConstraintPassesTest, MySQLAutoIncrementKeyGoesWithItsColumn) {
     rig.Engine.ExtractAndCompareDatabases();
     const std::vector<std::string> script = rig.Statements();
     EXPECT_EQ(PositionOf(script, "DROP PRIMARY KEY") >= 0, c.DropsKey) << ::testing::PrintToString(script);
-    if (!c.KeepsColumn) EXPECT_GE(PositionOf(script, "DROP `id`"), 0) << ::testing::PrintToString(script);
+    if (!c.KeepsColumn) {
+      EXPECT_GE(PositionOf(script, "DROP `id`"), 0) << ::testing::PrintToString(script);
+    }
   }
 }
 

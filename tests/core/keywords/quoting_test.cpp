@@ -231,7 +231,9 @@ TEST(PGNeedQuote, QuotesEveryKeywordAPlainNameCouldSpell) {
     const bool plain_chars = std::ranges::all_of(name, [](char c) {
       return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '$' || c == '_';
     });
-    if (plain_chars) EXPECT_TRUE(PGNeedQuote(name)) << name;
+    if (plain_chars) {
+      EXPECT_TRUE(PGNeedQuote(name)) << name;
+    }
   }
 }
 

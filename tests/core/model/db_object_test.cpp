@@ -246,7 +246,9 @@ TEST(DbObjLifetime, ManyReferrersAreForgottenInAnyOrder) {
     for (int gone : c.Order) {
       objs[gone].reset();
       for (int i = 1; i <= 3; ++i)
-        if (objs[i] != nullptr) EXPECT_EQ(objs[i]->RefObj(), objs[0].get()) << "object " << i;
+        if (objs[i] != nullptr) {
+          EXPECT_EQ(objs[i]->RefObj(), objs[0].get()) << "object " << i;
+        }
     }
   }
 }
