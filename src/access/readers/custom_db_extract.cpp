@@ -177,7 +177,7 @@ void TCustomDBExtract::OpenQuery(const std::vector<std::string>& aLines) {
   // A statement opened while one run ahead is the query replaces it, as on
   // the reader's own query: the reader's goes on, never the lane's, whose
   // connection may be running the lane's next statement.
-  if (own_query_ != nullptr) query_ = std::move(own_query_);
+  ResumeOwnQuery();
   if (prefetch_ != nullptr)
     if (std::unique_ptr<TQLNQuery> ahead = prefetch_->Take(aLines)) {
       own_query_ = std::move(query_);
@@ -192,7 +192,7 @@ void TCustomDBExtract::OpenQuery(const std::vector<std::string>& aLines) {
 void TCustomDBExtract::CloseQuery() {
   Query().Close();
   Query().SQL().clear();
-  if (own_query_ != nullptr) query_ = std::move(own_query_);
+  ResumeOwnQuery();
 }
 
 void TCustomDBExtract::PrefetchQueries(const std::vector<std::vector<std::string>>& aSetup,
@@ -205,8 +205,12 @@ std::size_t TCustomDBExtract::PrefetchLanes() const {
   return prefetch_ != nullptr ? prefetch_->LaneCount() : 0;
 }
 
-void TCustomDBExtract::EndPrefetch() {
+void TCustomDBExtract::ResumeOwnQuery() {
   if (own_query_ != nullptr) query_ = std::move(own_query_);
+}
+
+void TCustomDBExtract::EndPrefetch() {
+  ResumeOwnQuery();
   prefetch_.reset();
 }
 

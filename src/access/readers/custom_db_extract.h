@@ -175,6 +175,8 @@ class TCustomDBExtract : public TCustomExtract {
   // The statements run ahead, and the reader's own query while one of
   // theirs is the reader's query; both go before the connection closes.
   void EndPrefetch();
+  // The reader's own query is the query again, where one run ahead served.
+  void ResumeOwnQuery();
 
   TQLNCustomConnection* connection_ = nullptr;  // not owned
   std::unique_ptr<TQLNQuery> query_;            // owned, for one ExtractDatabase
