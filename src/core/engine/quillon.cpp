@@ -1,8 +1,10 @@
 #include "core/engine/quillon.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -360,45 +362,46 @@ TQuillon::TCompletion TQuillon::CompletionNow() {
   return now;
 }
 
-void TQuillon::CompleteModels() {
-  auto complete = [](TCustomObjs* model) {
-    if (model == nullptr) return;
-    model->CompleteKeys();
-    // Its reader linked it last: again only where the model changed since.
-    if (!model->StructureLinked()) LinkStructure(*model);
-  };
+void TQuillon::OnBothModels(const std::function<void(TCustomObjs& model, bool master)>& step) {
   TCustomObjs* master = MasterObjs();
   TCustomObjs* target = TargetObjs();
   if (master == nullptr || target == nullptr || master == target) {
-    complete(master);
-    if (target != master) complete(target);
+    if (master != nullptr) step(*master, true);
+    if (target != nullptr && target != master) step(*target, false);
     return;
   }
-  // Each model's keys and links are its own: the master's are made on a
-  // thread of their own while the target's are made here.
   std::exception_ptr master_failure;
   std::thread master_thread;
   try {
     master_thread = std::thread([&] {
       try {
-        complete(master);
+        step(*master, true);
       } catch (...) {
         master_failure = std::current_exception();
       }
     });
   } catch (const std::system_error&) {
-    complete(master);  // no thread to be had: one after the other
-    complete(target);
+    step(*master, true);  // no thread to be had: one after the other
+    step(*target, false);
     return;
   }
   try {
-    complete(target);
+    step(*target, false);
   } catch (...) {
     master_thread.join();
     throw;
   }
   master_thread.join();
   if (master_failure) std::rethrow_exception(master_failure);
+}
+
+void TQuillon::CompleteModels() {
+  // Each model's keys and links are its own.
+  OnBothModels([](TCustomObjs& model, bool /*master*/) {
+    model.CompleteKeys();
+    // Its reader linked it last: again only where the model changed since.
+    if (!model.StructureLinked()) LinkStructure(model);
+  });
 }
 
 // ---- Pairing
@@ -539,38 +542,42 @@ void TQuillon::PairObjects() {
 }
 
 void TQuillon::InitObjCreated() {
-  TCustomObjs* master = MasterObjs();
-  TCustomObjs* target = TargetObjs();
-  if (master != nullptr)
-    for (TModelList l : kPairLists)
-      for (TDbObj* obj : *master->List(l)) {
-        obj->SetObjCreated(obj->RefObj() != nullptr);
-        if (l == TModelList::mlTbl)
-          obj->ForEachField([](TDbObj& field) { field.SetObjCreated(field.RefObj() != nullptr); });
-      }
-  if (target != nullptr)
-    for (TModelList l : kPairLists)
-      for (TDbObj* obj : *target->List(l)) {
-        obj->SetObjCreated(true);
-        if (l == TModelList::mlTbl) obj->ForEachField([](TDbObj& field) { field.SetObjCreated(true); });
-      }
+  InitModelsForScript(false);
 }
 
-void TQuillon::ResetDependLinks() {
-  auto reset = [](TDbObj& obj) {
-    for (const auto& link : obj.UseOf()) link->Active = true;
-    for (const auto& link : obj.UseIn()) link->Active = true;
-  };
-  for (TCustomObjs* model : {MasterObjs(), TargetObjs()}) {
-    if (model == nullptr) continue;
-    model->ForEachList([&](TObjList& list) {
-      for (TDbObj* obj : list) {
+void TQuillon::InitModelsForScript(bool reset_links) {
+  // Each walk writes its own model's objects only (SetOwnObjCreated, where
+  // SetObjCreated would write into the other walk's model): a master object is
+  // there where it has a counterpart, and every target object is, the
+  // counterparts included. A model that is both sides is the target.
+  const bool one_model = MasterObjs() == TargetObjs();
+  OnBothModels([one_model, reset_links](TCustomObjs& model, bool master) {
+    const bool by_counterpart = master && !one_model;
+    auto created = [by_counterpart](TDbObj& obj) {
+      obj.SetOwnObjCreated(!by_counterpart || obj.RefObj() != nullptr);
+    };
+    auto reset = [](TDbObj& obj) {
+      for (const auto& link : obj.UseOf()) link->Active = true;
+      for (const auto& link : obj.UseIn()) link->Active = true;
+    };
+    // One walk over the model: both are bound by fetching its objects.
+    for (TModelList l : TCustomObjs::kAllLists) {
+      const bool pairs = std::find(std::begin(kPairLists), std::end(kPairLists), l) != std::end(kPairLists);
+      if (!pairs && !reset_links) continue;
+      const bool columns_pair = pairs && l == TModelList::mlTbl;
+      auto field = [&](TDbObj& f) {
+        if (columns_pair) created(f);
+        if (reset_links) reset(f);
+      };
+      for (TDbObj* obj : *model.List(l)) {
+        if (pairs) created(*obj);
+        if (columns_pair || reset_links) obj->ForEachField(field);
+        if (!reset_links) continue;
         reset(*obj);
-        obj->ForEachField(reset);
         obj->ForEachParam(reset);
       }
-    });
-  }
+    }
+  });
 }
 
 void TQuillon::NormalizeModels() {
@@ -653,8 +660,7 @@ void TQuillon::CompareDatabases() {
     if (!as_extracted) PairObjects();
     master.SetSourceDefinition();
     target.SetSourceDefinition();
-    InitObjCreated();
-    ResetDependLinks();
+    InitModelsForScript(true);
     Fire(OnBeforeCompare);
     WriteScript(master, target);
   }

@@ -188,7 +188,7 @@ class TQuillon : public TCustomQuillon {
   };
   std::vector<TFieldLink> FieldLinks;
   // A master object exists in the target when it has a counterpart; every
-  // target object exists.
+  // target object exists. Both models are walked at once.
   void InitObjCreated();
   // Evens out differences that are no changes (MySQL table options, the
   // Oracle schema and physical attributes).
@@ -225,8 +225,15 @@ class TQuillon : public TCustomQuillon {
   void PrepareSide(bool master);
   // The master may be read while the target is (MasterReadyBeforeTarget).
   bool CanReadMasterAlongside();
-  // Every dependency link of both models takes part in the walk again.
-  void ResetDependLinks();
+  // InitObjCreated, and with `reset_links` every dependency link of both
+  // models takes part in the walk again: one walk over each model, the two
+  // models at once.
+  void InitModelsForScript(bool reset_links);
+  // Runs `step` on the master's model on a thread of its own and on the
+  // target's here (one after the other when no thread is to be had, or when
+  // a side is missing or both are one model); a failure on either side is
+  // thrown here once both are done. Each step touches its own model only.
+  void OnBothModels(const std::function<void(TCustomObjs& model, bool master)>& step);
   // The statement list made ready, then the passes (inside the run).
   void WriteScript(TCustomObjs& master, TCustomObjs& target);
 

@@ -118,6 +118,11 @@ void TDbObj::SetObjCreated(bool value) {
   if (ref_obj_ != nullptr) ref_obj_->obj_created_ = value;
 }
 
+void TDbObj::SetOwnObjCreated(bool value) {
+  if (!value) created_clears.fetch_add(1, std::memory_order_relaxed);
+  obj_created_ = value;
+}
+
 TDbObj::TLinkLists& TDbObj::Links() {
   if (links_ == nullptr) links_ = std::make_unique<TLinkLists>();
   return *links_;

@@ -92,6 +92,10 @@ class TDbObj : public TObject, public object_pool::TPooled {
   // it writes the counterpart's too, so the two sides of a pair agree.
   virtual bool ObjCreated() const { return obj_created_; }
   virtual void SetObjCreated(bool value);
+  // This object's flag alone: for a walk that sets every object of both
+  // models, each model on a thread of its own, where writing the counterpart
+  // would write into the other walk's model.
+  void SetOwnObjCreated(bool value);
   // How often any object's ObjCreated has been cleared in this process: a pass
   // that keeps the positions of the objects not yet created knows by it when
   // an object it passed over may need creating again.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/engine/compare_passes.h"
@@ -202,6 +203,69 @@ TEST(QuillonTest, AModelChangedAfterItsReaderLinkedItIsLinkedAgain) {
     EXPECT_THAT(used, ElementsAre(renamed, renamed->FindFld("ID"))) << alongside;
     EXPECT_TRUE(rig.Engine.MasterObjs()->StructureLinked());
     EXPECT_TRUE(rig.Engine.TargetObjs()->StructureLinked());
+  }
+}
+
+// Before the passes run, a master object or column is there in the target
+// exactly where it has a counterpart, every target object is, and every link
+// of both models takes part in the walk; the same on a second comparison of
+// the same models, whatever the first left behind.
+TEST(QuillonTest, EveryComparisonStartsFromThePairingWithEveryLinkActive) {
+  TEngineRig rig;
+  rig.Master.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"ID", "ONLY_MASTER"});
+    AddTable(m, "MASTER_TABLE", {"ID"});
+    AddIndex(m, "IX_T", "T", {"ID"});
+    LinkStructure(m);
+  };
+  rig.Target.Fill = [](TObjs& m) {
+    AddTable(m, "T", {"ID"});
+    AddTable(m, "TARGET_TABLE", {"ID"});
+    AddIndex(m, "IX_TARGET", "TARGET_TABLE", {"ID"});
+    LinkStructure(m);
+  };
+  // Each object under its name, a column under its table's.
+  auto everything = [](const TCustomObjs& model) {
+    std::vector<std::pair<std::string, TDbObj*>> out;
+    for (TDbObj* t : model.Tbl) {
+      out.emplace_back(t->ObjName(), t);
+      t->ForEachField([&out, t](TDbObj& f) { out.emplace_back(t->ObjName() + "." + f.ObjName(), &f); });
+    }
+    for (TDbObj* i : model.Idx) out.emplace_back(i->ObjName(), i);
+    return out;
+  };
+  Strings seen;
+  rig.Engine.OnBeforeCompare = [&](TObject*) {
+    for (const TCustomObjs* model : {rig.Engine.MasterObjs(), rig.Engine.TargetObjs()})
+      for (const auto& [name, obj] : everything(*model)) {
+        std::string line = name + (obj->ObjCreated() ? " there" : " missing");
+        for (const auto& link : obj->UseOf())
+          if (!link->Active) line += ", a link handled";
+        seen.push_back(line);
+      }
+  };
+  ASSERT_TRUE(rig.Engine.ExtractDatabases());
+  const Strings expected = {"MASTER_TABLE missing",
+                            "MASTER_TABLE.ID missing",
+                            "T there",
+                            "T.ID there",
+                            "T.ONLY_MASTER missing",
+                            "IX_T missing",
+                            "T there",
+                            "T.ID there",
+                            "TARGET_TABLE there",
+                            "TARGET_TABLE.ID there",
+                            "IX_TARGET there"};
+  for (int run = 1; run <= 2; ++run) {
+    // What a comparison leaves: objects created or dropped, links handled.
+    for (const TCustomObjs* model : {rig.Engine.MasterObjs(), rig.Engine.TargetObjs()})
+      for (const auto& [name, obj] : everything(*model)) {
+        obj->SetOwnObjCreated(!obj->ObjCreated());
+        for (const auto& link : obj->UseOf()) link->Active = false;
+      }
+    seen.clear();
+    rig.Engine.CompareDatabases();
+    EXPECT_EQ(seen, expected) << "run " << run;
   }
 }
 
