@@ -2,12 +2,14 @@
 // generated columns and view queries read as the catalogue of the database
 // built from the script gives them back, whichever side they come from.
 #include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/pg/pg_expression_form.h"
 #include "parsers/pg/pg_sql_parser.h"
+#include "rtl/parallel_ranges.h"
 
 namespace qln {
 
@@ -102,10 +105,20 @@ class TPGSQLParser::TModelScope : public TPGNameScope {
 };
 
 void TPGSQLParser::NormalizeTexts() {
-  for (TDbObj* obj : Objs->Tbl) {
-    auto* table = static_cast<TTblData*>(obj);
-    const TModelScope scope(*this, table);
-    for (const auto& fld : table->Flds) {
+  // The defaults of the columns and the checks: each text is its own object's
+  // and is read with the types and names of the model, which nothing here
+  // writes, so they are done on several threads (the lists are put in order
+  // first: walking a list that is not yet in order sorts it).
+  std::vector<TTblData*> tables;
+  std::vector<TCtrData*> checks;
+  for (TDbObj* obj : Objs->Tbl) tables.push_back(static_cast<TTblData*>(obj));
+  for (TDbObj* obj : Objs->Ctr)
+    if (auto* ctr = static_cast<TCtrData*>(obj); ctr->ctType() == TConstraintType::ctCheck && !ctr->Body.empty())
+      checks.push_back(ctr);
+  for (const TObjList* list : {&Objs->Viw, &Objs->Dmn, &Objs->Gnr, &Objs->Prc}) list->Entries();
+  auto normalize_table = [this](TTblData& table) {
+    const TModelScope scope(*this, &table);
+    for (const auto& fld : table.Flds) {
       // Stored into the column, a value is cast to its type (named only for
       // the few columns with a value: most have none).
       if (fld->FDefValue.empty() && fld->GeneratedAs().empty()) continue;
@@ -113,13 +126,22 @@ void TPGSQLParser::NormalizeTexts() {
       if (!fld->FDefValue.empty()) fld->FDefValue = PGExpressionForm(fld->FDefValue, scope, type);
       if (!fld->GeneratedAs().empty()) fld->SetGeneratedAs(PGExpressionForm(fld->GeneratedAs(), scope, type));
     }
-  }
-  for (TDbObj* obj : Objs->Ctr) {
-    auto* ctr = static_cast<TCtrData*>(obj);
-    if (ctr->ctType() != TConstraintType::ctCheck || ctr->Body.empty()) continue;
-    const TModelScope scope(*this, Objs->GetTable(JoinSchemaName(ctr->Schema(), ctr->TblName())));
-    ctr->Body = PGCheckForm(ctr->Body, scope);
-  }
+  };
+  auto normalize_check = [this](TCtrData& ctr) {
+    const TModelScope scope(*this, Objs->GetTable(JoinSchemaName(ctr.Schema(), ctr.TblName())));
+    ctr.Body = PGCheckForm(ctr.Body, scope);
+  };
+  // Half the processors, since the other side's read runs beside this one;
+  // two at least, so that a long script is split the same way everywhere.
+  const std::size_t lanes = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+  constexpr std::size_t kItemsPerLane = 256;
+  ParallelRanges(tables.size() + checks.size(), kItemsPerLane, lanes, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i)
+      if (i < tables.size())
+        normalize_table(*tables[i]);
+      else
+        normalize_check(*checks[i - tables.size()]);
+  });
   for (TDbObj* obj : Objs->Dmn) {
     auto* domain = static_cast<TDmnData*>(obj);
     if (domain->PGOptions.PGType) continue;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,53 @@ TEST(PGDefaultTest, TheDefaultEndsBeforeWhatFollowsIt) {
     EXPECT_EQ(f->Nullable, c.Nullable);
     EXPECT_NE(p.Column("public.t", "d"), nullptr);
   }
+}
+
+// A long script's texts are put in their normal form a share of the tables
+// at a time: every table's come out as one table's alone does.
+TEST(PGDefaultTest, EveryTableOfALongScriptHasItsTextsInTheirNormalForm) {
+  auto table = [](int i) {
+    const std::string n = std::to_string(i);
+    return "CREATE TABLE t" + n + " (a integer DEFAULT (7)::integer, b varchar(10) DEFAULT 'x'::character varying, " +
+           "c integer GENERATED ALWAYS AS ((A) + (1)) STORED, CONSTRAINT k" + n + " CHECK ((A > 0) AND (b <> ''::text)));\n";
+  };
+  struct TTexts {
+    std::string A, B, C, Check;
+    bool operator==(const TTexts&) const = default;
+  };
+  // The texts of table i, its check found by name among the model's checks.
+  auto texts = [](const TPGParse& p, const std::map<std::string, const TCtrData*>& checks, int i) {
+    const std::string t = "public.t" + std::to_string(i);
+    const auto check = checks.find("k" + std::to_string(i));
+    const TFldData* a = p.Column(t, "a");
+    const TFldData* b = p.Column(t, "b");
+    const TFldData* c = p.Column(t, "c");
+    if (a == nullptr || b == nullptr || c == nullptr || check == checks.end())
+      return TTexts{"table " + t + " incomplete", {}, {}, {}};
+    return TTexts{a->FDefValue, b->FDefValue, c->GeneratedAs(), check->second->Body};
+  };
+  auto checks = [](const TPGParse& p) {
+    std::map<std::string, const TCtrData*> out;
+    for (const TCtrData* c : p.Constraints()) out.emplace(c->ObjName(), c);
+    return out;
+  };
+  const TPGParse alone(table(0));
+  const TPGParse as_written(table(0), false);
+  const TTexts normal = texts(alone, checks(alone), 0);
+  // Each text's normal form is not the text as written.
+  const TTexts written = texts(as_written, checks(as_written), 0);
+  ASSERT_NE(normal.A, written.A);
+  ASSERT_NE(normal.B, written.B);
+  ASSERT_NE(normal.C, written.C);
+  ASSERT_NE(normal.Check, written.Check);
+  constexpr int kTables = 1500;  // well over what one thread is given
+  std::string script;
+  for (int i = 0; i < kTables; ++i) script += table(i);
+  const TPGParse all(script);
+  ASSERT_THAT(all.ErrorTexts(), IsEmpty());
+  const auto all_checks = checks(all);
+  for (int i = 0; i < kTables; ++i)
+    if (texts(all, all_checks, i) != normal) ADD_FAILURE() << "table " << i;
 }
 
 TEST(PGDefaultTest, AlterColumnSetsAndDropsTheDefault) {

@@ -1,0 +1,21 @@
+// Work over the items of a list split among threads, for the steps of a read
+// whose items do not touch each other (each writes only what is its own and
+// reads what no other writes).
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace qln {
+
+// Calls work(begin, end) on ranges that together cover [0, count) once each:
+// the first range on the calling thread, the others on threads of their own,
+// at most `max_lanes` ranges of at least `min_per_lane` items each (a short
+// list is done by the calling thread alone, with no thread made). Returns once
+// every range is done; the first exception any range threw is thrown again
+// here, after the others have ended. Where no thread can be made, the calling
+// thread does that range too.
+void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max_lanes,
+                    const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+}  // namespace qln
