@@ -779,11 +779,8 @@ void TPGOlderCatalogue::ReadIndexes() {
                      idx->Unique = Bool(q, "indisunique");
                      if (const std::string method = Str(q, "amname"); method != "btree")
                        idx->IndexType = method;
-                     for (const std::string& name : ReadKeyFlds(q, "fld")) {
-                       auto fld = std::make_unique<TFldData>(&reader_.Model());
-                       fld->SetObjName(name);
-                       idx->Flds.Add(name, std::move(fld));
-                     }
+                     // These servers keep no order per column: each is its name alone.
+                     for (const std::string& name : ReadKeyFlds(q, "fld")) idx->Flds.Add(name);
                      return idx;
                    });
 }

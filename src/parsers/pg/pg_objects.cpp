@@ -124,9 +124,14 @@ void TPGSQLParser::ParseCreateIndex(bool aUnique) {
         }
       }
       if (!column.empty()) {
-        auto fld = std::make_unique<TFldData>(Objs);
-        fld->SetObjName(column);
-        fld->IndexSortType = descending ? 2 : 1;
+        // A column in ascending order, the default, is its name alone: a
+        // field for every index column was a tenth of a large model.
+        std::unique_ptr<TFldData> fld;
+        if (descending) {
+          fld = std::make_unique<TFldData>(Objs);
+          fld->SetObjName(column);
+          fld->IndexSortType = 2;
+        }
         idx->Flds.Add(column, std::move(fld));
         column_names.push_back(column);
       }

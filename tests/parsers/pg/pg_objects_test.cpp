@@ -33,8 +33,10 @@ TEST(PGIndexTest, AnIndexIsKeyedWithItsSchemaAndTable) {
   EXPECT_EQ(i->Flds.Names(), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(p.Index("s.t.j")->IndexType, "hash");
   const TIdxData* unnamed = p.Index("public.t.t_a_b_idx");
+  ASSERT_NE(unnamed->Flds[0].Fld, nullptr);
   EXPECT_EQ(unnamed->Flds[0].Fld->IndexSortType, 2);
-  EXPECT_EQ(unnamed->Flds[1].Fld->IndexSortType, 1);
+  EXPECT_EQ(unnamed->Flds[1].Fld, nullptr);  // ascending, the default: the name alone
+  EXPECT_EQ(unnamed->FieldsSeq(), "a DESC, b");
 }
 
 // An index the model would write back wrongly is left out, with a warning at
