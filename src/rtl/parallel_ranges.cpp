@@ -46,4 +46,8 @@ void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max
   if (failure) std::rethrow_exception(failure);
 }
 
+std::size_t ModelStepLanes() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
+}
+
 }  // namespace qln

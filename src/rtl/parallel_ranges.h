@@ -18,4 +18,9 @@ namespace qln {
 void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max_lanes,
                     const std::function<void(std::size_t begin, std::size_t end)>& work);
 
+// The lanes a step of one model's read takes: half the processors, since the
+// other side's model is read beside it; two at least, so that a large model
+// is split the same way on every machine; four at most.
+std::size_t ModelStepLanes();
+
 }  // namespace qln

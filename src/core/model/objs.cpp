@@ -1,5 +1,8 @@
 #include "core/model/objs.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "core/model/db_object.h"
 #include "core/model/role.h"
 #include "core/script/sql_exec.h"
+#include "rtl/parallel_ranges.h"
 
 namespace qln {
 
@@ -207,7 +211,21 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj
 }
 
 void TCustomObjs::CompleteKeys() {
-  ForEachList([](TObjList& list) { list.Rekey(); });
+  // The lists of a large model, its tables, indexes and keys, are re-keyed at
+  // once, each on a thread of its own: each of their keys is its own object's
+  // name or text. The other lists' keys may read more (a routine's the
+  // domains its parameters name, a grant's a dialect it sets for the moment
+  // in the model's options): they follow, one after another.
+  TObjList* const large[] = {&Tbl, &Idx, &Ctr};
+  const std::size_t objects = static_cast<std::size_t>(Tbl.Count() + Idx.Count() + Ctr.Count());
+  constexpr std::size_t kObjectsForThreads = 4096;
+  ParallelRanges(std::size(large), 1, objects >= kObjectsForThreads ? ModelStepLanes() : 1,
+                 [&large](std::size_t begin, std::size_t end) {
+                   for (std::size_t i = begin; i < end; ++i) large[i]->Rekey();
+                 });
+  ForEachList([&large](TObjList& list) {
+    if (std::find(std::begin(large), std::end(large), &list) == std::end(large)) list.Rekey();
+  });
 }
 
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -131,11 +130,8 @@ void TPGSQLParser::NormalizeTexts() {
     const TModelScope scope(*this, Objs->GetTable(JoinSchemaName(ctr.Schema(), ctr.TblName())));
     ctr.Body = PGCheckForm(ctr.Body, scope);
   };
-  // Half the processors, since the other side's read runs beside this one;
-  // two at least, so that a long script is split the same way everywhere.
-  const std::size_t lanes = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
   constexpr std::size_t kItemsPerLane = 256;
-  ParallelRanges(tables.size() + checks.size(), kItemsPerLane, lanes, [&](std::size_t begin, std::size_t end) {
+  ParallelRanges(tables.size() + checks.size(), kItemsPerLane, ModelStepLanes(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i)
       if (i < tables.size())
         normalize_table(*tables[i]);

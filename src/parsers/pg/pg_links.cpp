@@ -131,10 +131,9 @@ void TPGSQLParser::LinkNamedUses() {
   // A column or domain uses the sequences and functions its default calls:
   // they are created before it and dropped after it.
   for (TDbObj* obj : Objs->Tbl)
-    obj->ForEachField([this](TDbObj& column) {
-      if (auto* fld = dynamic_cast<TFldData*>(&column))
-        for (TDbObj* used : DefaultUses(fld->FDefValue)) AddDepend(fld, used);
-    });
+    for (const auto& fld : static_cast<TTblData*>(obj)->Flds)
+      if (!fld->FDefValue.empty())
+        for (TDbObj* used : DefaultUses(fld->FDefValue)) AddDepend(fld.get(), used);
   for (TDbObj* obj : Objs->Dmn) {
     auto* domain = static_cast<TDmnData*>(obj);
     if (domain->PGOptions.PGType) continue;

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/extract/custom_extract.h"
+#include "core/engine/scripted_extract.h"
 #include "core/model/db_object.h"
 #include "core/model/exception.h"
+#include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
 #include "rtl/text.h"
 
@@ -294,6 +296,40 @@ TEST(ObjsLists, AbandonedObjectsStayWholeAndTheModelIsEmpty) {
   ASSERT_EQ(view.UseOf().size(), 1u);
   EXPECT_EQ(view.UseOf()[0]->Obj, &table);
   EXPECT_EQ(counterpart.RefObj(), &table);
+}
+
+// A large model's lists are re-keyed several at once: every list, large or
+// small, comes out keyed by its objects' current keys and in order.
+TEST(ObjsLists, EveryListOfALargeModelIsKeyedAgainAndInOrder) {
+  TModelBuilder b(dbPostgreSQL);
+  TObjs& m = b.Objs();
+  constexpr int kEach = 1500;  // tables, indexes and keys: well over what one list alone is re-keyed at
+  for (int i = 0; i < kEach; ++i) {
+    const std::string n = std::to_string(kEach - i);  // filed out of order
+    test::AddTable(m, "t" + n, {"id"});
+    test::AddIndex(m, "ix" + n, "t" + n, {"id"});
+    test::AddConstraint(m, TConstraintType::ctPKey, "pk" + n, "t" + n, {"id"});
+  }
+  m.AddObj(test::MakeDomain(&m, "d", TDBFieldType::iftInteger));
+  // Moved to another schema, every object's key changes.
+  for (TObjList* list : {&m.Tbl, &m.Idx, &m.Ctr, &m.Dmn})
+    for (TDbObj* obj : *list) obj->SetSchema("s");
+  m.CompleteKeys();
+  for (TObjList* list : {&m.Tbl, &m.Idx, &m.Ctr, &m.Dmn}) {
+    const std::vector<TObjList::Entry>& entries = list->Entries();
+    ASSERT_FALSE(entries.empty());
+    int stale = 0;
+    for (const TObjList::Entry& e : entries)
+      if (e.Key != e.Obj->ObjKeyDef()) ++stale;
+    EXPECT_EQ(stale, 0) << entries.front().Key;
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(), [list](const auto& x, const auto& y) {
+      return list->CompareKeys(x.Key, y.Key) < 0;
+    })) << entries.front().Key;
+  }
+  EXPECT_NE(m.Tbl.Find("s.t1"), nullptr);
+  EXPECT_NE(m.Idx.Find("s.t1.ix1"), nullptr);
+  EXPECT_NE(m.Ctr.Find("s.pk1"), nullptr);
+  EXPECT_NE(m.Dmn.Find("s.d"), nullptr);
 }
 
 TEST(ObjsAddObj, DuplicateKeyKeepsTheFirstFreesTheSecondAndWarns) {
