@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -18,14 +17,14 @@ void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max
     work(0, count);
     return;
   }
-  std::mutex failure_mutex;
-  std::exception_ptr failure;
-  auto run = [&](std::size_t begin, std::size_t end) {
+  // Each range's failure in its own slot: the earliest range's is the one
+  // thrown, whichever thread failed first.
+  std::vector<std::exception_ptr> failures(lanes);
+  auto run = [&](std::size_t lane, std::size_t begin, std::size_t end) {
     try {
       work(begin, end);
     } catch (...) {
-      std::lock_guard lock(failure_mutex);
-      if (!failure) failure = std::current_exception();
+      failures[lane] = std::current_exception();
     }
   };
   // Ranges differ by at most one item.
@@ -35,15 +34,16 @@ void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max
   std::vector<std::size_t> left_to_caller;
   for (std::size_t lane = 1; lane < lanes; ++lane) {
     try {
-      helpers.emplace_back(run, bound(lane), bound(lane + 1));
+      helpers.emplace_back(run, lane, bound(lane), bound(lane + 1));
     } catch (const std::system_error&) {
       left_to_caller.push_back(lane);
     }
   }
-  run(bound(0), bound(1));
-  for (std::size_t lane : left_to_caller) run(bound(lane), bound(lane + 1));
+  run(0, bound(0), bound(1));
+  for (std::size_t lane : left_to_caller) run(lane, bound(lane), bound(lane + 1));
   for (std::thread& helper : helpers) helper.join();
-  if (failure) std::rethrow_exception(failure);
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 std::size_t ModelStepLanes() {

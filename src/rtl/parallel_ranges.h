@@ -12,9 +12,9 @@ namespace qln {
 // the first range on the calling thread, the others on threads of their own,
 // at most `max_lanes` ranges of at least `min_per_lane` items each (a short
 // list is done by the calling thread alone, with no thread made). Returns once
-// every range is done; the first exception any range threw is thrown again
-// here, after the others have ended. Where no thread can be made, the calling
-// thread does that range too.
+// every range is done; a range's exception is thrown again here after the
+// others have ended (the earliest range's, where several failed). Where no
+// thread can be made, the calling thread does that range too.
 void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max_lanes,
                     const std::function<void(std::size_t begin, std::size_t end)>& work);
 

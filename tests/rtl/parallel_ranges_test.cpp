@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <mutex>
 #include <stdexcept>
@@ -64,6 +65,22 @@ TEST(ParallelRangesTest, AFailureOnAnyThreadReachesTheCallerOnceAllEnded) {
                                 }),
                  std::runtime_error);
     EXPECT_EQ(ended.load(), 3);
+  }
+}
+
+// Where several ranges fail, the earliest range's failure is the one thrown,
+// whichever thread failed first: the caller sees the same error every run.
+TEST(ParallelRangesTest, WhereSeveralFailTheEarliestRangesFailureIsThrown) {
+  for (int run = 0; run < 20; ++run) {
+    try {
+      ParallelRanges(4, 1, 4, [](std::size_t begin, std::size_t) {
+        if (begin == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // fails last
+        if (begin != 2) throw std::runtime_error("range " + std::to_string(begin));
+      });
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "range 0");
+    }
   }
 }
 

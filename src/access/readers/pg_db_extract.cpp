@@ -634,15 +634,8 @@ void TPGDBExtract::ReadIndexes() {
     if (Str(q, "amname") != "btree") idx->IndexType = Str(q, "amname");
     idx->Description = Str(q, "description");
     for (std::size_t i = 0; i < cols.size(); ++i) {
-      // A column in ascending order, the default, is its name alone.
-      std::unique_ptr<TFldData> fld;
       const int bits = i < options.size() ? std::atoi(options[i].c_str()) : 0;
-      if ((bits & 1) != 0) {
-        fld = std::make_unique<TFldData>(&Model());
-        fld->SetObjName(cols[i]);
-        fld->IndexSortType = 2;
-      }
-      idx->Flds.Add(cols[i], std::move(fld));
+      idx->Flds.AddInOrder(cols[i], (bits & 1) != 0, &Model());
     }
     return idx;
   });

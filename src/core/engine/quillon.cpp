@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -28,6 +25,7 @@
 #include "core/script/sql_exec.h"
 #include "core/vocabulary/dialect_text.h"
 #include "rtl/hooks.h"
+#include "rtl/parallel_ranges.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -370,29 +368,16 @@ void TQuillon::OnBothModels(const std::function<void(TCustomObjs& model, bool ma
     if (target != nullptr && target != master) step(*target, false);
     return;
   }
-  std::exception_ptr master_failure;
-  std::thread master_thread;
-  try {
-    master_thread = std::thread([&] {
-      try {
+  // The target's step here, the master's on a thread of its own; the
+  // target's failure first where both fail.
+  ParallelRanges(2, 1, 2, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t side = begin; side < end; ++side) {
+      if (side == 0)
+        step(*target, false);
+      else
         step(*master, true);
-      } catch (...) {
-        master_failure = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    step(*master, true);  // no thread to be had: one after the other
-    step(*target, false);
-    return;
-  }
-  try {
-    step(*target, false);
-  } catch (...) {
-    master_thread.join();
-    throw;
-  }
-  master_thread.join();
-  if (master_failure) std::rethrow_exception(master_failure);
+    }
+  });
 }
 
 void TQuillon::CompleteModels() {

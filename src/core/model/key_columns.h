@@ -25,6 +25,17 @@ class TKeyColumns {
     items_.push_back({std::string(name), std::move(fld)});
     return items_.back();
   }
+  // An index column in its order: ascending, the default, is its name alone;
+  // a descending one has a field that says so (IndexSortType 2).
+  TKeyColumn& AddInOrder(std::string_view name, bool descending, TCustomObjs* model) {
+    std::unique_ptr<TFldData> fld;
+    if (descending) {
+      fld = std::make_unique<TFldData>(model);
+      fld->SetObjName(name);
+      fld->IndexSortType = 2;
+    }
+    return Add(name, std::move(fld));
+  }
   // Frees the attached fields too.
   void Clear() { items_.clear(); }
   bool Empty() const { return items_.empty(); }

@@ -124,15 +124,7 @@ void TPGSQLParser::ParseCreateIndex(bool aUnique) {
         }
       }
       if (!column.empty()) {
-        // A column in ascending order, the default, is its name alone: a
-        // field for every index column was a tenth of a large model.
-        std::unique_ptr<TFldData> fld;
-        if (descending) {
-          fld = std::make_unique<TFldData>(Objs);
-          fld->SetObjName(column);
-          fld->IndexSortType = 2;
-        }
-        idx->Flds.Add(column, std::move(fld));
+        idx->Flds.AddInOrder(column, descending, Objs);
         column_names.push_back(column);
       }
       if (!SkipSymbol(kSyComma)) break;
