@@ -298,6 +298,10 @@ TFldData::TRare& TFldData::MutableRare() {
   return *rare_;
 }
 
+void TFldData::SetTableReturn(std::unique_ptr<TTblData> table) {
+  MutableRare().TableReturn = std::move(table);
+}
+
 const TFldData::TRare& TFldData::NoRare() {
   static const TRare defaults;
   return defaults;
@@ -663,7 +667,7 @@ std::string TFldData::MSSQLFldTypeDef() const {
     s = "XML";
     if (!XmlBody().empty()) s += " " + XmlBody();
   } else if (FieldType == iftTable) {
-    return tblData != nullptr ? tblData->TableBodyDef() : std::string("TABLE");
+    return TableReturn() != nullptr ? TableReturn()->TableBodyDef() : std::string("TABLE");
   } else {
     s = TsqlTypeName(*this);
   }
@@ -802,7 +806,7 @@ std::string TFldData::ASEFldTypeDef() const {
   } else if (Computed()) {
     return "AS " + Body;
   } else if (FieldType == iftTable) {
-    return tblData != nullptr ? tblData->TableBodyDef() : std::string("TABLE");
+    return TableReturn() != nullptr ? TableReturn()->TableBodyDef() : std::string("TABLE");
   } else {
     s = TsqlTypeName(*this);
   }
@@ -958,10 +962,16 @@ void TFldData::DoCreateDependDef() {
     TDbObj::DoCreateDependDef();
     return;
   }
-  {
-    ScopedValue nullable(Nullable, true);
+  // Created nullable, the rows filled, then made NOT NULL below. (Nullable is
+  // a bit of the column, so no ScopedValue can hold it.)
+  Nullable = true;
+  try {
     TDbObj::DoCreateDependDef();
+  } catch (...) {
+    Nullable = false;
+    throw;
   }
+  Nullable = false;
   TCustomSQLExec* exec = SQLExec();
   if (exec == nullptr || !ObjCreated()) return;
   const std::string column = QuoteIdent(ObjName());

@@ -342,9 +342,10 @@ void TMSSQLParser::ParseParameters(TPrcData& aRoutine) {
   ParseDataType(*result, false, false);
   if (result->FieldType == TDBFieldType::iftTable && Sy == kSyLParen) {
     // The returned table's columns and keys belong to the result, not to the model.
-    result->tblData = std::make_unique<TTblData>(Objs);
-    result->tblData->SetObjName(result->ObjName());
-    ParseCreateTable(result->tblData.get());
+    auto returned = std::make_unique<TTblData>(Objs);
+    returned->SetObjName(result->ObjName());
+    ParseCreateTable(returned.get());
+    result->SetTableReturn(std::move(returned));
   }
   aRoutine.AddReturn(std::move(result));
 }

@@ -158,8 +158,8 @@ TEST(TSqlRoutineTest, FunctionsAndTheirResults) {
   TPrcData* tf = Routine(p, "DBO.TF");
   ASSERT_NE(tf, nullptr);
   ASSERT_EQ(tf->Returns.size(), 1u);
-  ASSERT_NE(tf->Returns[0]->tblData, nullptr);
-  EXPECT_EQ(tf->Returns[0]->tblData->Flds.size(), 1u);
+  ASSERT_NE(tf->Returns[0]->TableReturn(), nullptr);
+  EXPECT_EQ(tf->Returns[0]->TableReturn()->Flds.size(), 1u);
   // The returned table's default and key are no objects of the model.
   EXPECT_EQ(p.Model.Ctr.Count(), 0);
   TPrcData* itf = Routine(p, "DBO.ITF");
