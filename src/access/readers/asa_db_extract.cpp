@@ -210,7 +210,7 @@ void TASADBExtract::ReadTypes() {
   for (; !Query().Eof(); Query().Next()) {
     auto domain = std::make_unique<TDmnData>(&Model());
     domain->SetObjName(Str(Query(), "TYPE_NAME"));
-    domain->OwnUser = Str(Query(), "USER_NAME");
+    domain->SetOwnUser(Str(Query(), "USER_NAME"));
     if (domain->fData == nullptr) domain->fData = std::make_unique<TFldData>(&Model());
     TFldData& data = *domain->fData;
     const std::string base = Str(Query(), "DOMAIN_NAME");
@@ -245,7 +245,7 @@ void TASADBExtract::ReadTables() {
   while (!Query().Eof()) {
     auto table = std::make_unique<TTblData>(&Model());
     table->SetObjName(Str(Query(), "TABLE_NAME"));
-    table->OwnUser = Str(Query(), "USER_NAME");
+    table->SetOwnUser(Str(Query(), "USER_NAME"));
     table->Description = Str(Query(), "REMARKS");
     if (Str(Query(), "TABLE_TYPE") == "GBL TEMP") {
       table->GlobalTemporary = true;
@@ -288,7 +288,7 @@ void TASADBExtract::ReadPublications() {
   std::unique_ptr<TQLNQuery> columns = Connection().CreateQuery();
   for (; !Query().Eof(); Query().Next()) {
     auto pbl = std::make_unique<TPblData>(&Model());
-    pbl->OwnUser = Str(Query(), "USER_NAME");
+    pbl->SetOwnUser(Str(Query(), "USER_NAME"));
     pbl->SetObjName(Str(Query(), "PUBLICATION_NAME"));
     pbl->Description = Str(Query(), "REMARKS");
     const std::string id = Str(Query(), "PUBLICATION_ID");
@@ -329,7 +329,7 @@ void TASADBExtract::ReadViews() {
   while (!Query().Eof()) {
     auto view = std::make_unique<TViwData>(&Model());
     view->SetObjName(Str(Query(), "TABLE_NAME"));
-    view->OwnUser = Str(Query(), "USER_NAME");
+    view->SetOwnUser(Str(Query(), "USER_NAME"));
     view->Text = Str(Query(), "VIEW_DEF");
     view->Description = Str(Query(), "REMARKS");
     AddReadObj(std::move(view));
@@ -349,7 +349,7 @@ void TASADBExtract::ReadProcedures() {
   ReadKind("procedures", lines, [this, source](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto proc = std::make_unique<TPrcData>(&Model());
     proc->SetObjName(Str(q, "PROC_NAME"));
-    proc->OwnUser = Str(q, "USER_NAME");
+    proc->SetOwnUser(Str(q, "USER_NAME"));
     proc->Description = Str(q, "REMARKS");
     proc->Text = CrLfTrim(Str(q, source ? "SOURCE" : "PROC_DEFN"));
     return proc;
@@ -366,7 +366,7 @@ void TASADBExtract::ReadTriggers() {
                              "and tr.foreign_key_id is Null", "order by tr.trigger_name"});
   ReadKind("triggers", lines, [this, source](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto trigger = std::make_unique<TTrgData>(&Model());
-    trigger->OwnUser = Str(q, "USER_NAME");
+    trigger->SetOwnUser(Str(q, "USER_NAME"));
     trigger->SetObjName(Str(q, "TRG_NAME"));
     trigger->SetOwnName(Str(q, "TBL_NAME"));
     trigger->Description = Str(q, "REMARKS");
@@ -422,7 +422,7 @@ void TASADBExtract::ReadIndices() {
   ReadKind("indexes", lines, [this](TQLNQuery& q) -> std::unique_ptr<TDbObj> {
     auto index = std::make_unique<TIdxData>(&Model());
     index->SetObjName(Str(q, "INDEX_NAME"));
-    index->OwnUser = Str(q, "USER_NAME");
+    index->SetOwnUser(Str(q, "USER_NAME"));
     index->TblName = Str(q, "TABLE_NAME");
     index->Unique = Str(q, "UNIQUE") == "Y";
     index->Description = Str(q, "REMARKS");
@@ -457,7 +457,7 @@ void TASADBExtract::ReadPrimaryKeys() {
       SetConstraintName(*key, Str(q, "CONSTRAINT_NAME"));
       key->Clustered = Int(q, "CLUSTERED_OBJ_ID") != 0;
     }
-    key->OwnUser = Str(q, "USER_NAME");
+    key->SetOwnUser(Str(q, "USER_NAME"));
     key->SetTblName(Str(q, "TABLE_NAME"));
     columns->SQL() = {"select c.column_id,", "c.column_name", "from SYS.SYSCOLUMN c",
                       "where c.table_id = " + Str(q, "TABLE_ID"), "and c.pkey = 'Y' ", "order by c.column_id"};
@@ -488,7 +488,7 @@ void TASADBExtract::ReadUniques() {
              auto key = std::make_unique<TCtrData>(&Model());
              key->SetctType(TConstraintType::ctUnique);
              SetConstraintName(*key, Str(q, "CONSTRAINT_NAME"));
-             key->OwnUser = Str(q, "USER_NAME");
+             key->SetOwnUser(Str(q, "USER_NAME"));
              key->SetTblName(Str(q, "TABLE_NAME"));
              ReadIndexColumns(key->Flds, Str(q, "TABLE_ID"), Str(q, "INDEX_ID"));
              return key;
@@ -533,7 +533,7 @@ void TASADBExtract::ReadForeignKeys() {
     auto key = std::make_unique<TCtrData>(&Model());
     key->SetctType(TConstraintType::ctFKey);
     if (v9) SetConstraintName(*key, Str(q, "CONSTRAINT_NAME"));
-    key->OwnUser = Str(q, "USER_NAME");
+    key->SetOwnUser(Str(q, "USER_NAME"));
     key->SetTblName(Str(q, "TABLE_NAME"));
     key->SetRefTblName(Str(q, "REF_TABLE_NAME"));
     key->RefUser = Str(q, "REF_USER_NAME");
@@ -601,10 +601,10 @@ void TASADBExtract::ReadChecks() {
       const std::string name = Str(q, "CONSTRAINT_NAME");
       SetConstraintName(*check, name);
       // A check the server named gets no owner.
-      if (!name.starts_with("ASA")) check->OwnUser = Str(q, "USER_NAME");
+      if (!name.starts_with("ASA")) check->SetOwnUser(Str(q, "USER_NAME"));
       text = Str(q, "CHECK_DEFN");
     } else {
-      check->OwnUser = Str(q, "USER_NAME");
+      check->SetOwnUser(Str(q, "USER_NAME"));
       text = Str(q, "VIEW_DEF");
     }
     text = Trim(text);
@@ -626,7 +626,7 @@ void TASADBExtract::ReadEvents() {
   std::unique_ptr<TQLNQuery> schedules = Connection().CreateQuery();
   for (; !Query().Eof(); Query().Next()) {
     auto event = std::make_unique<TEvtData>(&Model());
-    event->OwnUser = Str(Query(), "USER_NAME");
+    event->SetOwnUser(Str(Query(), "USER_NAME"));
     event->SetObjName(Str(Query(), "EVENT_NAME"));
     event->Description = Str(Query(), "REMARKS");
     event->EventType = Str(Query(), "TYPE_NAME");

@@ -263,7 +263,7 @@ void TASEDBExtract::ReadTables() {
   while (!Query().Eof()) {
     auto table = std::make_unique<TTblData>(&Model());
     table->SetObjName(Str(Query(), "NAME"));
-    table->OwnUser = Str(Query(), "UNAME");
+    table->SetOwnUser(Str(Query(), "UNAME"));
     table->ObjID = Int(Query(), "ID");
     columns->ParamByName("ID").SetAsInteger(table->ObjID);
     columns->Open();
@@ -334,7 +334,7 @@ void TASEDBExtract::ReadTriggers() {
     trigger->ObjID = Int(Query(), "ID");
     trigger->SetObjName(Str(Query(), "TRG_NAME"));
     // The trigger's table comes from its text in the parse step.
-    trigger->OwnUser = Str(Query(), "USR_NAME");
+    trigger->SetOwnUser(Str(Query(), "USR_NAME"));
     ReadComments(trigger.get());
     FullLog(trigger->ObjName());
     AddObj(std::move(trigger));

@@ -254,7 +254,7 @@ void TDB2DBExtract::ReadViews() {
              view->SetObjName(q.FieldByName("TABNAME").AsString());
              view->SetSchema(q.FieldByName("TABSCHEMA").AsString());
              view->Text = Trim(q.FieldByName("TEXT").AsString());
-             view->SchemaPath = Trim(q.FieldByName("FUNC_PATH").AsString());
+             view->SetSchemaPath(Trim(q.FieldByName("FUNC_PATH").AsString()));
              columns->ParamByName("SCH").SetAsString(view->Schema());
              columns->ParamByName("TBL").SetAsString(view->ObjName());
              columns->Open();

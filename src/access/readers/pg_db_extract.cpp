@@ -266,7 +266,7 @@ void TPGDBExtract::ReadSchemas() {
     auto sch = std::make_unique<TSchData>(&Model());
     sch->SetObjName(Str(Query(), "nspname"));
     sch->ObjID = static_cast<int>(Query().FieldByName("oid").AsInteger());
-    sch->OwnUser = Str(Query(), "owner");
+    sch->SetOwnUser(Str(Query(), "owner"));
     sch->Description = Str(Query(), "description");
     AddObj(std::move(sch));
   }
@@ -299,7 +299,7 @@ void TPGDBExtract::ReadDomains() {
         dmn->SetObjName(Str(q, "typname"));
         dmn->SetSchema(Str(q, "nspname"));
         dmn->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-        dmn->OwnUser = Str(q, "owner");
+        dmn->SetOwnUser(Str(q, "owner"));
         dmn->Description = Str(q, "description");
         TFldData& fld = *dmn->fData;
         fld.SetObjName(dmn->ObjName());
@@ -365,7 +365,7 @@ void TPGDBExtract::ReadSequences() {
         seq->SetObjName(Str(q, "relname"));
         seq->SetSchema(Str(q, "nspname"));
         seq->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-        seq->OwnUser = Str(q, "owner");
+        seq->SetOwnUser(Str(q, "owner"));
         seq->Description = Str(q, "description");
         ApplySequenceValues(
             *seq, {Str(q, "seq_start"), Str(q, "seq_increment"), Str(q, "seq_min"), Str(q, "seq_max"),
@@ -411,7 +411,7 @@ void TPGDBExtract::ReadTables() {
     tbl->SetObjName(Str(q, "relname"));
     tbl->SetSchema(Str(q, "nspname"));
     tbl->ObjID = static_cast<int>(oid);
-    tbl->OwnUser = Str(q, "owner");
+    tbl->SetOwnUser(Str(q, "owner"));
     tbl->Description = Str(q, "description");
     const std::string full = JoinSchemaName(tbl->Schema(), tbl->ObjName());
     if (Str(q, "relkind") == "p")
@@ -441,7 +441,7 @@ void TPGDBExtract::ReadViews() {
              view->SetObjName(Str(q, "relname"));
              view->SetSchema(Str(q, "nspname"));
              view->ObjID = static_cast<int>(q.FieldByName("oid").AsInteger());
-             view->OwnUser = Str(q, "owner");
+             view->SetOwnUser(Str(q, "owner"));
              view->Description = Str(q, "description");
              // The parse step reads the select again; it stops at the server's
              // ";". No columns: a dump's CREATE VIEW names none, and a view

@@ -108,7 +108,7 @@ void TPGOlderCatalogue::AddOwnerJoin(TLines& aLines, std::string_view aOwnerColu
 }
 
 void TPGOlderCatalogue::TakeOwner(TDbObj& aObj, TQLNQuery& aRow) const {
-  if (is_pg_authid_ || is_pg_shadow_) aObj.OwnUser = Str(aRow, "rolname");
+  if (is_pg_authid_ || is_pg_shadow_) aObj.SetOwnUser(Str(aRow, "rolname"));
 }
 
 std::unique_ptr<TQLNQuery> TPGOlderCatalogue::SecondQuery() const {
@@ -543,7 +543,7 @@ void TPGOlderCatalogue::ReadSequences() {
   for (; !q.Eof(); q.Next()) {
     auto seq = std::make_unique<TGnrData>(&reader_.Model());
     seq->SetObjName(Str(q, "seqname"));
-    seq->OwnUser = Str(q, "seqowner");
+    seq->SetOwnUser(Str(q, "seqowner"));
     seq->SetSchema(Str(q, "schemaname"));
     if (auto* filed = static_cast<TGnrData*>(reader_.AddReadObj(std::move(seq)))) read.push_back(filed);
     DoProcessMessages();

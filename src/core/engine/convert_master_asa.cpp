@@ -65,7 +65,7 @@ void TQuillon::ConvertMasterToASA() {
   m.SetDatabaseType(dbSybaseASA);
 
   ForEachOfKind<TDmnData>(m.Dmn, [&](TDmnData& d) {
-    d.OwnUser = kOwner;
+    d.SetOwnUser(kOwner);
     d.Description.clear();
     if (d.fData == nullptr) return;
     ASAColumnRule(*d.fData, from, db_char_set);
@@ -73,18 +73,18 @@ void TQuillon::ConvertMasterToASA() {
   });
 
   ForEachOfKind<TTblData>(m.Tbl, [&](TTblData& t) {
-    t.OwnUser = kOwner;
+    t.SetOwnUser(kOwner);
     for (const auto& f : t.Flds) ASAColumnRule(*f, from, db_char_set);
   });
   m.Tbl.Rekey();
 
   ForEachOfKind<TIdxData>(m.Idx, [](TIdxData& i) {
-    i.OwnUser = kOwner;
+    i.SetOwnUser(kOwner);
     i.Desc = false;
   });
 
   ForEachOfKind<TCtrData>(m.Ctr, [&m](TCtrData& c) {
-    c.OwnUser = kOwner;
+    c.SetOwnUser(kOwner);
     switch (c.ctType()) {
       case TConstraintType::ctPKey: c.Clustered = true; break;
       case TConstraintType::ctFKey:

@@ -114,7 +114,7 @@ void DropDomains(TQuillon& Quillon) {
       view->DropDependDef();
       if (TDbObj* m = view->RefObj(); m != nullptr && !m->CompExclude) {
         m->CreateDependDef();
-        view->CurrentDefinition = m->CurrentDefinition;
+        view->SetCurrentDefinition(m->CurrentDefinition());
         MarkReCreate(m, false);
       }
       MarkReCreate(view, false);

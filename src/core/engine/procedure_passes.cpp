@@ -80,7 +80,7 @@ void EmptyUsersOfChangedParams(TProcRun& r) {
     if (t == nullptr || Excluded(*m, t)) continue;
     // Compared with the text the target holds at this point of the script, so
     // that neither a later sweep nor the second run makes the routine again.
-    const bool changed = m->Def() != t->CurrentDefinition;
+    const bool changed = m->Def() != t->CurrentDefinition();
     // PostgreSQL replaces a function only with the same parameter names and
     // result: any other change of the header is a new function.
     const bool pg_header = r.Db == dbPostgreSQL && m->ParamDef(true) != t->ParamDef(true);
@@ -89,10 +89,10 @@ void EmptyUsersOfChangedParams(TProcRun& r) {
     if (remake) {
       t->DropDependDef();
       m->CreateDependDef();
-      t->CurrentDefinition = m->Def();
+      t->SetCurrentDefinition(m->Def());
       continue;
     }
-    if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition == t->CurrentDefinition) continue;
+    if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition() == t->CurrentDefinition()) continue;
     for (std::size_t i = 0; i < t->UseIn().size(); ++i) {
       TDependObj& link = *t->UseIn()[i];
       if (!link.Active) continue;
@@ -100,12 +100,12 @@ void EmptyUsersOfChangedParams(TProcRun& r) {
         if (user->HasEmptyBody() || user->CompExclude) continue;
         Comment(r.Exec, *user, " Empty " + user->ObjName() + " for " + t->ObjName() + "(param list change) ");
         user->AssignEmptyBody(true);
-        user->CurrentDefinition = user->Def();
+        user->SetCurrentDefinition(user->Def());
         link.Active = false;
       } else if (auto* trg = dynamic_cast<TTrgData*>(link.Obj)) {
         if (trg->CompExclude) continue;
         trg->AssignEmptyBody(true);
-        trg->CurrentDefinition = trg->Def();
+        trg->SetCurrentDefinition(trg->Def());
         link.Active = false;
       }
     }
@@ -120,7 +120,7 @@ void AlterParamListsEmpty(TProcRun& r) {
     TPrcData* t = AsProc(obj);
     TPrcData* m = t != nullptr ? AsProc(t->RefObj()) : nullptr;
     if (m == nullptr || Excluded(*m, t)) continue;
-    if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition == t->CurrentDefinition) continue;
+    if (m->ParamDef(true) == t->ParamDef(true) || m->CurrentDefinition() == t->CurrentDefinition()) continue;
     bool called = false;
     for (const auto& link : m->UseIn()) called = called || AsProc(link->Obj) != nullptr;
     if (!called) continue;
@@ -128,7 +128,7 @@ void AlterParamListsEmpty(TProcRun& r) {
     r.Exec.Add(m->AlterEmptyDef(), TStatType::stProcedure, m->ObjName(), TDbObject::dboProcedure,
                TDbOperation::odbEmpty);
     t->AssignEmptyBody(false);
-    t->CurrentDefinition = m->DefWithBody(m->EmptyBody());
+    t->SetCurrentDefinition(m->DefWithBody(m->EmptyBody()));
     if (r.Descriptions) AddParamDescriptions(r.Exec, *m);
   }
 }
@@ -149,7 +149,7 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
       Comment(r.Exec, m, "Params list changed into " + r.Quillon.QuoteIdent(mu->ObjName()) + "... ");
       Comment(r.Exec, m, "Empty: " + t->ObjName());
       t->AssignEmptyBody(true);
-      t->CurrentDefinition = t->Def();
+      t->SetCurrentDefinition(t->Def());
     }
     for (std::size_t i = 0; i < t->UseIn().size(); ++i) {
       TDbObj* user = t->UseIn()[i]->Obj;
@@ -173,7 +173,7 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
       Comment(r.Exec, m, clear);
       LogNextLineProc(clear);
       tp->AssignEmptyBody(true);
-      tp->CurrentDefinition = tp->Def();
+      tp->SetCurrentDefinition(tp->Def());
     }
   }
   for (std::size_t i = 0; i < m.UseOf().size(); ++i) {
@@ -187,15 +187,15 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
     } else if (TPrcData* u = AsProc(used)) {
       TPrcData* tu = r.TargetOf(*u);
       if (tu == nullptr || Excluded(*u, tu) || tu->ParamDef(true) == u->ParamDef(true) ||
-          tu->CurrentDefinition == u->CurrentDefinition)
+          tu->CurrentDefinition() == u->CurrentDefinition())
         continue;
       section.Item();
       r.Exec.Add(u->AlterDef(), TStatType::stProcedure, u->ObjName(), TDbObject::dboProcedure,
                  TDbOperation::odbAlter);
-      tu->CurrentDefinition = u->CurrentDefinition;
+      tu->SetCurrentDefinition(u->CurrentDefinition());
     }
   }
-  if (t != nullptr && m.Def() != t->CurrentDefinition) {
+  if (t != nullptr && m.Def() != t->CurrentDefinition()) {
     section.Item();
     m.DoBeforeCreate();
     Comment(r.Exec, m, "Alter (" + m.ObjName() + ")");
@@ -206,7 +206,7 @@ void AlterOne(TProcRun& r, TPrcData& m, TPrcData* t, TPassSection& section) {
       r.Exec.Add(m.AlterDef(), TStatType::stProcedure, m.ObjName(), TDbObject::dboProcedure,
                  TDbOperation::odbAlter);
     }
-    t->CurrentDefinition = m.Def();
+    t->SetCurrentDefinition(m.Def());
     m.SetRestoreBody(false);
     m.SetObjCreated(true);
   }
@@ -247,7 +247,7 @@ void RestoreBodies(TProcRun& r) {
     if (m == nullptr || !m->RestoreBody()) continue;
     TPrcData* t = AsProc(m->RefObj());
     if (Excluded(*m, t)) continue;
-    if (t != nullptr && m->Def() == t->CurrentDefinition) continue;
+    if (t != nullptr && m->Def() == t->CurrentDefinition()) continue;
     Comment(r.Exec, *m, "Restore proc. body: " + m->ObjName());
     if (r.Db == dbMySQL) {
       // MySQL alters no routine body: the routine is made anew.
@@ -261,7 +261,7 @@ void RestoreBodies(TProcRun& r) {
     }
     m->SetRestoreBody(false);
     // The target holds the master's text now: the second run leaves it alone.
-    if (t != nullptr) t->CurrentDefinition = m->Def();
+    if (t != nullptr) t->SetCurrentDefinition(m->Def());
     if (r.Descriptions) AddParamDescriptions(r.Exec, *m);
   }
 }
@@ -281,7 +281,7 @@ void DropProcedures(TQuillon& Quillon) {
       bool uses = false;
       for (const auto& link : t->UseOf()) uses = uses || link->Active;
       if (!uses) continue;
-      if (Trim(t->CurrentDefinition) != Trim(t->EmptyDef())) {
+      if (Trim(t->CurrentDefinition()) != Trim(t->EmptyDef())) {
         section.Item(t->GenComment("Alter Procedure (Before Drop)..."));
         t->AssignEmptyBody(true);
       }
@@ -368,11 +368,11 @@ void AlterProcedures(TQuillon& Quillon) {
         // apart goes with it): made again from the master.
         section.Item(m->GenComment("Alter Procedure..."));
         m->CreateDependDef();
-        t->CurrentDefinition = m->Def();
+        t->SetCurrentDefinition(m->Def());
         m->SetRestoreBody(false);
         continue;
       }
-      if (t != nullptr && m->Def() == t->CurrentDefinition) continue;
+      if (t != nullptr && m->Def() == t->CurrentDefinition()) continue;
       // The header comes before the first statement a procedure taken writes:
       // a new procedure whose body the restore sweep writes may need nothing.
       section.SetHeader(m->GenComment("Alter Procedure..."));

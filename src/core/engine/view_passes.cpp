@@ -34,7 +34,7 @@ void DropViews(TCustomObjs& /*MObjs*/, TCustomObjs& TObjs, TCustomSQLExec& SQLEx
     if (t == nullptr || t->CompExclude || t->RefObj() != nullptr || !t->ObjCreated()) continue;
     section.Item(t->GenComment("Drop View..."));
     t->DropDependDef();
-    t->CurrentDefinition.clear();
+    t->SetCurrentDefinition({});
   }
 }
 
@@ -53,7 +53,7 @@ void CreateViews(TQuillon& Quillon) {
     m->CreateDependDef();
     m->SetReCreate(false);
     if (descriptions && !m->Description.empty()) exec->AddDescription(*m);
-    if (TDbObj* t = m->RefObj()) t->CurrentDefinition = m->CurrentDefinition;
+    if (TDbObj* t = m->RefObj()) t->SetCurrentDefinition(m->CurrentDefinition());
   }
 }
 
@@ -65,7 +65,7 @@ void AlterViews(TCustomObjs& MObjs, TCustomObjs& /*TObjs*/, TCustomSQLExec& SQLE
     TViwData* m = AsView(obj);
     TViwData* t = m != nullptr ? AsView(m->RefObj()) : nullptr;
     if (t == nullptr || m->CompExclude || t->CompExclude) continue;
-    if (m->CurrentDefinition == t->CurrentDefinition && !m->ReCreate()) {
+    if (m->CurrentDefinition() == t->CurrentDefinition() && !m->ReCreate()) {
       if (!descriptions) continue;
       if (m->Description != t->Description) {
         SQLExec.AddDescription(*m);
@@ -80,11 +80,11 @@ void AlterViews(TCustomObjs& MObjs, TCustomObjs& /*TObjs*/, TCustomSQLExec& SQLE
     section.Item(m->GenComment("Alter View (Drop, Create)..."));
     SQLExec.AddComment(m->GenComment("Drop altered view: " + t->ObjName() + recreate));
     t->DropDependDef();
-    t->CurrentDefinition.clear();
+    t->SetCurrentDefinition({});
     m->SetObjCreated(false);
     SQLExec.AddComment(m->GenComment("Create altered view: " + t->ObjName() + recreate));
     m->CreateDependDef();
-    t->CurrentDefinition = m->CurrentDefinition;
+    t->SetCurrentDefinition(m->CurrentDefinition());
     m->SetReCreate(false);
     if (descriptions) {
       if (!m->Description.empty()) SQLExec.AddDescription(*m);

@@ -233,7 +233,7 @@ void TCtrData::AppendReferencedTableRef(std::string& out, bool plain) const {
 void TCtrData::AppendAlterTableRef(std::string& out, bool plain) const {
   std::string_view qualifier;
   switch (DatabaseType()) {
-    case dbSybaseASA: qualifier = OwnUser; break;
+    case dbSybaseASA: qualifier = OwnUser(); break;
     case dbOracle:
     case dbMSSQL:
     case dbPostgreSQL: qualifier = Schema(); break;

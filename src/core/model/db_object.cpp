@@ -15,6 +15,7 @@ namespace qln {
 using enum TDatabaseType;
 
 const TDependList TDbObj::kNoLinks;
+const std::string TDbObj::kNoText;
 
 TDbObj::TDbObj(TCustomObjs* aObjs) : objs_(aObjs) {}
 
@@ -23,7 +24,7 @@ TDbObj::~TDbObj() {
   referrers_.DetachAll();
   // Take the lists out first: a link to itself must not be visited while its
   // list is being changed.
-  std::unique_ptr<TLinkLists> links = std::move(links_);
+  std::unique_ptr<TOutOfLine> links = std::move(links_);
   if (links == nullptr) return;
   for (TDependList* list : {&links->use_of, &links->use_in})
     for (auto& link : *list)
@@ -123,17 +124,31 @@ void TDbObj::SetOwnObjCreated(bool value) {
   obj_created_ = value;
 }
 
-TDbObj::TLinkLists& TDbObj::Links() {
-  if (links_ == nullptr) links_ = std::make_unique<TLinkLists>();
+TDbObj::TOutOfLine& TDbObj::OutOfLine() {
+  if (links_ == nullptr) links_ = std::make_unique<TOutOfLine>();
   return *links_;
 }
 
+// An empty text makes no record where there is none.
+void TDbObj::SetSourceDefinition(std::string_view value) {
+  if (links_ != nullptr || !value.empty()) OutOfLine().source_definition = value;
+}
+void TDbObj::SetCurrentDefinition(std::string_view value) {
+  if (links_ != nullptr || !value.empty()) OutOfLine().current_definition = value;
+}
+void TDbObj::SetOwnUser(std::string_view value) {
+  if (links_ != nullptr || !value.empty()) OutOfLine().own_user = value;
+}
+void TDbObj::SetSchemaPath(std::string_view value) {
+  if (links_ != nullptr || !value.empty()) OutOfLine().schema_path = value;
+}
+
 TDependObj* TDbObj::AddUseIn(std::unique_ptr<TDependObj> link) {
-  return Links().use_in.emplace_back(std::move(link)).get();
+  return OutOfLine().use_in.emplace_back(std::move(link)).get();
 }
 
 TDependObj* TDbObj::AddUseOf(std::unique_ptr<TDependObj> link) {
-  return Links().use_of.emplace_back(std::move(link)).get();
+  return OutOfLine().use_of.emplace_back(std::move(link)).get();
 }
 
 void TDbObj::RemoveLinksTo(const TDbObj* obj) {
@@ -219,7 +234,7 @@ std::string TDbObj::Caption() const {
   std::string short_name = ShortObjName();
   if (short_name.empty()) return SysName.empty() ? Def() : SysName;
   switch (DatabaseType()) {
-    case dbSybaseASA: return OwnUser.empty() ? short_name : OwnUser + "." + short_name;
+    case dbSybaseASA: return OwnUser().empty() ? short_name : OwnUser() + "." + short_name;
     case dbMSSQL:
     case dbPostgreSQL:
     case dbDB2: return IsFieldObj() ? obj_name_ : ObjFullName();
@@ -232,7 +247,7 @@ std::string TDbObj::ObjFullName() const {
     case dbSybaseASA: {
       TModelList home = HomeList();
       if (home == TModelList::mlTbl || home == TModelList::mlPrc || home == TModelList::mlViw)
-        return (OwnUser.empty() ? std::string("DBA") : QuoteIdent(OwnUser)) + "." + QuoteIdent(obj_name_);
+        return (OwnUser().empty() ? std::string("DBA") : QuoteIdent(OwnUser())) + "." + QuoteIdent(obj_name_);
       return QuoteIdent(obj_name_);
     }
     case dbOracle:
@@ -303,7 +318,7 @@ std::string TDbObj::AlterDef() {
 }
 
 std::string TDbObj::SourceDef() const {
-  return SourceDefinition.empty() ? Def() : SourceDefinition;
+  return SourceDefinition().empty() ? Def() : SourceDefinition();
 }
 
 std::string TDbObj::GenComment(std::string_view aComment) const {

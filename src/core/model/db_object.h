@@ -72,21 +72,32 @@ class TDbObj : public TObject, public object_pool::TPooled {
   void SetRefObj(TDbObj* value);
 
   // The data members are ordered to leave no padding: the model holds hundreds
-  // of thousands of objects, most of them link ends and columns.
+  // of thousands of objects, most of them columns.
   TCompactString Description;
-  TCompactString Body;               // body or source text
-  TCompactString SourceDefinition;   // a definition kept from the source
-  TCompactString CurrentDefinition;  // snapshot for the alter passes of views, routines, triggers
-  TCompactString SysName;            // server-generated name
-  TCompactString Text;               // source text of the object's statement
-  TCompactString OwnUser;            // owning user (SQL Anywhere)
-  TCompactString SchemaPath;         // PostgreSQL search path
-  int ObjID = 0;                     // catalogue identifier
-  int Line = 0;                      // line of that statement in its script
+  TCompactString Body;     // body or source text
+  TCompactString SysName;  // server-generated name
+  TCompactString Text;     // source text of the object's statement
+  int ObjID = 0;           // catalogue identifier
+  int Line = 0;            // line of that statement in its script
   TDbObject ObjType = TDbObject::dboUnknown;
   bool MsQuotedIdent = false;  // MS SQL QUOTED_IDENTIFIER in force at definition
   bool MsAnsiNulls = false;    // MS SQL ANSI_NULLS in force at definition
   bool CompExclude = false;    // left out of the comparison by the user
+
+  // ---- Texts of the few objects that are no columns, kept out of line with
+  // the link lists (see TOutOfLine): empty until set.
+  // A definition kept from the source (views, routines, triggers).
+  const std::string& SourceDefinition() const { return links_ ? links_->source_definition : kNoText; }
+  void SetSourceDefinition(std::string_view value);
+  // Snapshot for the alter passes of views, routines, triggers.
+  const std::string& CurrentDefinition() const { return links_ ? links_->current_definition : kNoText; }
+  void SetCurrentDefinition(std::string_view value);
+  // Owning user (SQL Anywhere, ASE, MS SQL tables; the owner PostgreSQL names).
+  const std::string& OwnUser() const { return links_ ? links_->own_user : kNoText; }
+  void SetOwnUser(std::string_view value);
+  // DB2 function path of a view.
+  const std::string& SchemaPath() const { return links_ ? links_->schema_path : kNoText; }
+  void SetSchemaPath(std::string_view value);
 
   // ---- Simulated existence in the target while the script is built. Writing
   // it writes the counterpart's too, so the two sides of a pair agree.
@@ -120,8 +131,6 @@ class TDbObj : public TObject, public object_pool::TPooled {
 
   // ---- Names and display
   virtual std::string Caption() const;
-  virtual int ImageIndex() const { return image_index_; }
-  void SetImageIndex(int value) { image_index_ = value; }
   // The pairing key, and the key of the model's kind lists.
   virtual std::string ObjKeyDef() const;
   // The name without the holder's db_prefix.
@@ -263,24 +272,27 @@ class TDbObj : public TObject, public object_pool::TPooled {
     std::uintptr_t bits_ = 0;
   };
 
-  // Both link lists, made with the object's first link: most objects (every
-  // link end, most columns) have none and pay one pointer for the two. Once
-  // made they stay, so a list a caller is walking never goes away under it.
-  struct TLinkLists : object_pool::TPooled {
+  // Both link lists, and the texts only some objects that are no columns
+  // have, made with the object's first link or first such text: most columns
+  // have neither and pay one pointer for them all; the objects with such a
+  // text (views, routines, owned tables) mostly have links anyway. Once made
+  // it stays, so a list a caller is walking never goes away under it.
+  struct TOutOfLine : object_pool::TPooled {
     TDependList use_in;  // owned
     TDependList use_of;  // owned
+    TCompactString source_definition, current_definition, own_user, schema_path;
   };
-  TLinkLists& Links();
+  TOutOfLine& OutOfLine();
   // What UseIn and UseOf answer for an object without links.
   static const TDependList kNoLinks;
+  static const std::string kNoText;
 
-  int image_index_ = -1;        // fills the word the public flags began
+  TCompactString schema_;      // most objects (columns) have none; fills the word the public flags began
   TCustomObjs* objs_;          // not owned
   TDbObj* ref_obj_ = nullptr;  // not owned: counterpart
   TReferrers referrers_;       // not owned: objects whose RefObj is this one
-  std::unique_ptr<TLinkLists> links_;
+  std::unique_ptr<TOutOfLine> links_;
   std::string obj_name_;
-  TCompactString schema_;  // most objects (columns, link ends) have none
   bool obj_created_ = true;
   bool creating_ = false;    // CreateDependDef is running for this object
   bool dropping_ = false;    // DropDependDef is running for this object

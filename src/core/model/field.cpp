@@ -861,7 +861,7 @@ std::string TFldData::AlterTableRef() const {
   if ((db == dbOracle || db == dbMSSQL || db == dbPostgreSQL) && !OwnObj->Schema().empty())
     return QuoteIdent(OwnObj->Schema()) + "." + ref_name;
   // SQL Anywhere qualifies by the owning user; without one the current user's table is meant.
-  if (db == dbSybaseASA && !OwnObj->OwnUser.empty()) return QuoteIdent(OwnObj->OwnUser) + "." + ref_name;
+  if (db == dbSybaseASA && !OwnObj->OwnUser().empty()) return QuoteIdent(OwnObj->OwnUser()) + "." + ref_name;
   return ref_name;
 }
 
@@ -891,8 +891,8 @@ std::string TFldData::DropDef() const {
       return "ALTER TABLE " + (OwnObj != nullptr ? OwnObj->ObjFullName() : QuoteIdent(OwnName)) +
              " DROP COLUMN " + name;
     case dbSybaseASA:
-      if (IsOfList(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser.empty())
-        return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser) + "." + QuoteIdent(OwnObj->ObjName()) + " DROP " +
+      if (IsOfList(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser().empty())
+        return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser()) + "." + QuoteIdent(OwnObj->ObjName()) + " DROP " +
                name;
       return "ALTER TABLE " + QuoteIdent(OwnObj != nullptr ? OwnObj->ObjName() : OwnName) + " DROP " + name;
     case dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";

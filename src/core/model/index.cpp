@@ -82,7 +82,7 @@ void TIdxData::AppendTableRef(std::string& out) const {
   switch (DatabaseType()) {
     case dbMSSQL:
     case dbPostgreSQL: qualifier = Schema(); break;
-    case dbSybaseASA: qualifier = OwnUser; break;
+    case dbSybaseASA: qualifier = OwnUser(); break;
     default: break;
   }
   if (!qualifier.empty()) {
@@ -188,7 +188,7 @@ std::string TIdxData::DropDef() const {
              name;
     case dbSybaseASE: return "DROP INDEX " + table + "." + name;
     case dbSybaseASA:
-      return "DROP INDEX " + (OwnUser.empty() ? std::string() : QuoteIdent(OwnUser) + ".") + table + "." +
+      return "DROP INDEX " + (OwnUser().empty() ? std::string() : QuoteIdent(OwnUser()) + ".") + table + "." +
              name;
     case dbMySQL: {
       // IF EXISTS is known to the servers compared as version 5 (MariaDB

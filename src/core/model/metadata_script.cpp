@@ -508,7 +508,7 @@ void TMetadataWriter::MsSetState(bool quoted_ident, bool ansi_nulls) {
 }
 
 std::string TMetadataWriter::OwnerStatement(TDbObj& obj) const {
-  if (Db() != dbPostgreSQL || obj.OwnUser.empty()) return {};
+  if (Db() != dbPostgreSQL || obj.OwnUser().empty()) return {};
   std::string word;
   std::string target = obj.ObjFullName();
   switch (obj.HomeList()) {
@@ -540,7 +540,7 @@ std::string TMetadataWriter::OwnerStatement(TDbObj& obj) const {
       break;
     default: return {};
   }
-  return "ALTER " + word + " " + target + " OWNER TO " + obj.QuoteIdent(obj.OwnUser);
+  return "ALTER " + word + " " + target + " OWNER TO " + obj.QuoteIdent(obj.OwnUser());
 }
 
 void TMetadataWriter::OwnerAndDescription(TDbObj& obj) {

@@ -330,8 +330,8 @@ void TObjs::SetSourceDefinition() {
     for (TDbObj* obj : *list) {
       // Written once for both: a routine's text is the dearest of the model's.
       std::string def = obj->Def();
-      obj->SourceDefinition = def;
-      obj->CurrentDefinition = std::move(def);
+      obj->SetSourceDefinition(def);
+      obj->SetCurrentDefinition(std::move(def));
     }
 }
 

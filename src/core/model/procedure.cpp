@@ -278,7 +278,7 @@ std::string TPrcData::DropDef() const {
   std::string s = Func ? "DROP FUNCTION " : "DROP PROCEDURE ";
   if (db == dbMySQL) s += " IF EXISTS ";
   switch (db) {
-    case dbSybaseASA: return s + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName());
+    case dbSybaseASA: return s + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName());
     case dbPostgreSQL: return s + QuoteIdent(Schema()) + "." + QuoteIdent(ObjName()) + ParamDef(false);
     case dbOracle:
     case dbMSSQL:
@@ -334,14 +334,14 @@ std::string TPrcData::EmptyDef() const {
     if (db == dbMSSQL || db == dbSybaseASE)
       return "CREATE FUNCTION " + ObjFullName() + params + "as" + kLineBreak + body;
     if (db == dbSybaseASA)
-      return "CREATE FUNCTION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName()) + params +
+      return "CREATE FUNCTION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName()) + params +
              "returns integer as" + kLineBreak + body;
     return "CREATE FUNCTION " + QuoteIdent(ObjName()) + params + kLineBreak + "AS" + kLineBreak + body;
   }
   const std::string create = db == dbOracle ? "CREATE OR REPLACE PROCEDURE " : "CREATE PROCEDURE ";
   switch (db) {
     case dbSybaseASA:
-      return create + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName()) + params + "as" + kLineBreak + body;
+      return create + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName()) + params + "as" + kLineBreak + body;
     case dbMySQL: return create + ObjFullName() + params + kLineBreak + body;
     default: return create + ObjFullName() + params + " AS" + kLineBreak + body;
   }
@@ -362,7 +362,7 @@ void TPrcData::AssignEmptyBody(bool GenSQL) {
   if (!GenSQL) return;
   AddStatement(AlterDef(), TStatType::stProcedure, ObjName(), TDbObject::dboProcedure,
                TDbOperation::odbEmpty);
-  CurrentDefinition = Def();
+  SetCurrentDefinition(Def());
 }
 
 // ---- Dependency walk

@@ -42,7 +42,7 @@ TPblArtData* TPblData::AddArticle(std::string_view key, std::unique_ptr<TPblArtD
 
 std::string TPblData::Def() const {
   std::string s =
-      "CREATE PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName()) + " (" + std::string(kCrLf);
+      "CREATE PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName()) + " (" + std::string(kCrLf);
   std::size_t n = 0;
   for (const auto& [key, article] : articles_) {
     s += article->Def();
@@ -53,7 +53,7 @@ std::string TPblData::Def() const {
 }
 
 std::string TPblData::DropDef() const {
-  return "DROP PUBLICATION " + QuoteIdent(OwnUser) + "." + QuoteIdent(ObjName());
+  return "DROP PUBLICATION " + QuoteIdent(OwnUser()) + "." + QuoteIdent(ObjName());
 }
 
 void TPblData::DoBeforeCreate() {

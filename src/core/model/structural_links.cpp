@@ -107,7 +107,7 @@ void LinkStructure(TCustomObjs& model) {
   const TTableIndex tables(model);
   for (TDbObj* obj : model.Idx)
     if (auto* idx = dynamic_cast<TIdxData*>(obj))
-      LinkToTableAndColumns(model, *idx, tables.Find(idx->Schema(), idx->OwnUser, idx->TblName), idx->Flds);
+      LinkToTableAndColumns(model, *idx, tables.Find(idx->Schema(), idx->OwnUser(), idx->TblName), idx->Flds);
 
   // Keys on their columns and the tables of the foreign keys, found once.
   const bool fold = !model.Tbl.CaseSensitive();
@@ -122,7 +122,7 @@ void LinkStructure(TCustomObjs& model) {
   for (TDbObj* obj : model.Ctr) {
     auto* ctr = dynamic_cast<TCtrData*>(obj);
     if (ctr == nullptr) continue;
-    TDbObj* table = tables.Find(ctr->Schema(), ctr->OwnUser, ctr->TblName());
+    TDbObj* table = tables.Find(ctr->Schema(), ctr->OwnUser(), ctr->TblName());
     LinkToTableAndColumns(model, *ctr, table, ctr->Flds);
     const TConstraintType type = ctr->ctType();
     if (table != nullptr && (type == TConstraintType::ctPKey || type == TConstraintType::ctUnique)) {

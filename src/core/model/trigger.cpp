@@ -44,7 +44,7 @@ TDbObj* TTrgData::OwnObj() const {
   const bool asa = DatabaseType() == dbSybaseASA;
   if (!asa)
     if (TDbObj* owner = find(own_name_)) return owner;
-  return find(JoinSchemaName(asa ? OwnUser : Schema(), own_name_));
+  return find(JoinSchemaName(asa ? OwnUser() : Schema(), own_name_));
 }
 
 bool TTrgData::IsDatabaseTrigger() const {
@@ -109,7 +109,7 @@ std::string TTrgData::OrEvents(bool update_of_quoted) const {
 
 std::string TTrgData::ASAHeader() const {
   std::string s = "CREATE TRIGGER " + kLineBreak + ObjName() + " ";
-  const std::string owner = OwnUser.empty() ? std::string() : OwnUser + ".";
+  const std::string owner = OwnUser().empty() ? std::string() : OwnUser() + ".";
   if (ASADialect == TASASQLDialect::asaTransactSQL)
     return s + "ON " + owner + QuoteIdent(own_name_) + kLineBreak + "  FOR " + JoinLines(EventWords(), ", ") +
            kLineBreak;
@@ -261,7 +261,7 @@ std::string TTrgData::DropDef() const {
   const std::string schema = Schema().empty() ? std::string() : QuoteIdent(Schema()) + ".";
   switch (DatabaseType()) {
     case dbSybaseASA:
-      return "DROP TRIGGER " + QuoteIdent(OwnUser) + "." + QuoteIdent(own_name_) + "." +
+      return "DROP TRIGGER " + QuoteIdent(OwnUser()) + "." + QuoteIdent(own_name_) + "." +
              QuoteIdent(ObjName());
     case dbPostgreSQL:
       return "DROP TRIGGER " + QuoteIdent(ObjName()) + " ON " + QuoteIdent(Schema()) + "." +

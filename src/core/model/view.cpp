@@ -139,20 +139,20 @@ void PrepareUsedView(TDbObj& user, TDbObj& view, std::string_view user_kind) {
     view.CreateDependDef();
     // What the target holds now is the master's text.
     if (view.Objs() == master && view.RefObj() != nullptr)
-      view.RefObj()->CurrentDefinition = view.CurrentDefinition;
+      view.RefObj()->SetCurrentDefinition(view.CurrentDefinition());
   }
   if (master == nullptr || target == nullptr) return;
   TDbObj* m = master->Viw.Find(view.ObjKeyDef());
   TDbObj* t = target->Viw.Find(view.ObjKeyDef());
   if (m == nullptr || t == nullptr || m->CompExclude || t->CompExclude ||
-      m->CurrentDefinition == t->CurrentDefinition)
+      m->CurrentDefinition() == t->CurrentDefinition())
     return;
   Comment(user, "Alter view (drop/create): " + about);
   Comment(user, "Alter view (drop): " + about);
   t->DropDependDef();
   Comment(user, "Alter view (create): " + about);
   m->CreateDependDef();
-  t->CurrentDefinition = m->CurrentDefinition;
+  t->SetCurrentDefinition(m->CurrentDefinition());
 }
 
 void TViwData::DoCreateDependDef() {
@@ -179,7 +179,7 @@ void TViwData::DoCreateDependDef() {
                    TDbOperation::odbEmptyCreate);
       trg->SetRestoreBody(true);
       trg->SetObjCreated(true);
-      if (TDbObj* other = trg->RefObj()) other->CurrentDefinition = stub;
+      if (TDbObj* other = trg->RefObj()) other->SetCurrentDefinition(stub);
     }
   DoAfterCreate();
 }

@@ -44,7 +44,7 @@ void TASAParser::ParseProcedure(TPrcData* aProc, bool aIsProcedure, bool aLookup
   }
   proc->Func = !aIsProcedure;
   if (aProc == nullptr) proc->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) proc->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) proc->SetOwnUser(IdentUsrName);
   if (IsWord("REPLICATE")) {
     NextSymbol();
     if (Sy != kOn && Sy != kOff) ErrMsg(asa_text::kMustBeOnOff);
@@ -131,7 +131,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
   }
   ReadObjectName();
   if (aTrigger == nullptr) trigger->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) trigger->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) trigger->SetOwnUser(IdentUsrName);
   stObjName = trigger->ObjName();
   auto add_event = [&](TInsUpdDelType e) { trigger->InsUpdDel.Include(e); };
   if (Sy == kOn) {
@@ -140,7 +140,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
     NextSymbol();
     ReadObjectName();
     trigger->SetOwnName(IdentObjName);
-    trigger->OwnUser = IdentUsrName.empty() ? std::string("DBA") : IdentUsrName;
+    trigger->SetOwnUser(IdentUsrName.empty() ? std::string("DBA") : IdentUsrName);
     CheckNext(kFor);
     for (;;) {
       if (Sy == kInsert)
@@ -198,7 +198,7 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
     }
     CheckNext(kOn);
     trigger->SetOwnName(ReadQualifiedName(false));
-    trigger->OwnUser = OwnerOf(trigger->OwnName());
+    trigger->SetOwnUser(OwnerOf(trigger->OwnName()));
     if (IsWord("REFERENCING")) {
       NextSymbol();
       for (;;) {
@@ -247,7 +247,7 @@ void TASAParser::ParseCreateView(TViwData* aView) {
   }
   ReadObjectName();
   if (aView == nullptr) view->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) view->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) view->SetOwnUser(IdentUsrName);
   stObjName = view->ObjName();
   if (Sy == kSyLParen) {
     TKeyColumns cols;
@@ -280,7 +280,7 @@ void TASAParser::ParseCreateDomain() {
   auto domain = std::make_unique<TDmnData>(Objs);
   ReadObjectName();
   domain->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) domain->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) domain->SetOwnUser(IdentUsrName);
   stObjName = domain->ObjName();
   SkipSy(kAs);
   if (domain->fData == nullptr) domain->fData = std::make_unique<TFldData>(Objs);
@@ -298,7 +298,7 @@ void TASAParser::ParseCreatePublication() {
   auto pbl = std::make_unique<TPblData>(Objs);
   ReadObjectName();
   pbl->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) pbl->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) pbl->SetOwnUser(IdentUsrName);
   stObjName = pbl->ObjName();
   if (Sy != kSyLParen) return;
   do {
@@ -334,7 +334,7 @@ void TASAParser::ParseCreateEvent() {
   NextSymbol();
   ReadObjectName();
   event->SetObjName(IdentObjName);
-  if (!IdentUsrName.empty()) event->OwnUser = IdentUsrName;
+  if (!IdentUsrName.empty()) event->SetOwnUser(IdentUsrName);
   stObjName = IdentObjName;
   if (IsWord("TYPE")) {
     NextSymbol();

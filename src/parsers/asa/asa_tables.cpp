@@ -27,7 +27,7 @@ using enum TConstraintType;
 std::string TASAParser::OwnerOf(std::string_view aTable) const {
   if (!fOwnUser.empty()) return fOwnUser;
   // An unqualified name is the table the model holds under it, whoever owns it.
-  if (const TTblData* table = FindTable(aTable)) return table->OwnUser;
+  if (const TTblData* table = FindTable(aTable)) return table->OwnUser();
   return "DBA";
 }
 
@@ -61,9 +61,9 @@ void TASAParser::ParseCreateTable(bool aTemporary) {
   // extractor's masks refuse takes its keys with it.
   auto table = std::make_unique<TTblData>(Objs);
   table->SetObjName(IdentObjName);
-  table->OwnUser = IdentUsrName.empty() ? std::string("DBA") : IdentUsrName;
+  table->SetOwnUser(IdentUsrName.empty() ? std::string("DBA") : IdentUsrName);
   const std::string name = table->ObjName();
-  const std::string owner = table->OwnUser;
+  const std::string owner = table->OwnUser();
   stObjName = name;
   table->GlobalTemporary = aTemporary;
   if (aTemporary) table->TblOnCommit = TTblOnCommit::tocDelete;
@@ -439,7 +439,7 @@ std::unique_ptr<TCtrData> TASAParser::ParseConstraint(const std::string& aTableN
                                                       const std::string& aName, const TFldData* aColumn) {
   auto ctr = std::make_unique<TCtrData>(Objs);
   ctr->SetTblName(aTableName);
-  ctr->OwnUser = aOwner;
+  ctr->SetOwnUser(aOwner);
   if (!aName.empty()) ctr->SetObjName(aName);
   auto clustered = [&] {
     if (IsWord("CLUSTERED")) {
@@ -576,7 +576,7 @@ void TASAParser::ParseCreateIndex(bool aUnique) {
   index->Unique = aUnique;
   CheckNext(kOn);
   index->TblName = ReadQualifiedName(false);
-  index->OwnUser = OwnerOf(index->TblName);
+  index->SetOwnUser(OwnerOf(index->TblName));
   const int errors = MsgManager().ErrCount();
   ParseColumnList(&index->Flds);
   if (MsgManager().ErrCount() != errors) return;
@@ -598,7 +598,7 @@ void TASAParser::ParseAlterTable() {
   TTblData* table = FindTable(IdentObjName);
   const std::string name = table != nullptr ? table->ObjName() : IdentObjName;
   const std::string owner =
-      table != nullptr ? table->OwnUser : (IdentUsrName.empty() ? std::string("DBA") : IdentUsrName);
+      table != nullptr ? table->OwnUser() : (IdentUsrName.empty() ? std::string("DBA") : IdentUsrName);
   if (Sy == kAdd) {
     NextSymbol();
     std::string ctr_name;

@@ -156,7 +156,7 @@ void TDB2Parser::ParseCreateView(TViwData* aView, bool aOrReplace) {
   ReadObjectName();
   view->SetObjName(IdentObjName);
   view->SetSchema(SchemaOfName());
-  view->SchemaPath = Objs != nullptr ? Objs->CurrentSchemaPath : std::string();
+  view->SetSchemaPath(Objs != nullptr ? Objs->CurrentSchemaPath : std::string());
   report_.Name = IdentObjName;
   report_.Kind = dboView;
   if (Sy == kSyLParen) {
@@ -320,7 +320,7 @@ void TDB2Parser::ParseObjText(TDbObj* aObj) {
   if (Objs != nullptr) {
     Objs->CurrentSchema = aObj->Schema();
     // The path the catalogue keeps with a view stays its own.
-    Objs->CurrentSchemaPath = aObj->SchemaPath;
+    Objs->CurrentSchemaPath = aObj->SchemaPath();
   }
   SetText(aObj->Text);
   StBegPos = 1;

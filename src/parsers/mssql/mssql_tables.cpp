@@ -120,7 +120,7 @@ void TMSSQLParser::ParseCreateTable(TTblData* aTable) {
   }
   if (aTable == nullptr || Sy != kSyLParen) {
     ReadObjectName(dboTable);
-    table->OwnUser = IdentUsrName;
+    table->SetOwnUser(IdentUsrName);
     table->SetSchema(OwnerSchema());
     table->SetObjName(IdentObjName);
     // #name is the connection's own table and never part of the schema;

@@ -541,7 +541,7 @@ void TPGSQLParser::ParseSchema(bool aAlter) {
     made->SetObjName(name);
     schema = made.get();
   }
-  if (!owner.empty()) schema->OwnUser = owner;
+  if (!owner.empty()) schema->SetOwnUser(owner);
   if (aAlter) {
     const int line = SyLine, col = SyCol, begin = SyBegPos;
     if (IsWord("OWNER")) {

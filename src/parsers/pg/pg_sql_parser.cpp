@@ -278,7 +278,7 @@ void TPGSQLParser::ReadOwnerTo(TDbObj* aObj) {
   NextSymbol();
   if (Check(pg_sy::kTo)) NextSymbol();
   if (AtName()) {
-    if (aObj != nullptr) aObj->OwnUser = NameText();
+    if (aObj != nullptr) aObj->SetOwnUser(NameText());
     NextSymbol();
   } else {
     Check(kSyIdent);

@@ -289,7 +289,7 @@ TEST_F(ASEDBExtractRecordedTest, ColumnTypesLengthsAndDefaults) {
   ASSERT_TRUE(Read()) << FirstError();
   TTblData* t = Named<TTblData>(Model().Tbl, "t");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->OwnUser, "dbo");
+  EXPECT_EQ(t->OwnUser(), "dbo");
   EXPECT_EQ(t->ObjID, 10);
   EXPECT_EQ(Field(t, "nv")->FieldType, iftNVarChar);
   EXPECT_EQ(Field(t, "nv")->CharLength, 20);

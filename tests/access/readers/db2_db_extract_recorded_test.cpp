@@ -341,7 +341,7 @@ TEST_F(DB2DBExtractRecordedTest, TheStoredTextsOfViewsAndTriggersAreParsed) {
   TViwData* v = Find<TViwData>(Model().Viw, "APP.V");
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(v->Body, "SELECT a FROM t");
-  EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\",\"APP\"");
+  EXPECT_EQ(v->SchemaPath(), "\"SYSIBM\",\"SYSFUN\",\"APP\"");
   // Written as its text is, as the script that made it: with a column list
   // only where the text has one.
   EXPECT_TRUE(v->Flds.empty());

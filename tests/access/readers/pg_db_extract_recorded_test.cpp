@@ -275,8 +275,8 @@ TEST_F(PGDBExtractRecordedTest, OwnersComeFromTheOwnerTableFound) {
   catalogue.Rows["tables"] = {
       {{"tablename", S("t")}, {"schemaname", S("app")}, {"tableowner", S("bob")}, {"rolname", S("carol")}}};
   ReadOrFail(st_PostgreSQL_7x);
-  EXPECT_EQ(Model().Sch.Objects(0)->OwnUser, "alice");
-  EXPECT_EQ(Model().Tbl.Objects(0)->OwnUser, "carol");
+  EXPECT_EQ(Model().Sch.Objects(0)->OwnUser(), "alice");
+  EXPECT_EQ(Model().Tbl.Objects(0)->OwnUser(), "carol");
 }
 
 // ---- What rows become
@@ -370,7 +370,7 @@ TEST_F(PGDBExtractRecordedTest, SequencesKeepSixtyFourBitsAndLeaveOutTheUsualLim
   EXPECT_EQ(s.IncrementBy, "5");
   EXPECT_EQ(s.MinValue, "");
   EXPECT_EQ(s.MaxValue(), "");
-  EXPECT_EQ(s.OwnUser, "bob");
+  EXPECT_EQ(s.OwnUser(), "bob");
 }
 
 TEST_F(PGDBExtractRecordedTest, IndexesAndForeignKeys) {

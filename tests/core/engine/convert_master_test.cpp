@@ -713,9 +713,9 @@ TEST(ConvertMasterToASATest, ForeignKeysGoByRoleNameAndUniqueKeysByTableOrder) {
   EXPECT_FALSE(Column(m, "T", "A").Nullable);
   EXPECT_FALSE(Column(m, "T", "B").Nullable);
   EXPECT_TRUE(Named<TCtrData>(m.Ctr, "PK_T").Clustered);
-  EXPECT_EQ(Named<TCtrData>(m.Ctr, "PK_T").OwnUser, "DBA");
-  EXPECT_EQ(Named<TTblData>(m.Tbl, "T").OwnUser, "DBA");
-  EXPECT_EQ(Named<TIdxData>(m.Idx, "IX_T").OwnUser, "DBA");
+  EXPECT_EQ(Named<TCtrData>(m.Ctr, "PK_T").OwnUser(), "DBA");
+  EXPECT_EQ(Named<TTblData>(m.Tbl, "T").OwnUser(), "DBA");
+  EXPECT_EQ(Named<TIdxData>(m.Idx, "IX_T").OwnUser(), "DBA");
   EXPECT_FALSE(Named<TIdxData>(m.Idx, "IX_T").Desc);
   EXPECT_EQ(Column(m, "T", "MEMO").FieldType, iftLongVarchar);
   EXPECT_EQ(Column(m, "T", "PHOTO").FieldType, iftLongBinary);

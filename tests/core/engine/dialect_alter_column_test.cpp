@@ -319,7 +319,7 @@ TEST(OracleAlterColumnTest, TypeAndDefaultQuotedAndNullabilityListed) {
 
 TEST(ASAAlterColumnTest, DefaultsTypeAndNullability) {
   auto integer = Type(iftInteger);
-  auto owned = [](TObjs&, TTblData& t, TFldData&) { t.OwnUser = "DBA"; };
+  auto owned = [](TObjs&, TTblData& t, TFldData&) { t.SetOwnUser("DBA"); };
   CheckDialectScripts({
       {"a default where there was none",
        {.Db = dbSybaseASA, .Master = With(integer, Default("1")), .Target = integer},

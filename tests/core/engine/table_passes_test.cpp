@@ -389,7 +389,7 @@ TEST(TablePassesTest, InterBaseHasNoSchemaStatements) {
 TPblData& AddPublication(TObjs& m, std::string_view name, std::string_view table) {
   auto p = std::make_unique<TPblData>(&m);
   p->SetObjName(name);
-  p->OwnUser = "U";
+  p->SetOwnUser("U");
   auto a = std::make_unique<TPblArtData>(p.get());
   a->TblName = table;
   a->OwnUser = "U";

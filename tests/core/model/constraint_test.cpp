@@ -250,7 +250,7 @@ const CtrTextCase kCtrTextCases[] = {
     {"ASAUnnamedForeignKey", dbSybaseASA,
      [](TCtrData& c) {
        Set(c, ctFKey, "", "items", {"order_id"});
-       c.OwnUser = "DBA";
+       c.SetOwnUser("DBA");
        c.RefUser = "DBA";
        c.SetRefTblName("orders");
        c.RefFlds.Add("id");

@@ -96,7 +96,7 @@ TEST(DbObjNames, FullNameQualifiesWhereTheDialectHasSchemas) {
   TModelBuilder asa(dbSybaseASA);
   auto& a = asa.Table("T");
   EXPECT_EQ(a.ObjFullName(), "DBA.T");
-  a.OwnUser = "U1";
+  a.SetOwnUser("U1");
   EXPECT_EQ(a.Caption(), "U1.T");
 }
 
@@ -217,6 +217,31 @@ TEST(DbObjLifetime, AnObjectRelinksAfterLosingItsLastLink) {
   EXPECT_TRUE(p.UseOf().empty());
   ASSERT_EQ(p.UseIn().size(), 1u);
   EXPECT_EQ(p.UseIn()[0]->Obj, &t);
+}
+
+// The owner, the definitions and the path are kept in the record that holds
+// the link lists: set before the first link or after the last one went, each
+// keeps its own text.
+TEST(DbObjLifetime, TextsKeptBesideTheLinksOutliveTheLinks) {
+  TModelBuilder m;
+  auto& t = m.Table("T");
+  auto& v = m.View("V");
+  EXPECT_EQ(t.OwnUser(), "");
+  t.SetOwnUser("alice");
+  v.SetCurrentDefinition("CREATE VIEW V AS SELECT 1 FROM T");
+  m.Uses(v, t);
+  v.SetSourceDefinition("CREATE VIEW V AS SELECT 1 FROM T;");
+  t.SetSchemaPath("SYSIBM, APP");
+  EXPECT_EQ(v.CurrentDefinition(), "CREATE VIEW V AS SELECT 1 FROM T");
+  EXPECT_EQ(v.SourceDefinition(), "CREATE VIEW V AS SELECT 1 FROM T;");
+  EXPECT_EQ(v.OwnUser(), "");
+  m.Objs().Viw.Extract(&v).reset();  // T's only link goes with V
+  EXPECT_TRUE(t.UseIn().empty());
+  EXPECT_EQ(t.OwnUser(), "alice");
+  EXPECT_EQ(t.SchemaPath(), "SYSIBM, APP");
+  t.SetOwnUser("");
+  EXPECT_EQ(t.OwnUser(), "");
+  EXPECT_EQ(t.SchemaPath(), "SYSIBM, APP");
 }
 
 // Several objects may name one object as their counterpart (RefObj). Whichever

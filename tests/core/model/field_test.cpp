@@ -716,7 +716,7 @@ TEST(TFldDataStatements, SqlAnywhereQualifiesByOwningUser) {
   // No owning user: the table of the current user, not an empty qualifier.
   EXPECT_EQ(f.CreateDef(), "ALTER TABLE T ADD C INTEGER NULL");
   EXPECT_EQ(f.DropDef(), "ALTER TABLE T DROP C");
-  table.OwnUser = "SALES";
+  table.SetOwnUser("SALES");
   EXPECT_EQ(f.CreateDef(), "ALTER TABLE SALES.T ADD C INTEGER NULL");
   EXPECT_EQ(f.DropDef(), "ALTER TABLE SALES.T DROP C");
 }

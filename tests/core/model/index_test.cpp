@@ -126,7 +126,7 @@ const IdxTextCase kIdxTextCases[] = {
     {"DB2ReverseScans", dbDB2, [](TIdxData& i) { i.AllowReverseScans = true; },
      "CREATE INDEX IX ON T(A)\r\n  ALLOW REVERSE SCANS", "/* Drop: IX (TIdxData) */\r\nDROP INDEX IX"},
     {"ASEDrop", dbSybaseASE, [](TIdxData&) {}, "CREATE INDEX IX ON T(A)", "DROP INDEX T.IX"},
-    {"ASAOwner", dbSybaseASA, [](TIdxData& i) { i.OwnUser = "sales"; }, "CREATE INDEX IX ON sales.T(A)",
+    {"ASAOwner", dbSybaseASA, [](TIdxData& i) { i.SetOwnUser("sales"); }, "CREATE INDEX IX ON sales.T(A)",
      "DROP INDEX sales.T.IX"},
 };
 

@@ -151,10 +151,10 @@ TEST(MetadataScript, PostgreSQLOperatorsClassesConversionsAndRulesAreWritten) {
   AddTable(m, "Orders", {"id"}).SetSchema("public");
   AddPGRule(m, "r_ins", "public", "Orders", "new.id < 0");
   TOprData& op = AddOperator(m, "<<<", "integer", "integer", "int_lt");
-  op.OwnUser = "app";
+  op.SetOwnUser("app");
   TOpcData& opc = AddOperatorClass(m, "c1", "integer", "btree");
   opc.AddOperator(1, "<<<", "integer", "integer");
-  opc.OwnUser = "app";
+  opc.SetOwnUser("app");
   m.LinkDepend(&opc, &op);
   TPrcData& fn = AddProcedure(m, "int_lt", "SELECT $1 < $2", {"a", "b"});
   fn.SetSchema("public");

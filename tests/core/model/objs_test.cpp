@@ -484,9 +484,9 @@ TEST(Objs, SourceDefinitionSnapshotsViewsRoutinesTriggers) {
   TModelBuilder m;
   auto& v = m.View("V", "SELECT 1 FROM T");
   m.Objs().SetSourceDefinition();
-  EXPECT_EQ(v.SourceDefinition, "CREATE VIEW V\r\n AS \r\nSELECT 1 FROM T");
-  EXPECT_EQ(v.CurrentDefinition, v.SourceDefinition);
-  EXPECT_EQ(v.SourceDef(), v.SourceDefinition);
+  EXPECT_EQ(v.SourceDefinition(), "CREATE VIEW V\r\n AS \r\nSELECT 1 FROM T");
+  EXPECT_EQ(v.CurrentDefinition(), v.SourceDefinition());
+  EXPECT_EQ(v.SourceDef(), v.SourceDefinition());
 }
 
 TEST(Objs, LookupsOfFieldsAndParameters) {

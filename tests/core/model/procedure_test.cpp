@@ -111,7 +111,7 @@ TEST(PrcDataTest, TextsByDialect) {
        [](TTestProc& p) { return p.DropDef(); }, "DROP FUNCTION app.f(x integer,\r\nVARIADIC text)"},
       {"SQL Anywhere procedure", dbSybaseASA,
        [](TTestProc& p) {
-         p.OwnUser = "DBA";
+         p.SetOwnUser("DBA");
          p.AddParam("X").InOut = TParamInOutType::ioIn;
          p.AddReturn("Y");
          p.Body = " BEGIN END";
@@ -182,7 +182,7 @@ TEST(PrcDataTest, EmptyingMarksTheMasterAndWritesTheAlter) {
   EXPECT_FALSE(target.UseOf()[0]->Active);  // an empty body uses nothing
   ASSERT_EQ(p.Exec.StatementsCount(), 1);
   EXPECT_EQ(p.Exec.GetStatement(0)->Operation, TDbOperation::odbEmpty);
-  EXPECT_EQ(target.CurrentDefinition, target.Def());
+  EXPECT_EQ(target.CurrentDefinition(), target.Def());
 
   target.AssignEmptyBody(true);  // empty already: nothing more
   EXPECT_EQ(p.Exec.StatementsCount(), 1);

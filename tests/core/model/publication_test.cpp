@@ -14,7 +14,7 @@ namespace {
 TPblData& Publication(TObjs& model, std::string_view name) {
   auto p = std::make_unique<TPblData>(&model);
   p->SetObjName(name);
-  p->OwnUser = "DBA";
+  p->SetOwnUser("DBA");
   return static_cast<TPblData&>(*model.AddObj(std::move(p)));
 }
 

@@ -124,7 +124,7 @@ TEST(TrgDataTest, TextsByDialect) {
        "BEGIN ATOMIC END"},
       {"SQL Anywhere Watcom dialect", dbSybaseASA,
        [](TTestTrigger& t) {
-         t.OwnUser = "DBA";
+         t.SetOwnUser("DBA");
          t.BefAft = baBefore;
          t.InsUpdDel = {iudInsert, iudUpdate};
          t.Flds = {"A"};
@@ -172,10 +172,10 @@ TEST(TrgDataTest, TheOwnerIsFoundWhenAskedEvenWhenFiledLater) {
   TModelBuilder asa(dbSybaseASA);  // tables are filed under their owning user
   auto table = std::make_unique<TTestTable>(&asa.Objs(), "T");
   table->SetSchema("APP");
-  table->OwnUser = "APP";
+  table->SetOwnUser("APP");
   auto& owned = asa.Add(std::move(table));
   auto& on_owned = asa.Trigger("TR");
-  on_owned.OwnUser = "APP";
+  on_owned.SetOwnUser("APP");
   on_owned.SetOwnName("T");
   EXPECT_EQ(on_owned.OwnObj(), &owned);
 }

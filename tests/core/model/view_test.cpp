@@ -119,7 +119,7 @@ TEST(ViwDataTest, AViewThatUsesAChangedViewRebuildsItFromTheMaster) {
 
   user.CreateDependDef();
   EXPECT_EQ(p.Statements(), (Steps{"V0: drop", "V1: drop", "V1: create", "V2: create"}));
-  EXPECT_EQ(old_used.CurrentDefinition, used.CurrentDefinition);
+  EXPECT_EQ(old_used.CurrentDefinition(), used.CurrentDefinition());
 }
 
 TEST(ViwDataTest, DroppingAViewEmptiesItsUsersOrDropsThemOnASE) {

@@ -120,7 +120,7 @@ TEST(ASAParserTables, TableWithOwnerPositionsLengthsDefaultAndKey) {
     TTblData* t = p.Table("t");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->ObjName(), "t");  // names keep their case
-    EXPECT_EQ(t->OwnUser, "DBA");
+    EXPECT_EQ(t->OwnUser(), "DBA");
     TFldData* id = p.Column("t", "id");
     TFldData* name = p.Column("t", "name");
     ASSERT_NE(id, nullptr);
@@ -171,7 +171,7 @@ TEST(ASAParserTables, TypesTheServerWritesAndIdentity) {
   ASSERT_EQ(p.Errors(), 0) << p.FirstError();
   TTblData* t = p.Table("t");
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(t->OwnUser, "dbo");
+  EXPECT_EQ(t->OwnUser(), "dbo");
   const std::vector<std::pair<std::string, TDBFieldType>> want = {
       {"id", iftBigInt},       {"a", iftDateTime},     {"b", iftText},
       {"c", iftVarBinary},     {"d", iftUniqueIdent},  {"e", iftDouble},
@@ -222,7 +222,7 @@ TEST(ASAParserTables, IndexesWithClusteringWordsInAnyOrder) {
   ASSERT_EQ(p.Errors(), 0) << p.FirstError();
   ASSERT_NE(p.Index("i1"), nullptr);
   EXPECT_TRUE(p.Index("i1")->Unique);
-  EXPECT_EQ(p.Index("i1")->OwnUser, "dbo");
+  EXPECT_EQ(p.Index("i1")->OwnUser(), "dbo");
   ASSERT_NE(p.Index("i2"), nullptr);
   EXPECT_TRUE(p.Index("i2")->Unique);
   EXPECT_EQ(p.Index("i2")->Flds[1].Fld->IndexSortType, 2);
@@ -366,7 +366,7 @@ TEST(ASAParserRoutines, TwoFunctionsSeparatedBySemicolonsAreTwo) {
   ASSERT_NE(p.Routine("f1"), nullptr);
   ASSERT_NE(p.Routine("f2"), nullptr);
   EXPECT_TRUE(p.Routine("f1")->Func);
-  EXPECT_EQ(p.Routine("f1")->OwnUser, "dbo");
+  EXPECT_EQ(p.Routine("f1")->OwnUser(), "dbo");
   EXPECT_THAT(p.Routine("f1")->Body, HasSubstr("RETURN (myid);\r\nEND"));
   EXPECT_EQ(p.reported.size(), 3u);
 }
@@ -386,7 +386,7 @@ TEST(ASAParserRoutines, TriggersInBothForms) {
   EXPECT_TRUE(tr->InsUpdDel.Contains(TInsUpdDelType::iudUpdate));
   EXPECT_THAT(tr->Flds, ElementsAre("c1", "c2"));
   EXPECT_EQ(tr->Position, 2);
-  EXPECT_EQ(tr->OwnUser, "DBA");
+  EXPECT_EQ(tr->OwnUser(), "DBA");
   EXPECT_EQ(tr->OwnName(), "t");
   EXPECT_EQ(tr->RefNew, "n");
   EXPECT_TRUE(tr->ForEachRow);

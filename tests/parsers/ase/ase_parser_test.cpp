@@ -60,11 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TASEParse& p) {
                    const TTblData* t = p.Table("T");
                    ASSERT_NE(t, nullptr);
-                   EXPECT_EQ(t->OwnUser, "");
+                   EXPECT_EQ(t->OwnUser(), "");
                    EXPECT_EQ(t->Schema(), "");
                    const TTblData* u = p.Table("U");
                    ASSERT_NE(u, nullptr);
-                   EXPECT_EQ(u->OwnUser, "DBO");
+                   EXPECT_EQ(u->OwnUser(), "DBO");
                    EXPECT_EQ(u->Schema(), "");
                  }},
         TASECase{"GoAtTheStartOfANameIsNoBatchEnd", "CREATE TABLE t (a int,\nGOODS int)",

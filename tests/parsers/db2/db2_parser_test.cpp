@@ -309,7 +309,7 @@ TEST(DB2ParserTest, Views) {
   ASSERT_EQ(v->Flds.size(), 1u);
   EXPECT_EQ(v->Flds[0]->ObjName(), "X");
   EXPECT_EQ(v->Body, "SELECT a FROM t");
-  EXPECT_EQ(v->SchemaPath, "SYSIBM, SYSFUN, s1");
+  EXPECT_EQ(v->SchemaPath(), "SYSIBM, SYSFUN, s1");
   // 80 characters or more: one text broken at blanks into shorter lines.
   TViwData* long_view = p.View("LONG_VIEW");
   ASSERT_NE(long_view, nullptr);
@@ -551,7 +551,7 @@ struct TStoredTexts {
 TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
   TStoredTexts stored;
   TViwData* v = stored.Add<TViwData>("V", "S", "create or replace view v as select a from t");
-  v->SchemaPath = "\"SYSIBM\",\"SYSFUN\",\"S\"";
+  v->SetSchemaPath("\"SYSIBM\",\"SYSFUN\",\"S\"");
   TTrgData* tr = stored.Add<TTrgData>(
       "TR", "S",
       "CREATE TRIGGER tr AFTER INSERT ON t REFERENCING NEW AS n FOR EACH ROW\r\n"
@@ -564,7 +564,7 @@ TEST(DB2ParserTest, StoredTextsOfViewsAndTriggers) {
   EXPECT_EQ(stored.parser.MsgManager().ErrCount(), 0);
   EXPECT_EQ(v->Body, "select a from t");
   EXPECT_EQ(v->Schema(), "S");
-  EXPECT_EQ(v->SchemaPath, "\"SYSIBM\",\"SYSFUN\",\"S\"");
+  EXPECT_EQ(v->SchemaPath(), "\"SYSIBM\",\"SYSFUN\",\"S\"");
   EXPECT_EQ(tr->BefAft, TBefAftType::baAfter);
   EXPECT_EQ(tr->OwnName(), "T");
   EXPECT_EQ(tr->Mode, "DB2SQL");

@@ -102,7 +102,7 @@ TEST(PGSequenceTest, AlterSequenceChangesItsOptions) {
       "ALTER SEQUENCE s OWNED BY NONE;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.Sequence("public.s")->IncrementBy, "5");
-  EXPECT_EQ(p.Sequence("public.s")->OwnUser, "bob");
+  EXPECT_EQ(p.Sequence("public.s")->OwnUser(), "bob");
   EXPECT_EQ(p.Sequence("public.s")->OwnedBy, "");
 }
 
@@ -140,7 +140,7 @@ TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
   EXPECT_FALSE(d->fData->Nullable);
   EXPECT_EQ(d->fData->CheckDef(), "(value > 0)");
   EXPECT_EQ(d->fData->CtrName(), "positive_check");
-  EXPECT_EQ(d->OwnUser, "bob");
+  EXPECT_EQ(d->OwnUser(), "bob");
   const TDmnData* code = p.Domain("public.code");
   EXPECT_EQ(code->fData->CharLength, 10);
   EXPECT_EQ(code->fData->Collation, "C");
@@ -222,11 +222,11 @@ TEST(PGTableTest, OwnerToOnEveryKind) {
       "ALTER DOMAIN s.d OWNER TO o5;\n"
       "ALTER VIEW s.v OWNER TO o6;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
-  EXPECT_EQ(p.Model.GetSchema("s")->OwnUser, "o1");
-  EXPECT_EQ(p.Table("s.t")->OwnUser, "o2");
-  EXPECT_EQ(p.Sequence("s.q")->OwnUser, "o4");
-  EXPECT_EQ(p.Domain("s.d")->OwnUser, "o5");
-  EXPECT_EQ(p.View("s.v")->OwnUser, "o6");
+  EXPECT_EQ(p.Model.GetSchema("s")->OwnUser(), "o1");
+  EXPECT_EQ(p.Table("s.t")->OwnUser(), "o2");
+  EXPECT_EQ(p.Sequence("s.q")->OwnUser(), "o4");
+  EXPECT_EQ(p.Domain("s.d")->OwnUser(), "o5");
+  EXPECT_EQ(p.View("s.v")->OwnUser(), "o6");
 }
 
 // DROP takes the object out of the model, with what cannot stand without it.

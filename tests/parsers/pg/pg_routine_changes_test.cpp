@@ -149,7 +149,7 @@ TEST(PGAlterRoutineTest, RenamesAndOwnersReachTheModel) {
   EXPECT_EQ(p.Keys(p.Model.Trg), (std::vector<std::string>{"public.tr_new", "public.tr_other"}));
   EXPECT_EQ(p.Keys(p.Model.Rul), (std::vector<std::string>{"public.r_new", "public.r_other"}));
   ASSERT_EQ(p.Keys(p.Model.Cnv), std::vector<std::string>{"public.cv_new"});
-  EXPECT_EQ((*p.Model.Cnv.begin())->OwnUser, "bob");
+  EXPECT_EQ((*p.Model.Cnv.begin())->OwnUser(), "bob");
   const TDbObj* trg = p.Model.Trg.Find("public.tr_new");
   EXPECT_EQ(trg->Description, "renamed");
   EXPECT_THAT(UsedKeys(trg), ElementsAre("public.trg_fn()"));  // its links stay

@@ -153,7 +153,7 @@ TEST(PGFunctionTest, OptionsTheModelDoesNotKeepAreNamedOnTheirLine) {
                           "8: Not held in the model: the body RETURN of function public.s (the function is left out)",
                           "10: Not held in the model: SET work_mem = '1MB' of function public.f"));
   EXPECT_EQ(p.Keys(p.Model.Prc), std::vector<std::string>{"public.f()"});
-  EXPECT_EQ(Function(p, "public.f()")->OwnUser, "bob");
+  EXPECT_EQ(Function(p, "public.f()")->OwnUser(), "bob");
   EXPECT_EQ(Function(p, "public.f()")->Volatile, "IMMUTABLE");
 }
 
@@ -381,7 +381,7 @@ TEST(PGTypeTest, ShellBaseAndCompositeTypes) {
   const TDmnData* pair = p.Domain("public.pair");
   ASSERT_EQ(pair->PGOptions.Flds.size(), 2u);
   EXPECT_EQ(pair->PGOptions.Flds[1]->ObjName(), "b");
-  EXPECT_EQ(pair->OwnUser, "bob");
+  EXPECT_EQ(pair->OwnUser(), "bob");
   EXPECT_THAT(WarningTexts(p), ElementsAre(HasSubstr("CREATE TYPE mood")));
   EXPECT_THAT(PgUses(seg), Contains("public.seg_in(cstring)"));
 }
@@ -410,7 +410,7 @@ TEST(PGOperatorTest, OperatorsAsWrittenAndAsPgDumpWritesThem) {
   EXPECT_EQ(le->Restrict, "scalarlesel");
   EXPECT_TRUE(le->Hashes);
   EXPECT_TRUE(le->Merges);
-  EXPECT_EQ(le->OwnUser, "bob");
+  EXPECT_EQ(le->OwnUser(), "bob");
 }
 
 TEST(PGOperatorTest, OperatorClassMembers) {
@@ -435,7 +435,7 @@ TEST(PGOperatorTest, OperatorClassMembers) {
   ASSERT_EQ(c->Fnc.size(), 1u);
   EXPECT_EQ(c->Fnc[0]->ObjName, "seg_cmp");
   EXPECT_EQ(c->Fnc[0]->Params, (std::vector<std::string>{"seg", "seg"}));
-  EXPECT_EQ(c->OwnUser, "bob");
+  EXPECT_EQ(c->OwnUser(), "bob");
   EXPECT_THAT(WarningTexts(p), ElementsAre(HasSubstr("FAMILY public.fam of operator class public.seg_ops")));
 }
 

@@ -173,7 +173,7 @@ TEST(PGStatementTest, ThePublicSchemaIsAlwaysThere) {
   EXPECT_THAT(p.Warnings(), IsEmpty());  // no second public
   EXPECT_EQ(p.Keys(p.Model.Sch), (std::vector<std::string>{"app", "public"}));
   EXPECT_EQ(p.Model.GetSchema("public")->Description, "standard public schema");
-  EXPECT_EQ(p.Model.GetSchema("app")->OwnUser, "bob");
+  EXPECT_EQ(p.Model.GetSchema("app")->OwnUser(), "bob");
 }
 
 // The stored SELECT of a view, read again for the catalogue reader: a message
