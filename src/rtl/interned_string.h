@@ -72,9 +72,13 @@ class TInternedString {
   friend bool operator==(const TInternedString& a, const TInternedString& b) noexcept {
     return a.text_ == b.text_;  // one copy of each text: the same text is the same copy
   }
-  friend bool operator==(const TInternedString& a, std::string_view b) noexcept { return std::string_view(a.str()) == b; }
+  friend bool operator==(const TInternedString& a, std::string_view b) noexcept {
+    return std::string_view(a.str()) == b;
+  }
   friend bool operator==(const TInternedString& a, const std::string& b) noexcept { return a.str() == b; }
-  friend bool operator==(const TInternedString& a, const char* b) noexcept { return std::string_view(a.str()) == b; }
+  friend bool operator==(const TInternedString& a, const char* b) noexcept {
+    return std::string_view(a.str()) == b;
+  }
   friend std::strong_ordering operator<=>(const TInternedString& a, const TInternedString& b) noexcept {
     return a.str() <=> b.str();
   }
@@ -99,7 +103,9 @@ class TInternedString {
   friend std::string operator+(const char* a, const TInternedString& b) { return a + b.str(); }
   friend std::string operator+(char a, const TInternedString& b) { return a + b.str(); }
 
-  friend std::ostream& operator<<(std::ostream& out, const TInternedString& text) { return out << text.str(); }
+  friend std::ostream& operator<<(std::ostream& out, const TInternedString& text) {
+    return out << text.str();
+  }
 
  private:
   static const std::string& Empty() noexcept {

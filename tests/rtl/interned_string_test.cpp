@@ -11,8 +11,12 @@
 namespace qln {
 namespace {
 
-std::string ReadAsString(const std::string& s) { return s; }
-std::string_view ReadAsView(std::string_view s) { return s; }
+std::string ReadAsString(const std::string& s) {
+  return s;
+}
+std::string_view ReadAsView(std::string_view s) {
+  return s;
+}
 
 // A member changes from std::string to this type without its users changing:
 // the same expressions must give the same results.
@@ -81,12 +85,14 @@ TEST(InternedStringTest, NamesInternedOnSeveralThreadsAtOnceShareOneCopy) {
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&made, t] {
       // Each thread its own order, runs of a name as a table's columns give.
-      for (int i = 0; i < kNames; ++i) made[t][i] = "table_" + std::to_string((i / 4 * (t + 1)) % (kNames / 4));
+      for (int i = 0; i < kNames; ++i)
+        made[t][i] = "table_" + std::to_string((i / 4 * (t + 1)) % (kNames / 4));
     });
   for (std::thread& thread : threads) thread.join();
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kNames; ++i)
-      ASSERT_EQ(made[t][i].str(), "table_" + std::to_string((i / 4 * (t + 1)) % (kNames / 4))) << t << " " << i;
+      ASSERT_EQ(made[t][i].str(), "table_" + std::to_string((i / 4 * (t + 1)) % (kNames / 4)))
+          << t << " " << i;
   // The same name from different threads is one copy.
   TInternedString here("table_7");
   for (int t = 0; t < kThreads; ++t)

@@ -24,7 +24,7 @@ TDbObj::~TDbObj() {
   referrers_.DetachAll();
   // Take the lists out first: a link to itself must not be visited while its
   // list is being changed.
-  std::unique_ptr<TOutOfLine> links = std::move(links_);
+  std::unique_ptr<TOutOfLine> links = std::move(out_of_line_);
   if (links == nullptr) return;
   for (TDependList* list : {&links->use_of, &links->use_in})
     for (auto& link : *list)
@@ -125,22 +125,22 @@ void TDbObj::SetOwnObjCreated(bool value) {
 }
 
 TDbObj::TOutOfLine& TDbObj::OutOfLine() {
-  if (links_ == nullptr) links_ = std::make_unique<TOutOfLine>();
-  return *links_;
+  if (out_of_line_ == nullptr) out_of_line_ = std::make_unique<TOutOfLine>();
+  return *out_of_line_;
 }
 
 // An empty text makes no record where there is none.
 void TDbObj::SetSourceDefinition(std::string_view value) {
-  if (links_ != nullptr || !value.empty()) OutOfLine().source_definition = value;
+  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().source_definition = value;
 }
 void TDbObj::SetCurrentDefinition(std::string_view value) {
-  if (links_ != nullptr || !value.empty()) OutOfLine().current_definition = value;
+  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().current_definition = value;
 }
 void TDbObj::SetOwnUser(std::string_view value) {
-  if (links_ != nullptr || !value.empty()) OutOfLine().own_user = value;
+  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().own_user = value;
 }
 void TDbObj::SetSchemaPath(std::string_view value) {
-  if (links_ != nullptr || !value.empty()) OutOfLine().schema_path = value;
+  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().schema_path = value;
 }
 
 TDependObj* TDbObj::AddUseIn(std::unique_ptr<TDependObj> link) {
@@ -152,8 +152,8 @@ TDependObj* TDbObj::AddUseOf(std::unique_ptr<TDependObj> link) {
 }
 
 void TDbObj::RemoveLinksTo(const TDbObj* obj) {
-  if (links_ == nullptr) return;
-  for (TDependList* list : {&links_->use_in, &links_->use_of}) {
+  if (out_of_line_ == nullptr) return;
+  for (TDependList* list : {&out_of_line_->use_in, &out_of_line_->use_of}) {
     std::erase_if(*list, [obj](const std::unique_ptr<TDependObj>& l) { return l->Obj == obj; });
   }
 }

@@ -87,16 +87,20 @@ class TDbObj : public TObject, public object_pool::TPooled {
   // ---- Texts of the few objects that are no columns, kept out of line with
   // the link lists (see TOutOfLine): empty until set.
   // A definition kept from the source (views, routines, triggers).
-  const std::string& SourceDefinition() const { return links_ ? links_->source_definition : kNoText; }
+  const std::string& SourceDefinition() const {
+    return out_of_line_ ? out_of_line_->source_definition : kNoText;
+  }
   void SetSourceDefinition(std::string_view value);
   // Snapshot for the alter passes of views, routines, triggers.
-  const std::string& CurrentDefinition() const { return links_ ? links_->current_definition : kNoText; }
+  const std::string& CurrentDefinition() const {
+    return out_of_line_ ? out_of_line_->current_definition : kNoText;
+  }
   void SetCurrentDefinition(std::string_view value);
   // Owning user (SQL Anywhere, ASE, MS SQL tables; the owner PostgreSQL names).
-  const std::string& OwnUser() const { return links_ ? links_->own_user : kNoText; }
+  const std::string& OwnUser() const { return out_of_line_ ? out_of_line_->own_user : kNoText; }
   void SetOwnUser(std::string_view value);
   // DB2 function path of a view.
-  const std::string& SchemaPath() const { return links_ ? links_->schema_path : kNoText; }
+  const std::string& SchemaPath() const { return out_of_line_ ? out_of_line_->schema_path : kNoText; }
   void SetSchemaPath(std::string_view value);
 
   // ---- Simulated existence in the target while the script is built. Writing
@@ -120,8 +124,8 @@ class TDbObj : public TObject, public object_pool::TPooled {
   // a link is an entry of its own, owned by the object whose list holds it.
   // Links are made in pairs by TCustomObjs::LinkDepend, so that freeing either
   // end can always find and remove the other.
-  const TDependList& UseIn() const { return links_ ? links_->use_in : kNoLinks; }
-  const TDependList& UseOf() const { return links_ ? links_->use_of : kNoLinks; }
+  const TDependList& UseIn() const { return out_of_line_ ? out_of_line_->use_in : kNoLinks; }
+  const TDependList& UseOf() const { return out_of_line_ ? out_of_line_->use_of : kNoLinks; }
   // Removes (and frees) this object's links whose other end is obj.
   void RemoveLinksTo(const TDbObj* obj);
   // Some Active user (not this object) exists in the target.
@@ -291,7 +295,7 @@ class TDbObj : public TObject, public object_pool::TPooled {
   TCustomObjs* objs_;          // not owned
   TDbObj* ref_obj_ = nullptr;  // not owned: counterpart
   TReferrers referrers_;       // not owned: objects whose RefObj is this one
-  std::unique_ptr<TOutOfLine> links_;
+  std::unique_ptr<TOutOfLine> out_of_line_;
   std::string obj_name_;
   bool obj_created_ = true;
   bool creating_ = false;    // CreateDependDef is running for this object
@@ -316,9 +320,9 @@ class TDependObj : public object_pool::TPooled {
   const std::string& ObjName() const { return Obj->ObjName(); }
   std::string Caption() const;
 
-  TDbObj* Obj;               // not owned: the object at the other end; never nil
-  TCompactString ObjField;   // field of the used table or view; empty for a whole object (most links)
-  bool Active = true;        // cleared once the walk has handled the link
+  TDbObj* Obj;              // not owned: the object at the other end; never nil
+  TCompactString ObjField;  // field of the used table or view; empty for a whole object (most links)
+  bool Active = true;       // cleared once the walk has handled the link
 };
 
 }  // namespace qln

@@ -611,7 +611,8 @@ std::string OracleIdentityText(const TFldData& f) {
   if (seq == nullptr) return s;
   std::string options;
   auto option = [&options](std::string_view word, const std::string& value, std::string_view server_own) {
-    if (!value.empty() && value != server_own) options += (options.empty() ? "" : " ") + std::string(word) + value;
+    if (!value.empty() && value != server_own)
+      options += (options.empty() ? "" : " ") + std::string(word) + value;
   };
   option("START WITH ", seq->StartWith, "1");
   option("INCREMENT BY ", seq->IncrementBy, "1");
@@ -892,8 +893,8 @@ std::string TFldData::DropDef() const {
              " DROP COLUMN " + name;
     case dbSybaseASA:
       if (IsOfList(OwnObj, TModelList::mlTbl) && !OwnObj->OwnUser().empty())
-        return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser()) + "." + QuoteIdent(OwnObj->ObjName()) + " DROP " +
-               name;
+        return "ALTER TABLE " + QuoteIdent(OwnObj->OwnUser()) + "." + QuoteIdent(OwnObj->ObjName()) +
+               " DROP " + name;
       return "ALTER TABLE " + QuoteIdent(OwnObj != nullptr ? OwnObj->ObjName() : OwnName) + " DROP " + name;
     case dbOracle: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP (" + name + ")";
     default: return "ALTER TABLE " + QuoteIdent(OwnName) + " DROP " + name;
@@ -1052,7 +1053,8 @@ void TFldData::DoBeforeDrop() {
             GenComment("Drop " + user->FieldOwnerName() + "(" + user->ObjName() + ") for drop " + target));
       user->DropDependDef();
       link.Active = false;
-    } else if (IsOfList(user, TModelList::mlIdx) || IsOfList(user, TModelList::mlCtr) || IsOfList(user, TModelList::mlPbl)) {
+    } else if (IsOfList(user, TModelList::mlIdx) || IsOfList(user, TModelList::mlCtr) ||
+               IsOfList(user, TModelList::mlPbl)) {
       user->DropDependDef();
       link.Active = false;
     }

@@ -85,9 +85,9 @@ class TFldData : public TDbObj {
   bool RefToType : 1 = false;          // Oracle REF to an object type
   bool WithTimeZone : 1 = false;       // Oracle TIMESTAMP options
   bool WithLocalTimeZone : 1 = false;
-  bool ForBitData : 1 = false;    // DB2 FOR BIT DATA
-  bool JavaLang : 1 = false;      // ASE column typed by a java.lang class
-  TCompactString DomainName;  // domain or user type the item is based on
+  bool ForBitData : 1 = false;  // DB2 FOR BIT DATA
+  bool JavaLang : 1 = false;    // ASE column typed by a java.lang class
+  TCompactString DomainName;    // domain or user type the item is based on
 
  private:
   // Kept in the column itself, not with the rare properties: every text blob
