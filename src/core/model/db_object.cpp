@@ -129,18 +129,8 @@ TDbObj::TOutOfLine& TDbObj::OutOfLine() {
   return *out_of_line_;
 }
 
-// An empty text makes no record where there is none.
-void TDbObj::SetSourceDefinition(std::string_view value) {
-  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().source_definition = value;
-}
-void TDbObj::SetCurrentDefinition(std::string_view value) {
-  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().current_definition = value;
-}
-void TDbObj::SetOwnUser(std::string_view value) {
-  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().own_user = value;
-}
-void TDbObj::SetSchemaPath(std::string_view value) {
-  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().schema_path = value;
+void TDbObj::SetOutOfLineText(TCompactString TOutOfLine::*text, std::string_view value) {
+  if (out_of_line_ != nullptr || !value.empty()) OutOfLine().*text = value;
 }
 
 TDependObj* TDbObj::AddUseIn(std::unique_ptr<TDependObj> link) {

@@ -87,21 +87,21 @@ class TDbObj : public TObject, public object_pool::TPooled {
   // ---- Texts of the few objects that are no columns, kept out of line with
   // the link lists (see TOutOfLine): empty until set.
   // A definition kept from the source (views, routines, triggers).
-  const std::string& SourceDefinition() const {
-    return out_of_line_ ? out_of_line_->source_definition : kNoText;
+  const std::string& SourceDefinition() const { return OutOfLineText(&TOutOfLine::source_definition); }
+  void SetSourceDefinition(std::string_view value) {
+    SetOutOfLineText(&TOutOfLine::source_definition, value);
   }
-  void SetSourceDefinition(std::string_view value);
   // Snapshot for the alter passes of views, routines, triggers.
-  const std::string& CurrentDefinition() const {
-    return out_of_line_ ? out_of_line_->current_definition : kNoText;
+  const std::string& CurrentDefinition() const { return OutOfLineText(&TOutOfLine::current_definition); }
+  void SetCurrentDefinition(std::string_view value) {
+    SetOutOfLineText(&TOutOfLine::current_definition, value);
   }
-  void SetCurrentDefinition(std::string_view value);
   // Owning user (SQL Anywhere, ASE, MS SQL tables; the owner PostgreSQL names).
-  const std::string& OwnUser() const { return out_of_line_ ? out_of_line_->own_user : kNoText; }
-  void SetOwnUser(std::string_view value);
+  const std::string& OwnUser() const { return OutOfLineText(&TOutOfLine::own_user); }
+  void SetOwnUser(std::string_view value) { SetOutOfLineText(&TOutOfLine::own_user, value); }
   // DB2 function path of a view.
-  const std::string& SchemaPath() const { return out_of_line_ ? out_of_line_->schema_path : kNoText; }
-  void SetSchemaPath(std::string_view value);
+  const std::string& SchemaPath() const { return OutOfLineText(&TOutOfLine::schema_path); }
+  void SetSchemaPath(std::string_view value) { SetOutOfLineText(&TOutOfLine::schema_path, value); }
 
   // ---- Simulated existence in the target while the script is built. Writing
   // it writes the counterpart's too, so the two sides of a pair agree.
@@ -287,6 +287,12 @@ class TDbObj : public TObject, public object_pool::TPooled {
     TCompactString source_definition, current_definition, own_user, schema_path;
   };
   TOutOfLine& OutOfLine();
+  // One of the record's texts; empty without a record.
+  const std::string& OutOfLineText(TCompactString TOutOfLine::*text) const {
+    return out_of_line_ ? (*out_of_line_).*text : kNoText;
+  }
+  // An empty text makes no record where there is none.
+  void SetOutOfLineText(TCompactString TOutOfLine::*text, std::string_view value);
   // What UseIn and UseOf answer for an object without links.
   static const TDependList kNoLinks;
   static const std::string kNoText;
