@@ -42,7 +42,7 @@ char16_t Upper16(char16_t c) {
 }
 
 // The word of the text at index i, upper-cased (ASCII); empty when none starts there.
-std::string WordAt(std::u16string_view text, std::size_t i) {
+std::string WordAt(TScriptTextView text, std::size_t i) {
   std::string w;
   if (i >= text.size() || !IsWordStart(text[i])) return w;
   if (i > 0 && IsWordChar(text[i - 1])) return w;
@@ -51,8 +51,9 @@ std::string WordAt(std::u16string_view text, std::size_t i) {
 }
 
 // Index after the blanks and line breaks from i.
-std::size_t SkipSpace(std::u16string_view text, std::size_t i) {
-  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n')) ++i;
+std::size_t SkipSpace(TScriptTextView text, std::size_t i) {
+  while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))
+    ++i;
   return i;
 }
 
@@ -120,7 +121,7 @@ TASAParser::~TASAParser() = default;
 // ---- Scanner
 
 bool TASAParser::GoLineAt(std::size_t aAt) const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   if (aAt + 2 > text.size()) return false;
   if (aAt > 0 && text[aAt - 1] != u'\n') return false;
   if (Upper16(text[aAt]) != u'G' || Upper16(text[aAt + 1]) != u'O') return false;
@@ -195,7 +196,7 @@ void TASAParser::MoveTo(std::size_t aAt) {
 
 std::size_t TASAParser::BodyEnd(std::size_t aFrom, std::size_t& aTooDeep) const {
   aTooDeep = std::u16string_view::npos;
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   std::size_t i = SkipSpace(text, aFrom);
   if (WordAt(text, i) == "AS") i = SkipSpace(text, i + 2);
   const bool block = WordAt(text, i) == "BEGIN";
@@ -261,7 +262,7 @@ std::size_t TASAParser::BodyEnd(std::size_t aFrom, std::size_t& aTooDeep) const 
 }
 
 std::string TASAParser::ReadParenText() {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t from = static_cast<std::size_t>(sy_start_ - 1);
   std::size_t i = from;
   int depth = 0;

@@ -151,16 +151,17 @@ void TCustomParser::InitResWords() {
 
 bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
-  LoadText({});
+  LoadText(TScriptText());
   lines_count_ = 0;
   std::optional<std::string> bytes = ReadFileBytes(aFileName);
   if (!bytes) {
     ErrMsgAt(std::string(parser_text::kCannotOpenFile) + "\"" + aFileName + "\".", 0, 0);
     return false;
   }
-  std::u16string text = NormalizeLineBreaks(DecodeScriptBytes(*bytes));
+  TScriptText text = ScriptBytesToScriptText(*bytes);
   bytes.reset();
-  for (char16_t c : text) lines_count_ += c == u'\n' ? 1 : 0;
+  lines_count_ =
+      static_cast<int>(text.View().Visit([](auto t) { return std::count(t.begin(), t.end(), '\n'); }));
   LoadText(std::move(text));
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseFile) + aFileName);
@@ -173,7 +174,7 @@ void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustom
   Objs = AsObjs(aObjs);
   // Decoded line by line into the parser's own text, without a joined copy
   // beside it.
-  LoadText(LinesToUtf16(aScript));
+  LoadText(LinesToScriptText(aScript));
   lines_count_ = static_cast<int>(aScript.size());
   DoProgressUpdate();
   DoLogNextLine(std::string(parser_text::kParseScript) + script_file_name_);
@@ -184,8 +185,8 @@ void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustom
 void TCustomParser::ReleaseText() {
   // The text goes before the links that follow a parse add to the model;
   // positions of the run are not valid after it.
-  text_.clear();
-  text_.shrink_to_fit();
+  loaded_.Release();
+  text_ = {};
   ch = 0;
 }
 
@@ -203,11 +204,16 @@ void TCustomParser::SetTerm(std::string_view s) {
 }
 
 void TCustomParser::SetText(std::string_view s) {
-  LoadText(NormalizeLineBreaks(Utf8ToUtf16(s)));
+  LoadText(Utf8ToScriptText(s));
 }
 
 void TCustomParser::LoadText(std::u16string text) {
-  text_ = std::move(text);
+  LoadText(TScriptText(std::move(text)));
+}
+
+void TCustomParser::LoadText(TScriptText text) {
+  loaded_ = std::move(text);
+  text_ = loaded_.View();
   ix = 1;
   Line = 1;
   ChPos = 1;
@@ -224,8 +230,9 @@ std::string TCustomParser::GetText(int from, int count) const {
     from = 1;
   }
   if (count <= 0 || from > TextLength()) return {};
-  return Utf16ToUtf8(
-      std::u16string_view(text_).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)));
+  std::string out;
+  text_.substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(count)).AppendUtf8(out);
+  return out;
 }
 
 // ---- Reporting ----
@@ -473,23 +480,26 @@ void TCustomParser::ReadIdent() {
     if (ch < 0x80 && ch != u'\n' && at < text_.size() && text_[at] == ch) {
       // A run of ASCII identifier characters is taken at once: no line feed or
       // Ctrl-Z in it, so reading it character by character would only move on.
-      const char16_t* const text = text_.data();
-      const std::size_t size = text_.size();
-      std::size_t end = at + 1;
-      if (IdentCharSet[u'\n'] || IdentCharSet[kCtrlZ]) {
-        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]] && text[end] != u'\n' &&
-               text[end] != kCtrlZ)
-          ++end;
-      } else {
-        // Neither is an identifier character (no dialect makes them one): the
-        // class test alone ends the run.
-        while (end < size && text[end] < 0x80 && IdentCharSet[text[end]]) ++end;
-      }
-      // ASCII narrows unit by unit, without AppendUtf16's encoding.
-      const std::size_t held = Ident.size();
-      Ident.resize(held + (end - at));
-      char* out = Ident.data() + held;
-      for (std::size_t i = at; i < end; ++i) *out++ = static_cast<char>(text[i]);
+      const std::size_t end = text_.Visit([&](auto text) {
+        const std::size_t size = text.size();
+        std::size_t end = at + 1;
+        const auto unit = [&](std::size_t i) { return static_cast<char16_t>(text[i]); };
+        if (IdentCharSet[u'\n'] || IdentCharSet[kCtrlZ]) {
+          while (end < size && unit(end) < 0x80 && IdentCharSet[unit(end)] && unit(end) != u'\n' &&
+                 unit(end) != kCtrlZ)
+            ++end;
+        } else {
+          // Neither is an identifier character (no dialect makes them one): the
+          // class test alone ends the run.
+          while (end < size && unit(end) < 0x80 && IdentCharSet[unit(end)]) ++end;
+        }
+        // ASCII narrows unit by unit, without AppendUtf16's encoding.
+        const std::size_t held = Ident.size();
+        Ident.resize(held + (end - at));
+        char* out = Ident.data() + held;
+        for (std::size_t i = at; i < end; ++i) *out++ = static_cast<char>(text[i]);
+        return end;
+      });
       SkipRun(static_cast<int>(end - at));
       continue;
     }
@@ -698,7 +708,7 @@ bool TCustomParser::IsTerm() {
 bool TCustomParser::TakeTerm() {
   if (term_.empty() || AtEnd() || ix < 2) return false;
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // index of `ch`
-  if (std::u16string_view(text_).substr(at, term_.size()) != term_) return false;
+  if (text_.substr(at, term_.size()) != term_) return false;
   Sy = kSyTerm;
   SkipChars(static_cast<int>(term_.size()));
   return true;
@@ -735,12 +745,12 @@ void TCustomParser::ReadLineComment(int marker_len, std::string& comment) {
   // The rest of the line at once: it holds no line feed to count.
   const std::size_t from = std::min(static_cast<std::size_t>(ix - 1), text_.size());
   std::size_t to = text_.find(u'\n', from);
-  if (to == std::u16string::npos) to = text_.size();
-  const std::u16string_view rest = std::u16string_view(text_).substr(from, to - from);
-  if (rest.find(kCtrlZ) == std::u16string_view::npos) {
-    AppendUtf16(comment, rest);
+  if (to == TScriptTextView::npos) to = text_.size();
+  const TScriptTextView rest = text_.substr(from, to - from);
+  if (rest.find(kCtrlZ) == TScriptTextView::npos) {
+    rest.AppendUtf8(comment);
   } else {
-    scratch_.assign(rest);
+    scratch_ = rest.ToUtf16();
     std::replace(scratch_.begin(), scratch_.end(), kCtrlZ, u' ');
     AppendUtf16(comment, scratch_);
   }

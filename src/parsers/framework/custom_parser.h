@@ -1,5 +1,6 @@
 // The scanner and parsing toolkit under every dialect parser. It holds one script
-// as UTF-16 text, reads it character by character while counting lines and
+// (as UTF-16 code units, kept a byte each when all are ASCII: TScriptText),
+// reads it character by character while counting lines and
 // columns, turns it into symbols, keeps the dialect's keyword list and the
 // current statement terminator, records errors and warnings with their script
 // position, and hands statements (OnAddStatement) and model objects (AddObj) to
@@ -39,6 +40,7 @@
 #include "core/vocabulary/types.h"
 #include "parsers/framework/char_classes.h"
 #include "parsers/framework/res_word_list.h"
+#include "parsers/framework/script_text.h"
 #include "parsers/framework/symbols.h"
 #include "rtl/enum_set.h"
 #include "rtl/object.h"
@@ -109,7 +111,7 @@ class TCustomParser : public TObject {
   std::string GetText(int from, int count) const;
   int TextLength() const { return static_cast<int>(text_.size()); }
   // The loaded text itself, for dialect scanners that look ahead.
-  std::u16string_view Text() const { return text_; }
+  TScriptTextView Text() const { return text_; }
   // True when the whole text has been read: `ch` is #0 and no character follows.
   bool AtEnd() const { return ch == 0 && ix > TextLength(); }
 
@@ -173,21 +175,23 @@ class TCustomParser : public TObject {
   void TakeRunAhead(std::u16string& out, std::u16string_view stops) {
     const std::size_t from = static_cast<std::size_t>(ix - 1);
     if (from >= text_.size()) return;
-    const char16_t* const first = text_.data() + from;
-    const char16_t* const text_end = text_.data() + text_.size();
-    const char16_t* const stop_first = stops.data();
-    const char16_t* const stop_end = stop_first + stops.size();
-    const char16_t* end = first;
-    for (; end < text_end && *end != u'\n' && *end != kCtrlZ; ++end) {
-      const char16_t* stop = stop_first;
-      while (stop < stop_end && *stop != *end) ++stop;
-      if (stop < stop_end) break;
-    }
-    if (end == first) return;
-    out.append(first, end);
-    ix += static_cast<int>(end - first);
-    ChPos += static_cast<int>(end - first);
-    ch = end[-1];
+    text_.Visit([&](auto text) {
+      const auto* const first = text.data() + from;
+      const auto* const text_end = text.data() + text.size();
+      const char16_t* const stop_first = stops.data();
+      const char16_t* const stop_end = stop_first + stops.size();
+      const auto* end = first;
+      for (; end < text_end && *end != u'\n' && *end != kCtrlZ; ++end) {
+        const char16_t* stop = stop_first;
+        while (stop < stop_end && *stop != static_cast<char16_t>(*end)) ++stop;
+        if (stop < stop_end) break;
+      }
+      if (end == first) return;
+      out.append(first, end);
+      ix += static_cast<int>(end - first);
+      ChPos += static_cast<int>(end - first);
+      ch = static_cast<char16_t>(end[-1]);
+    });
   }
   char16_t PeekCh() const {
     return static_cast<std::size_t>(ix) <= text_.size() ? text_[static_cast<std::size_t>(ix - 1)] : 0;
@@ -294,6 +298,7 @@ class TCustomParser : public TObject {
  private:
   static constexpr char16_t kCtrlZ = 26;  // read as a blank
   void LoadText(std::u16string text);
+  void LoadText(TScriptText text);
   // After a whole parse: frees the text (a script's size twice over).
   void ReleaseText();
   // A line feed read: counts the line and reports progress when asked to.
@@ -327,7 +332,9 @@ class TCustomParser : public TObject {
   std::string term_str_ = ";";
   std::u16string term_;  // term_str_ as UTF-16, compared with the text
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
-  std::u16string text_;
+  // The loaded text's characters (a view of loaded_, which owns them).
+  TScriptTextView text_;
+  TScriptText loaded_;
   int lines_count_ = 0;
   std::string script_file_name_;
   TMsgManager msg_mngr_;

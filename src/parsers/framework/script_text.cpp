@@ -253,6 +253,7 @@ std::size_t LoneLineBreaks(std::u16string_view text) {
 // The same count for UTF-8 bytes as for their text, since CR and LF are never
 // part of a longer sequence: the LFs after no CR and the CRs before no LF.
 std::size_t LoneLineBreaks(std::string_view bytes) {
+  if (bytes.empty()) return 0;  // an empty view may hold no pointer for memchr
   std::size_t extra = 0;
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
@@ -318,6 +319,133 @@ std::string UpperText(std::string_view utf8) {
   std::u16string wide = Utf8ToUtf16(utf8);
   for (char16_t& c : wide) c = UpperChar(c);
   return Utf16ToUtf8(wide);
+}
+
+}  // namespace qln
+
+namespace qln {
+
+bool IsAsciiText(std::string_view bytes) noexcept {
+  const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, s + i, 8);
+    high |= eight;
+  }
+  for (; i < n; ++i) high |= s[i];
+  return (high & 0x8080808080808080ull) == 0;
+}
+
+std::size_t TScriptTextView::find(char16_t c, std::size_t from) const noexcept {
+  if (from >= size_) return npos;
+  if (ascii_ != nullptr) {
+    if (c >= 0x80) return npos;
+    const void* at = std::memchr(ascii_ + from, static_cast<int>(c), size_ - from);
+    return at == nullptr ? npos : static_cast<std::size_t>(static_cast<const char*>(at) - ascii_);
+  }
+  return std::u16string_view(wide_, size_).find(c, from);
+}
+
+std::size_t TScriptTextView::find(TScriptTextView text, std::size_t from) const noexcept {
+  if (text.size_ > size_ || from > size_ - text.size_) return npos;
+  if (text.empty()) return from;
+  if (ascii_ != nullptr && text.ascii_ != nullptr)
+    return std::string_view(ascii_, size_).find(std::string_view(text.ascii_, text.size_), from);
+  if (ascii_ == nullptr && text.ascii_ == nullptr)
+    return std::u16string_view(wide_, size_).find(std::u16string_view(text.wide_, text.size_), from);
+  for (std::size_t at = find(text[0], from); at != npos && at <= size_ - text.size_;
+       at = find(text[0], at + 1))
+    if (substr(at, text.size_) == text) return at;
+  return npos;
+}
+
+std::string TScriptTextView::ToUtf8() const {
+  std::string out;
+  AppendUtf8(out);
+  return out;
+}
+
+std::u16string TScriptTextView::ToUtf16() const {
+  if (ascii_ == nullptr) return std::u16string(wide_, size_);
+  return std::u16string(ascii_, ascii_ + size_);  // each ASCII byte is its code unit
+}
+
+void TScriptTextView::AppendUtf8(std::string& out) const {
+  if (ascii_ != nullptr)
+    out.append(ascii_, size_);
+  else
+    AppendUtf16(out, std::u16string_view(wide_, size_));
+}
+
+bool operator==(TScriptTextView a, TScriptTextView b) noexcept {
+  if (a.size_ != b.size_) return false;
+  if (a.ascii_ != nullptr && b.ascii_ != nullptr)
+    return std::string_view(a.ascii_, a.size_) == std::string_view(b.ascii_, b.size_);
+  if (a.ascii_ == nullptr && b.ascii_ == nullptr)
+    return std::u16string_view(a.wide_, a.size_) == std::u16string_view(b.wide_, b.size_);
+  for (std::size_t i = 0; i < a.size_; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+TScriptText::TScriptText(std::u16string wide) {
+  bool ascii = true;
+  for (char16_t c : wide) ascii = ascii && c < 0x80;
+  if (ascii) {
+    ascii_.assign(wide.begin(), wide.end());
+  } else {
+    wide_ = std::move(wide);
+    is_ascii_ = false;
+  }
+}
+
+std::string NormalizeLineBreaks(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + LoneLineBreaks(bytes));
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end) {
+    const char* br = p;
+    while (br < end && *br != '\r' && *br != '\n') ++br;
+    out.append(p, br);
+    if (br == end) break;
+    out += "\r\n";
+    p = br + (*br == '\r' && br + 1 < end && br[1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
+TScriptText LinesToScriptText(const std::vector<std::string>& lines) {
+  std::size_t size = 0;
+  bool ascii = true, breaks_inside = false;
+  for (const std::string& line : lines) {
+    size += line.size() + 2;
+    ascii = ascii && IsAsciiText(line);
+    breaks_inside = breaks_inside || line.find_first_of("\r\n") != std::string::npos;
+  }
+  if (!ascii) return TScriptText(LinesToUtf16(lines));
+  std::string joined;
+  joined.reserve(size);
+  for (const std::string& line : lines) {
+    joined += line;
+    joined += "\r\n";
+  }
+  return TScriptText::Ascii(breaks_inside ? NormalizeLineBreaks(std::string_view(joined))
+                                          : std::move(joined));
+}
+
+TScriptText Utf8ToScriptText(std::string_view utf8) {
+  if (IsAsciiText(utf8)) return TScriptText::Ascii(NormalizeLineBreaks(utf8));
+  return TScriptText(NormalizeLineBreaks(Utf8ToUtf16(utf8)));
+}
+
+TScriptText ScriptBytesToScriptText(std::string_view bytes) {
+  // ASCII bytes hold no byte-order mark and are valid UTF-8: their text is themselves.
+  if (IsAsciiText(bytes)) return TScriptText::Ascii(NormalizeLineBreaks(bytes));
+  return TScriptText(NormalizeLineBreaks(DecodeScriptBytes(bytes)));
 }
 
 }  // namespace qln

@@ -255,7 +255,7 @@ bool TIbExParser::VersionFrom(TIBSQLServerVersionType aVersion) const {
 }
 
 bool TIbExParser::ParenFollows() const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   if (ch == 0 || ix < 2) return false;
   std::size_t i = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   while (i < text.size() && (text[i] == u' ' || text[i] == u'\t' || text[i] == u'\r' || text[i] == u'\n'))

@@ -252,13 +252,13 @@ bool TIbParser::IsWord(std::string_view word) const {
 }
 
 void TIbParser::RecheckQuoted() {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   sy_quoted_ = Sy == kSyIdent && SyBegPos >= 1 && static_cast<std::size_t>(SyBegPos) <= text.size() &&
                text[static_cast<std::size_t>(SyBegPos - 1)] == u'"';
 }
 
 bool TIbParser::NextWordIs(std::string_view word) const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   if (ch == 0 || ix < 2) return false;
   std::size_t i = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   while (i < text.size()) {

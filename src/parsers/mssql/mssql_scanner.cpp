@@ -58,11 +58,11 @@ void TMSSQLParser::ReadIdent() {
   Ident.clear();
   if (AtEnd() || !IsNameChar(ch)) return;
   // The name stands whole in the text from `ch` on: converted in one piece.
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   std::size_t n = 1;
   while (at + n < text.size() && IsNameChar(text[at + n])) ++n;
-  AppendUtf16(Ident, text.substr(at, n));
+  text.substr(at, n).AppendUtf8(Ident);
   // No line break is a name character.
   SkipRun(static_cast<int>(n));
 }
@@ -71,7 +71,7 @@ void TMSSQLParser::ReadIdent() {
 
 bool TMSSQLParser::AtBatchWord() {
   // GO alone at the start of a line, in any case; "GOTO" and "GOOD" are words.
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   if (AtEnd() || at < 2 || text[at - 2] != u'\r' || text[at - 1] != u'\n') return false;
   if (Upper16(ch) != u'G' || Upper16(PeekCh()) != u'O') return false;
@@ -83,7 +83,7 @@ bool TMSSQLParser::SkipBlanksBefore(char16_t c) {
   // Some operators take blanks between their two characters; the blanks stay
   // unread when the second character does not follow them.
   if (AtEnd()) return false;
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   std::size_t j = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   while (j < text.size() && IsBlank(text[j])) ++j;
   if (j >= text.size() || text[j] != c) return false;
@@ -303,7 +303,7 @@ void TMSSQLParser::AfterSymbol() {
   if (Sy == kEnd) {
     while (SkipBlanksAndComments()) {
     }
-    const std::u16string_view text = Text();
+    const TScriptTextView text = Text();
     const std::size_t at = static_cast<std::size_t>(ix - 2);
     if (AtEnd() || text.size() - at < kConversation.size()) return;
     for (std::size_t k = 0; k < kConversation.size(); ++k)

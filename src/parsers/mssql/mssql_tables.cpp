@@ -531,7 +531,7 @@ TUDAction TMSSQLParser::ReadFkAction() {
 }
 
 bool TMSSQLParser::ParenthesisFollows() const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   for (std::size_t i = static_cast<std::size_t>(ix - 2); i < text.size(); ++i) {
     const char16_t c = text[i];
     if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;

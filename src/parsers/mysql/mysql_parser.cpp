@@ -47,7 +47,7 @@ char16_t Upper16(char16_t c) {
 
 // Steps over the string literal or backquoted name opening at t[i]; answers the
 // index after its closing quote (the end of the text when never closed).
-std::size_t SkipQuoted(std::u16string_view t, std::size_t i) {
+std::size_t SkipQuoted(TScriptTextView t, std::size_t i) {
   const char16_t q = t[i];
   for (++i; i < t.size(); ++i) {
     if (t[i] == u'\\' && q != u'`') {
@@ -61,7 +61,7 @@ std::size_t SkipQuoted(std::u16string_view t, std::size_t i) {
 
 // Steps over a comment opening at t[i] ("#", "-- ", "/* */"); answers the
 // index after it, or i when none opens here.
-std::size_t SkipComment(std::u16string_view t, std::size_t i) {
+std::size_t SkipComment(TScriptTextView t, std::size_t i) {
   const auto next = [&](std::size_t k) { return k < t.size() ? t[k] : u'\0'; };
   if (t[i] == u'#' || (t[i] == u'-' && next(i + 1) == u'-')) {
     while (i < t.size() && t[i] != u'\n') ++i;
@@ -76,7 +76,7 @@ std::size_t SkipComment(std::u16string_view t, std::size_t i) {
 
 // Where the terminator `term` first stands outside strings and comments, from
 // index `from`; npos when it never does. Compared upper-cased.
-std::size_t FindTerm(std::u16string_view t, std::size_t from, std::u16string_view term) {
+std::size_t FindTerm(TScriptTextView t, std::size_t from, std::u16string_view term) {
   if (term.empty()) return std::u16string_view::npos;
   std::size_t i = from;
   while (i < t.size()) {
@@ -173,7 +173,7 @@ bool TMySQLParser::ReadComment() {
 void TMySQLParser::ReadIdent() {
   // A terminator such as "$$" may follow a word directly ("END$$"): the word
   // ends there, though "$" is an identifier character.
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::u16string term = Utf8ToUtf16(TermStr());
   const std::u16string block_term = Utf8ToUtf16(block_term_);
   const auto term_here = [&](const std::u16string& t) {
@@ -192,7 +192,7 @@ bool TMySQLParser::IsIdent(std::string_view word) {
 }
 
 void TMySQLParser::BlankExecutableComments() {
-  std::u16string t(Text());
+  std::u16string t = Text().ToUtf16();
   bool changed = false, inside = false;
   std::size_t i = 0;
   const auto at = [&](std::size_t k) { return k < t.size() ? t[k] : u'\0'; };
@@ -247,7 +247,7 @@ void TMySQLParser::BlankExecutableComments() {
 }
 
 std::string TMySQLParser::ReadBodyToTerm() {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t start = static_cast<std::size_t>(SyBegPos - 1);
   if (Sy == kSyTerm || Sy == kSyEOF) return {};
   std::size_t end = FindTerm(text, start, Utf8ToUtf16(TermStr()));
@@ -260,7 +260,7 @@ std::string TMySQLParser::ReadBodyToTerm() {
 }
 
 std::string TMySQLParser::ReadParenText() {
-  const std::u16string_view t = Text();
+  const TScriptTextView t = Text();
   const std::size_t start = static_cast<std::size_t>(SyBegPos - 1);
   const int beg_line = Line, beg_col = PosX();
   std::size_t i = start;
@@ -483,7 +483,7 @@ void TMySQLParser::ParseCompoundStatement() {
   // BEGIN NOT ATOMIC ... END, run by the server as one statement: the
   // objects its statements create are read into the model, the block is
   // reported whole.
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t start = static_cast<std::size_t>(SyBegPos - 1);
   std::size_t end = FindTerm(text, start, Utf8ToUtf16(TermStr()));
   if (end == std::u16string_view::npos) end = text.size();

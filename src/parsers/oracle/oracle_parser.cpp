@@ -46,14 +46,14 @@ char16_t Upper16(char16_t c) {
 
 // Whether the characters of `text` from index `at` on are blanks up to the
 // end of their line (or of the text).
-bool BlankToLineEnd(std::u16string_view text, std::size_t at) {
+bool BlankToLineEnd(TScriptTextView text, std::size_t at) {
   while (at < text.size() && IsLineBlank(text[at])) ++at;
   return at >= text.size() || IsLineBreak(text[at]);
 }
 
 // Whether a line holding "/" alone (blanks after it allowed) begins at index
 // `at`: the line after the line break at index `at`.
-bool SlashLineAt(std::u16string_view text, std::size_t at) {
+bool SlashLineAt(TScriptTextView text, std::size_t at) {
   std::size_t i = at;
   if (i < text.size() && text[i] == u'\r') ++i;
   if (i < text.size() && text[i] == u'\n') ++i;
@@ -89,14 +89,14 @@ TOracleParser::~TOracleParser() = default;
 // ---- Scanner
 
 bool TOracleParser::AtLineStart() const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   return ix >= 2 && at >= 2 && at <= text.size() && text[at - 1] == u'\n' && text[at - 2] == u'\r';
 }
 
 bool TOracleParser::AtTerminatorLine() const {
   if (!AtLineStart()) return false;
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);
   if (ch == u'/') return at + 1 >= text.size() || text[at + 1] != u'*';
   // A "." ends a statement only alone on its line: ".5" at a line's start is a number.
@@ -104,7 +104,7 @@ bool TOracleParser::AtTerminatorLine() const {
 }
 
 bool TOracleParser::AtRemark() const {
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);
   if (ix < 2 || at >= text.size()) return false;
   auto word_at = [&](std::u16string_view word) {
@@ -160,7 +160,7 @@ void TOracleParser::JoinDottedName(bool aFirstQuoted) {
   NameParts.assign(1, Ident);
   NamePartsQuoted.assign(1, aFirstQuoted);
   for (;;) {
-    const std::u16string_view text = Text();
+    const TScriptTextView text = Text();
     std::size_t i = static_cast<std::size_t>(ix - 2);
     if (ix < 2 || i >= text.size()) break;
     while (i < text.size() && text[i] == u' ') ++i;
@@ -207,7 +207,7 @@ std::string TOracleParser::ReadTextUntil(bool aAtSemicolon) {
   // so does this copy.
   std::u16string out;
   while (!AtEnd()) {
-    const std::u16string_view text = Text();
+    const TScriptTextView text = Text();
     const std::size_t at = static_cast<std::size_t>(ix - 2);
     if (aAtSemicolon && ch == u';' && BlankToLineEnd(text, at + 1)) break;
     if (IsLineBreak(ch) && SlashLineAt(text, at)) break;

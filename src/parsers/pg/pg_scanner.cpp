@@ -115,7 +115,7 @@ void TPGSQLParser::AfterSymbol() {
 void TPGSQLParser::ReadIdent() {
   // The name is taken from the text at once: it holds no line feed, so reading
   // it character by character would only move on.
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t at = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   if (AtEnd() || !IsIdentPart(ch) || at >= text.size() || text[at] != ch) {
     std::u16string word;
@@ -129,13 +129,14 @@ void TPGSQLParser::ReadIdent() {
   std::size_t end = at + 1;
   char16_t units = ch;  // every unit or-ed: below 0x80 for an ASCII name, nearly every one
   while (end < text.size() && IsIdentPart(text[end])) units |= text[end++];
-  const std::u16string_view word = text.substr(at, end - at);
-  if (units < 0x80) {
+  // An ASCII name narrows unit by unit (AppendUtf8 copies an ASCII text's bytes as they are).
+  const TScriptTextView word = text.substr(at, end - at);
+  if (units < 0x80 && !word.IsAscii()) {
     Ident.resize(word.size());
-    std::copy(word.begin(), word.end(), Ident.begin());
+    for (std::size_t i = 0; i < word.size(); ++i) Ident[i] = static_cast<char>(word[i]);
   } else {
     Ident.clear();
-    AppendUtf16(Ident, word);
+    word.AppendUtf8(Ident);
   }
   SkipRun(static_cast<int>(word.size()));
 }
@@ -166,7 +167,7 @@ void TPGSQLParser::ScanDollar() {
 
 std::string TPGSQLParser::ReadString() {
   if (ch != u'$') return TCustomSQLParser::ReadString();
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   const std::size_t open = static_cast<std::size_t>(ix - 2);  // the index of `ch`
   std::size_t end_tag = open + 1;
   if (end_tag < text.size() && text[end_tag] != u'$') {
@@ -183,12 +184,12 @@ std::string TPGSQLParser::ReadString() {
     return {};
   }
   const int beg_line = Line, beg_col = PosX();
-  const std::u16string_view tag = text.substr(open, end_tag - open + 1);
+  const TScriptTextView tag = text.substr(open, end_tag - open + 1);
   const std::size_t body = open + tag.size();
   std::size_t close = text.find(tag, body);
-  const bool closed = close != std::u16string_view::npos;
+  const bool closed = close != TScriptTextView::npos;
   if (!closed) close = text.size();
-  std::string value = Utf16ToUtf8(text.substr(body, close - body));
+  std::string value = text.substr(body, close - body).ToUtf8();
   // Stepped over character by character, so lines are counted.
   const std::size_t past = closed ? close + tag.size() : text.size();
   while (!AtEnd() && static_cast<std::size_t>(ix - 2) < past) NextCh();

@@ -42,7 +42,7 @@ char16_t AsciiUpper16(char16_t c) {
 }
 
 // Whether one of the upper-cased terms begins at index `at` of the text.
-bool TermAt(std::u16string_view text, std::size_t at, const std::vector<std::u16string>& terms) {
+bool TermAt(TScriptTextView text, std::size_t at, const std::vector<std::u16string>& terms) {
   for (const std::u16string& term : terms) {
     if (term.empty() || text.size() - at < term.size()) continue;
     bool same = true;
@@ -208,7 +208,7 @@ std::string TCustomSQLParser::ExtractToTerm(const std::vector<std::string>& aTer
   std::vector<std::u16string> terms;
   terms.reserve(aTerms.size());
   for (const std::string& t : aTerms) terms.push_back(Utf8ToUtf16(AsciiUpper(t)));
-  const std::u16string_view text = Text();
+  const TScriptTextView text = Text();
   std::u16string out;
   while (!AtEnd()) {
     if (TermAt(text, static_cast<std::size_t>(ix - 2), terms)) break;  // ix - 2: the index of `ch`
