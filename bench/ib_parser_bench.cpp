@@ -1,9 +1,11 @@
 // The InterBase/Firebird parser on a generated 20 MB script of 2,000 tables
 // with their keys, checks and indexes, and a view, a procedure and a trigger
 // for every tenth table: MB/s of a whole run into a model, and the process's
-// peak memory (which includes the script text itself). The parser the system
-// creates reads every body for what it uses; the script parser alone stores
-// the bodies as text, which shows what reading them costs.
+// peak memory. Read from its file, as the Firebird script reader reads a
+// script (the peak holds the parser's text of it and the model), and from its
+// lines held beside the parse. The parser the system creates reads every body
+// for what it uses; the script parser alone stores the bodies as text, which
+// shows what reading them costs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,24 +51,55 @@ std::string Table(int i, int columns) {
   return s;
 }
 
-const bench::TScriptLines& Script() {
+// The script's pieces, in order, to `out` (lines or a file).
+template <typename TOut>
+void WriteScript(TOut& out) {
+  // As many columns per table as make the whole about 20 MB.
+  const std::size_t per_column = (Table(1, 41).size() - Table(1, 1).size()) / 40;
+  const int columns = static_cast<int>(kScriptBytes / kTables / per_column);
+  out.Add("SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n");
+  for (int i = 0; i < kTables; ++i) out.Add(Table(i, columns));
+}
+
+// Written once, on first use: the file route's benchmarks run first, before
+// the lines below are made.
+const bench::TScriptFile& ScriptFile() {
+  static bench::TScriptFile file("qln-ib-parser-bench");
+  // A file that could not be written is not read: the benchmark says so.
+  [[maybe_unused]] static const bool written = [] {
+    WriteScript(file);
+    return file.Close();
+  }();
+  return file;
+}
+
+const bench::TScriptLines& ScriptLines() {
   static const bench::TScriptLines script = [] {
-    // As many columns per table as make the whole about 20 MB.
-    const std::size_t per_column = (Table(1, 41).size() - Table(1, 1).size()) / 40;
-    const int columns = static_cast<int>(kScriptBytes / kTables / per_column);
     bench::TScriptLines out;
-    out.Add("SET SQL DIALECT 3;\r\nSET NAMES UTF8;\r\nCREATE GENERATOR G;\r\n");
-    for (int i = 0; i < kTables; ++i) out.Add(Table(i, columns));
+    WriteScript(out);
     return out;
   }();
   return script;
 }
 
+void ConfigureFirebird30(TIbParser& parser) {
+  parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
+}
+
+// The route the Firebird script reader takes: the parser reads the file.
+template <typename TParser>
+void BM_ParseFirebirdFile(benchmark::State& state) {
+  bench::MeasureFileParses<TParser>(state, ScriptFile(), TDatabaseType::dbInterBase, ConfigureFirebird30);
+}
+BENCHMARK(BM_ParseFirebirdFile<TIbExParser>)
+    ->Name("BM_ParseFirebirdFileAndBodies")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// The script's lines handed over, held by the process beside the parse.
 template <typename TParser>
 void BM_ParseFirebirdScript(benchmark::State& state) {
-  bench::MeasureParses<TParser>(state, Script(), TDatabaseType::dbInterBase, [](TParser& parser) {
-    parser.IBServerOptions().SQLServerVersion = TIBSQLServerVersionType::st_Firebird_30;
-  });
+  bench::MeasureParses<TParser>(state, ScriptLines(), TDatabaseType::dbInterBase, ConfigureFirebird30);
 }
 BENCHMARK(BM_ParseFirebirdScript<TIbExParser>)
     ->Name("BM_ParseFirebirdScriptAndBodies")

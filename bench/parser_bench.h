@@ -1,15 +1,21 @@
-// What the parser benchmarks share: a script held as the readers hand it to a
-// parser (its lines, once: the process's peak counts the script's own bytes
-// too), and the measuring loop that parses it into a model again and again.
+// What the parser benchmarks share: a script as a reader hands it to a parser
+// (a file the parser reads itself, as the Firebird and PostgreSQL script
+// readers do, or its lines, as a reader whose window hands them over does: then
+// the process's peak counts the script's own lines too), and the measuring loop
+// that reads it into a model again and again.
 #pragma once
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/model/objs.h"
@@ -33,6 +39,39 @@ struct TScriptLines {
   }
 };
 
+// A script written to a file of its own in the temporary folder, gone with
+// the object. The process holds no copy of it: the parser reads the file.
+class TScriptFile {
+ public:
+  explicit TScriptFile(std::string_view name)
+      : path_(std::filesystem::temp_directory_path() /
+              (std::string(name) + "-" + std::to_string(getpid()) + ".sql")),
+        out_(path_, std::ios::binary | std::ios::trunc) {}
+  ~TScriptFile() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  TScriptFile(const TScriptFile&) = delete;
+  TScriptFile& operator=(const TScriptFile&) = delete;
+
+  void Add(std::string_view text) {
+    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    Bytes += text.size();
+  }
+  // Written out: call before the first read. False when the file could not be written.
+  bool Close() {
+    out_.close();
+    return !out_.fail();
+  }
+  std::string Path() const { return path_.string(); }
+
+  std::size_t Bytes = 0;
+
+ private:
+  std::filesystem::path path_;
+  std::ofstream out_;
+};
+
 // The peak resident memory of this process so far, in MB.
 inline double OwnPeakMegabytes() {
   rusage usage{};
@@ -40,12 +79,14 @@ inline double OwnPeakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-// Each iteration reads `script` into a fresh model of the dialect `db` as a
-// script reader does (the parse, then the links); `configure(parser)` sets a
-// parser up first. Files MB/s of the run, the script's MB, the tables read,
-// the process's peak and the peak per byte of script.
-template <typename TParser, typename TConfigure>
-void MeasureParses(benchmark::State& state, const TScriptLines& script, TDatabaseType db, TConfigure configure) {
+// Each iteration reads a script of `bytes` bytes into a fresh model of the
+// dialect `db` as a script reader does: `read(parser, model)`, then the links;
+// `configure(parser)` sets a parser up first. Files MB/s of the run, the
+// script's MB, the tables read, the process's peak and the peak per byte of
+// script. The peak is the process's high-water mark: a benchmark run after
+// another reports the larger of the two peaks.
+template <typename TParser, typename TRead, typename TConfigure>
+void MeasureReads(benchmark::State& state, std::size_t bytes, TDatabaseType db, TRead read, TConfigure configure) {
   std::int64_t tables = 0;
   for (auto _ : state) {
     TObjs model;
@@ -53,18 +94,37 @@ void MeasureParses(benchmark::State& state, const TScriptLines& script, TDatabas
     TParser parser(nullptr);
     parser.UpdateProgress = false;
     configure(parser);
-    parser.ParseScript(script.Lines, &model);
+    read(parser, model);
     parser.Link_Depend();
     tables = model.Tbl.Count();
     if (parser.MsgManager().IsErr()) state.SkipWithError(parser.MsgManager().ErrSummary().c_str());
   }
-  const double script_mb = static_cast<double>(script.Bytes) / (1024.0 * 1024.0);
+  const double script_mb = static_cast<double>(bytes) / (1024.0 * 1024.0);
   const double peak_mb = OwnPeakMegabytes();
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(script.Bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
   state.counters["script_MB"] = script_mb;
   state.counters["tables"] = static_cast<double>(tables);
   state.counters["peak_MB"] = peak_mb;
   state.counters["peak_per_script_byte"] = peak_mb / script_mb;
+}
+
+// The script's lines handed to the parser (ParseScript).
+template <typename TParser, typename TConfigure>
+void MeasureParses(benchmark::State& state, const TScriptLines& script, TDatabaseType db, TConfigure configure) {
+  MeasureReads<TParser>(
+      state, script.Bytes, db, [&](TParser& parser, TObjs& model) { parser.ParseScript(script.Lines, &model); },
+      configure);
+}
+
+// The script's file read by the parser (ParseFile).
+template <typename TParser, typename TConfigure>
+void MeasureFileParses(benchmark::State& state, const TScriptFile& script, TDatabaseType db, TConfigure configure) {
+  MeasureReads<TParser>(
+      state, script.Bytes, db,
+      [&](TParser& parser, TObjs& model) {
+        if (!parser.ParseFile(script.Path(), &model)) state.SkipWithError("the script file could not be read");
+      },
+      configure);
 }
 
 }  // namespace qln::bench

@@ -158,7 +158,7 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
     ErrMsgAt(std::string(parser_text::kCannotOpenFile) + "\"" + aFileName + "\".", 0, 0);
     return false;
   }
-  TScriptText text = ScriptBytesToScriptText(*bytes);
+  TScriptText text = ScriptBytesToScriptText(std::move(*bytes));
   bytes.reset();
   lines_count_ =
       static_cast<int>(text.View().Visit([](auto t) { return std::count(t.begin(), t.end(), '\n'); }));

@@ -442,9 +442,12 @@ TScriptText Utf8ToScriptText(std::string_view utf8) {
   return TScriptText(NormalizeLineBreaks(Utf8ToUtf16(utf8)));
 }
 
-TScriptText ScriptBytesToScriptText(std::string_view bytes) {
+TScriptText ScriptBytesToScriptText(std::string bytes) {
   // ASCII bytes hold no byte-order mark and are valid UTF-8: their text is themselves.
-  if (IsAsciiText(bytes)) return TScriptText::Ascii(NormalizeLineBreaks(bytes));
+  if (IsAsciiText(bytes)) {
+    if (LoneLineBreaks(std::string_view(bytes)) == 0) return TScriptText::Ascii(std::move(bytes));
+    return TScriptText::Ascii(NormalizeLineBreaks(std::string_view(bytes)));
+  }
   return TScriptText(NormalizeLineBreaks(DecodeScriptBytes(bytes)));
 }
 

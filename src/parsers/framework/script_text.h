@@ -137,8 +137,9 @@ TScriptText LinesToScriptText(const std::vector<std::string>& lines);
 // NormalizeLineBreaks of Utf8ToUtf16), held as bytes when all are ASCII.
 TScriptText Utf8ToScriptText(std::string_view utf8);
 // The text of script-file bytes (as DecodeScriptBytes) with every line break
-// made CR LF, held as bytes when all are ASCII.
-TScriptText ScriptBytesToScriptText(std::string_view bytes);
+// made CR LF, held as bytes when all are ASCII: the bytes themselves when
+// their line breaks are CR LF already.
+TScriptText ScriptBytesToScriptText(std::string bytes);
 
 // Every line break (CR LF, a lone LF, a lone CR) becomes CR LF, so rules that
 // look for CR LF (the end of a line comment, lines that begin with a word) work
