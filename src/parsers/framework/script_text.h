@@ -52,17 +52,10 @@ class TScriptTextView {
   std::size_t find(char16_t c, std::size_t from = 0) const noexcept;
   std::size_t find(TScriptTextView text, std::size_t from = 0) const noexcept;
 
-  // The ASCII bytes, or the UTF-16 units: one of them is set (both empty for
-  // an empty view). For loops that run over plain pointers.
-  std::string_view AsciiBytes() const noexcept {
-    return ascii_ != nullptr ? std::string_view(ascii_, size_) : std::string_view();
-  }
-  std::u16string_view Wide() const noexcept {
-    return ascii_ != nullptr ? std::u16string_view() : std::u16string_view(wide_, size_);
-  }
   bool IsAscii() const noexcept { return ascii_ != nullptr; }
   // Calls f with the view's characters as a std::string_view of ASCII bytes or
-  // a std::u16string_view, whichever holds them.
+  // a std::u16string_view, whichever holds them: for loops that run over plain
+  // pointers.
   template <class F>
   decltype(auto) Visit(F&& f) const {
     return ascii_ != nullptr ? std::forward<F>(f)(std::string_view(ascii_, size_))
@@ -101,9 +94,6 @@ class TScriptText {
     return is_ascii_ ? TScriptTextView::Ascii(ascii_) : TScriptTextView(wide_);
   }
   std::size_t size() const noexcept { return is_ascii_ ? ascii_.size() : wide_.size(); }
-  char16_t operator[](std::size_t i) const noexcept {
-    return is_ascii_ ? static_cast<char16_t>(static_cast<unsigned char>(ascii_[i])) : wide_[i];
-  }
   bool IsAscii() const noexcept { return is_ascii_; }
   // Empty, its memory given back.
   void Release() noexcept {
