@@ -207,10 +207,6 @@ void TCustomParser::SetText(std::string_view s) {
   LoadText(Utf8ToScriptText(s));
 }
 
-void TCustomParser::LoadText(std::u16string text) {
-  LoadText(TScriptText(std::move(text)));
-}
-
 void TCustomParser::LoadText(TScriptText text) {
   loaded_ = std::move(text);
   text_ = loaded_.View();

@@ -297,7 +297,6 @@ class TCustomParser : public TObject {
 
  private:
   static constexpr char16_t kCtrlZ = 26;  // read as a blank
-  void LoadText(std::u16string text);
   void LoadText(TScriptText text);
   // After a whole parse: frees the text (a script's size twice over).
   void ReleaseText();
