@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include "parsers/framework/parser_texts.h"
@@ -477,24 +479,30 @@ void TCustomParser::ReadIdent() {
       // A run of ASCII identifier characters is taken at once: no line feed or
       // Ctrl-Z in it, so reading it character by character would only move on.
       const std::size_t end = text_.Visit([&](auto text) {
-        const std::size_t size = text.size();
-        std::size_t end = at + 1;
-        const auto unit = [&](std::size_t i) { return static_cast<char16_t>(text[i]); };
-        if (IdentCharSet[u'\n'] || IdentCharSet[kCtrlZ]) {
-          while (end < size && unit(end) < 0x80 && IdentCharSet[unit(end)] && unit(end) != u'\n' &&
-                 unit(end) != kCtrlZ)
+        // Plain pointers: the name is found, then copied whole.
+        const TIdentCharSet& ident = IdentCharSet;
+        const auto* const first = text.data() + at;
+        const auto* const last = text.data() + text.size();
+        const auto* end = first + 1;
+        if (ident[u'\n'] || ident[kCtrlZ]) {
+          while (end < last && CodeUnit(*end) < 0x80 && ident[CodeUnit(*end)] && CodeUnit(*end) != u'\n' &&
+                 CodeUnit(*end) != kCtrlZ)
             ++end;
         } else {
           // Neither is an identifier character (no dialect makes them one): the
           // class test alone ends the run.
-          while (end < size && unit(end) < 0x80 && IdentCharSet[unit(end)]) ++end;
+          while (end < last && CodeUnit(*end) < 0x80 && ident[CodeUnit(*end)]) ++end;
         }
-        // ASCII narrows unit by unit, without AppendUtf16's encoding.
-        const std::size_t held = Ident.size();
-        Ident.resize(held + (end - at));
-        char* out = Ident.data() + held;
-        for (std::size_t i = at; i < end; ++i) *out++ = static_cast<char>(text[i]);
-        return end;
+        const std::size_t held = Ident.size(), count = static_cast<std::size_t>(end - first);
+        Ident.resize(held + count);
+        if constexpr (std::is_same_v<typename decltype(text)::value_type, char>) {
+          std::memcpy(Ident.data() + held, first, count);  // ASCII bytes are the name's UTF-8
+        } else {
+          // ASCII narrows unit by unit, without AppendUtf16's encoding.
+          char* out = Ident.data() + held;
+          for (const auto* p = first; p < end; ++p) *out++ = static_cast<char>(*p);
+        }
+        return static_cast<std::size_t>(end - text.data());
       });
       SkipRun(static_cast<int>(end - at));
       continue;

@@ -405,11 +405,19 @@ TScriptText::TScriptText(std::u16string wide) {
 std::string NormalizeLineBreaks(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + LoneLineBreaks(bytes));
+  if (bytes.empty()) return out;  // an empty view may hold no pointer for memchr
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
+  // A file of lone LFs, the usual kind here, has its breaks found by memchr.
+  const bool any_cr = std::memchr(p, '\r', bytes.size()) != nullptr;
   while (p < end) {
     const char* br = p;
-    while (br < end && *br != '\r' && *br != '\n') ++br;
+    if (any_cr) {
+      while (br < end && *br != '\r' && *br != '\n') ++br;
+    } else {
+      br = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+      if (br == nullptr) br = end;
+    }
     out.append(p, br);
     if (br == end) break;
     out += "\r\n";

@@ -15,6 +15,15 @@
 
 namespace qln {
 
+// A character of either kind of script text (TScriptTextView::Visit) as its
+// UTF-16 code unit.
+constexpr char16_t CodeUnit(char c) noexcept {
+  return static_cast<unsigned char>(c);
+}
+constexpr char16_t CodeUnit(char16_t c) noexcept {
+  return c;
+}
+
 // A view of script characters as UTF-16 code units, over either ASCII bytes
 // or UTF-16 text. Reads like a std::u16string_view (indexing, size, substr,
 // find, comparing); a std::u16string_view converts to it.

@@ -1,5 +1,6 @@
 // The PostgreSQL scanner: what its lexical rules add to the SQL parser base.
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "parsers/framework/parser_texts.h"
@@ -13,19 +14,25 @@ namespace qln {
 
 namespace {
 
-bool IsAsciiLetter(char16_t c) {
+constexpr bool IsAsciiLetter(char16_t c) {
   return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
-bool IsDigit(char16_t c) {
+constexpr bool IsDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
 // PostgreSQL takes every character above ASCII as a letter of a name.
-bool IsIdentStart(char16_t c) {
+constexpr bool IsIdentStart(char16_t c) {
   return IsAsciiLetter(c) || c == u'_' || c >= 0x80;
 }
-bool IsIdentPart(char16_t c) {
+constexpr bool IsIdentPart(char16_t c) {
   return IsIdentStart(c) || IsDigit(c) || c == u'$';
 }
+// IsIdentPart of each ASCII character, looked up by the name scanner's loop.
+constexpr auto kAsciiIdentPart = [] {
+  std::array<bool, 0x80> part{};
+  for (char16_t c = 0; c < 0x80; ++c) part[c] = IsIdentPart(c);
+  return part;
+}();
 // A dollar-quote tag is a name without "$": "$fn$", and "$$" without any.
 bool IsTagPart(char16_t c) {
   return IsIdentStart(c) || IsDigit(c);
@@ -128,7 +135,17 @@ void TPGSQLParser::ReadIdent() {
   }
   std::size_t end = at + 1;
   char16_t units = ch;  // every unit or-ed: below 0x80 for an ASCII name, nearly every one
-  while (end < text.size() && IsIdentPart(text[end])) units |= text[end++];
+  text.Visit([&](auto chars) {
+    // Plain pointers: indexing the view asks its width at every character.
+    const auto* p = chars.data() + end;
+    const auto* const last = chars.data() + chars.size();
+    for (; p < last; ++p) {
+      const char16_t unit = CodeUnit(*p);
+      if (!(unit < 0x80 ? kAsciiIdentPart[unit] : IsIdentPart(unit))) break;
+      units |= unit;
+    }
+    end = static_cast<std::size_t>(p - chars.data());
+  });
   // An ASCII name narrows unit by unit (AppendUtf8 copies an ASCII text's bytes as they are).
   const TScriptTextView word = text.substr(at, end - at);
   if (units < 0x80 && !word.IsAscii()) {
