@@ -156,6 +156,8 @@ TEST(ScriptWidthTest, LoadedTextsHoldTheDecodedCharacters) {
       "",
       "select 1;\r\nfrom t\r\n",  // already CR LF: the bytes are kept as they are
       "select 1;\r\nfrom t\n",
+      "select 1;\n\nfrom t\n",  // lone LFs only, as Linux writes them
+      "\nfirst\nlast, no break",
       "a\rb\nc\r\n\r\n\n\r",
       std::string("nul\0and ctrl-z\x1A", 16),
       "caf\xC3\xA9\n",                    // UTF-8
