@@ -321,10 +321,6 @@ std::string UpperText(std::string_view utf8) {
   return Utf16ToUtf8(wide);
 }
 
-}  // namespace qln
-
-namespace qln {
-
 bool IsAsciiText(std::string_view bytes) noexcept {
   const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
@@ -402,9 +398,13 @@ TScriptText::TScriptText(std::u16string wide) {
   }
 }
 
-std::string NormalizeLineBreaks(std::string_view bytes) {
+namespace {
+
+// NormalizeLineBreaks of bytes whose LoneLineBreaks the caller has counted:
+// the output's size is known before a byte is copied.
+std::string NormalizeCountedLineBreaks(std::string_view bytes, std::size_t lone_breaks) {
   std::string out;
-  out.reserve(bytes.size() + LoneLineBreaks(bytes));
+  out.reserve(bytes.size() + lone_breaks);
   if (bytes.empty()) return out;  // an empty view may hold no pointer for memchr
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
@@ -424,6 +424,12 @@ std::string NormalizeLineBreaks(std::string_view bytes) {
     p = br + (*br == '\r' && br + 1 < end && br[1] == '\n' ? 2 : 1);
   }
   return out;
+}
+
+}  // namespace
+
+std::string NormalizeLineBreaks(std::string_view bytes) {
+  return NormalizeCountedLineBreaks(bytes, LoneLineBreaks(bytes));
 }
 
 TScriptText LinesToScriptText(const std::vector<std::string>& lines) {
@@ -453,8 +459,9 @@ TScriptText Utf8ToScriptText(std::string_view utf8) {
 TScriptText ScriptBytesToScriptText(std::string bytes) {
   // ASCII bytes hold no byte-order mark and are valid UTF-8: their text is themselves.
   if (IsAsciiText(bytes)) {
-    if (LoneLineBreaks(std::string_view(bytes)) == 0) return TScriptText::Ascii(std::move(bytes));
-    return TScriptText::Ascii(NormalizeLineBreaks(std::string_view(bytes)));
+    const std::size_t lone_breaks = LoneLineBreaks(std::string_view(bytes));
+    if (lone_breaks == 0) return TScriptText::Ascii(std::move(bytes));
+    return TScriptText::Ascii(NormalizeCountedLineBreaks(std::string_view(bytes), lone_breaks));
   }
   return TScriptText(NormalizeLineBreaks(DecodeScriptBytes(bytes)));
 }
