@@ -50,4 +50,8 @@ std::size_t ModelStepLanes() {
   return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 2, 4);
 }
 
+std::size_t CompareStepLanes() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
+
 }  // namespace qln

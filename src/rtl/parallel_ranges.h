@@ -23,4 +23,10 @@ void ParallelRanges(std::size_t count, std::size_t min_per_lane, std::size_t max
 // is split the same way on every machine; four at most.
 std::size_t ModelStepLanes();
 
+// The lanes of a step of the compare after both reads: every processor, since
+// nothing runs beside it; four at most (eight took more processor time for no
+// shorter run: each lane's share of a model of 2,000 tables is a few
+// milliseconds, and a new thread's first touches of the model are cache misses).
+std::size_t CompareStepLanes();
+
 }  // namespace qln

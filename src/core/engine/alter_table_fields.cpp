@@ -1,7 +1,11 @@
 // The column alteration of tables both sides have: every column pair whose
 // definitions differ goes to the alterer of the engine's dialect.
+#include <cstddef>
+#include <vector>
+
 #include "core/engine/alter_column.h"
 #include "core/engine/compare_passes.h"
+#include "core/engine/pair_tests.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
 #include "core/model/field.h"
@@ -31,31 +35,46 @@ void AlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Chang
   }
 }
 
+// The tables both sides have whose columns the walk compares, in its order.
+std::vector<TColumnPairTests::TTablePair> TablePairs(TCustomObjs& master) {
+  std::vector<TColumnPairTests::TTablePair> pairs;
+  for (TDbObj* obj : master.Tbl) {
+    auto* mt = dynamic_cast<TTblData*>(obj);
+    auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
+    if (tt != nullptr && !mt->CompExclude && !tt->CompExclude) pairs.emplace_back(mt, tt);
+  }
+  return pairs;
+}
+
 }  // namespace
 
 void AlterTableFields(TQuillon& Quillon) {
   TCustomObjs* master = Quillon.MasterObjs();
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (master == nullptr || exec == nullptr) return;
+  const TColumnPairTests differ(Quillon, TablePairs(*master),
+                                [](const TFldData& m, const TFldData& t) { return m.Def() != t.Def(); });
+  std::size_t place = 0;  // of the table pair among the tested ones
   bool changed = false;
   for (TDbObj* obj : master->Tbl) {
     auto* mt = dynamic_cast<TTblData*>(obj);
     auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
     // What the user left out of the comparison is never altered.
     if (tt == nullptr || mt->CompExclude || tt->CompExclude) continue;
+    const std::size_t tested = place++;
     // A table made anew from the master has the master's columns already.
     if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     if (Quillon.DatabaseType() == dbMySQL && mt->FldCount() == tt->FldCount())
       MySQLFixColumnOrder(Quillon, *mt, *tt);
-    for (const auto& owned : mt->Flds) {
-      TFldData& mf = *owned;
+    for (std::size_t i = 0; i < mt->Flds.size(); ++i) {
+      TFldData& mf = *mt->Flds[i];
       TFldData* tf = tt->FindFld(mf.ObjName());
       if (tf == nullptr || mf.CompExclude || tf->CompExclude) continue;
       // A column the script dropped already (a computed column that called a
       // dropped function) is the master's again once it is added back: there
       // is nothing left of it to alter.
       if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasDropped(tf)) continue;
-      if (mf.Def() != tf->Def()) AlterColumn(Quillon, *mt, mf, changed, *tf);
+      if (differ(tested, i, mf, *tf)) AlterColumn(Quillon, *mt, mf, changed, *tf);
       if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription) && mf.Description != tf->Description)
         exec->AddDescription(mf);
     }

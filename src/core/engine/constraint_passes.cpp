@@ -7,8 +7,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "core/engine/pair_tests.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
 #include "core/model/constraint.h"
@@ -59,11 +61,21 @@ void DropConstraints(TQuillon& Quillon) {
   TCustomObjs* target = Quillon.TargetObjs();
   const TCmpObjSetType co = Quillon.CompareObjects();
   if (target == nullptr || !(AnyConstraintCompared(co) || co.Contains(coCtrDefault))) return;
-  // Last to first; a constraint the master has with the same text stays.
+  // A constraint the master has with the same text stays.
+  std::vector<TPairTests<TDbObj>::TPair> pairs;
+  pairs.reserve(static_cast<std::size_t>(target->Ctr.Count()));
+  for (TDbObj* obj : target->Ctr) {
+    TCtrData* c = AsConstraint(obj);
+    const bool compared = c != nullptr && !c->CompExclude && ConstraintKindCompared(c->ctType(), co);
+    pairs.emplace_back(compared ? c->RefObj() : nullptr, compared ? c : nullptr);
+  }
+  const TPairTests<TDbObj> same(Quillon, std::move(pairs),
+                                [](const TDbObj& m, const TDbObj& t) { return m.Def() == t.Def(); });
+  // Last to first.
   for (int i = target->Ctr.Count() - 1; i >= 0; --i) {
     TCtrData* c = AsConstraint(target->Ctr.Objects(i));
     if (c == nullptr || c->CompExclude || !ConstraintKindCompared(c->ctType(), co)) continue;
-    if (const TDbObj* m = c->RefObj(); m != nullptr && m->Def() == c->Def()) continue;
+    if (const TDbObj* m = c->RefObj(); m != nullptr && same(static_cast<std::size_t>(i), *m, *c)) continue;
     if (c->ObjCreated()) c->DropDependDef();
   }
 }

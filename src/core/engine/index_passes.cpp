@@ -1,9 +1,13 @@
 // The compare passes of indexes.
 #include "core/engine/index_passes.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "core/engine/pair_tests.h"
 #include "core/engine/pass_section.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
@@ -100,6 +104,17 @@ void AlterIndexes(TQuillon& Quillon) {
   const bool descriptions = Quillon.CompareObjects().Contains(TCmpObjType::coDescription);
   // MS SQL compares names without regard to letter case.
   const bool fold_case = target != nullptr && target->DatabaseType() == TDatabaseType::dbMSSQL;
+  std::vector<TPairTests<TIdxData>::TPair> pairs;
+  for (TDbObj* obj : master->Idx)
+    if (TIdxData* m = AsIndex(obj); m != nullptr && !m->CompExclude)
+      if (TIdxData* t = AsIndex(m->RefObj())) pairs.emplace_back(m, t);
+  const TPairTests<TIdxData> same_def(Quillon, std::move(pairs),
+                                      [fold_case](const TIdxData& m, const TIdxData& t) {
+                                        const std::string m_def = m.Def();
+                                        const std::string t_def = t.Def();
+                                        return fold_case ? SameTextAscii(m_def, t_def) : m_def == t_def;
+                                      });
+  std::size_t place = 0;
   TPassSection section(*exec, "/* Alter index (Drop, Create)... */");
   for (TDbObj* obj : master->Idx) {
     TIdxData* m = AsIndex(obj);
@@ -110,9 +125,7 @@ void AlterIndexes(TQuillon& Quillon) {
     // has been created from the master by CreateIndexes already.
     const TCompareRun* run = Quillon.Run();
     const bool rebuilt = run != nullptr && run->WasDropped(t);
-    const std::string m_def = m->Def();
-    const std::string t_def = t->Def();
-    const bool same = rebuilt || (fold_case ? SameTextAscii(m_def, t_def) : m_def == t_def);
+    const bool same = same_def(place++, *m, *t) || rebuilt;
     if (!same) {
       section.Item();
       t->DropDependDef();

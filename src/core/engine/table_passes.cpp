@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/engine/compare_passes.h"
+#include "core/engine/pair_tests.h"
 #include "core/engine/pass_section.h"
 #include "core/engine/quillon.h"
 #include "core/model/compare_run.h"
@@ -97,6 +98,8 @@ void MarkExistingTables(TQuillon& Quillon) {
   TCustomObjs* master = Quillon.MasterObjs();
   if (master == nullptr) return;
   const TDatabaseType db = Quillon.DatabaseType();
+  // The tables both sides have: their columns are compared after the walk.
+  std::vector<TColumnPairTests::TTablePair> tables;
   for (TDbObj* obj : master->Tbl) {
     TTblData* mt = AsTable(obj);
     if (mt == nullptr) continue;
@@ -112,6 +115,7 @@ void MarkExistingTables(TQuillon& Quillon) {
     }
     TTblData* tt = AsTable(mt->RefObj());
     if (tt == nullptr) continue;
+    tables.emplace_back(mt, tt);
 
     mt->Exists = true;
     mt->SetObjCreated(true);
@@ -134,8 +138,16 @@ void MarkExistingTables(TQuillon& Quillon) {
       tf->SetObjCreated(true);
       mf->PositionTarget = tf->Position;
       tf->PositionTarget = mf->Position;
-      mf->Compare = SameColumn(*mf, *tf);
-      if (!mf->Compare) mt->Compare = false;
+    }
+  }
+  const TColumnPairTests same(Quillon, tables, SameColumn);
+  for (std::size_t place = 0; place < tables.size(); ++place) {
+    TTblData& mt = *tables[place].first;
+    for (std::size_t c = 0; c < mt.Flds.size(); ++c) {
+      TFldData& mf = *mt.Flds[c];
+      if (!mf.Exists) continue;  // no counterpart: the table is not the same already
+      mf.Compare = same.Answer(place, c);
+      if (!mf.Compare) mt.Compare = false;
     }
   }
 }
