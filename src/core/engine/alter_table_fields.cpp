@@ -35,7 +35,8 @@ void AlterColumn(TQuillon& Quillon, TTblData& Table, TFldData& MFld, bool& Chang
   }
 }
 
-// The tables both sides have whose columns the walk compares, in its order.
+// The tables both sides have, in the master's list order: what the user left
+// out of the comparison is never altered.
 std::vector<TColumnPairTests::TTablePair> TablePairs(TCustomObjs& master) {
   std::vector<TColumnPairTests::TTablePair> pairs;
   for (TDbObj* obj : master.Tbl) {
@@ -54,14 +55,10 @@ void AlterTableFields(TQuillon& Quillon) {
   if (master == nullptr || exec == nullptr) return;
   const TColumnPairTests differ(Quillon, TablePairs(*master),
                                 [](const TFldData& m, const TFldData& t) { return m.Def() != t.Def(); });
-  std::size_t place = 0;  // of the table pair among the tested ones
   bool changed = false;
-  for (TDbObj* obj : master->Tbl) {
-    auto* mt = dynamic_cast<TTblData*>(obj);
-    auto* tt = mt != nullptr ? dynamic_cast<TTblData*>(mt->RefObj()) : nullptr;
-    // What the user left out of the comparison is never altered.
-    if (tt == nullptr || mt->CompExclude || tt->CompExclude) continue;
-    const std::size_t tested = place++;
+  const std::vector<TColumnPairTests::TTablePair>& tested = differ.Tables();
+  for (std::size_t place = 0; place < tested.size(); ++place) {
+    auto [mt, tt] = tested[place];
     // A table made anew from the master has the master's columns already.
     if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasRebuilt(mt)) continue;
     if (Quillon.DatabaseType() == dbMySQL && mt->FldCount() == tt->FldCount())
@@ -74,7 +71,7 @@ void AlterTableFields(TQuillon& Quillon) {
       // dropped function) is the master's again once it is added back: there
       // is nothing left of it to alter.
       if (const TCompareRun* run = Quillon.Run(); run != nullptr && run->WasDropped(tf)) continue;
-      if (differ(tested, i, mf, *tf)) AlterColumn(Quillon, *mt, mf, changed, *tf);
+      if (differ(place, i, mf, *tf)) AlterColumn(Quillon, *mt, mf, changed, *tf);
       if (Quillon.CompareObjects().Contains(TCmpObjType::coDescription) && mf.Description != tf->Description)
         exec->AddDescription(mf);
     }

@@ -114,18 +114,15 @@ void AlterIndexes(TQuillon& Quillon) {
                                         const std::string t_def = t.Def();
                                         return fold_case ? SameTextAscii(m_def, t_def) : m_def == t_def;
                                       });
-  std::size_t place = 0;
   TPassSection section(*exec, "/* Alter index (Drop, Create)... */");
-  for (TDbObj* obj : master->Idx) {
-    TIdxData* m = AsIndex(obj);
-    if (m == nullptr || m->CompExclude) continue;
-    TIdxData* t = AsIndex(m->RefObj());
-    if (t == nullptr) continue;
+  const std::vector<TPairTests<TIdxData>::TPair>& tested = same_def.Pairs();
+  for (std::size_t place = 0; place < tested.size(); ++place) {
+    auto [m, t] = tested[place];
     // An index the script took apart (a column under it dropped or changed)
     // has been created from the master by CreateIndexes already.
     const TCompareRun* run = Quillon.Run();
     const bool rebuilt = run != nullptr && run->WasDropped(t);
-    const bool same = same_def(place++, *m, *t) || rebuilt;
+    const bool same = same_def(place, *m, *t) || rebuilt;
     if (!same) {
       section.Item();
       t->DropDependDef();

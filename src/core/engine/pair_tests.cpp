@@ -14,7 +14,8 @@ namespace pair_tests {
 
 namespace {
 
-// A lane's least share: starting a thread costs about what fifty tests do.
+// A lane's least share: enough tests that their work outweighs starting the
+// lane's thread.
 constexpr std::size_t kPairsPerLane = 512;
 
 }  // namespace

@@ -36,7 +36,7 @@ void RunAhead(TQuillon& Quillon, std::size_t count,
 template <typename T>
 class TPairTests {
  public:
-  using TPair = std::pair<const T*, const T*>;
+  using TPair = std::pair<T*, T*>;
   using TTest = std::function<bool(const T& master, const T& target)>;
 
   // A pair with a nil side is not tested (its answer is false).
@@ -48,6 +48,9 @@ class TPairTests {
           answers_[i] = test_(*pairs_[i].first, *pairs_[i].second) ? 1 : 0;
     });
   }
+
+  // The pairs as given: a pass may walk them instead of its list.
+  const std::vector<TPair>& Pairs() const { return pairs_; }
 
   bool operator()(std::size_t place, const T& master, const T& target) const {
     if (place < pairs_.size() && pairs_[place].first == &master && pairs_[place].second == &target)
@@ -71,6 +74,9 @@ class TColumnPairTests {
 
   // `tables`: the pairs of tables (master, target) at the pass's places.
   TColumnPairTests(TQuillon& Quillon, std::vector<TTablePair> tables, TTest test);
+
+  // The table pairs as given: a pass may walk them instead of its list.
+  const std::vector<TTablePair>& Tables() const { return tables_; }
 
   // The answer for the master column at `column` of the table pair at `place`
   // against `target`, the target table's column of its name.

@@ -17,8 +17,6 @@
 namespace qln::test {
 namespace {
 
-using enum TDatabaseType;
-
 // Enough pairs for several lanes: the answers must come back at their own
 // places whichever thread worked them out.
 TEST(PairTestsTest, AnswersEachPairAtItsPlaceAndTestsAnyOtherPairThere) {
