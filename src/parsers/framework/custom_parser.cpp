@@ -314,8 +314,14 @@ void TCustomParser::SkipChars(int n) {
 }
 
 void TCustomParser::NextSymbol() {
+  ReadSymbolFrom(ix - 1);
+}
+
+void TCustomParser::ReadSymbolFrom(int begin) {
   Sy = kSyEOF;
-  SyBegPos = ix - 1;
+  // Where the symbol begins unless its rule says otherwise: before the blanks
+  // (the terminator's rules keep it there).
+  SyBegPos = begin;
   if (AtEnd()) {
     SyBegPos = ix;
     return;
@@ -399,12 +405,7 @@ void TCustomParser::ScanSymbol() {
   using enum TCharClass;
   SyBegPos = ix - 1;
   switch (ClassOf(CharClasses, ch)) {
-    case Letter:
-      Sy = kSyIdent;
-      ReadIdent();
-      Sy = FindResWord();
-      if (Sy == kSyIdent) UpperInPlace(Ident);
-      break;
+    case Letter: ScanName(); break;
     case Digit: IntVal = ReadNumber(); break;
     case Dot:
       if (IsDigit(PeekCh())) {
@@ -458,6 +459,28 @@ void TCustomParser::ScanSymbol() {
     case Invalid: ScanInvalidChar(); break;
   }
   AfterSymbol();
+}
+
+void TCustomParser::ScanName() {
+  Sy = kSyIdent;
+  ReadIdent();
+  Sy = FindResWord();
+  if (Sy == kSyIdent) UpperInPlace(Ident);
+}
+
+bool TCustomParser::PassBlanksToPlainSymbol() {
+  if (DebugLogOptions.Contains(dlSymbol)) return false;
+  if (AtBlank()) TCustomParser::SkipBlanksAndComments();
+  return term_.empty() || ch != term_[0];
+}
+
+TSymbol TCustomParser::PunctuationAt() const {
+  switch (ClassOf(CharClasses, ch)) {
+    case TCharClass::LParen: return kSyLParen;
+    case TCharClass::RParen: return kSyRParen;
+    case TCharClass::Comma: return kSyComma;
+    default: return kSyEOF;
+  }
 }
 
 void TCustomParser::SkipBlanks() {

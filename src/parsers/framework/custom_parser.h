@@ -290,6 +290,26 @@ class TCustomParser : public TObject {
   static bool IsBlankChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
   // `ch` is a blank that SkipBlanksAndComments skips.
   bool AtBlank() const { return IsBlankChar(ch); }
+  // A name or keyword from `ch` on, a letter: the keyword's symbol, else
+  // kSyIdent with the name upper-cased.
+  void ScanName();
+  // For a dialect's own NextSymbol, which reads its commonest symbols (names,
+  // keywords, parentheses, commas) without the layers of ScanSymbol: passes
+  // the blanks before the symbol as the framework's SkipBlanksAndComments
+  // does, and answers whether the symbol at `ch` may be read so: no symbol
+  // log is asked for and `ch` cannot begin the terminator. Where it answers
+  // false, or the dialect leaves the symbol to the framework, ReadSymbolFrom
+  // reads it as NextSymbol would have. Only for a dialect whose rules pass
+  // blanks as the framework does.
+  bool PassBlanksToPlainSymbol();
+  // NextSymbol from the place `begin` it was asked at (ix - 1 then), blanks
+  // after it passed already or not.
+  void ReadSymbolFrom(int begin);
+  // The parenthesis or comma at `ch` (by the character classes), else kSyEOF.
+  TSymbol PunctuationAt() const;
+  // Ends a symbol a dialect's own NextSymbol read: names it, as NextSymbol
+  // names every symbol.
+  void NamePlainSymbol() { SyResWord = TSymbolName(GetSymbolName(Sy)); }
   // Steps over `n` characters.
   void SkipChars(int n);
   // The message for a string or comment never closed, naming where it begins.

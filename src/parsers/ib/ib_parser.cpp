@@ -10,6 +10,7 @@
 #include "core/model/objs.h"
 #include "core/model/role.h"
 #include "core/script/statement.h"
+#include "parsers/framework/char_classes.h"
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
 #include "parsers/ib/ib_parser_texts.h"
@@ -120,6 +121,36 @@ void TIbParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs
 bool TIbParser::HexLiterals() const {
   const auto v = ib_server_options_.SQLServerVersion;
   return v == st_Firebird_25 || v == st_Firebird_30;
+}
+
+void TIbParser::NextSymbol() {
+  // Names, keywords, parentheses and commas are most of a script's symbols:
+  // they are read here as ScanSymbol and AfterSymbol would read them, without
+  // their layers; every other symbol (an introducer such as _UTF8, a binary
+  // string x'..' among them) through them.
+  const int begin = ix - 1;
+  if (!PassBlanksToPlainSymbol()) {
+    ReadSymbolFrom(begin);
+    return;
+  }
+  const char16_t c = ch;
+  const bool name = c < 0x80 && c != u'_' && ClassOf(CharClasses, c) == TCharClass::Letter &&
+                    !((c == u'x' || c == u'X') && PeekCh() == u'\'' && HexLiterals());
+  const TSymbol punctuation = name ? kSyEOF : PunctuationAt();
+  if (!name && punctuation == kSyEOF) {
+    ReadSymbolFrom(begin);
+    return;
+  }
+  Ident.clear();
+  sy_quoted_ = false;
+  SyBegPos = ix - 1;
+  if (name) {
+    ScanName();
+  } else {
+    Sy = punctuation;
+    NextCh();
+  }
+  NamePlainSymbol();
 }
 
 void TIbParser::ScanSymbol() {

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <type_traits>
 
 #include "parsers/framework/parser_texts.h"
 #include "parsers/framework/script_text.h"
@@ -59,12 +60,7 @@ void TPGSQLParser::ScanSymbol() {
     return;
   }
   if (IsIdentStart(c)) {
-    ReadIdent();
-    Sy = FindResWord();
-    // A keyword keeps its text as written; any other name is folded, as the
-    // server folds it.
-    if (Sy == kSyIdent)
-      for (char& c : Ident) c = AsciiLower(c);
+    ScanFoldedName();
     return;
   }
   switch (c) {
@@ -119,6 +115,45 @@ void TPGSQLParser::AfterSymbol() {
   TCustomSQLParser::AfterSymbol();
 }
 
+void TPGSQLParser::NextSymbol() {
+  // Names, keywords, parentheses and commas are most of a script's symbols:
+  // they are read here as ScanSymbol and AfterSymbol would read them, without
+  // their layers; every other symbol through them.
+  const int begin = ix - 1;
+  if (!PassBlanksToPlainSymbol()) {
+    ReadSymbolFrom(begin);
+    return;
+  }
+  const char16_t c = ch;
+  const bool name = c < 0x80 && IsIdentStart(c) && !((c == u'E' || c == u'e') && PeekCh() == u'\'');
+  const TSymbol punctuation = name ? kSyEOF : PunctuationAt();
+  if (!name && punctuation == kSyEOF) {
+    ReadSymbolFrom(begin);
+    return;
+  }
+  Ident.clear();
+  SyLine = Line;
+  SyCol = PosX();
+  SyQuoted = false;
+  SyBegPos = ix - 1;
+  if (name) {
+    ScanFoldedName();
+  } else {
+    Sy = punctuation;
+    NextCh();
+  }
+  NamePlainSymbol();
+}
+
+void TPGSQLParser::ScanFoldedName() {
+  ReadIdent();
+  Sy = FindResWord();
+  // A keyword keeps its text as written; any other name is folded, as the
+  // server folds it.
+  if (Sy == kSyIdent)
+    for (char& letter : Ident) letter = AsciiLower(letter);
+}
+
 void TPGSQLParser::ReadIdent() {
   // The name is taken from the text at once: it holds no line feed, so reading
   // it character by character would only move on.
@@ -146,9 +181,14 @@ void TPGSQLParser::ReadIdent() {
     }
     end = static_cast<std::size_t>(p - chars.data());
   });
-  // An ASCII name narrows unit by unit (AppendUtf8 copies an ASCII text's bytes as they are).
+  // An ASCII text's bytes are the name's UTF-8: copied at once. An ASCII
+  // name in a wider text narrows unit by unit.
   const TScriptTextView word = text.substr(at, end - at);
-  if (units < 0x80 && !word.IsAscii()) {
+  if (word.IsAscii()) {
+    word.Visit([&](auto chars) {
+      if constexpr (std::is_same_v<typename decltype(chars)::value_type, char>) Ident.assign(chars);
+    });
+  } else if (units < 0x80) {
     Ident.resize(word.size());
     for (std::size_t i = 0; i < word.size(); ++i) Ident[i] = static_cast<char>(word[i]);
   } else {

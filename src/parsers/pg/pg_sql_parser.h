@@ -93,6 +93,9 @@ class TPGSQLParser : public TCustomSQLParser {
   bool DefaultWithOids = false;
 
   // ---- Scanner
+  // Names, keywords, parentheses and commas read without the framework's
+  // layers of rules; every other symbol through them.
+  void NextSymbol() override;
   void ScanSymbol() override;
   // A double-quoted string is an identifier, written as it stands.
   void AfterSymbol() override;
@@ -107,6 +110,9 @@ class TPGSQLParser : public TCustomSQLParser {
   bool SyQuoted = false;  // the current identifier was written in double quotes
 
  private:
+  // A name or keyword from `ch` on: the keyword's symbol, else kSyIdent with
+  // the name folded as the server folds it.
+  void ScanFoldedName();
   // A name as written: [schema.]name, or [[schema.]table.]column.
   struct TPGName {
     std::string Schema;  // empty when not written

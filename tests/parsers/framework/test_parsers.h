@@ -6,6 +6,7 @@
 #include <charconv>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "parsers/framework/custom_parser.h"
@@ -49,6 +50,27 @@ inline std::string ScanAll(TCustomParser& p, int max_symbols = 1000) {
     if (p.Sy == kSyEOF) break;
     if (!out.empty()) out += ' ';
     out += FormatSymbol(p);
+  }
+  return out;
+}
+
+// What a parser leaves after each symbol of a text, a line a symbol: the
+// symbol and its texts, where it begins, the scanner's place after it, the
+// symbol's name and `extra(p)`, a dialect's own fields. With `layered` the
+// symbol log is on, which has every symbol read through ScanSymbol's layers
+// of rules: a dialect that reads its commonest symbols without them must
+// leave the same.
+template <typename TParser, typename TExtra>
+std::vector<std::string> SymbolStates(TParser& p, std::string_view text, bool layered, TExtra extra) {
+  p.DebugLogOptions = layered ? TDebugLogOptions{TDebugLogOption::dlSymbol} : TDebugLogOptions{};
+  p.SetText(text);
+  std::vector<std::string> out;
+  for (int i = 0; i < 1000; ++i) {
+    p.NextSymbol();
+    out.push_back(FormatSymbol(p) + " '" + p.StrVal + "' from " + std::to_string(p.SyBegPos) + " to " +
+                  std::to_string(p.Line) + ":" + std::to_string(p.ChPos) + " ix " + std::to_string(p.ix) +
+                  " ch " + std::to_string(p.ch) + " " + p.SyResWord.Text() + " " + extra(p));
+    if (p.Sy == kSyEOF) break;
   }
   return out;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
@@ -19,6 +21,7 @@
 #include "core/model/table.h"
 #include "core/model/trigger.h"
 #include "core/model/view.h"
+#include "parsers/framework/test_parsers.h"
 #include "parsers/ib/ib_parser_rig.h"
 
 namespace qln {
@@ -670,6 +673,51 @@ TEST(IbParserTest, AColumnErrorNamesItsTableAndColumn) {
   rig.Read("CREATE TABLE T (A INTEGER, B NUMERIC(10, X));");
   ASSERT_FALSE(rig.Events.empty());
   EXPECT_NE(rig.Events[0].find(" Table:T Field:B "), std::string::npos) << rig.Events[0];
+}
+
+// Names, keywords, parentheses and commas are read by the parser's own
+// NextSymbol, without the framework's layers of rules, which the symbol log
+// has every symbol go through: each symbol must leave the same behind, in
+// every server version (hexadecimal literals from Firebird 2.5 on) and SQL
+// dialect (double quotes around a name in 3, around a string in 1).
+TEST(IbParserTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
+  // The body parser the system creates, asked whether its name was quoted.
+  struct TProbe : TIbExParser {
+    using TIbExParser::TIbExParser;
+    using TIbParser::IsWord;
+  };
+  const std::string_view texts[] = {
+      "CREATE TABLE T (ID INTEGER, \"Name\" VARCHAR(10) CHARACTER SET UTF8, X BLOB SUB_TYPE 1);",
+      "select _UTF8 'a', x'41', X'42', 0x1F, xa, x from t where a ^= b and c !< d",
+      "a||b\r\n\tc--note\nd/* c */e",
+      "caf\xC3\xA9 ab\x1Ax, end",
+  };
+  const auto extra = [](const TProbe& q) { return std::string(q.IsWord(q.Ident) ? "word" : "-"); };
+  // Each way on a parser of its own: a symbol's texts outlive the text read.
+  const auto both_ways = [&](std::string_view text, TIBSQLServerVersionType version, int sql_dialect,
+                             std::string_view term) {
+    TProbe layered(nullptr), own(nullptr);
+    for (TProbe* p : {&layered, &own}) {
+      p->OnErrorMessage = [](TObject*, const std::string&) {};
+      p->IBServerOptions().SQLServerVersion = version;
+      p->IBServerOptions().SQLDialect = sql_dialect;
+      p->SetTerm(term);
+    }
+    EXPECT_EQ(test::SymbolStates(own, text, false, extra), test::SymbolStates(layered, text, true, extra));
+  };
+  for (const TIBSQLServerVersionType version : {st_Firebird_30, st_InterBase_6x}) {
+    for (const int sql_dialect : {1, 3}) {
+      for (std::string_view text : texts) {
+        SCOPED_TRACE(std::string(text) + " dialect " + std::to_string(sql_dialect));
+        both_ways(text, version, sql_dialect, ";");
+      }
+    }
+  }
+  // SET TERM's terminators, a name's first letter among them.
+  for (std::string_view term : {"^", "!!", "E"}) {
+    SCOPED_TRACE(term);
+    both_ways("a^b ^ !! (c)!!END E", st_Firebird_30, 3, term);
+  }
 }
 
 }  // namespace

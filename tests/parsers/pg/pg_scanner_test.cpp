@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "parsers/framework/test_parsers.h"
 #include "parsers/pg/pg_parse.h"
@@ -130,6 +132,43 @@ TEST(PGScannerTest, StandardConformingStringsOffMakesBackslashesEscapes) {
   ASSERT_EQ(p.Statements.size(), 4u);
   EXPECT_EQ(p.Model.GetSchema("public")->Description, "back\\");
   EXPECT_EQ(p.Statements[1].Text, "COMMENT ON SCHEMA public IS 'it\\'s; fine'");
+}
+
+// Names, keywords, parentheses and commas are read by the parser's own
+// NextSymbol, without the framework's layers of rules, which the symbol log
+// has every symbol go through: each symbol must leave the same behind.
+TEST(PGScannerTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
+  const std::string_view texts[] = {
+      "CREATE TABLE public.t (id integer NOT NULL, \"Name\" text DEFAULT E'x\\'y', b int[])",
+      "  \r\n\tselect a,b from t;\r\nselect(1)",
+      "x--comment\ny/* c */z",
+      // An E or e before a quote begins a string; before anything else a name.
+      "e'esc' E'x' ee'a' e",
+      "caf\xC3\xA9 na\xC3\xAFve _under $1 a$b",
+      "a\x1A b, end",
+      "t.c::int || 'x' ;",
+  };
+  const auto extra = [](const TPGSQLParser& q) {
+    return std::to_string(q.SyLine) + ":" + std::to_string(q.SyCol) + (q.SyQuoted ? " quoted" : "");
+  };
+  // Each way on a parser of its own: a symbol's texts outlive the text read.
+  const auto both_ways = [&](std::string_view text, std::string_view term) {
+    TPGSQLParser layered(nullptr), own(nullptr);
+    for (TPGSQLParser* p : {&layered, &own}) {
+      p->OnErrorMessage = [](TObject*, const std::string&) {};
+      p->SetTerm(term);
+    }
+    EXPECT_EQ(test::SymbolStates(own, text, false, extra), test::SymbolStates(layered, text, true, extra));
+  };
+  for (std::string_view text : texts) {
+    SCOPED_TRACE(text);
+    both_ways(text, ";");
+  }
+  // A terminator that begins as a name or a parenthesis does is read as the terminator.
+  for (std::string_view term : {"go", "("}) {
+    SCOPED_TRACE(term);
+    both_ways("go gone ( (go", term);
+  }
 }
 
 }  // namespace
