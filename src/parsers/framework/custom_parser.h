@@ -294,7 +294,7 @@ class TCustomParser : public TObject {
   // kSyIdent with the name upper-cased.
   void ScanName();
   // For a dialect's own NextSymbol, which reads its commonest symbols (names,
-  // keywords, parentheses, commas) without the layers of ScanSymbol: passes
+  // keywords, numbers, parentheses, commas) without the layers of ScanSymbol: passes
   // the blanks before the symbol as the framework's SkipBlanksAndComments
   // does, and answers whether the symbol at `ch` may be read so: no symbol
   // log is asked for and `ch` cannot begin the terminator. Where it answers

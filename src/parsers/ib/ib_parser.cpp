@@ -124,20 +124,24 @@ bool TIbParser::HexLiterals() const {
 }
 
 void TIbParser::NextSymbol() {
-  // Names, keywords, parentheses and commas are most of a script's symbols:
-  // they are read here as ScanSymbol and AfterSymbol would read them, without
-  // their layers; every other symbol (an introducer such as _UTF8, a binary
-  // string x'..' among them) through them.
+  // Names, keywords, numbers, parentheses and commas are most of a script's
+  // symbols: they are read here as ScanSymbol and AfterSymbol would read
+  // them, without their layers; every other symbol (an introducer such as
+  // _UTF8, a binary string x'..' and a hexadecimal 0x.. among them) through
+  // them.
   const int begin = ix - 1;
   if (!PassBlanksToPlainSymbol()) {
     ReadSymbolFrom(begin);
     return;
   }
   const char16_t c = ch;
-  const bool name = c < 0x80 && c != u'_' && ClassOf(CharClasses, c) == TCharClass::Letter &&
+  const TCharClass kind = c < 0x80 ? ClassOf(CharClasses, c) : TCharClass::Invalid;
+  const bool name = kind == TCharClass::Letter && c != u'_' &&
                     !((c == u'x' || c == u'X') && PeekCh() == u'\'' && HexLiterals());
-  const TSymbol punctuation = name ? kSyEOF : PunctuationAt();
-  if (!name && punctuation == kSyEOF) {
+  const bool number = kind == TCharClass::Digit && !(c == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') &&
+                                                     HexValue(PeekCh2()) >= 0 && HexLiterals());
+  const TSymbol punctuation = name || number ? kSyEOF : PunctuationAt();
+  if (!name && !number && punctuation == kSyEOF) {
     ReadSymbolFrom(begin);
     return;
   }
@@ -146,6 +150,8 @@ void TIbParser::NextSymbol() {
   SyBegPos = ix - 1;
   if (name) {
     ScanName();
+  } else if (number) {
+    IntVal = ReadNumber();
   } else {
     Sy = punctuation;
     NextCh();

@@ -55,8 +55,8 @@ class TIbParser : public TCustomSQLParser {
   void Link_Depend() override;
 
   // ---- Scanning
-  // Names, keywords, parentheses and commas read without the framework's
-  // layers of rules; every other symbol through them.
+  // Names, keywords, numbers, parentheses and commas read without the
+  // framework's layers of rules; every other symbol through them.
   void NextSymbol() override;
   // Character-set introducers (_UTF8), the hexadecimal and binary literals of
   // Firebird 2.5 and 3, and the negated comparisons (^= ~= !< !>), before the

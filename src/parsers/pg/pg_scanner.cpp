@@ -116,9 +116,9 @@ void TPGSQLParser::AfterSymbol() {
 }
 
 void TPGSQLParser::NextSymbol() {
-  // Names, keywords, parentheses and commas are most of a script's symbols:
-  // they are read here as ScanSymbol and AfterSymbol would read them, without
-  // their layers; every other symbol through them.
+  // Names, keywords, numbers, parentheses and commas are most of a script's
+  // symbols: they are read here as ScanSymbol and AfterSymbol would read
+  // them, without their layers; every other symbol through them.
   const int begin = ix - 1;
   if (!PassBlanksToPlainSymbol()) {
     ReadSymbolFrom(begin);
@@ -126,8 +126,9 @@ void TPGSQLParser::NextSymbol() {
   }
   const char16_t c = ch;
   const bool name = c < 0x80 && IsIdentStart(c) && !((c == u'E' || c == u'e') && PeekCh() == u'\'');
-  const TSymbol punctuation = name ? kSyEOF : PunctuationAt();
-  if (!name && punctuation == kSyEOF) {
+  const bool number = !name && c < 0x80 && ClassOf(CharClasses, c) == TCharClass::Digit;
+  const TSymbol punctuation = name || number ? kSyEOF : PunctuationAt();
+  if (!name && !number && punctuation == kSyEOF) {
     ReadSymbolFrom(begin);
     return;
   }
@@ -138,6 +139,8 @@ void TPGSQLParser::NextSymbol() {
   SyBegPos = ix - 1;
   if (name) {
     ScanFoldedName();
+  } else if (number) {
+    IntVal = ReadNumber();
   } else {
     Sy = punctuation;
     NextCh();

@@ -93,8 +93,8 @@ class TPGSQLParser : public TCustomSQLParser {
   bool DefaultWithOids = false;
 
   // ---- Scanner
-  // Names, keywords, parentheses and commas read without the framework's
-  // layers of rules; every other symbol through them.
+  // Names, keywords, numbers, parentheses and commas read without the
+  // framework's layers of rules; every other symbol through them.
   void NextSymbol() override;
   void ScanSymbol() override;
   // A double-quoted string is an identifier, written as it stands.

@@ -675,12 +675,12 @@ TEST(IbParserTest, AColumnErrorNamesItsTableAndColumn) {
   EXPECT_NE(rig.Events[0].find(" Table:T Field:B "), std::string::npos) << rig.Events[0];
 }
 
-// Names, keywords, parentheses and commas are read by the parser's own
+// Names, keywords, numbers, parentheses and commas are read by the parser's own
 // NextSymbol, without the framework's layers of rules, which the symbol log
 // has every symbol go through: each symbol must leave the same behind, in
 // every server version (hexadecimal literals from Firebird 2.5 on) and SQL
 // dialect (double quotes around a name in 3, around a string in 1).
-TEST(IbParserTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
+TEST(IbParserTest, PlainSymbolsLeaveWhatTheLayersLeave) {
   // The body parser the system creates, asked whether its name was quoted.
   struct TProbe : TIbExParser {
     using TIbExParser::TIbExParser;
@@ -691,6 +691,7 @@ TEST(IbParserTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
       "select _UTF8 'a', x'41', X'42', 0x1F, xa, x from t where a ^= b and c !< d",
       "a||b\r\n\tc--note\nd/* c */e",
       "caf\xC3\xA9 ab\x1Ax, end",
+      "1 12 1.5 1e3 1E+2 3.14e-2x 2..5 .5 007 9999999999 0x1F 0X 0x 0xg NUMERIC(15,2)",
   };
   const auto extra = [](const TProbe& q) { return std::string(q.IsWord(q.Ident) ? "word" : "-"); };
   // Each way on a parser of its own: a symbol's texts outlive the text read.

@@ -134,10 +134,10 @@ TEST(PGScannerTest, StandardConformingStringsOffMakesBackslashesEscapes) {
   EXPECT_EQ(p.Statements[1].Text, "COMMENT ON SCHEMA public IS 'it\\'s; fine'");
 }
 
-// Names, keywords, parentheses and commas are read by the parser's own
+// Names, keywords, numbers, parentheses and commas are read by the parser's own
 // NextSymbol, without the framework's layers of rules, which the symbol log
 // has every symbol go through: each symbol must leave the same behind.
-TEST(PGScannerTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
+TEST(PGScannerTest, PlainSymbolsLeaveWhatTheLayersLeave) {
   const std::string_view texts[] = {
       "CREATE TABLE public.t (id integer NOT NULL, \"Name\" text DEFAULT E'x\\'y', b int[])",
       "  \r\n\tselect a,b from t;\r\nselect(1)",
@@ -147,6 +147,7 @@ TEST(PGScannerTest, NamesAndPunctuationLeaveWhatTheLayersLeave) {
       "caf\xC3\xA9 na\xC3\xAFve _under $1 a$b",
       "a\x1A b, end",
       "t.c::int || 'x' ;",
+      "1 12 1.5 1e3 1E+2 3.14e-2x 2..5 .5 007 9999999999 numeric(12,2)",
   };
   const auto extra = [](const TPGSQLParser& q) {
     return std::to_string(q.SyLine) + ":" + std::to_string(q.SyCol) + (q.SyQuoted ? " quoted" : "");
