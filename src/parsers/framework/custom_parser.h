@@ -27,6 +27,7 @@
 // ReadBlockComment and ReadLineComment).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -293,23 +294,48 @@ class TCustomParser : public TObject {
   // A name or keyword from `ch` on, a letter: the keyword's symbol, else
   // kSyIdent with the name upper-cased.
   void ScanName();
-  // For a dialect's own NextSymbol, which reads its commonest symbols (names,
-  // keywords, numbers, parentheses, commas) without the layers of ScanSymbol: passes
-  // the blanks before the symbol as the framework's SkipBlanksAndComments
-  // does, and answers whether the symbol at `ch` may be read so: no symbol
-  // log is asked for and `ch` cannot begin the terminator. Where it answers
-  // false, or the dialect leaves the symbol to the framework, ReadSymbolFrom
-  // reads it as NextSymbol would have. Only for a dialect whose rules pass
-  // blanks as the framework does.
-  bool PassBlanksToPlainSymbol();
+  // What a dialect that reads its commonest symbols itself finds at `ch`.
+  enum class TPlainSymbol : std::uint8_t { Other, Name, Number };
+  // NextSymbol for a dialect that reads its commonest symbols (names,
+  // keywords, numbers, parentheses, commas) without the layers of rules of
+  // ScanSymbol, most of a script's symbols. After the blanks, passed as the
+  // framework's SkipBlanksAndComments passes them, `kind()` says whether `ch`
+  // begins a name or a number the dialect reads so; a parenthesis or a comma
+  // is found by the character classes. `begin_symbol()` sets the dialect's
+  // own state of a new symbol and `scan_name()` reads a name or keyword.
+  // Every other symbol, every symbol of a run with the symbol log and
+  // whatever may begin the terminator is read the framework's way, from the
+  // place NextSymbol was asked at (ReadSymbolFrom). Only for a dialect whose
+  // rules pass blanks as the framework does.
+  template <typename TKind, typename TBeginSymbol, typename TScanName>
+  void ReadPlainSymbols(TKind kind, TBeginSymbol begin_symbol, TScanName scan_name) {
+    const int begin = ix - 1;
+    if (!PassBlanksToPlainSymbol()) {
+      ReadSymbolFrom(begin);
+      return;
+    }
+    const TPlainSymbol plain = kind();
+    const TSymbol punctuation = plain == TPlainSymbol::Other ? PunctuationAt() : kSyEOF;
+    if (plain == TPlainSymbol::Other && punctuation == kSyEOF) {
+      ReadSymbolFrom(begin);
+      return;
+    }
+    Ident.clear();
+    begin_symbol();
+    SyBegPos = ix - 1;
+    switch (plain) {
+      case TPlainSymbol::Name: scan_name(); break;
+      case TPlainSymbol::Number: IntVal = ReadNumber(); break;
+      case TPlainSymbol::Other:
+        Sy = punctuation;
+        NextCh();
+        break;
+    }
+    SyResWord = TSymbolName(GetSymbolName(Sy));
+  }
   // NextSymbol from the place `begin` it was asked at (ix - 1 then), blanks
   // after it passed already or not.
   void ReadSymbolFrom(int begin);
-  // The parenthesis or comma at `ch` (by the character classes), else kSyEOF.
-  TSymbol PunctuationAt() const;
-  // Ends a symbol a dialect's own NextSymbol read: names it, as NextSymbol
-  // names every symbol.
-  void NamePlainSymbol() { SyResWord = TSymbolName(GetSymbolName(Sy)); }
   // Steps over `n` characters.
   void SkipChars(int n);
   // The message for a string or comment never closed, naming where it begins.
@@ -317,6 +343,12 @@ class TCustomParser : public TObject {
 
  private:
   static constexpr char16_t kCtrlZ = 26;  // read as a blank
+  // For ReadPlainSymbols: passes the blanks before the symbol and answers
+  // whether it may be read without the layers of rules: no symbol log is
+  // asked for and `ch` cannot begin the terminator.
+  bool PassBlanksToPlainSymbol();
+  // The parenthesis or comma at `ch` (by the character classes), else kSyEOF.
+  TSymbol PunctuationAt() const;
   void LoadText(TScriptText text);
   // After a whole parse: frees the text (a script's size twice over).
   void ReleaseText();

@@ -124,39 +124,26 @@ bool TIbParser::HexLiterals() const {
 }
 
 void TIbParser::NextSymbol() {
-  // Names, keywords, numbers, parentheses and commas are most of a script's
-  // symbols: they are read here as ScanSymbol and AfterSymbol would read
-  // them, without their layers; every other symbol (an introducer such as
-  // _UTF8, a binary string x'..' and a hexadecimal 0x.. among them) through
-  // them.
-  const int begin = ix - 1;
-  if (!PassBlanksToPlainSymbol()) {
-    ReadSymbolFrom(begin);
-    return;
-  }
-  const char16_t c = ch;
-  const TCharClass kind = c < 0x80 ? ClassOf(CharClasses, c) : TCharClass::Invalid;
-  const bool name = kind == TCharClass::Letter && c != u'_' &&
-                    !((c == u'x' || c == u'X') && PeekCh() == u'\'' && HexLiterals());
-  const bool number = kind == TCharClass::Digit && !(c == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') &&
-                                                     HexValue(PeekCh2()) >= 0 && HexLiterals());
-  const TSymbol punctuation = name || number ? kSyEOF : PunctuationAt();
-  if (!name && !number && punctuation == kSyEOF) {
-    ReadSymbolFrom(begin);
-    return;
-  }
-  Ident.clear();
-  sy_quoted_ = false;
-  SyBegPos = ix - 1;
-  if (name) {
-    ScanName();
-  } else if (number) {
-    IntVal = ReadNumber();
-  } else {
-    Sy = punctuation;
-    NextCh();
-  }
-  NamePlainSymbol();
+  ReadPlainSymbols(
+      [this] {
+        const char16_t c = ch;
+        if (c >= 0x80) return TPlainSymbol::Other;
+        switch (ClassOf(CharClasses, c)) {
+          case TCharClass::Letter:
+            // An introducer (_UTF8) and a binary string (x'41') have rules of their own.
+            return c == u'_' || ((c == u'x' || c == u'X') && PeekCh() == u'\'' && HexLiterals())
+                       ? TPlainSymbol::Other
+                       : TPlainSymbol::Name;
+          case TCharClass::Digit:
+            // So has a hexadecimal number (0x1F).
+            return c == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') && HexValue(PeekCh2()) >= 0 &&
+                           HexLiterals()
+                       ? TPlainSymbol::Other
+                       : TPlainSymbol::Number;
+          default: return TPlainSymbol::Other;
+        }
+      },
+      [this] { sy_quoted_ = false; }, [this] { ScanName(); });
 }
 
 void TIbParser::ScanSymbol() {

@@ -56,7 +56,8 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- Scanning
   // Names, keywords, numbers, parentheses and commas read without the
-  // framework's layers of rules; every other symbol through them.
+  // framework's layers of rules (ReadPlainSymbols); every other symbol
+  // through them.
   void NextSymbol() override;
   // Character-set introducers (_UTF8), the hexadecimal and binary literals of
   // Firebird 2.5 and 3, and the negated comparisons (^= ~= !< !>), before the

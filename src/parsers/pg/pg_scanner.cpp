@@ -116,36 +116,21 @@ void TPGSQLParser::AfterSymbol() {
 }
 
 void TPGSQLParser::NextSymbol() {
-  // Names, keywords, numbers, parentheses and commas are most of a script's
-  // symbols: they are read here as ScanSymbol and AfterSymbol would read
-  // them, without their layers; every other symbol through them.
-  const int begin = ix - 1;
-  if (!PassBlanksToPlainSymbol()) {
-    ReadSymbolFrom(begin);
-    return;
-  }
-  const char16_t c = ch;
-  const bool name = c < 0x80 && IsIdentStart(c) && !((c == u'E' || c == u'e') && PeekCh() == u'\'');
-  const bool number = !name && c < 0x80 && ClassOf(CharClasses, c) == TCharClass::Digit;
-  const TSymbol punctuation = name || number ? kSyEOF : PunctuationAt();
-  if (!name && !number && punctuation == kSyEOF) {
-    ReadSymbolFrom(begin);
-    return;
-  }
-  Ident.clear();
-  SyLine = Line;
-  SyCol = PosX();
-  SyQuoted = false;
-  SyBegPos = ix - 1;
-  if (name) {
-    ScanFoldedName();
-  } else if (number) {
-    IntVal = ReadNumber();
-  } else {
-    Sy = punctuation;
-    NextCh();
-  }
-  NamePlainSymbol();
+  ReadPlainSymbols(
+      [this] {
+        const char16_t c = ch;
+        if (c >= 0x80) return TPlainSymbol::Other;
+        // An E or e before a quote begins a string.
+        if (IsIdentStart(c))
+          return (c == u'E' || c == u'e') && PeekCh() == u'\'' ? TPlainSymbol::Other : TPlainSymbol::Name;
+        return ClassOf(CharClasses, c) == TCharClass::Digit ? TPlainSymbol::Number : TPlainSymbol::Other;
+      },
+      [this] {
+        SyLine = Line;
+        SyCol = PosX();
+        SyQuoted = false;
+      },
+      [this] { ScanFoldedName(); });
 }
 
 void TPGSQLParser::ScanFoldedName() {

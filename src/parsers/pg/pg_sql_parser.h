@@ -94,7 +94,8 @@ class TPGSQLParser : public TCustomSQLParser {
 
   // ---- Scanner
   // Names, keywords, numbers, parentheses and commas read without the
-  // framework's layers of rules; every other symbol through them.
+  // framework's layers of rules (ReadPlainSymbols); every other symbol
+  // through them.
   void NextSymbol() override;
   void ScanSymbol() override;
   // A double-quoted string is an identifier, written as it stands.
