@@ -140,9 +140,9 @@ void MarkExistingTables(TQuillon& Quillon) {
       tf->PositionTarget = mf->Position;
     }
   }
-  const TColumnPairTests same(Quillon, tables, SameColumn);
-  for (std::size_t place = 0; place < tables.size(); ++place) {
-    TTblData& mt = *tables[place].first;
+  const TColumnPairTests same(Quillon, std::move(tables), SameColumn);
+  for (std::size_t place = 0; place < same.Tables().size(); ++place) {
+    TTblData& mt = *same.Tables()[place].first;
     for (std::size_t c = 0; c < mt.Flds.size(); ++c) {
       TFldData& mf = *mt.Flds[c];
       if (!mf.Exists) continue;  // no counterpart: the table is not the same already

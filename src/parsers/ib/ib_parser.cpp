@@ -123,6 +123,10 @@ bool TIbParser::HexLiterals() const {
   return v == st_Firebird_25 || v == st_Firebird_30;
 }
 
+bool TIbParser::AtHexInteger() const {
+  return ch == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') && HexValue(PeekCh2()) >= 0 && HexLiterals();
+}
+
 void TIbParser::NextSymbol() {
   ReadPlainSymbols(
       [this] {
@@ -131,15 +135,10 @@ void TIbParser::NextSymbol() {
         switch (ClassOf(CharClasses, c)) {
           case TCharClass::Letter:
             // An introducer (_UTF8) and a binary string (x'41') have rules of their own.
-            return c == u'_' || ((c == u'x' || c == u'X') && PeekCh() == u'\'' && HexLiterals())
-                       ? TPlainSymbol::Other
-                       : TPlainSymbol::Name;
+            return c == u'_' || AtBinaryString() ? TPlainSymbol::Other : TPlainSymbol::Name;
           case TCharClass::Digit:
             // So has a hexadecimal number (0x1F).
-            return c == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') && HexValue(PeekCh2()) >= 0 &&
-                           HexLiterals()
-                       ? TPlainSymbol::Other
-                       : TPlainSymbol::Number;
+            return AtHexInteger() ? TPlainSymbol::Other : TPlainSymbol::Number;
           default: return TPlainSymbol::Other;
         }
       },
@@ -153,15 +152,13 @@ void TIbParser::ScanSymbol() {
     ScanCharsetIntroducer();
     return;
   }
-  if (HexLiterals()) {
-    if (ch == u'0' && (PeekCh() == u'x' || PeekCh() == u'X') && HexValue(PeekCh2()) >= 0) {
-      ScanHexInteger();
-      return;
-    }
-    if ((ch == u'x' || ch == u'X') && PeekCh() == u'\'') {
-      ScanBinaryString();
-      return;
-    }
+  if (AtHexInteger()) {
+    ScanHexInteger();
+    return;
+  }
+  if (AtBinaryString()) {
+    ScanBinaryString();
+    return;
   }
   if (ScanNegatedComparison()) return;
   TCustomSQLParser::ScanSymbol();

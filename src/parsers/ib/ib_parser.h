@@ -153,6 +153,10 @@ class TIbParser : public TCustomSQLParser {
 
   // ---- Scanner pieces
   bool HexLiterals() const;
+  // `ch` begins a hexadecimal number (0x1F) or a binary string (x'41'): only
+  // in the server versions that have them.
+  bool AtHexInteger() const;
+  bool AtBinaryString() const { return (ch == u'x' || ch == u'X') && PeekCh() == u'\'' && HexLiterals(); }
   void ScanCharsetIntroducer();
   void ScanHexInteger();
   void ScanBinaryString();

@@ -54,7 +54,7 @@ void TPGSQLParser::ScanSymbol() {
   SyBegPos = ix - 1;
   if (IsTerm()) return;
   const char16_t c = ch;
-  if ((c == u'E' || c == u'e') && PeekCh() == u'\'') {
+  if (AtEscapeString()) {
     NextCh();
     ReadEscapeString();
     return;
@@ -120,9 +120,7 @@ void TPGSQLParser::NextSymbol() {
       [this] {
         const char16_t c = ch;
         if (c >= 0x80) return TPlainSymbol::Other;
-        // An E or e before a quote begins a string.
-        if (IsIdentStart(c))
-          return (c == u'E' || c == u'e') && PeekCh() == u'\'' ? TPlainSymbol::Other : TPlainSymbol::Name;
+        if (IsIdentStart(c)) return AtEscapeString() ? TPlainSymbol::Other : TPlainSymbol::Name;
         return ClassOf(CharClasses, c) == TCharClass::Digit ? TPlainSymbol::Number : TPlainSymbol::Other;
       },
       [this] {

@@ -114,6 +114,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // A name or keyword from `ch` on: the keyword's symbol, else kSyIdent with
   // the name folded as the server folds it.
   void ScanFoldedName();
+  // `ch` begins a string with escapes (E'...').
+  bool AtEscapeString() const { return (ch == u'E' || ch == u'e') && PeekCh() == u'\''; }
   // A name as written: [schema.]name, or [[schema.]table.]column.
   struct TPGName {
     std::string Schema;  // empty when not written
