@@ -18,6 +18,8 @@
 
 #include <cstddef>
 
+#include "rtl/hooks.h"
+
 // Large blocks (a script's text, the update script) come from the main
 // arena too, not from one of their own that hands its memory back at once:
 // there they took fresh pages again for every script read. Every thread
@@ -51,10 +53,20 @@ void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, 
   return memory;
 }
 
+// The pages of what was freed go back to the system now instead of after
+// the allocator's decay time: asked once a large model is cleared. The
+// calling thread's cache goes back first, so that its pages can go too.
+void ReturnFreedPages() {
+  static_assert(MALLCTL_ARENAS_ALL == 4096, "the name below spells the number");
+  mallctl("thread.tcache.flush", nullptr, nullptr, nullptr, 0);
+  mallctl("arena.4096.purge", nullptr, nullptr, nullptr, 0);
+}
+
 // The one arena (0) holds nearly all of a model. Its other operations stay
 // the allocator's own: they work on any of its extents.
 struct TInstall {
   TInstall() {
+    qln::SetReturnFreedMemoryProc(ReturnFreedPages);
     extent_hooks_t* current = nullptr;
     std::size_t length = sizeof current;
     if (mallctl("arena.0.extent_hooks", &current, &length, nullptr, 0) != 0 || current == nullptr) return;

@@ -45,6 +45,10 @@ Hook<std::function<void(std::string_view)>>& ShowMessageHook() {
   return hook;
 }
 
+// A plain pointer, set before main by the program's allocator: constant-
+// initialised, so no translation unit's start can find it unset and reset.
+std::atomic<ReturnFreedMemoryProc> return_freed_memory{nullptr};
+
 }  // namespace
 
 void SetLogNextLineProc(LogLineProc proc) {
@@ -77,6 +81,14 @@ void DefaultShowMessage(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);
+}
+
+void SetReturnFreedMemoryProc(ReturnFreedMemoryProc proc) {
+  return_freed_memory.store(proc, std::memory_order_release);
+}
+
+void ReturnFreedMemory() {
+  if (const ReturnFreedMemoryProc proc = return_freed_memory.load(std::memory_order_acquire)) proc();
 }
 
 }  // namespace qln

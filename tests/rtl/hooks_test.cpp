@@ -16,6 +16,7 @@ class HooksTest : public testing::Test {
     SetLogNextLineProc({});
     SetProcessMessagesProc({});
     SetShowMessageProc({});
+    SetReturnFreedMemoryProc(nullptr);
     TerminateRequested = false;
   }
 };
@@ -68,6 +69,23 @@ TEST_F(HooksTest, ReplacedHooksReceiveTheCallsAndEmptyRestoresTheDefault) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "to stderr\n");
   EXPECT_EQ(lines.size(), 2u);
   EXPECT_EQ(pumped, 2);
+}
+
+int returns_asked = 0;
+void CountReturn() {
+  ++returns_asked;
+}
+
+TEST_F(HooksTest, ReturningFreedMemoryDoesNothingUntilTheAllocatorAsks) {
+  returns_asked = 0;
+  ReturnFreedMemory();
+  SetReturnFreedMemoryProc(CountReturn);
+  ReturnFreedMemory();
+  ReturnFreedMemory();
+  EXPECT_EQ(returns_asked, 2);
+  SetReturnFreedMemoryProc(nullptr);
+  ReturnFreedMemory();
+  EXPECT_EQ(returns_asked, 2);
 }
 
 // A log sink that logs again, or swaps itself, must not deadlock.

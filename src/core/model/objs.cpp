@@ -11,6 +11,7 @@
 #include "core/model/db_object.h"
 #include "core/model/role.h"
 #include "core/script/sql_exec.h"
+#include "rtl/hooks.h"
 #include "rtl/parallel_ranges.h"
 
 namespace qln {
@@ -37,9 +38,13 @@ TCustomObjs::~TCustomObjs() {
 
 void TCustomObjs::Clear() {
   MetaData.clear();
+  std::size_t objects = 0;
   // Objects go list by list; each one removes its links from the objects that
   // are still alive, so the order does not matter.
-  ForEachList([](TObjList& list) { list.Clear(); });
+  ForEachList([&objects](TObjList& list) {
+    objects += static_cast<std::size_t>(list.Count());
+    list.Clear();
+  });
   ib_server_options_.IBDatabaseOptions().Clear();
   mssql_server_options_.MSSQLDatabaseOptions().Clear();
   asa_server_options_.ASADatabaseOptions().Clear();
@@ -49,6 +54,9 @@ void TCustomObjs::Clear() {
   CurrentSchemaPath.clear();
   DBDescription.clear();
   msg_mngr_.Clear();
+  // A large model's texts and lists leave the heap room it cannot always
+  // reuse for the next model's; a small one's is not worth the system calls.
+  if (objects >= kObjectsWorthReturningMemory) ReturnFreedMemory();
 }
 
 std::uint64_t TCustomObjs::ListsVersion() const {

@@ -36,8 +36,11 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
 
   // Frees every object, clears the database options of InterBase/Firebird, MS SQL
   // and SQL Anywhere, and resets TermString, ExtractFrom, CurrentSchema,
-  // CurrentSchemaPath and DBDescription.
+  // CurrentSchemaPath and DBDescription. A model of at least
+  // kObjectsWorthReturningMemory objects in its kind lists then has the heap
+  // hand its freed pages back to the system (ReturnFreedMemory).
   virtual void Clear();
+  static constexpr std::size_t kObjectsWorthReturningMemory = 1000;
   // Lets go of every object without freeing it (TObjList::Abandon): only for
   // a process that ends next. The model is empty afterwards.
   void AbandonObjects();

@@ -11,12 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/extract/custom_extract.h"
 #include "core/engine/scripted_extract.h"
+#include "core/extract/custom_extract.h"
 #include "core/model/db_object.h"
 #include "core/model/exception.h"
 #include "core/model/key_builder.h"
 #include "core/model/model_builder.h"
+#include "rtl/hooks.h"
 #include "rtl/text.h"
 
 namespace qln {
@@ -478,6 +479,33 @@ TEST(Objs, RolesAndClear) {
   EXPECT_TRUE(target.Objs().Tbl.Empty());
   EXPECT_EQ(target.Objs().TermString, ";");
   EXPECT_EQ(target.Objs().IBServerOptions().IBDatabaseOptions().ODSMajorVersion, 0);
+}
+
+// Clearing a large model asks the heap to hand its freed pages back, once;
+// clearing a small one, or an empty one (every model's end), does not.
+int returns_asked = 0;
+void CountReturn() {
+  ++returns_asked;
+}
+
+TEST(Objs, ClearingALargeModelReturnsTheFreedMemory) {
+  SetReturnFreedMemoryProc(CountReturn);
+  returns_asked = 0;
+  {
+    TModelBuilder small;
+    for (int i = 0; i < 10; ++i) test::AddTable(small.Objs(), "t" + std::to_string(i), {"id"});
+    small.Objs().Clear();
+    EXPECT_EQ(returns_asked, 0);
+
+    TModelBuilder large;
+    const int tables = static_cast<int>(TObjs::kObjectsWorthReturningMemory);
+    for (int i = 0; i < tables; ++i) test::AddTable(large.Objs(), "t" + std::to_string(i), {"id"});
+    large.Objs().Clear();
+    EXPECT_EQ(returns_asked, 1);
+    EXPECT_TRUE(large.Objs().Tbl.Empty());
+  }
+  EXPECT_EQ(returns_asked, 1);  // the emptied models' own ends
+  SetReturnFreedMemoryProc(nullptr);
 }
 
 TEST(Objs, SourceDefinitionSnapshotsViewsRoutinesTriggers) {
