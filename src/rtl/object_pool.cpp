@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -112,6 +113,24 @@ class alignas(64) TBlockReserve {
     return block;
   }
 
+  // The ready blocks go back to the heap, and a block being made goes too:
+  // until the pool needs a block again (Take), nothing is made ahead.
+  void Drop() {
+    std::vector<void*> blocks;
+    {
+      std::lock_guard lock(mutex_);
+      blocks.swap(ready_);
+      wanted_ = false;
+      ++drops_;
+    }
+    for (void* block : blocks) std::free(block);
+  }
+
+  std::size_t Ready() {
+    std::lock_guard lock(mutex_);
+    return ready_.size();
+  }
+
  private:
   void Fill() {
     std::unique_lock lock(mutex_);
@@ -119,6 +138,7 @@ class alignas(64) TBlockReserve {
       wake_.wait(lock, [this] { return wanted_ || stop_; });
       if (stop_) return;
       wanted_ = false;
+      const std::uint64_t drops = drops_;
       while (ready_.size() < kReserveBlocks && !stop_) {
         lock.unlock();
         void* block = NewHugeBlock();
@@ -126,6 +146,10 @@ class alignas(64) TBlockReserve {
           for (std::size_t at = 0; at < kBlockSize; at += 4096) static_cast<volatile char*>(block)[at] = 0;
         lock.lock();
         if (block == nullptr) break;  // the reader will meet the shortage itself
+        if (drops_ != drops) {
+          std::free(block);  // dropped while it was made
+          break;
+        }
         ready_.push_back(block);
       }
     }
@@ -135,6 +159,7 @@ class alignas(64) TBlockReserve {
   std::condition_variable wake_;
   std::vector<void*> ready_;
   std::thread thread_;
+  std::uint64_t drops_ = 0;  // Drop calls: a fill that saw one stops
   bool started_ = false;
   bool wanted_ = false;
   bool stop_ = false;
@@ -228,6 +253,7 @@ class TPool {
     std::lock_guard lock(mutex_);
     return blocks_.size();
   }
+  TBlockReserve& Reserve() { return reserve_; }
 
  private:
   void PopChainLocked(std::size_t cls) {
@@ -405,6 +431,14 @@ std::size_t TSeparatePool::Blocks() const {
   return pool_->Blocks();
 }
 
+std::size_t TSeparatePool::ReadyBlocks() const {
+  return pool_->Reserve().Ready();
+}
+
+void TSeparatePool::ReleaseReserve() {
+  pool_->Reserve().Drop();
+}
+
 TSeparatePool::TThreadCache::TThreadCache(TSeparatePool& pool)
     : pool_(*pool.pool_), cache_(std::make_unique<TCache>()) {}
 
@@ -439,6 +473,10 @@ void Release(void* memory, std::size_t size) noexcept {
     Pool().Release(memory, size);
   else
     state.Cache.Release(Pool(), memory, size);
+}
+
+void ReleaseReserve() {
+  if (kPooled) Pool().Reserve().Drop();
 }
 
 }  // namespace qln::object_pool

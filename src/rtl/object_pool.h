@@ -21,6 +21,11 @@ namespace qln::object_pool {
 void* Allocate(std::size_t size);
 // Gives back what Allocate(size) returned, with the same size.
 void Release(void* memory, std::size_t size) noexcept;
+// Once a large model has been made, the pool keeps a few blocks ready ahead
+// (touched, so resident). This hands them back to the heap: asked when a large
+// model was freed, whose memory the pool reuses before it needs a block again,
+// which then asks for blocks ahead anew.
+void ReleaseReserve();
 
 // Derived from, it makes a class's objects come from the pool (it adds no
 // bytes to them): a model's objects, link ends and link lists.
@@ -42,6 +47,9 @@ class TSeparatePool {
   void Release(void* memory, std::size_t size) noexcept;
   // The 2 MB blocks taken so far.
   std::size_t Blocks() const;
+  // The blocks made ready ahead and not taken yet, and ReleaseReserve.
+  std::size_t ReadyBlocks() const;
+  void ReleaseReserve();
 
   // A cache in front of this pool, as every thread has one in front of the
   // program's pool: a run of fresh memory and free lists of its own, moving

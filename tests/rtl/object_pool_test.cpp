@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,18 @@ struct TItem {
   std::size_t Size;
   unsigned char Mark;
 };
+
+// Whether `ready` came true within a few seconds (blocks are made ahead on the
+// pool's own thread).
+template <class F>
+bool Eventually(F ready) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 bool Holds(const TItem& item) {
   const auto* bytes = static_cast<const unsigned char*>(item.Memory);
@@ -60,6 +73,25 @@ TEST(ObjectPoolTest, ObjectsOfALargeModelKeepTheirBytesAndFreedMemoryIsReused) {
   }
   EXPECT_EQ(pool.Blocks(), blocks);
   for (std::size_t i = 1; i < items.size(); i += 2) ASSERT_TRUE(Holds(items[i])) << items[i].Memory;
+}
+
+// The blocks a large pool makes ready ahead go back to the heap when asked
+// (a large model was freed), and are made again once the pool takes a block.
+TEST(ObjectPoolTest, BlocksMadeAheadGoBackWhenAskedAndComeAgainWhenNeeded) {
+  TSeparatePool pool;
+  constexpr std::size_t kSize = 4096;
+  std::vector<void*> items;
+  auto take_blocks = [&](std::size_t blocks) {
+    while (pool.Blocks() < blocks) items.push_back(pool.Allocate(kSize));
+  };
+  take_blocks(60);  // past the point where blocks are made ahead
+  ASSERT_TRUE(Eventually([&] { return pool.ReadyBlocks() > 0; }));
+  pool.ReleaseReserve();
+  EXPECT_EQ(pool.ReadyBlocks(), 0u);
+
+  take_blocks(pool.Blocks() + 2);
+  EXPECT_TRUE(Eventually([&] { return pool.ReadyBlocks() > 0; }));
+  for (void* item : items) pool.Release(item, kSize);
 }
 
 // Threads' caches: objects made on two threads at once keep their bytes; memory
