@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "rtl/object_pool.h"
+
 namespace qln {
 
 std::atomic<bool> TerminateRequested{false};
@@ -88,6 +90,8 @@ void SetReturnFreedMemoryProc(ReturnFreedMemoryProc proc) {
 }
 
 void ReturnFreedMemory() {
+  // The pool's blocks first, so that the heap's pages can go with them.
+  object_pool::ReleaseReserve();
   if (const ReturnFreedMemoryProc proc = return_freed_memory.load(std::memory_order_acquire)) proc();
 }
 

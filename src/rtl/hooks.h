@@ -26,13 +26,15 @@ void DoProcessMessages();
 void SetShowMessageProc(std::function<void(std::string_view text)> proc);
 void DefaultShowMessage(std::string_view text);
 
-// Hands the pages the heap keeps of freed memory back to the system. Asked
-// when much was freed at once (a large model cleared): a process that goes on
-// (the window's next compare, a benchmark's next read) would otherwise keep
-// the old model's pages beside the new one's, since the heap cannot always
-// place the next large texts in the scattered room the old one left. The
-// program's allocator installs it; by default it does nothing. Safe from any
-// thread.
+// Hands back the memory the process holds without using it: the object
+// pool's blocks made ahead (object_pool::ReleaseReserve), then, through the
+// proc the program's allocator installs, the pages the heap keeps of freed
+// memory. Asked when much was freed at once (a large model cleared): a process
+// that goes on (the window's next compare, a benchmark's next read) would
+// otherwise keep the old model's pages beside the new one's, since the heap
+// cannot always place the next large texts in the scattered room the old one
+// left. Without a proc (the sanitizer builds) the heap keeps its pages. Safe
+// from any thread.
 using ReturnFreedMemoryProc = void (*)();
 void SetReturnFreedMemoryProc(ReturnFreedMemoryProc proc);  // nil restores the default
 void ReturnFreedMemory();

@@ -12,7 +12,6 @@
 #include "core/model/role.h"
 #include "core/script/sql_exec.h"
 #include "rtl/hooks.h"
-#include "rtl/object_pool.h"
 #include "rtl/parallel_ranges.h"
 
 namespace qln {
@@ -57,10 +56,7 @@ void TCustomObjs::Clear() {
   msg_mngr_.Clear();
   // A large model's texts and lists leave the heap room it cannot always
   // reuse for the next model's; a small one's is not worth the system calls.
-  if (objects >= kObjectsWorthReturningMemory) {
-    object_pool::ReleaseReserve();
-    ReturnFreedMemory();
-  }
+  if (objects >= kObjectsWorthReturningMemory) ReturnFreedMemory();
 }
 
 std::uint64_t TCustomObjs::ListsVersion() const {

@@ -37,9 +37,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // Frees every object, clears the database options of InterBase/Firebird, MS SQL
   // and SQL Anywhere, and resets TermString, ExtractFrom, CurrentSchema,
   // CurrentSchemaPath and DBDescription. A model of at least
-  // kObjectsWorthReturningMemory objects in its kind lists then has the object
-  // pool's blocks made ahead and the heap's freed pages handed back
-  // (object_pool::ReleaseReserve, ReturnFreedMemory).
+  // kObjectsWorthReturningMemory objects in its kind lists then hands back the
+  // memory the process keeps unused (ReturnFreedMemory).
   virtual void Clear();
   static constexpr std::size_t kObjectsWorthReturningMemory = 1000;
   // Lets go of every object without freeing it (TObjList::Abandon): only for
