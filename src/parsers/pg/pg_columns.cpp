@@ -2,6 +2,7 @@
 // keys of a table, as PostgreSQL writes them.
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,14 +103,13 @@ std::string CollationName(std::string_view schema, std::string_view name) {
   return schema.empty() || schema == "pg_catalog" ? std::string(name) : JoinSchemaName(schema, name);
 }
 
-// The distinct names of `columns` that the expression text uses.
-std::vector<std::string> UsedColumns(std::string_view text, const std::vector<std::string>& columns) {
+// The distinct words of the expression text that name a column (is_column).
+std::vector<std::string> UsedColumns(std::string_view text,
+                                     const std::function<bool(const std::string&)>& is_column) {
   std::vector<std::string> used;
   std::size_t i = 0;
   auto note = [&](const std::string& word) {
-    if (std::find(columns.begin(), columns.end(), word) != columns.end() &&
-        std::find(used.begin(), used.end(), word) == used.end())
-      used.push_back(word);
+    if (std::find(used.begin(), used.end(), word) == used.end() && is_column(word)) used.push_back(word);
   };
   while (i < text.size()) {
     const char c = text[i];
@@ -535,7 +535,7 @@ void TPGSQLParser::FileConstraint(std::unique_ptr<TCtrData> aCtr, const TKeyOwne
   AddObj(std::move(aCtr));
 }
 
-std::string TPGSQLParser::ServerChosenName(const TCtrData& aCtr, const TKeyOwner& aOwner) const {
+std::string TPGSQLParser::ServerChosenName(const TCtrData& aCtr, const TKeyOwner& aOwner) {
   // The name the server gives a key the script leaves unnamed, so that the
   // model holds the key as the catalogue will show it.
   if (aCtr.TblName().empty()) return {};
@@ -555,29 +555,81 @@ std::string TPGSQLParser::ServerChosenName(const TCtrData& aCtr, const TKeyOwner
       break;
     case ctCheck: {
       label = "check";
-      std::vector<std::string> table_columns = aCtr.Flds.Names();
-      if (aOwner.Table != nullptr)
-        for (const auto& f : aOwner.Table->Flds) table_columns.push_back(f->ObjName());
+      // The key's own columns, then the table's: asked per word, not copied
+      // per check, which a table of thousands of checked columns felt.
+      const auto is_column = [&](const std::string& word) {
+        for (const TKeyColumn& c : aCtr.Flds)
+          if (c.Name == word) return true;
+        return aOwner.Table != nullptr && aOwner.Table->FindFld(word) != nullptr;
+      };
       // Named after the column it tests, when it tests exactly one.
-      const std::vector<std::string> used = UsedColumns(aCtr.Body, table_columns);
+      const std::vector<std::string> used = UsedColumns(aCtr.Body, is_column);
       if (used.size() == 1) columns = used.front();
       break;
     }
     default: return {};
   }
   // A name taken in the schema gets a number, as the server numbers it.
-  auto taken = [&](const std::string& name) {
-    if (Objs == nullptr) return false;
-    for (TDbObj* obj : Objs->Ctr)
-      if (obj->Schema() == aCtr.Schema() && (obj->ObjName() == name || obj->SysName == name)) return true;
-    for (TDbObj* obj : Objs->Idx)
-      if (obj->Schema() == aCtr.Schema() && obj->ObjName() == name) return true;
-    return Objs->GetTable(JoinSchemaName(aCtr.Schema(), name)) != nullptr;
-  };
   std::string name = MakeObjectName(aCtr.TblName(), columns, label);
-  for (int pass = 1; taken(name) && pass < 1000; ++pass)
+  for (int pass = 1; NameTaken(aCtr.Schema(), name) && pass < 1000; ++pass)
     name = MakeObjectName(aCtr.TblName(), columns, label + std::to_string(pass));
   return name;
+}
+
+bool TPGSQLParser::TTakenNames::Current(const TCustomObjs* aModel) const {
+  return model_ == aModel && ctr_version_ == aModel->Ctr.Version() && idx_version_ == aModel->Idx.Version();
+}
+
+void TPGSQLParser::TTakenNames::Stamp(const TCustomObjs* aModel) {
+  model_ = aModel;
+  ctr_version_ = aModel->Ctr.Version();
+  idx_version_ = aModel->Idx.Version();
+}
+
+std::size_t TPGSQLParser::TTakenNames::Hash(std::string_view aSchema, std::string_view aName) {
+  const std::size_t schema = std::hash<std::string_view>{}(aSchema);
+  return schema ^
+         (std::hash<std::string_view>{}(aName) + 0x9e3779b97f4a7c15ULL + (schema << 6) + (schema >> 2));
+}
+
+void TPGSQLParser::TTakenNames::Add(const TDbObj& aObj, bool aSysName) {
+  const auto at = reinterpret_cast<std::uintptr_t>(&aObj);
+  static_assert(alignof(TDbObj) > 1, "the low bit of an object's address is free");
+  if (!aObj.ObjName().empty()) objects_.emplace(Hash(aObj.Schema(), aObj.ObjName()), at);
+  if (aSysName && !aObj.SysName.empty()) objects_.emplace(Hash(aObj.Schema(), aObj.SysName), at | 1);
+}
+
+bool TPGSQLParser::TTakenNames::Holds(std::string_view aSchema, std::string_view aName) const {
+  const auto [first, last] = objects_.equal_range(Hash(aSchema, aName));
+  for (auto it = first; it != last; ++it) {
+    const auto* obj = reinterpret_cast<const TDbObj*>(it->second & ~std::uintptr_t{1});
+    const std::string_view held = (it->second & 1) != 0 ? std::string_view(obj->SysName) : obj->ObjName();
+    if (held == aName && obj->Schema() == aSchema) return true;
+  }
+  return false;
+}
+
+bool TPGSQLParser::NameTaken(const std::string& aSchema, const std::string& aName) {
+  if (Objs == nullptr) return false;
+  if (!taken_names_.Current(Objs)) {
+    taken_names_.Clear();
+    for (TDbObj* obj : Objs->Ctr) taken_names_.Add(*obj, true);
+    for (TDbObj* obj : Objs->Idx) taken_names_.Add(*obj, false);
+    taken_names_.Stamp(Objs);
+  }
+  return taken_names_.Holds(aSchema, aName) || Objs->GetTable(JoinSchemaName(aSchema, aName)) != nullptr;
+}
+
+TDbObj* TPGSQLParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
+  const bool was_current = Objs != nullptr && taken_names_.Current(Objs);
+  TDbObj* added = TCustomSQLParser::AddObj(std::move(aObj), refused);
+  // A list's version moves when the object goes into it (a reader's filter
+  // may have refused it, or filed it elsewhere): then its names are taken.
+  if (was_current && !taken_names_.Current(Objs) && added != nullptr) {
+    taken_names_.Add(*added, IsOfList(added, TModelList::mlCtr));
+    taken_names_.Stamp(Objs);
+  }
+  return added;
 }
 
 void TPGSQLParser::MarkKeyColumnsNotNull(const TCtrData& aKey, TTblData* aTable) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/extract/custom_extract.h"
@@ -25,6 +26,15 @@ namespace qln {
 namespace {
 
 using enum TDBFieldType;
+
+// A table's schema and name as one key; a name may hold a dot, never a NUL.
+std::string QualifiedTableKey(std::string_view schema, std::string_view name) {
+  std::string key;
+  key.reserve(schema.size() + 1 + name.size());
+  key.append(schema).push_back('\0');
+  key.append(name);
+  return key;
+}
 
 // The sequence a default takes its values from, as written in the literal of
 // nextval('schema.s'::regclass); empty for any other default.
@@ -182,18 +192,23 @@ void TPGSQLParser::AbsorbSerialSequences() {
 void TPGSQLParser::CompleteForeignKeys() {
   // REFERENCES t without columns references t's primary key; the catalogue
   // names those columns, so the key names them too once the key is known.
+  // Each table's primary key (the first in list order), found once: a
+  // script of thousands of such references walked every key for each.
+  std::unordered_map<std::string, const TCtrData*> primary_keys;
+  bool keys_found = false;
   for (TDbObj* obj : Objs->Ctr) {
     auto* fk = static_cast<TCtrData*>(obj);
     if (fk->ctType() != TConstraintType::ctFKey || !fk->RefFlds.Empty()) continue;
-    const std::string& ref_schema = fk->RefSchema().empty() ? fk->Schema() : fk->RefSchema();
-    for (TDbObj* other : Objs->Ctr) {
-      auto* pk = static_cast<TCtrData*>(other);
-      if (pk->ctType() != TConstraintType::ctPKey || pk->Schema() != ref_schema ||
-          pk->TblName() != fk->RefTblName())
-        continue;
-      for (const TKeyColumn& c : pk->Flds) fk->RefFlds.Add(c.Name);
-      break;
+    if (!keys_found) {
+      keys_found = true;
+      for (TDbObj* other : Objs->Ctr)
+        if (auto* pk = static_cast<const TCtrData*>(other); pk->ctType() == TConstraintType::ctPKey)
+          primary_keys.try_emplace(QualifiedTableKey(pk->Schema(), pk->TblName()), pk);
     }
+    const std::string& ref_schema = fk->RefSchema().empty() ? fk->Schema() : fk->RefSchema();
+    const auto pk = primary_keys.find(QualifiedTableKey(ref_schema, fk->RefTblName()));
+    if (pk == primary_keys.end()) continue;
+    for (const TKeyColumn& c : pk->second->Flds) fk->RefFlds.Add(c.Name);
   }
 }
 

@@ -349,6 +349,8 @@ void TPGSQLParser::WarnNotHeld(std::string_view aClause, std::string_view aOf, s
 // ---- Statement loop
 
 void TPGSQLParser::ParseText() {
+  // A read that ended by an exception may have left names of another model.
+  taken_names_ = {};
   DefaultWithOids = false;
   standard_strings_ = true;
   EnsurePublicSchema();
@@ -382,6 +384,9 @@ void TPGSQLParser::ParseText() {
       NextSymbol();
     }
   }
+  // The keys' names are asked for no more; a large script's set would
+  // otherwise stay beside the model through its links and the compare.
+  taken_names_ = {};
   // What bodies and views use, once everything they may name is read.
   ParsePendingBodies();
   SetScriptFileName("");

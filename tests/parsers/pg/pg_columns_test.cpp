@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -312,6 +313,65 @@ TEST(PGKeyTest, EveryKeyOfAColumnAndOfATable) {
   EXPECT_FALSE(p.Column("public.u", "x")->Nullable);
   for (const TCtrData* c : p.Constraints())
     EXPECT_EQ(c->DeferrableInitiallyDeferred, c->ObjName() == "t_a_b_key") << c->ObjName();
+}
+
+// The name the server chooses for an unnamed key is numbered while a key,
+// check or index of its schema, or a table, holds it; what a script drops
+// frees its names again.
+TEST(PGKeyTest, AChosenNameTakenInTheSchemaIsNumbered) {
+  struct Case {
+    std::string_view Script;
+    std::vector<std::string> Names;  // of every key, sorted
+  };
+  const Case cases[] = {
+      {"CREATE TABLE t (a int CHECK (a > 0) CHECK (a < 9));", {"t_a_check", "t_a_check1"}},
+      {"CREATE TABLE a_b (c int CHECK (c > 0));\nCREATE TABLE a (b_c int CHECK (b_c > 0));",
+       {"a_b_c_check", "a_b_c_check1"}},
+      {"CREATE TABLE t (a int);\nCREATE INDEX t_a_check ON t (a);\nALTER TABLE t ADD CHECK (a > 0);",
+       {"t_a_check1"}},
+      {"CREATE TABLE t_pkey (x int);\nCREATE TABLE t (id int PRIMARY KEY);", {"t_pkey1"}},
+      {"CREATE TABLE s.t (a int CHECK (a > 0));\nCREATE TABLE t (a int CHECK (a > 0));",
+       {"t_a_check", "t_a_check"}},
+      // An object filed between the drop and the next unnamed key.
+      {"CREATE TABLE t (a int CHECK (a > 0));\nALTER TABLE t DROP CONSTRAINT t_a_check;\n"
+       "CREATE INDEX i ON t (a);\nALTER TABLE t ADD CHECK (a > 1);",
+       {"t_a_check"}},
+      {"CREATE TABLE t (a int);\nCREATE INDEX t_a_check ON t (a);\nDROP INDEX t_a_check;\n"
+       "ALTER TABLE t ADD CHECK (a > 0);",
+       {"t_a_check"}},
+      {"CREATE TABLE t (a int, b int CHECK (b > 0));\nCREATE INDEX t_a_check ON t (a);\nDROP INDEX "
+       "t_a_check;\n"
+       "ALTER TABLE t ADD UNIQUE (b);\nALTER TABLE t ADD CHECK (a > 0);",
+       {"t_a_check", "t_b_check", "t_b_key"}},
+      {"CREATE TABLE t (id int PRIMARY KEY);\nDROP TABLE t;\nCREATE TABLE t (id int PRIMARY KEY);",
+       {"t_pkey"}},
+      {"CREATE TABLE t (id int PRIMARY KEY);\nCREATE TABLE u (id int PRIMARY KEY);\nDROP TABLE t;\n"
+       "CREATE TABLE t (id int PRIMARY KEY, CHECK (id > 0));",
+       {"t_id_check", "t_pkey", "u_pkey"}},
+  };
+  for (const Case& c : cases) {
+    TPGParse p(std::string(c.Script));
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty()) << c.Script;
+    std::vector<std::string> names;
+    for (const TCtrData* key : p.Constraints()) names.push_back(key->ObjName() + key->SysName.str());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.Names) << c.Script;
+  }
+}
+
+TEST(PGKeyTest, AReferenceWithoutColumnsTakesThePrimaryKeyOfItsOwnSchemasTable) {
+  TPGParse p(
+      "CREATE TABLE s.u (k int PRIMARY KEY);\n"
+      "CREATE TABLE u (x int, y int, PRIMARY KEY (x, y));\n"
+      "CREATE TABLE v (a int UNIQUE);\n"
+      "CREATE TABLE t (a int REFERENCES u, b int REFERENCES s.u, c int REFERENCES v);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  std::map<std::string, std::vector<std::string>> referenced;
+  for (const TCtrData* key : p.Constraints())
+    if (key->ctType() == ctFKey) referenced[key->Flds.Names().front()] = key->RefFlds.Names();
+  EXPECT_EQ(referenced["a"], (std::vector<std::string>{"x", "y"}));
+  EXPECT_EQ(referenced["b"], std::vector<std::string>{"k"});
+  EXPECT_TRUE(referenced["c"].empty());  // a table without a primary key: the columns stay unnamed
 }
 
 TEST(PGKeyTest, DroppingKeysAndColumns) {
