@@ -288,14 +288,21 @@ TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_vi
 
 void TCustomObjs::RemoveDepend(const TDbObj* aObj) {
   if (aObj == nullptr) return;
-  auto remove = [aObj](TDbObj& obj) { obj.RemoveLinksTo(aObj); };
-  ForEachList([&](TObjList& list) {
-    for (TDbObj* obj : list) {
-      remove(*obj);
-      obj->ForEachField(remove);
-      obj->ForEachParam(remove);
+  // Links are made in pairs (LinkDepend), so the objects that hold a link to
+  // aObj are the ones at the other ends of its own: no walk over the whole
+  // model, which a parser that does this once a table made quadratic.
+  std::vector<TDbObj*> holders;
+  bool to_itself = false;
+  for (const TDependList* list : {&aObj->UseIn(), &aObj->UseOf()})
+    for (const auto& link : *list) {
+      if (link->Obj == aObj)
+        to_itself = true;
+      else
+        holders.push_back(link->Obj);
     }
-  });
+  for (TDbObj* holder : holders) holder->RemoveLinksTo(aObj);
+  // A link of an object to itself is held by the object: it goes too.
+  if (to_itself) const_cast<TDbObj*>(aObj)->RemoveLinksTo(aObj);
 }
 
 void TCustomObjs::DoLogNextLine(const std::string& aText) {

@@ -71,7 +71,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // (ObjField on both ends); a link already there is not made twice. Answers
   // d1Obj's new UseOf entry (nil when none).
   TDependObj* LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName = {});
-  // Removes every link to aObj held by the objects of this model and their fields.
+  // Removes every link to aObj held by other objects (and its links to
+  // itself); aObj keeps its own ends of the others.
   void RemoveDepend(const TDbObj* aObj);
   // Merges a grant into the first existing grant that absorbs it (the result is
   // nil and gntData stays with the caller), else files it like AddObj and

@@ -44,7 +44,9 @@ constexpr TTSqlTraits kASETraits{
 
 }  // namespace
 
-TASEParser::TASEParser(TCustomExtract* aExtractor) : TMSSQLParser(aExtractor, kASETraits) {}
+TASEParser::TASEParser(TCustomExtract* aExtractor) : TMSSQLParser(aExtractor, kASETraits) {
+  KeepInStep(table_keys_, TModelList::mlCtr);
+}
 
 std::unique_ptr<TMSSQLParser> TASEParser::NewChildParser() const {
   return std::make_unique<TASEParser>(nullptr);
@@ -312,15 +314,9 @@ void TASEParser::CompleteReferences(TCtrData& aKey) {
   // Without a column list the key references the table's primary key, else
   // its first unique key.
   if (aKey.RefFlds.Count() > 0 || Objs == nullptr) return;
-  const TCtrData* primary = nullptr;
-  const TCtrData* unique = nullptr;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* c = dynamic_cast<const TCtrData*>(obj);
-    if (c == nullptr || c->TblName() != aKey.RefTblName()) continue;
-    if (c->ctType() == TConstraintType::ctPKey && primary == nullptr) primary = c;
-    if (c->ctType() == TConstraintType::ctUnique && unique == nullptr) unique = c;
-  }
-  const TCtrData* key = primary != nullptr ? primary : unique;
+  const TDbObj* found = table_keys_.Find(Objs->Ctr, LookupKey(aKey.RefTblName(), "P"));
+  if (found == nullptr) found = table_keys_.Find(Objs->Ctr, LookupKey(aKey.RefTblName(), "U"));
+  const auto* key = static_cast<const TCtrData*>(found);
   if (key == nullptr) return;
   for (const std::string& name : key->Flds.Names()) aKey.RefFlds.Add(name);
 }

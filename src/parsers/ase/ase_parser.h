@@ -52,6 +52,8 @@ class TASEParser : public TMSSQLParser {
   std::string ReadDefaultExpr() override;
 
  private:
+  // The first primary and unique key of each table, in list order.
+  TListLookup table_keys_{&TableKeyLookupKey, TListLookup::TKeeps::First};
   void ParseDisk();
   void ParseCreateRole();
   void ParseAddLogin(TDbObj* aObj);

@@ -153,6 +153,7 @@ void TCustomParser::InitResWords() {
 
 bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
+  ReleaseLookups();  // a read that ended by an exception may have left another model's
   LoadText(TScriptText());
   lines_count_ = 0;
   std::optional<std::string> bytes = ReadFileBytes(aFileName);
@@ -174,6 +175,7 @@ bool TCustomParser::ParseFile(const std::string& aFileName, TCustomObjs* aObjs) 
 
 void TCustomParser::ParseScript(const std::vector<std::string>& aScript, TCustomObjs* aObjs) {
   Objs = AsObjs(aObjs);
+  ReleaseLookups();  // a read that ended by an exception may have left another model's
   // Decoded line by line into the parser's own text, without a joined copy
   // beside it.
   LoadText(LinesToScriptText(aScript));
@@ -190,6 +192,7 @@ void TCustomParser::ReleaseText() {
   loaded_.Release();
   text_ = {};
   ch = 0;
+  ReleaseLookups();
 }
 
 void TCustomParser::ParseText() {

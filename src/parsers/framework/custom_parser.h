@@ -40,6 +40,7 @@
 #include "core/vocabulary/messages.h"
 #include "core/vocabulary/types.h"
 #include "parsers/framework/char_classes.h"
+#include "parsers/framework/list_lookup.h"
 #include "parsers/framework/res_word_list.h"
 #include "parsers/framework/script_text.h"
 #include "parsers/framework/symbols.h"
@@ -275,6 +276,10 @@ class TCustomParser : public TObject {
   TDebugLogOptions DebugLogOptions;
 
  protected:
+  // A lookup of the model's list aList (list_lookup.h) that AddObj keeps in
+  // step with the objects it files, and that lets go of what it holds when a
+  // read ends. The lookup is the dialect parser's member: it outlives this.
+  void KeepInStep(TListLookup& aLookup, TModelList aList);
   // Rebuilds the keyword list: the 30 base symbol names, then the dialect's table.
   void InitResWords();
   // An error recorded at a given position (a construct that began earlier).
@@ -391,6 +396,13 @@ class TCustomParser : public TObject {
   TMsgManager msg_mngr_;
   TResWordList res_word_list_;
   std::u16string scratch_;  // reused while strings and expressions are read
+  static constexpr std::size_t kMaxKeptLookups = 4;  // AddObj notes their lists' versions on its stack
+  struct TKeptLookup {
+    TListLookup* Lookup;  // not owned
+    TModelList List;
+  };
+  std::vector<TKeptLookup> kept_lookups_;
+  void ReleaseLookups();
 };
 
 }  // namespace qln

@@ -1,6 +1,7 @@
 // The parser's links to the schema model: where parsed objects go, and the
 // model's holder whose extractor receives log lines and progress when the parser
 // has no handler of its own.
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 
@@ -40,10 +41,29 @@ std::string TCustomParser::db_prefix() const {
 
 TDbObj* TCustomParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
   if (aObj == nullptr) return nullptr;
-  if (extractor_ != nullptr) return extractor_->AddObj(std::move(aObj));
-  if (Objs != nullptr) return Objs->AddObj(std::move(aObj), refused);
-  if (refused != nullptr) *refused = std::move(aObj);
-  return nullptr;
+  // The kept lookups' lists as they were before the object came.
+  std::uint64_t before[kMaxKeptLookups] = {};
+  const std::size_t kept = Objs != nullptr ? kept_lookups_.size() : 0;
+  for (std::size_t i = 0; i < kept; ++i) before[i] = Objs->List(kept_lookups_[i].List)->Version();
+  TDbObj* added = nullptr;
+  if (extractor_ != nullptr)
+    added = extractor_->AddObj(std::move(aObj));
+  else if (Objs != nullptr)
+    added = Objs->AddObj(std::move(aObj), refused);
+  else if (refused != nullptr)
+    *refused = std::move(aObj);
+  for (std::size_t i = 0; i < kept; ++i)
+    kept_lookups_[i].Lookup->Added(*Objs->List(kept_lookups_[i].List), before[i], added);
+  return added;
+}
+
+void TCustomParser::KeepInStep(TListLookup& aLookup, TModelList aList) {
+  if (kept_lookups_.size() == kMaxKeptLookups) throw std::logic_error("TCustomParser: too many kept lookups");
+  kept_lookups_.push_back({&aLookup, aList});
+}
+
+void TCustomParser::ReleaseLookups() {
+  for (const TKeptLookup& kept : kept_lookups_) kept.Lookup->Clear();
 }
 
 void TCustomParser::ParsePrecision(TFldData* aFld) {

@@ -82,6 +82,7 @@ constexpr std::string_view kPlainSqlWords[] = {
 TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor, OracleResWords) {
   SetDatabaseType(TDatabaseType::dbOracle);
   IdentCharSet['#'] = true;
+  KeepInStep(table_keys_, TModelList::mlCtr);
 }
 
 TOracleParser::~TOracleParser() = default;

@@ -209,7 +209,9 @@ class TOracleParser : public TCustomSQLParser {
   void ParseAlterTable();
   // The referenced columns of a foreign key written without them: those of
   // the referenced table's primary key, else of a unique key of it.
-  void ReferencedKeyColumns(TCtrData& aCtr) const;
+  void ReferencedKeyColumns(TCtrData& aCtr);
+  // The first primary and unique key of each table, in list order.
+  TListLookup table_keys_{&TableKeyLookupKey, TListLookup::TKeeps::First};
   // A key stands for an index of its table on the same columns (Oracle uses
   // it, or makes it): that index is no object of its own.
   void AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsingIndex);

@@ -874,12 +874,11 @@ void TOracleParser::ReadReferences(TCtrData& aCtr) {
   }
 }
 
-void TOracleParser::ReferencedKeyColumns(TCtrData& aCtr) const {
+void TOracleParser::ReferencedKeyColumns(TCtrData& aCtr) {
   if (Objs == nullptr) return;
-  for (TConstraintType kind : {ctPKey, ctUnique}) {
-    for (TDbObj* obj : Objs->Ctr) {
-      const auto* key = dynamic_cast<const TCtrData*>(obj);
-      if (key == nullptr || key->ctType() != kind || key->TblName() != aCtr.RefTblName()) continue;
+  for (std::string_view kind : {"P", "U"}) {
+    if (const auto* key =
+            static_cast<const TCtrData*>(table_keys_.Find(Objs->Ctr, LookupKey(aCtr.RefTblName(), kind)))) {
       for (const TKeyColumn& c : key->Flds) aCtr.RefFlds.Add(c.Name);
       return;
     }

@@ -576,6 +576,15 @@ std::string TPGSQLParser::ServerChosenName(const TCtrData& aCtr, const TKeyOwner
   return name;
 }
 
+std::string TPGSQLParser::IndexLookupKey(const TDbObj& aIndex) {
+  return LookupKey(aIndex.Schema(), aIndex.ObjName());
+}
+
+std::string TPGSQLParser::ConstraintLookupKey(const TDbObj& aConstraint) {
+  const auto& ctr = static_cast<const TCtrData&>(aConstraint);
+  return LookupKey(ctr.Schema(), ctr.TblName(), ctr.ObjName().empty() ? ctr.SysName.str() : ctr.ObjName());
+}
+
 bool TPGSQLParser::TTakenNames::Current(const TCustomObjs* aModel) const {
   return model_ == aModel && ctr_version_ == aModel->Ctr.Version() && idx_version_ == aModel->Idx.Version();
 }

@@ -1,9 +1,11 @@
 // What the PostgreSQL parser completes once all input of a run is read, and the
 // dependency links of the PostgreSQL kinds.
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/extract/custom_extract.h"
@@ -26,15 +28,6 @@ namespace qln {
 namespace {
 
 using enum TDBFieldType;
-
-// A table's schema and name as one key; a name may hold a dot, never a NUL.
-std::string QualifiedTableKey(std::string_view schema, std::string_view name) {
-  std::string key;
-  key.reserve(schema.size() + 1 + name.size());
-  key.append(schema).push_back('\0');
-  key.append(name);
-  return key;
-}
 
 // The sequence a default takes its values from, as written in the literal of
 // nextval('schema.s'::regclass); empty for any other default.
@@ -163,6 +156,10 @@ void TPGSQLParser::AbsorbSerialSequences() {
   // sequence it owns is a serial column; the sequence is part of it, as the
   // catalogue reader sees it. pg_dump writes such a column as integer, the
   // sequence, OWNED BY and the default, in any order.
+  // The sequences leave the list together at the end: one at a time, a
+  // dump with a serial column a table moved the list's rest each time.
+  std::unordered_set<const TDbObj*> leaving;
+  std::unordered_map<const TDbObj*, TFldData*> absorbed_by;  // nil: the sequence goes
   std::vector<TGnrData*> sequences;
   for (TDbObj* obj : Objs->Gnr) sequences.push_back(static_cast<TGnrData*>(obj));
   for (TGnrData* seq : sequences) {
@@ -173,7 +170,8 @@ void TPGSQLParser::AbsorbSerialSequences() {
     const std::string& column = owner.back();
     // A sequence of a column whose table the reader leaves out goes with it.
     if (Extractor() != nullptr && !Extractor()->DoAcceptObj(table_name, TDbObject::dboTable)) {
-      Objs->Gnr.Extract(seq).reset();
+      leaving.insert(seq);
+      absorbed_by[seq] = nullptr;
       continue;
     }
     auto* table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(schema, table_name)));
@@ -185,8 +183,12 @@ void TPGSQLParser::AbsorbSerialSequences() {
     fld->FieldType = fld->FieldType == iftInteger ? iftSerial : iftBigSerial;
     fld->FDefValue.clear();
     Objs->RemoveDepend(seq);
-    fld->SeqData.reset(static_cast<TGnrData*>(Objs->Gnr.Extract(seq).release()));
+    leaving.insert(seq);
+    absorbed_by[seq] = fld;
   }
+  if (leaving.empty()) return;
+  for (std::unique_ptr<TDbObj>& seq : Objs->Gnr.Extract(leaving))
+    if (TFldData* fld = absorbed_by[seq.get()]) fld->SeqData.reset(static_cast<TGnrData*>(seq.release()));
 }
 
 void TPGSQLParser::CompleteForeignKeys() {
@@ -203,10 +205,10 @@ void TPGSQLParser::CompleteForeignKeys() {
       keys_found = true;
       for (TDbObj* other : Objs->Ctr)
         if (auto* pk = static_cast<const TCtrData*>(other); pk->ctType() == TConstraintType::ctPKey)
-          primary_keys.try_emplace(QualifiedTableKey(pk->Schema(), pk->TblName()), pk);
+          primary_keys.try_emplace(LookupKey(pk->Schema(), pk->TblName()), pk);
     }
     const std::string& ref_schema = fk->RefSchema().empty() ? fk->Schema() : fk->RefSchema();
-    const auto pk = primary_keys.find(QualifiedTableKey(ref_schema, fk->RefTblName()));
+    const auto pk = primary_keys.find(LookupKey(ref_schema, fk->RefTblName()));
     if (pk == primary_keys.end()) continue;
     for (const TKeyColumn& c : pk->second->Flds) fk->RefFlds.Add(c.Name);
   }

@@ -84,6 +84,8 @@ bool AtWordIn(const TPGSQLParser& p, const std::string_view (&words)[N]) {
 TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor, PGResWords) {
   SetDatabaseType(dbPostgreSQL);
   ResetSearchPath();
+  KeepInStep(index_by_name_, TModelList::mlIdx);
+  KeepInStep(constraint_by_name_, TModelList::mlCtr);
 }
 
 TPGSQLParser::~TPGSQLParser() = default;
@@ -390,6 +392,14 @@ void TPGSQLParser::ParseText() {
   // What bodies and views use, once everything they may name is read.
   ParsePendingBodies();
   SetScriptFileName("");
+}
+
+TDbObj* TPGSQLParser::FindIndex(const TPGName& aName) {
+  if (Objs == nullptr) return nullptr;
+  // Indexes are keyed with their table: they are looked up by schema and name.
+  for (const std::string& schema : LookupSchemas(aName))
+    if (TDbObj* found = index_by_name_.Find(Objs->Idx, LookupKey(schema, aName.Name))) return found;
+  return nullptr;
 }
 
 void TPGSQLParser::EnsurePublicSchema() {
@@ -737,13 +747,7 @@ void TPGSQLParser::ParseCommentOn() {
   } else if (IsWord("INDEX")) {
     NextSymbol();
     const TPGName n = ReadObjectName();
-    // Indexes are keyed with their table: look them up by schema and name.
-    if (Objs != nullptr)
-      for (const std::string& schema : LookupSchemas(n)) {
-        for (TDbObj* idx : Objs->Idx)
-          if (idx->Schema() == schema && idx->ObjName() == n.Name) target = idx;
-        if (target != nullptr) break;
-      }
+    target = FindIndex(n);
     stDbObj = dboIndex;
     stObjName = n.Name;
   } else if (Sy == kConstraint) {
@@ -756,13 +760,7 @@ void TPGSQLParser::ParseCommentOn() {
     } else {
       const TPGName table = ReadObjectName();
       const std::string schema = TableSchema(table);
-      if (Objs != nullptr)
-        for (TDbObj* obj : Objs->Ctr) {
-          auto* ctr = static_cast<TCtrData*>(obj);
-          if (ctr->Schema() == schema && ctr->TblName() == table.Name &&
-              (ctr->ObjName() == name || (ctr->ObjName().empty() && ctr->SysName == name)))
-            target = ctr;
-        }
+      if (Objs != nullptr) target = constraint_by_name_.Find(Objs->Ctr, LookupKey(schema, table.Name, name));
       stOwnName = table.Name;
     }
     stDbObj = dboConstraint;
@@ -877,11 +875,7 @@ void TPGSQLParser::ParseDrop() {
     if (stDbObj == dboSchema) {
       obj = Objs->GetSchema(n.Name);
     } else if (index) {
-      for (const std::string& schema : LookupSchemas(n)) {
-        for (TDbObj* idx : Objs->Idx)
-          if (idx->Schema() == schema && idx->ObjName() == n.Name) obj = idx;
-        if (obj != nullptr) break;
-      }
+      obj = FindIndex(n);
     } else {
       obj = Resolve(*list, n);
     }

@@ -38,6 +38,7 @@
 
 #include "core/model/field_types.h"
 #include "core/model/model_fwd.h"
+#include "parsers/framework/list_lookup.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -468,6 +469,15 @@ class TPGSQLParser : public TCustomSQLParser {
     std::unordered_multimap<std::size_t, std::uintptr_t> objects_;
   };
   TTakenNames taken_names_;
+  // Indexes by schema and name, keys and checks by schema, table and name
+  // (their own or, unnamed, the server's): what COMMENT ON and DROP INDEX
+  // name, which a dump writes once an object.
+  TListLookup index_by_name_{&IndexLookupKey};
+  TListLookup constraint_by_name_{&ConstraintLookupKey};
+  static std::string IndexLookupKey(const TDbObj& aIndex);
+  static std::string ConstraintLookupKey(const TDbObj& aConstraint);
+  // The index the name stands for, through the search path.
+  TDbObj* FindIndex(const TPGName& aName);
 };
 
 // A function's source as the model keeps it: line breaks CR LF, every other

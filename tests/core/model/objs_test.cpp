@@ -449,9 +449,20 @@ TEST(ObjsLinkDepend, RemoveDependForgetsTheObjectEverywhere) {
   auto& p = m.Procedure("P");
   m.Uses(v, p);
   m.Uses(t, p);
+  m.Uses(*t.Flds[0], p);  // held by a column, which no kind list holds
+  m.Uses(p, p);           // a routine calling itself
+  m.Uses(p, v);
+  m.Uses(v, t);  // no link of p: it stays
   m.Objs().RemoveDepend(&p);
-  EXPECT_TRUE(v.UseOf().empty());
+  ASSERT_EQ(v.UseOf().size(), 1u);
+  EXPECT_EQ(v.UseOf()[0]->Obj, &t);
+  EXPECT_TRUE(v.UseIn().empty());
   EXPECT_TRUE(t.UseOf().empty());
+  EXPECT_TRUE(t.Flds[0]->UseOf().empty());
+  // p keeps its own ends of the others, not its link to itself.
+  ASSERT_EQ(p.UseOf().size(), 1u);
+  EXPECT_EQ(p.UseOf()[0]->Obj, &v);
+  EXPECT_EQ(p.UseIn().size(), 3u);
 }
 
 TEST(Objs, RolesAndClear) {

@@ -116,6 +116,22 @@ INSTANTIATE_TEST_SUITE_P(
                    ASSERT_EQ(y->RefFlds.Count(), 1);
                    EXPECT_EQ(y->RefFlds[0].Name, "U");
                  }},
+        // The key the table has at that point of the script: none yet, then
+        // one added later, then none once dropped.
+        TASECase{"AForeignKeyWithoutColumnsTakesTheKeyTheTableHasThen",
+                 "CREATE TABLE t2 (k int)\nGO\n"
+                 "CREATE TABLE a (x int, CONSTRAINT fa FOREIGN KEY (x) REFERENCES t2)\nGO\n"
+                 "ALTER TABLE t2 ADD CONSTRAINT pk2 PRIMARY KEY (k)\nGO\n"
+                 "CREATE TABLE b (x int, CONSTRAINT fb FOREIGN KEY (x) REFERENCES t2)\nGO\n"
+                 "ALTER TABLE t2 DROP CONSTRAINT pk2\nGO\n"
+                 "CREATE TABLE c (x int, CONSTRAINT fc FOREIGN KEY (x) REFERENCES t2)",
+                 [](const TASEParse& p) {
+                   for (const char* name : {"FA", "FB", "FC"}) ASSERT_NE(p.Constraint(name), nullptr) << name;
+                   EXPECT_EQ(p.Constraint("FA")->RefFlds.Count(), 0);
+                   ASSERT_EQ(p.Constraint("FB")->RefFlds.Count(), 1);
+                   EXPECT_EQ(p.Constraint("FB")->RefFlds[0].Name, "K");
+                   EXPECT_EQ(p.Constraint("FC")->RefFlds.Count(), 0);
+                 }},
         TASECase{"RoleGrant", "GRANT r1 TO u1\nGO\nGRANT ROLE r2 TO u2",
                  [](const TASEParse& p) {
                    ASSERT_EQ(p.Model.Gnt.Count(), 2);

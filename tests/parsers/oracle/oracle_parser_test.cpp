@@ -309,6 +309,24 @@ TEST(OracleParserTables, AForeignKeyWithoutColumnsReferencesThePrimaryElseAUniqu
   EXPECT_THAT(p.Constraint("C_Q")->RefFlds.Names(), ElementsAre("B"));
 }
 
+// The key a reference takes is the one the table has at that point of the
+// script: one added later serves the references after it, a dropped one none.
+TEST(OracleParserTables, AForeignKeyWithoutColumnsTakesTheKeyTheTableHasThen) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE p (a INT, b INT);\n"
+      "CREATE TABLE c1 (x INT, CONSTRAINT c1_p FOREIGN KEY (x) REFERENCES p);\n"
+      "ALTER TABLE p ADD CONSTRAINT p_pk PRIMARY KEY (a);\n"
+      "CREATE TABLE c2 (x INT, CONSTRAINT c2_p FOREIGN KEY (x) REFERENCES p);\n"
+      "ALTER TABLE p DROP CONSTRAINT p_pk;\n"
+      "ALTER TABLE p ADD CONSTRAINT p_u UNIQUE (b);\n"
+      "CREATE TABLE c3 (x INT, CONSTRAINT c3_p FOREIGN KEY (x) REFERENCES p);\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_THAT(p.Constraint("C1_P")->RefFlds.Names(), IsEmpty());
+  EXPECT_THAT(p.Constraint("C2_P")->RefFlds.Names(), ElementsAre("A"));
+  EXPECT_THAT(p.Constraint("C3_P")->RefFlds.Names(), ElementsAre("B"));
+}
+
 TEST(OracleParserTables, ReferentialRules) {
   struct TCase {
     std::string Rules;

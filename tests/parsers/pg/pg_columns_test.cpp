@@ -232,7 +232,10 @@ TEST(PGSerialTest, AColumnCountingWithItsOwnSequenceIsSerial) {
   EXPECT_EQ(id->FDefValue, "");
   ASSERT_NE(id->SeqData, nullptr);
   EXPECT_EQ(id->SeqData->ObjName(), "t_id_seq");
-  EXPECT_EQ(p.Column("public.t", "big")->FieldType, iftBigSerial);
+  const TFldData* big = p.Column("public.t", "big");
+  EXPECT_EQ(big->FieldType, iftBigSerial);
+  ASSERT_NE(big->SeqData, nullptr);
+  EXPECT_EQ(big->SeqData->ObjName(), "big_seq");
   // Not owned by its column: an integer with its default, and the sequence stays.
   EXPECT_EQ(p.Column("public.t", "other")->FieldType, iftInteger);
   EXPECT_EQ(p.Column("public.t", "other")->FDefValue, "nextval('public.free_seq')");

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,40 @@ TEST(PGSearchPathTest, CommentsFindTheirObjectThroughThePath) {
   EXPECT_EQ(p.Column("public.t", "c")->Description, "column");
   EXPECT_EQ(p.Sequence("public.s")->Description, "sequence");
   EXPECT_EQ(p.Index("public.t.t_c")->Description, "index");
+}
+
+// A dump comments each index and key right after making it: the comment
+// finds its object among those made since, those dropped and made again, and
+// where a name is held twice, the one the list's order gives last.
+TEST(PGSearchPathTest, CommentsOnIndexesAndKeysFindTheirObjectAsTheScriptGoesOn) {
+  TPGParse p(
+      "CREATE TABLE t (a int, b int CHECK (b > 0));\n"
+      "CREATE INDEX t_a ON t (a);\n"
+      "COMMENT ON INDEX t_a IS 'first';\n"
+      "CREATE TABLE u (a int, CONSTRAINT u_a_key UNIQUE (a));\n"
+      "CREATE INDEX u_a ON u (a);\n"
+      "COMMENT ON INDEX u_a IS 'second';\n"
+      "COMMENT ON CONSTRAINT t_b_check ON t IS 'unnamed';\n"
+      "COMMENT ON CONSTRAINT u_a_key ON u IS 'named';\n"
+      "DROP INDEX t_a;\n"
+      "CREATE INDEX t_a ON t (b);\n"
+      "COMMENT ON INDEX t_a IS 'again';\n"
+      "CREATE INDEX i ON u (a);\n"
+      "COMMENT ON INDEX i IS 'of u';\n"
+      "CREATE INDEX i ON t (a);\n"
+      "COMMENT ON INDEX i IS 'last';\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Index("public.u.u_a")->Description, "second");
+  EXPECT_EQ(p.Index("public.t.t_a")->Description, "again");
+  EXPECT_EQ(p.Index("public.t.t_a")->Flds.Names(), std::vector<std::string>{"b"});
+  std::map<std::string, std::string> keys;
+  for (const TCtrData* key : p.Constraints()) keys[key->ObjName() + key->SysName.str()] = key->Description;
+  EXPECT_EQ(keys["t_b_check"], "unnamed");
+  EXPECT_EQ(keys["u_a_key"], "named");
+  // Two indexes named i, which the model keys by their tables: t's comes
+  // first in the list, u's last, and takes both comments.
+  EXPECT_EQ(p.Index("public.u.i")->Description, "last");
+  EXPECT_EQ(p.Index("public.t.i")->Description, "");
 }
 
 TEST(PGStatementTest, EachStatementIsReportedWithWhatItDoes) {
