@@ -279,7 +279,7 @@ class TCustomParser : public TObject {
   // A lookup of the model's list aList (list_lookup.h) that AddObj keeps in
   // step with the objects it files, and that lets go of what it holds when a
   // read ends. The lookup is the dialect parser's member: it outlives this.
-  void KeepInStep(TListLookup& aLookup, TModelList aList);
+  void KeepInStep(TKeptListLookup& aLookup, TModelList aList);
   // Rebuilds the keyword list: the 30 base symbol names, then the dialect's table.
   void InitResWords();
   // An error recorded at a given position (a construct that began earlier).
@@ -398,7 +398,7 @@ class TCustomParser : public TObject {
   std::u16string scratch_;  // reused while strings and expressions are read
   static constexpr std::size_t kMaxKeptLookups = 4;  // AddObj notes their lists' versions on its stack
   struct TKeptLookup {
-    TListLookup* Lookup;  // not owned
+    TKeptListLookup* Lookup;  // not owned
     TModelList List;
   };
   std::vector<TKeptLookup> kept_lookups_;

@@ -57,7 +57,7 @@ TDbObj* TCustomParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbO
   return added;
 }
 
-void TCustomParser::KeepInStep(TListLookup& aLookup, TModelList aList) {
+void TCustomParser::KeepInStep(TKeptListLookup& aLookup, TModelList aList) {
   if (kept_lookups_.size() == kMaxKeptLookups) throw std::logic_error("TCustomParser: too many kept lookups");
   kept_lookups_.push_back({&aLookup, aList});
 }

@@ -1,6 +1,9 @@
 #include "parsers/framework/list_lookup.h"
 
+#include <algorithm>
+
 #include "core/model/constraint.h"
+#include "core/model/db_object.h"
 #include "core/model/obj_list.h"
 
 namespace qln {
@@ -64,6 +67,67 @@ void TListLookup::Added(const TObjList& aList, std::uint64_t aVersionBefore, TDb
     return;
   }
   version_ = aList.Version();
+}
+
+const std::vector<TDbObj*>& TListGroups::Find(const TObjList& aList, const std::string& aKey) {
+  if (list_ != &aList || version_ != aList.Version()) {
+    groups_.clear();
+    for (const TObjList::Entry& entry : aList.Entries()) {
+      std::string key = key_of_(*entry.Obj);
+      if (key.empty()) continue;
+      TGroup& group = groups_[std::move(key)];
+      group.Objects.push_back(entry.Obj.get());
+      group.ListKeys.push_back(entry.Key);
+    }
+    list_ = &aList;
+    version_ = aList.Version();
+  }
+  static const std::vector<TDbObj*> kNone;
+  const auto found = groups_.find(aKey);
+  return found != groups_.end() ? found->second.Objects : kNone;
+}
+
+void TListGroups::Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) {
+  if (list_ != &aList || version_ != aVersionBefore || aList.Version() == aVersionBefore || aAdded == nullptr)
+    return;
+  version_ = aList.Version();
+  std::string key = key_of_(*aAdded);
+  if (key.empty()) return;
+  // The list files an object under its ObjKeyDef and keeps its objects in
+  // the order of those keys.
+  TGroup& group = groups_[std::move(key)];
+  std::string list_key = aAdded->ObjKeyDef();
+  const auto at = std::upper_bound(
+      group.ListKeys.begin(), group.ListKeys.end(), list_key,
+      [&aList](const std::string& a, const std::string& b) { return aList.CompareKeys(a, b) < 0; });
+  const auto offset = at - group.ListKeys.begin();
+  group.Objects.insert(group.Objects.begin() + offset, aAdded);
+  group.ListKeys.insert(at, std::move(list_key));
+}
+
+void TListGroups::Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved) {
+  if (list_ != &aList || version_ != aVersionBefore || aList.Version() == aVersionBefore ||
+      aRemoved == nullptr)
+    return;
+  version_ = aList.Version();
+  const std::string key = key_of_(*aRemoved);
+  if (key.empty()) return;  // an object the lookup does not hold
+  const auto found = groups_.find(key);
+  const auto at = found != groups_.end()
+                      ? std::find(found->second.Objects.begin(), found->second.Objects.end(), aRemoved)
+                      : std::vector<TDbObj*>::iterator{};
+  if (found == groups_.end() || at == found->second.Objects.end()) {
+    list_ = nullptr;  // not where it should be: made anew at the next question
+    return;
+  }
+  TGroup& group = found->second;
+  group.ListKeys.erase(group.ListKeys.begin() + (at - group.Objects.begin()));
+  group.Objects.erase(at);
+}
+
+void TListGroups::Clear() {
+  groups_ = {};
+  list_ = nullptr;
 }
 
 void TListLookup::Clear() {

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "core/model/model_fwd.h"
 
@@ -32,7 +33,20 @@ std::string LookupKey(std::string_view aFirst, std::string_view aSecond, std::st
 // its referenced columns takes them from.
 std::string TableKeyLookupKey(const TDbObj& aConstraint);
 
-class TListLookup {
+// What the parser frame keeps in step with the objects a parser adds, and
+// lets go of when a read ends (TCustomParser::KeepInStep).
+class TKeptListLookup {
+ public:
+  virtual ~TKeptListLookup() = default;
+  // After the parser added aAdded (nil when refused) to the model, with the
+  // list at aVersionBefore before it: a lookup made from the list as it was
+  // files the object too.
+  virtual void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) = 0;
+  // Lets go of what the lookup holds: a read ends.
+  virtual void Clear() = 0;
+};
+
+class TListLookup : public TKeptListLookup {
  public:
   // An object's key; empty for an object the lookup does not hold.
   using TKeyOf = std::function<std::string(const TDbObj&)>;
@@ -43,12 +57,8 @@ class TListLookup {
   // The first or last object of the list in its order whose key is aKey;
   // nil when none.
   TDbObj* Find(const TObjList& aList, const std::string& aKey);
-  // After the parser added aAdded (nil when refused) to the model, with the
-  // list at aVersionBefore before it: a lookup made from the list as it was
-  // files the object too.
-  void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded);
-  // Lets go of what the lookup holds: a read ends.
-  void Clear();
+  void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
+  void Clear() override;
 
  private:
   TKeyOf key_of_;
@@ -56,6 +66,33 @@ class TListLookup {
   const TObjList* list_ = nullptr;  // not owned: the list the lookup was made from; nil when none
   std::uint64_t version_ = 0;       // of that list then
   std::unordered_map<std::string, TDbObj*> found_;  // not owned
+};
+
+// Every object of a list under each key, in list order (a table's indexes).
+// An object the parser adds takes its place by the key the list files it
+// under, so the order stays the list's.
+class TListGroups : public TKeptListLookup {
+ public:
+  using TKeyOf = TListLookup::TKeyOf;
+  explicit TListGroups(TKeyOf aKeyOf) : key_of_(std::move(aKeyOf)) {}
+
+  // The objects whose key is aKey, in list order (not owned).
+  const std::vector<TDbObj*>& Find(const TObjList& aList, const std::string& aKey);
+  void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
+  // After the parser took aRemoved (still alive) out of the list, with the
+  // list at aVersionBefore before it.
+  void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved);
+  void Clear() override;
+
+ private:
+  struct TGroup {
+    std::vector<TDbObj*> Objects;       // not owned
+    std::vector<std::string> ListKeys;  // each object's key in the list, which orders it
+  };
+  TKeyOf key_of_;
+  const TObjList* list_ = nullptr;
+  std::uint64_t version_ = 0;
+  std::unordered_map<std::string, TGroup> groups_;
 };
 
 }  // namespace qln

@@ -83,6 +83,7 @@ TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExt
   SetDatabaseType(TDatabaseType::dbOracle);
   IdentCharSet['#'] = true;
   KeepInStep(table_keys_, TModelList::mlCtr);
+  KeepInStep(indexes_by_table_, TModelList::mlIdx);
 }
 
 TOracleParser::~TOracleParser() = default;

@@ -212,6 +212,10 @@ class TOracleParser : public TCustomSQLParser {
   void ReferencedKeyColumns(TCtrData& aCtr);
   // The first primary and unique key of each table, in list order.
   TListLookup table_keys_{&TableKeyLookupKey, TListLookup::TKeeps::First};
+  // Each table's indexes, in list order.
+  TListGroups indexes_by_table_{&IndexTableKey};
+  static std::string TableIndexesKey(std::string_view aTable);
+  static std::string IndexTableKey(const TDbObj& aIndex);
   // A key stands for an index of its table on the same columns (Oracle uses
   // it, or makes it): that index is no object of its own.
   void AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsingIndex);

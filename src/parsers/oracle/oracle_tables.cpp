@@ -2,6 +2,8 @@
 // columns with their types, defaults, identity and inline constraints,
 // named and out-of-line constraints, storage clauses, CREATE INDEX and
 // ALTER TABLE.
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -1017,9 +1019,8 @@ void TOracleParser::AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsing
   const std::vector<std::string> columns = aKey.Flds.Names();
   TDbObj* named = nullptr;
   TDbObj* same_columns = nullptr;
-  for (TDbObj* obj : Objs->Idx) {
-    const auto* index = dynamic_cast<const TIdxData*>(obj);
-    if (index == nullptr || index->TblName != aKey.TblName()) continue;
+  for (TDbObj* obj : indexes_by_table_.Find(Objs->Idx, TableIndexesKey(aKey.TblName()))) {
+    const auto* index = static_cast<const TIdxData*>(obj);
     if (!aUsingIndex.empty() && index->ObjName() == aUsingIndex) {
       named = obj;
       break;
@@ -1031,7 +1032,20 @@ void TOracleParser::AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsing
       same_columns = obj;
   }
   // The key uses the index (Oracle makes none of its own then): no object of its own.
-  if (TDbObj* used = named != nullptr ? named : same_columns) Objs->Idx.Extract(used);
+  if (TDbObj* used = named != nullptr ? named : same_columns) {
+    const std::uint64_t before = Objs->Idx.Version();
+    const std::unique_ptr<TDbObj> taken = Objs->Idx.Extract(used);
+    indexes_by_table_.Removed(Objs->Idx, before, taken.get());
+  }
+}
+
+std::string TOracleParser::TableIndexesKey(std::string_view aTable) {
+  return LookupKey(aTable, "I");
+}
+
+std::string TOracleParser::IndexTableKey(const TDbObj& aIndex) {
+  const auto* index = dynamic_cast<const TIdxData*>(&aIndex);
+  return index != nullptr ? TableIndexesKey(index->TblName) : std::string();
 }
 
 void TOracleParser::FileConstraint(std::unique_ptr<TCtrData> aCtr) {

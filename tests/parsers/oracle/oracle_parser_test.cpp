@@ -364,6 +364,25 @@ TEST(OracleParserTables, AKeyStandsForTheUniqueIndexOfItsNameAndColumns) {
   EXPECT_EQ(p.Index("T_C_IX")->Flds[0].Fld->IndexSortType, 2);
 }
 
+// Without an index of its name, a key takes the first index of its table on
+// its columns in the list's order (by name), whichever the script made first.
+TEST(OracleParserTables, AKeyWithoutAnIndexOfItsNameTakesTheFirstOnItsColumns) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE v (a NUMBER);\n"
+      "ALTER TABLE v ADD CONSTRAINT v_pk PRIMARY KEY (a);\n"
+      "CREATE TABLE t (a NUMBER, b NUMBER);\n"
+      "CREATE TABLE u (a NUMBER);\n"
+      "CREATE UNIQUE INDEX z_a ON t (a);\n"
+      "CREATE UNIQUE INDEX u_a ON u (a);\n"
+      "CREATE UNIQUE INDEX m_a ON t (a);\n"
+      "ALTER TABLE t ADD CONSTRAINT t_pk PRIMARY KEY (a);\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.Index("M_A"), nullptr);  // the first by name
+  EXPECT_NE(p.Index("Z_A"), nullptr);
+  EXPECT_NE(p.Index("U_A"), nullptr);  // another table's
+}
+
 TEST(OracleParserTables, GlobalTemporaryTableAndStorageClauses) {
   TOracleParse p;
   p.Parse(
