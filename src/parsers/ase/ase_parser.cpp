@@ -314,9 +314,7 @@ void TASEParser::CompleteReferences(TCtrData& aKey) {
   // Without a column list the key references the table's primary key, else
   // its first unique key.
   if (aKey.RefFlds.Count() > 0 || Objs == nullptr) return;
-  const TDbObj* found = table_keys_.Find(Objs->Ctr, LookupKey(aKey.RefTblName(), "P"));
-  if (found == nullptr) found = table_keys_.Find(Objs->Ctr, LookupKey(aKey.RefTblName(), "U"));
-  const auto* key = static_cast<const TCtrData*>(found);
+  const TCtrData* key = ReferencedTableKey(table_keys_, Objs->Ctr, aKey.RefTblName());
   if (key == nullptr) return;
   for (const std::string& name : key->Flds.Names()) aKey.RefFlds.Add(name);
 }

@@ -39,10 +39,10 @@ TDbObj* TListLookup::Find(const TObjList& aList, const std::string& aKey) {
     for (TDbObj* obj : aList) {
       std::string key = key_of_(*obj);
       if (key.empty()) continue;
-      if (keeps_ == TKeeps::First)
-        found_.try_emplace(std::move(key), obj);
-      else
+      if (keeps_ == TKeeps::Last)
         found_[std::move(key)] = obj;
+      else
+        found_.try_emplace(std::move(key), obj);
     }
     list_ = &aList;
     version_ = aList.Version();
@@ -62,11 +62,17 @@ void TListLookup::Added(const TObjList& aList, std::uint64_t aVersionBefore, TDb
   }
   // A second object under a key: which one is first or last depends on the
   // list's order, so the lookup is made again at the next question.
-  if (!found_.try_emplace(std::move(key), aAdded).second) {
+  if (!found_.try_emplace(std::move(key), aAdded).second && keeps_ != TKeeps::Any) {
     list_ = nullptr;
     return;
   }
   version_ = aList.Version();
+}
+
+const TCtrData* ReferencedTableKey(TListLookup& aTableKeys, const TObjList& aKeys, std::string_view aTable) {
+  TDbObj* key = aTableKeys.Find(aKeys, LookupKey(aTable, "P"));
+  if (key == nullptr) key = aTableKeys.Find(aKeys, LookupKey(aTable, "U"));
+  return static_cast<const TCtrData*>(key);
 }
 
 const std::vector<TDbObj*>& TListGroups::Find(const TObjList& aList, const std::string& aKey) {
@@ -112,15 +118,12 @@ void TListGroups::Removed(const TObjList& aList, std::uint64_t aVersionBefore, c
   version_ = aList.Version();
   const std::string key = key_of_(*aRemoved);
   if (key.empty()) return;  // an object the lookup does not hold
-  const auto found = groups_.find(key);
-  const auto at = found != groups_.end()
-                      ? std::find(found->second.Objects.begin(), found->second.Objects.end(), aRemoved)
-                      : std::vector<TDbObj*>::iterator{};
-  if (found == groups_.end() || at == found->second.Objects.end()) {
+  TGroup& group = groups_[key];
+  const auto at = std::find(group.Objects.begin(), group.Objects.end(), aRemoved);
+  if (at == group.Objects.end()) {
     list_ = nullptr;  // not where it should be: made anew at the next question
     return;
   }
-  TGroup& group = found->second;
   group.ListKeys.erase(group.ListKeys.begin() + (at - group.Objects.begin()));
   group.Objects.erase(at);
 }

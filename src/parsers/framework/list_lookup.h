@@ -50,12 +50,13 @@ class TListLookup : public TKeptListLookup {
  public:
   // An object's key; empty for an object the lookup does not hold.
   using TKeyOf = std::function<std::string(const TDbObj&)>;
-  enum class TKeeps { First, Last };
+  // Which object of a key Find answers: the first or the last in list order,
+  // or any (whether a key is held at all).
+  enum class TKeeps { First, Last, Any };
   explicit TListLookup(TKeyOf aKeyOf, TKeeps aKeeps = TKeeps::Last)
       : key_of_(std::move(aKeyOf)), keeps_(aKeeps) {}
 
-  // The first or last object of the list in its order whose key is aKey;
-  // nil when none.
+  // The first, last or any object of the list whose key is aKey; nil when none.
   TDbObj* Find(const TObjList& aList, const std::string& aKey);
   void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
   void Clear() override;
@@ -67,6 +68,11 @@ class TListLookup : public TKeptListLookup {
   std::uint64_t version_ = 0;       // of that list then
   std::unordered_map<std::string, TDbObj*> found_;  // not owned
 };
+
+// The key a foreign key written without its referenced columns takes them
+// from: the table's primary key, else its first unique key. aTableKeys is a
+// lookup of the keys by TableKeyLookupKey that keeps the first.
+const TCtrData* ReferencedTableKey(TListLookup& aTableKeys, const TObjList& aKeys, std::string_view aTable);
 
 // Every object of a list under each key, in list order (a table's indexes).
 // An object the parser adds takes its place by the key the list files it

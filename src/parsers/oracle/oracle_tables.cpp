@@ -878,13 +878,8 @@ void TOracleParser::ReadReferences(TCtrData& aCtr) {
 
 void TOracleParser::ReferencedKeyColumns(TCtrData& aCtr) {
   if (Objs == nullptr) return;
-  for (std::string_view kind : {"P", "U"}) {
-    if (const auto* key =
-            static_cast<const TCtrData*>(table_keys_.Find(Objs->Ctr, LookupKey(aCtr.RefTblName(), kind)))) {
-      for (const TKeyColumn& c : key->Flds) aCtr.RefFlds.Add(c.Name);
-      return;
-    }
-  }
+  if (const TCtrData* key = ReferencedTableKey(table_keys_, Objs->Ctr, aCtr.RefTblName()))
+    for (const TKeyColumn& c : key->Flds) aCtr.RefFlds.Add(c.Name);
 }
 
 void TOracleParser::ParseConstraintState(TCtrData& aCtr) {

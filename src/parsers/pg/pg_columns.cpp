@@ -585,60 +585,22 @@ std::string TPGSQLParser::ConstraintLookupKey(const TDbObj& aConstraint) {
   return LookupKey(ctr.Schema(), ctr.TblName(), ctr.ObjName().empty() ? ctr.SysName.str() : ctr.ObjName());
 }
 
-bool TPGSQLParser::TTakenNames::Current(const TCustomObjs* aModel) const {
-  return model_ == aModel && ctr_version_ == aModel->Ctr.Version() && idx_version_ == aModel->Idx.Version();
+std::string TPGSQLParser::OwnNameLookupKey(const TDbObj& aConstraint) {
+  return aConstraint.ObjName().empty() ? std::string()
+                                       : LookupKey(aConstraint.Schema(), aConstraint.ObjName());
 }
 
-void TPGSQLParser::TTakenNames::Stamp(const TCustomObjs* aModel) {
-  model_ = aModel;
-  ctr_version_ = aModel->Ctr.Version();
-  idx_version_ = aModel->Idx.Version();
-}
-
-std::size_t TPGSQLParser::TTakenNames::Hash(std::string_view aSchema, std::string_view aName) {
-  const std::size_t schema = std::hash<std::string_view>{}(aSchema);
-  return schema ^
-         (std::hash<std::string_view>{}(aName) + 0x9e3779b97f4a7c15ULL + (schema << 6) + (schema >> 2));
-}
-
-void TPGSQLParser::TTakenNames::Add(const TDbObj& aObj, bool aSysName) {
-  const auto at = reinterpret_cast<std::uintptr_t>(&aObj);
-  static_assert(alignof(TDbObj) > 1, "the low bit of an object's address is free");
-  if (!aObj.ObjName().empty()) objects_.emplace(Hash(aObj.Schema(), aObj.ObjName()), at);
-  if (aSysName && !aObj.SysName.empty()) objects_.emplace(Hash(aObj.Schema(), aObj.SysName), at | 1);
-}
-
-bool TPGSQLParser::TTakenNames::Holds(std::string_view aSchema, std::string_view aName) const {
-  const auto [first, last] = objects_.equal_range(Hash(aSchema, aName));
-  for (auto it = first; it != last; ++it) {
-    const auto* obj = reinterpret_cast<const TDbObj*>(it->second & ~std::uintptr_t{1});
-    const std::string_view held = (it->second & 1) != 0 ? std::string_view(obj->SysName) : obj->ObjName();
-    if (held == aName && obj->Schema() == aSchema) return true;
-  }
-  return false;
+std::string TPGSQLParser::SysNameLookupKey(const TDbObj& aConstraint) {
+  return aConstraint.SysName.empty() ? std::string() : LookupKey(aConstraint.Schema(), aConstraint.SysName);
 }
 
 bool TPGSQLParser::NameTaken(const std::string& aSchema, const std::string& aName) {
   if (Objs == nullptr) return false;
-  if (!taken_names_.Current(Objs)) {
-    taken_names_.Clear();
-    for (TDbObj* obj : Objs->Ctr) taken_names_.Add(*obj, true);
-    for (TDbObj* obj : Objs->Idx) taken_names_.Add(*obj, false);
-    taken_names_.Stamp(Objs);
-  }
-  return taken_names_.Holds(aSchema, aName) || Objs->GetTable(JoinSchemaName(aSchema, aName)) != nullptr;
-}
-
-TDbObj* TPGSQLParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused) {
-  const bool was_current = Objs != nullptr && taken_names_.Current(Objs);
-  TDbObj* added = TCustomSQLParser::AddObj(std::move(aObj), refused);
-  // A list's version moves when the object goes into it (a reader's filter
-  // may have refused it, or filed it elsewhere): then its names are taken.
-  if (was_current && !taken_names_.Current(Objs) && added != nullptr) {
-    taken_names_.Add(*added, IsOfList(added, TModelList::mlCtr));
-    taken_names_.Stamp(Objs);
-  }
-  return added;
+  const std::string key = LookupKey(aSchema, aName);
+  return constraint_by_own_name_.Find(Objs->Ctr, key) != nullptr ||
+         constraint_by_sys_name_.Find(Objs->Ctr, key) != nullptr ||
+         index_by_name_.Find(Objs->Idx, key) != nullptr ||
+         Objs->GetTable(JoinSchemaName(aSchema, aName)) != nullptr;
 }
 
 void TPGSQLParser::MarkKeyColumnsNotNull(const TCtrData& aKey, TTblData* aTable) {

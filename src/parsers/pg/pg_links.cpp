@@ -158,7 +158,6 @@ void TPGSQLParser::AbsorbSerialSequences() {
   // sequence, OWNED BY and the default, in any order.
   // The sequences leave the list together at the end: one at a time, a
   // dump with a serial column a table moved the list's rest each time.
-  std::unordered_set<const TDbObj*> leaving;
   std::unordered_map<const TDbObj*, TFldData*> absorbed_by;  // nil: the sequence goes
   std::vector<TGnrData*> sequences;
   for (TDbObj* obj : Objs->Gnr) sequences.push_back(static_cast<TGnrData*>(obj));
@@ -170,7 +169,6 @@ void TPGSQLParser::AbsorbSerialSequences() {
     const std::string& column = owner.back();
     // A sequence of a column whose table the reader leaves out goes with it.
     if (Extractor() != nullptr && !Extractor()->DoAcceptObj(table_name, TDbObject::dboTable)) {
-      leaving.insert(seq);
       absorbed_by[seq] = nullptr;
       continue;
     }
@@ -183,10 +181,11 @@ void TPGSQLParser::AbsorbSerialSequences() {
     fld->FieldType = fld->FieldType == iftInteger ? iftSerial : iftBigSerial;
     fld->FDefValue.clear();
     Objs->RemoveDepend(seq);
-    leaving.insert(seq);
     absorbed_by[seq] = fld;
   }
-  if (leaving.empty()) return;
+  if (absorbed_by.empty()) return;
+  std::unordered_set<const TDbObj*> leaving;
+  for (const auto& [seq, fld] : absorbed_by) leaving.insert(seq);
   for (std::unique_ptr<TDbObj>& seq : Objs->Gnr.Extract(leaving))
     if (TFldData* fld = absorbed_by[seq.get()]) fld->SeqData.reset(static_cast<TGnrData*>(seq.release()));
 }
@@ -194,23 +193,22 @@ void TPGSQLParser::AbsorbSerialSequences() {
 void TPGSQLParser::CompleteForeignKeys() {
   // REFERENCES t without columns references t's primary key; the catalogue
   // names those columns, so the key names them too once the key is known.
-  // Each table's primary key (the first in list order), found once: a
-  // script of thousands of such references walked every key for each.
-  std::unordered_map<std::string, const TCtrData*> primary_keys;
-  bool keys_found = false;
+  // Each table's primary key (the first in list order), made once: a script
+  // of thousands of such references walked every key for each.
+  TListLookup primary_keys(
+      [](const TDbObj& obj) {
+        const auto& key = static_cast<const TCtrData&>(obj);
+        return key.ctType() == TConstraintType::ctPKey ? LookupKey(key.Schema(), key.TblName())
+                                                       : std::string();
+      },
+      TListLookup::TKeeps::First);
   for (TDbObj* obj : Objs->Ctr) {
     auto* fk = static_cast<TCtrData*>(obj);
     if (fk->ctType() != TConstraintType::ctFKey || !fk->RefFlds.Empty()) continue;
-    if (!keys_found) {
-      keys_found = true;
-      for (TDbObj* other : Objs->Ctr)
-        if (auto* pk = static_cast<const TCtrData*>(other); pk->ctType() == TConstraintType::ctPKey)
-          primary_keys.try_emplace(LookupKey(pk->Schema(), pk->TblName()), pk);
-    }
     const std::string& ref_schema = fk->RefSchema().empty() ? fk->Schema() : fk->RefSchema();
-    const auto pk = primary_keys.find(LookupKey(ref_schema, fk->RefTblName()));
-    if (pk == primary_keys.end()) continue;
-    for (const TKeyColumn& c : pk->second->Flds) fk->RefFlds.Add(c.Name);
+    if (const auto* pk = static_cast<const TCtrData*>(
+            primary_keys.Find(Objs->Ctr, LookupKey(ref_schema, fk->RefTblName()))))
+      for (const TKeyColumn& c : pk->Flds) fk->RefFlds.Add(c.Name);
   }
 }
 

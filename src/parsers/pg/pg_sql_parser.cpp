@@ -86,6 +86,8 @@ TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtra
   ResetSearchPath();
   KeepInStep(index_by_name_, TModelList::mlIdx);
   KeepInStep(constraint_by_name_, TModelList::mlCtr);
+  KeepInStep(constraint_by_own_name_, TModelList::mlCtr);
+  KeepInStep(constraint_by_sys_name_, TModelList::mlCtr);
 }
 
 TPGSQLParser::~TPGSQLParser() = default;
@@ -351,8 +353,6 @@ void TPGSQLParser::WarnNotHeld(std::string_view aClause, std::string_view aOf, s
 // ---- Statement loop
 
 void TPGSQLParser::ParseText() {
-  // A read that ended by an exception may have left names of another model.
-  taken_names_ = {};
   DefaultWithOids = false;
   standard_strings_ = true;
   EnsurePublicSchema();
@@ -386,9 +386,6 @@ void TPGSQLParser::ParseText() {
       NextSymbol();
     }
   }
-  // The keys' names are asked for no more; a large script's set would
-  // otherwise stay beside the model through its links and the compare.
-  taken_names_ = {};
   // What bodies and views use, once everything they may name is read.
   ParsePendingBodies();
   SetScriptFileName("");

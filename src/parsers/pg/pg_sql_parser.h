@@ -27,13 +27,11 @@
 // and domain defaults call) are made.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/model/field_types.h"
@@ -249,8 +247,6 @@ class TPGSQLParser : public TCustomSQLParser {
   // the server's), or a table does: the server numbers a name it would
   // choose that is taken.
   bool NameTaken(const std::string& aSchema, const std::string& aName);
-  // Files the object, and keeps the names NameTaken reads in step with it.
-  TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr) override;
   static std::string MakeObjectName(std::string_view aName1, std::string_view aName2,
                                     std::string_view aLabel);
   // PostgreSQL makes the columns of a primary key NOT NULL.
@@ -444,38 +440,21 @@ class TPGSQLParser : public TCustomSQLParser {
   std::string ExprColumn;     // the column name of the select-list item being read
   int nest_depth_ = 0;
   bool too_deep_ = false;
-  // The names of the model's keys, checks and indexes, each with its schema,
-  // for NameTaken: a script of 20,000 tables whose keys are unnamed asked for
-  // 20,000 names, and walking every key for each took minutes. AddObj adds
-  // what this parser files; any other change of the lists (a drop, a rename,
-  // which re-keys) shows in their versions, and the set is made again.
-  class TTakenNames {
-   public:
-    // Made from the lists of this model at these versions.
-    bool Current(const TCustomObjs* aModel) const;
-    void Stamp(const TCustomObjs* aModel);
-    void Clear() { objects_.clear(); }
-    // The object's name, and with aSysName also its server-made name.
-    void Add(const TDbObj& aObj, bool aSysName);
-    bool Holds(std::string_view aSchema, std::string_view aName) const;
-
-   private:
-    static std::size_t Hash(std::string_view aSchema, std::string_view aName);
-    const TCustomObjs* model_ = nullptr;  // not owned
-    std::uint64_t ctr_version_ = 0, idx_version_ = 0;
-    // By the hash of schema and name, the object that holds the name (not
-    // owned), its low bit set when the name is its SysName: a word an
-    // object, where a copy of each name took a tenth of the model.
-    std::unordered_multimap<std::size_t, std::uintptr_t> objects_;
-  };
-  TTakenNames taken_names_;
   // Indexes by schema and name, keys and checks by schema, table and name
   // (their own or, unnamed, the server's): what COMMENT ON and DROP INDEX
   // name, which a dump writes once an object.
   TListLookup index_by_name_{&IndexLookupKey};
   TListLookup constraint_by_name_{&ConstraintLookupKey};
+  // Keys and checks by schema and their own name, and by schema and the
+  // server's: with the indexes, the names NameTaken asks for, once an
+  // unnamed key (a script of 20,000 tables whose keys are unnamed walked
+  // every key and index for each one).
+  TListLookup constraint_by_own_name_{&OwnNameLookupKey, TListLookup::TKeeps::Any};
+  TListLookup constraint_by_sys_name_{&SysNameLookupKey, TListLookup::TKeeps::Any};
   static std::string IndexLookupKey(const TDbObj& aIndex);
   static std::string ConstraintLookupKey(const TDbObj& aConstraint);
+  static std::string OwnNameLookupKey(const TDbObj& aConstraint);
+  static std::string SysNameLookupKey(const TDbObj& aConstraint);
   // The index the name stands for, through the search path.
   TDbObj* FindIndex(const TPGName& aName);
 };
