@@ -26,8 +26,11 @@
 // allocates from that one arena (each through a cache of its own): a side
 // read on a thread of its own took an arena without the huge pages below,
 // and the kernel's work on its small pages took a tenth of a large compare.
+//
+// No memory from sbrk (dss:disabled): the heap maps all of it, which the
+// merge hook below relies on.
 extern "C" {
-const char* malloc_conf = "oversize_threshold:0,narenas:1";
+const char* malloc_conf = "oversize_threshold:0,narenas:1,dss:disabled";
 }
 
 namespace {
@@ -53,6 +56,19 @@ void* AllocAdvised(extent_hooks_t* /*hooks*/, void* new_addr, std::size_t size, 
   return memory;
 }
 
+// Whether two neighbouring blocks may become one: always, since every block
+// is mapped (no sbrk). The allocator's own merge asks for the calling
+// thread's allocator state first, and a thread whose first call is a free,
+// or one that is ending, makes that state then, allocating while it holds
+// the heap's locks: with any hooks of our own in place that thread waited on
+// itself, and the compare hung (a lookup freed first thing on a thread of
+// its own did it). The allocator calls its own merge without that question
+// only while its hooks are its own.
+bool MergeMapped(extent_hooks_t* /*hooks*/, void* /*addr_a*/, std::size_t /*size_a*/, void* /*addr_b*/,
+                 std::size_t /*size_b*/, bool /*committed*/, unsigned /*arena_ind*/) {
+  return false;  // false: merged
+}
+
 // The pages of what was freed go back to the system now instead of after
 // the allocator's decay time: asked once a large model is cleared. The
 // calling thread's cache goes back first, so that its pages can go too.
@@ -63,7 +79,8 @@ void ReturnFreedPages() {
 }
 
 // The one arena (0) holds nearly all of a model. Its other operations stay
-// the allocator's own: they work on any of its extents.
+// the allocator's own: they work on any of its extents and ask nothing of
+// the calling thread.
 struct TInstall {
   TInstall() {
     qln::SetReturnFreedMemoryProc(ReturnFreedPages);
@@ -73,6 +90,7 @@ struct TInstall {
     jemalloc_hooks = current;
     advising_hooks = *current;
     advising_hooks.alloc = AllocAdvised;
+    advising_hooks.merge = MergeMapped;
     extent_hooks_t* ours = &advising_hooks;
     mallctl("arena.0.extent_hooks", nullptr, nullptr, &ours, sizeof ours);
   }
