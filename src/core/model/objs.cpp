@@ -9,6 +9,7 @@
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
 #include "core/model/db_object.h"
+#include "core/model/grant.h"
 #include "core/model/role.h"
 #include "core/script/sql_exec.h"
 #include "rtl/hooks.h"
@@ -38,6 +39,7 @@ TCustomObjs::~TCustomObjs() {
 
 void TCustomObjs::Clear() {
   MetaData.clear();
+  grants_by_grantee_.reset();
   std::size_t objects = 0;
   // Objects go list by list; each one removes its links from the objects that
   // are still alive, so the order does not matter.
@@ -78,6 +80,7 @@ void TCustomObjs::MarkStructureLinked() {
 }
 
 void TCustomObjs::AbandonObjects() {
+  grants_by_grantee_.reset();  // it names the objects let go of
   ForEachList([](TObjList& list) { list.Abandon(); });
 }
 
@@ -219,6 +222,8 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj
 }
 
 void TCustomObjs::CompleteKeys() {
+  // The grants are read: their lookup would only be made anew for new keys.
+  grants_by_grantee_.reset();
   // The lists of a large model, its tables, indexes and keys, are re-keyed at
   // once, each on a thread of its own: each of their keys is its own object's
   // name or text. The other lists' keys may read more (a routine's the
@@ -236,11 +241,38 @@ void TCustomObjs::CompleteKeys() {
   });
 }
 
+namespace {
+
+// Only a grant of the same object to the same grantee can absorb a grant
+// (TGntData::AbsorbGrant): those two names, which nothing changes once a
+// grant is filed, key the lookup; AbsorbGrant tests the rest, as it stands.
+// A grant of another class may absorb what it likes: all of them share one
+// key, and while the list holds one every grant is asked.
+constexpr std::string_view kOtherGrantClasses = "other";  // no LookupKey: those hold a NUL
+std::string GrantGroupKey(const TDbObj& aObj) {
+  const auto* grant = dynamic_cast<const TGntData*>(&aObj);
+  return grant != nullptr ? LookupKey(grant->GntObjName, grant->User) : std::string(kOtherGrantClasses);
+}
+
+}  // namespace
+
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
   if (gntData == nullptr) return nullptr;
-  for (TDbObj* existing : Gnt)
-    if (existing->AbsorbGrant(*gntData)) return nullptr;
-  return AddObj(std::move(gntData));
+  // Asking every grant for every grant made a schema with a grant a table
+  // read in a time that grew with the square of its tables.
+  if (grants_by_grantee_ == nullptr) grants_by_grantee_ = std::make_unique<TListGroups>(GrantGroupKey);
+  const std::string key = GrantGroupKey(*gntData);
+  if (key == kOtherGrantClasses || !grants_by_grantee_->Find(Gnt, std::string(kOtherGrantClasses)).empty()) {
+    for (TDbObj* existing : Gnt)
+      if (existing->AbsorbGrant(*gntData)) return nullptr;
+  } else {
+    for (TDbObj* existing : grants_by_grantee_->Find(Gnt, key))
+      if (existing->AbsorbGrant(*gntData)) return nullptr;
+  }
+  const std::uint64_t before = Gnt.Version();
+  TDbObj* filed = AddObj(std::move(gntData));
+  grants_by_grantee_->Added(Gnt, before, filed);
+  return filed;
 }
 
 TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName) {

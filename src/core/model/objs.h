@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
 #include "core/model/obj_list.h"
 #include "core/options/dialect_options.h"
@@ -76,7 +77,9 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   void RemoveDepend(const TDbObj* aObj);
   // Merges a grant into the first existing grant that absorbs it (the result is
   // nil and gntData stays with the caller), else files it like AddObj and
-  // answers the filed grant (gntData is then empty).
+  // answers the filed grant (gntData is then empty). Only grants of the same
+  // object to the same grantee are asked, through a lookup the model keeps
+  // while grants are added; CompleteKeys and Clear let go of it.
   TDbObj* AddGrant(std::unique_ptr<TDbObj>& gntData);
   // Gives every grant its current ObjKeyDef and sorts the grant list again.
   void SortGrants() { Gnt.Rekey(); }
@@ -188,6 +191,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
   std::optional<TStructureStamp> structure_linked_;  // as the model stood when last linked
   TMsgManager msg_mngr_;
+  // The grants by object and grantee (AddGrant); nil until the first grant.
+  std::unique_ptr<TListGroups> grants_by_grantee_;
 };
 
 // The concrete model: the source-definition snapshot, the script options and the

@@ -35,12 +35,12 @@
 #include <vector>
 
 #include "core/keywords/res_word.h"
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
 #include "core/vocabulary/events.h"
 #include "core/vocabulary/messages.h"
 #include "core/vocabulary/types.h"
 #include "parsers/framework/char_classes.h"
-#include "parsers/framework/list_lookup.h"
 #include "parsers/framework/res_word_list.h"
 #include "parsers/framework/script_text.h"
 #include "parsers/framework/symbols.h"

@@ -35,8 +35,8 @@
 #include <vector>
 
 #include "core/model/field_types.h"
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
-#include "parsers/framework/list_lookup.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {

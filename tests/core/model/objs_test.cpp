@@ -15,7 +15,9 @@
 #include "core/extract/custom_extract.h"
 #include "core/model/db_object.h"
 #include "core/model/exception.h"
+#include "core/model/grant.h"
 #include "core/model/key_builder.h"
+#include "core/model/kind_builders.h"
 #include "core/model/model_builder.h"
 #include "rtl/hooks.h"
 #include "rtl/text.h"
@@ -581,6 +583,62 @@ TEST(ObjsAddGrant, MergesIntoAnEqualGrantOrFilesIt) {
   std::unique_ptr<TDbObj> other = std::make_unique<TAbsorbingGrant>(&m.Objs(), "T", "V", 4);
   EXPECT_NE(m.Objs().AddGrant(other), nullptr);
   EXPECT_EQ(m.Objs().Gnt.Count(), 2);
+}
+
+// The model asks only the grants of the same object and grantee, through a
+// lookup it keeps while grants come: it has to answer as a walk of the whole
+// list in its order would, whatever else changed the list in between.
+TEST(ObjsAddGrant, AsksTheGrantsOfItsObjectAndGranteeInListOrderAsTheListStands) {
+  using enum TGrantPrivilege;
+  TModelBuilder m;
+  TCustomObjs& objs = m.Objs();
+  for (int i = 0; i < 50; ++i) {
+    test::AddGrant(objs, {.Privileges = {gntSelect}, .Object = "T" + std::to_string(i), .User = "U"});
+    test::AddGrant(objs, {.Privileges = {gntSelect}, .Object = "T", .User = "U" + std::to_string(i)});
+  }
+  TGntData& on_t = test::AddGrant(objs, {.Privileges = {gntSelect}, .Object = "T", .User = "U"});
+  std::unique_ptr<TDbObj> insert =
+      test::MakeGrant(objs, {.Privileges = {gntInsert}, .Object = "T", .User = "U"});
+  EXPECT_EQ(objs.AddGrant(insert), nullptr);
+  EXPECT_EQ(on_t.Privilege, (TGrantPrivilegeSet{gntSelect, gntInsert}));
+
+  // Taken out of the list by other means (a REVOKE): an equal grant is filed,
+  // not joined to the one gone (freed here, which a sanitizer would catch).
+  objs.Gnt.Extract(&on_t);
+  std::unique_ptr<TDbObj> again =
+      test::MakeGrant(objs, {.Privileges = {gntDelete}, .Object = "T", .User = "U"});
+  TDbObj* refiled = objs.AddGrant(again);
+  ASSERT_NE(refiled, nullptr);
+
+  // Filed past AddGrant (AddObj): still asked.
+  auto direct =
+      test::MakeGrant(objs, {.Privileges = {gntUpdate}, .Object = "T", .User = "V", .Columns = {"A"}});
+  TDbObj* direct_filed = objs.AddObj(std::move(direct));
+  ASSERT_NE(direct_filed, nullptr);
+  std::unique_ptr<TDbObj> more_columns =
+      test::MakeGrant(objs, {.Privileges = {gntUpdate}, .Object = "T", .User = "V", .Columns = {"B"}});
+  EXPECT_EQ(objs.AddGrant(more_columns), nullptr);
+  EXPECT_EQ(static_cast<TGntData*>(direct_filed)->Flds, (std::vector<std::string>{"A", "B"}));
+
+  // Two grants that both absorb (one's columns went after it was filed, as a
+  // reader may finish a grant late): the first in the list's order takes it,
+  // whichever came first.
+  TGntData& later =
+      test::AddGrant(objs, {.Privileges = {gntUpdate}, .Object = "W", .User = "U", .Columns = {"A"}});
+  TGntData& earlier = test::AddGrant(objs, {.Privileges = {gntSelect}, .Object = "W", .User = "U"});
+  later.Flds.clear();
+  const TDbObj* first = nullptr;
+  for (const TDbObj* obj : objs.Gnt)
+    if (obj == &later || obj == &earlier) {
+      first = obj;
+      break;
+    }
+  std::unique_ptr<TDbObj> execute =
+      test::MakeGrant(objs, {.Privileges = {gntDelete}, .Object = "W", .User = "U"});
+  EXPECT_EQ(objs.AddGrant(execute), nullptr);
+  EXPECT_TRUE(static_cast<const TGntData*>(first)->Privilege.Contains(gntDelete));
+  EXPECT_FALSE(
+      static_cast<const TGntData*>(first == &later ? &earlier : &later)->Privilege.Contains(gntDelete));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "parsers/framework/list_lookup.h"
+#include "core/model/list_lookup.h"
 
 #include <algorithm>
 

@@ -1,13 +1,14 @@
-// A lookup of one of a model's kind lists by a key the parser chooses, where
+// A lookup of one of a model's kind lists by a key its user chooses, where
 // the list's own key does not serve (an index asked for by its schema and
-// name, which the list keys by its table too; a table's primary key): the
-// first or the last object in list order under each key. A statement that
-// names such an object walked the whole list; a script with one such
-// statement a table walked it once a table.
+// name, which the list keys by its table too; a table's primary key; the
+// grants of one object to one grantee): the first or the last object in list
+// order under each key, or all of them. A statement that names such an object
+// walked the whole list; a script with one such statement a table walked it
+// once a table.
 //
 // The lookup is made from the list at the first question after the list
-// changed, and kept in step with the objects the parser adds itself (Added),
-// so a script that adds and asks by turns does not make it anew each time.
+// changed, and kept in step with the objects its user adds itself (Added),
+// so a reader that adds and asks by turns does not make it anew each time.
 // The list's version tells any other change (an object gone, keys changed).
 #pragma once
 
@@ -33,14 +34,15 @@ std::string LookupKey(std::string_view aFirst, std::string_view aSecond, std::st
 // its referenced columns takes them from.
 std::string TableKeyLookupKey(const TDbObj& aConstraint);
 
-// What the parser frame keeps in step with the objects a parser adds, and
-// lets go of when a read ends (TCustomParser::KeepInStep).
+// What is kept in step with the objects added to a model: by the parser frame
+// for a parser's lookups (TCustomParser::KeepInStep), by the model for its
+// grants (TCustomObjs::AddGrant).
 class TKeptListLookup {
  public:
   virtual ~TKeptListLookup() = default;
-  // After the parser added aAdded (nil when refused) to the model, with the
-  // list at aVersionBefore before it: a lookup made from the list as it was
-  // files the object too.
+  // After aAdded (nil when refused) was added to the model, with the list at
+  // aVersionBefore before it: a lookup made from the list as it was files
+  // the object too.
   virtual void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) = 0;
   // Lets go of what the lookup holds: a read ends.
   virtual void Clear() = 0;
@@ -75,7 +77,7 @@ class TListLookup : public TKeptListLookup {
 const TCtrData* ReferencedTableKey(TListLookup& aTableKeys, const TObjList& aKeys, std::string_view aTable);
 
 // Every object of a list under each key, in list order (a table's indexes).
-// An object the parser adds takes its place by the key the list files it
+// An object added (Added) takes its place by the key the list files it
 // under, so the order stays the list's.
 class TListGroups : public TKeptListLookup {
  public:
@@ -85,7 +87,7 @@ class TListGroups : public TKeptListLookup {
   // The objects whose key is aKey, in list order (not owned).
   const std::vector<TDbObj*>& Find(const TObjList& aList, const std::string& aKey);
   void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
-  // After the parser took aRemoved (still alive) out of the list, with the
+  // After aRemoved was taken (still alive) out of the list, with the
   // list at aVersionBefore before it.
   void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved);
   void Clear() override;
