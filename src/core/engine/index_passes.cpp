@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,16 +32,30 @@ void AddActiveStatement(TCustomSQLExec& exec, const TIdxData& idx, const std::st
            idx.ObjName(), TDbObject::dboIndex, TDbOperation::odbAlter);
 }
 
+// MySQL: the target's foreign keys with columns, by their table (letter
+// case folded), in list order: asked for each index of the target alone,
+// which walked every key of the model for each such index.
+using TForeignKeysByTable = std::unordered_map<std::string, std::vector<const TCtrData*>>;
+TForeignKeysByTable ForeignKeysByTable(const TCustomObjs& target) {
+  TForeignKeysByTable by_table;
+  if (target.DatabaseType() != TDatabaseType::dbMySQL) return by_table;
+  for (TDbObj* obj : target.Ctr) {
+    const auto* fk = dynamic_cast<const TCtrData*>(obj);
+    if (fk != nullptr && fk->ctType() == TConstraintType::ctFKey && !fk->Flds.Empty())
+      by_table[AsciiUpper(fk->TblName())].push_back(fk);
+  }
+  return by_table;
+}
+
 // MySQL: whether the index is one a foreign key of the target that stays
 // needs (its columns begin with the key's). The server refuses to drop it;
 // it goes once the master's indexes are made, one of which serves the key.
-bool NeededByForeignKey(const TIdxData& idx, const TCustomObjs& target) {
-  if (target.DatabaseType() != TDatabaseType::dbMySQL) return false;
-  for (TDbObj* obj : target.Ctr) {
-    const auto* fk = dynamic_cast<const TCtrData*>(obj);
-    if (fk == nullptr || fk->ctType() != TConstraintType::ctFKey || !fk->ObjCreated() || fk->Flds.Empty() ||
-        !SameTextAscii(fk->TblName(), idx.TblName) || idx.Flds.Count() < fk->Flds.Count())
-      continue;
+bool NeededByForeignKey(const TIdxData& idx, const TForeignKeysByTable& foreign_keys) {
+  const auto found = foreign_keys.find(AsciiUpper(idx.TblName));
+  if (found == foreign_keys.end()) return false;
+  for (const TCtrData* fk : found->second) {
+    // Whether it stays is asked now: a drop before this one may have taken it.
+    if (!fk->ObjCreated() || idx.Flds.Count() < fk->Flds.Count()) continue;
     bool serves = true;
     for (std::size_t i = 0; i < static_cast<std::size_t>(fk->Flds.Count()); ++i)
       serves = serves && SameTextAscii(idx.Flds[i].Name, fk->Flds[i].Name);
@@ -61,9 +76,10 @@ void DropIndexes(TQuillon& Quillon) {
   TCustomSQLExec* exec = Quillon.SQLExec();
   if (target == nullptr || exec == nullptr) return;
   TPassSection section(*exec, "/* Drop Index... */");
+  const TForeignKeysByTable foreign_keys = ForeignKeysByTable(*target);
   for (TDbObj* obj : target->Idx) {
     TIdxData* idx = AsIndex(obj);
-    if (!TargetOnly(idx) || NeededByForeignKey(*idx, *target)) continue;
+    if (!TargetOnly(idx) || NeededByForeignKey(*idx, foreign_keys)) continue;
     section.Item();
     idx->DropDependDef();
   }

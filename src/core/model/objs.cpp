@@ -40,6 +40,7 @@ TCustomObjs::~TCustomObjs() {
 void TCustomObjs::Clear() {
   MetaData.clear();
   grants_by_grantee_.reset();
+  table_parts_.clear();
   std::size_t objects = 0;
   // Objects go list by list; each one removes its links from the objects that
   // are still alive, so the order does not matter.
@@ -77,10 +78,22 @@ bool TCustomObjs::StructureLinked() const {
 
 void TCustomObjs::MarkStructureLinked() {
   structure_linked_ = StructureStampNow();
+  table_parts_.clear();
+  if (database_type_ != TDatabaseType::dbMySQL) return;
+  for (TDbObj* key : Ctr) table_parts_[key->TableNameOf()].Keys.push_back(key);
+  for (TDbObj* index : Idx) table_parts_[index->TableNameOf()].Indexes.push_back(index);
+}
+
+const TCustomObjs::TTableParts* TCustomObjs::TablePartsOf(const std::string& aTable) const {
+  if (database_type_ != TDatabaseType::dbMySQL || !StructureLinked()) return nullptr;
+  static const TTableParts kNone;
+  const auto found = table_parts_.find(aTable);
+  return found != table_parts_.end() ? &found->second : &kNone;
 }
 
 void TCustomObjs::AbandonObjects() {
-  grants_by_grantee_.reset();  // it names the objects let go of
+  grants_by_grantee_.reset();  // these name the objects let go of
+  table_parts_.clear();
   ForEachList([](TObjList& list) { list.Abandon(); });
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/model/list_lookup.h"
@@ -54,7 +55,18 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // since (a conversion changes the dialect). Objects' own fields are not
   // watched: a reader sets them before it links.
   bool StructureLinked() const;
+  // Also files the keys and indexes of a MySQL model's tables (TablePartsOf).
   void MarkStructureLinked();
+  // The keys (Ctr) and the indexes (Idx) that name the table aTable
+  // (TableNameOf), each in list order, as they stood when the model was
+  // marked linked: a MySQL CREATE TABLE writes them inside the table, and
+  // finding them by a walk of both lists for every table grew with the
+  // square of the schema. Nil while the model is not linked as it stands,
+  // and for a model of another dialect: the caller walks the lists then.
+  struct TTableParts {
+    std::vector<TDbObj*> Keys, Indexes;  // not owned
+  };
+  const TTableParts* TablePartsOf(const std::string& aTable) const;
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
   virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}
@@ -191,6 +203,7 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TDatabaseType database_type_ = TDatabaseType::dbAbstract;
   std::optional<TStructureStamp> structure_linked_;  // as the model stood when last linked
   TMsgManager msg_mngr_;
+  std::unordered_map<std::string, TTableParts> table_parts_;  // TablePartsOf, valid while StructureLinked
   // The grants by object and grantee (AddGrant); nil until the first grant.
   std::unique_ptr<TListGroups> grants_by_grantee_;
 };

@@ -132,14 +132,19 @@ void TTblData::ForEachInlineKey(const std::function<void(TDbObj&, const TMySQLIn
   // Keys first, then indexes, each in the order the reader numbered them
   // (ObjID: the server lists a table's keys in the order they were made),
   // else in the model's.
-  for (const TObjList* list : {&model->Ctr, &model->Idx}) {
+  const TCustomObjs::TTableParts* parts = model->TablePartsOf(ObjName());
+  for (const bool indexes : {false, true}) {
     std::vector<std::pair<TDbObj*, const TMySQLInlineKey*>> keys;
-    for (TDbObj* obj : *list) {
+    const auto consider = [&](TDbObj* obj) {
       const auto* key = dynamic_cast<const TMySQLInlineKey*>(obj);
-      if (key == nullptr || key->InlineKind() == TMySQLInlineKey::TKind::ikNone) continue;
-      if (obj->TableNameOf() != ObjName()) continue;
+      if (key == nullptr || key->InlineKind() == TMySQLInlineKey::TKind::ikNone) return;
+      if (obj->TableNameOf() != ObjName()) return;
       keys.emplace_back(obj, key);
-    }
+    };
+    if (parts != nullptr)
+      for (TDbObj* obj : indexes ? parts->Indexes : parts->Keys) consider(obj);
+    else
+      for (TDbObj* obj : indexes ? model->Idx : model->Ctr) consider(obj);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const auto& a, const auto& b) { return a.first->ObjID < b.first->ObjID; });
     for (const auto& [obj, key] : keys) fn(*obj, *key);

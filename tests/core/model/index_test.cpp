@@ -201,5 +201,31 @@ TEST(IdxDataTest, MySQLIndexesAreWrittenInsideCreateTable) {
   EXPECT_NE(def.find("SPATIAL KEY `ix_shape` (`id`)"), std::string::npos) << def;
 }
 
+// Once linked, the model files each table's keys and indexes; the table's
+// CREATE TABLE must still see the model as it stands after a change since.
+TEST(IdxDataTest, MySQLCreateTableWritesItsOwnKeysAndIndexesAsTheModelStands) {
+  TModelBuilder m(dbMySQL);
+  TTblData& orders = AddTable(m.Objs(), "orders", {"id", "name"});
+  AddTable(m.Objs(), "items", {"id", "name"});
+  AddConstraint(m.Objs(), TConstraintType::ctPKey, "", "orders", {"id"});
+  AddIndex(m.Objs(), "ix_orders_name", "orders", {"name"});
+  AddIndex(m.Objs(), "ix_items_name", "items", {"name"});
+  LinkStructure(m.Objs());
+  std::string def = orders.Def();
+  EXPECT_NE(def.find("PRIMARY KEY(`id`)"), std::string::npos) << def;
+  EXPECT_NE(def.find("KEY `ix_orders_name`"), std::string::npos) << def;
+  EXPECT_EQ(def.find("ix_items_name"), std::string::npos) << def;
+
+  AddIndex(m.Objs(), "ix_orders_both", "orders", {"id", "name"});  // not linked since
+  def = orders.Def();
+  EXPECT_NE(def.find("KEY `ix_orders_both`"), std::string::npos) << def;
+
+  LinkStructure(m.Objs());
+  m.Objs().Idx.Extract(m.Objs().Idx.Find("orders.ix_orders_name"));  // freed: a stale filing would read it
+  def = orders.Def();
+  EXPECT_EQ(def.find("ix_orders_name"), std::string::npos) << def;
+  EXPECT_NE(def.find("KEY `ix_orders_both`"), std::string::npos) << def;
+}
+
 }  // namespace
 }  // namespace qln::test
