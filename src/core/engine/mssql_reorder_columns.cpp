@@ -54,8 +54,8 @@ bool HasExcludedParts(const TTblData& table) {
   for (const auto& f : table.Flds)
     if (f->CompExclude || excluded_user(*f)) return true;
   if (const TCustomObjs* model = table.Objs())
-    for (const TDbObj* trg : model->Trg)
-      if (trg->FieldOwner() == &table && trg->CompExclude) return true;
+    for (const TDbObj* trg : model->TriggersOf(&table))
+      if (trg->CompExclude) return true;
   return false;
 }
 

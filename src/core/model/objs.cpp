@@ -41,6 +41,7 @@ void TCustomObjs::Clear() {
   MetaData.clear();
   grants_by_grantee_.reset();
   table_parts_.clear();
+  triggers_by_owner_ = {};
   std::size_t objects = 0;
   // Objects go list by list; each one removes its links from the objects that
   // are still alive, so the order does not matter.
@@ -84,6 +85,22 @@ void TCustomObjs::MarkStructureLinked() {
   for (TDbObj* index : Idx) table_parts_[index->TableNameOf()].Indexes.push_back(index);
 }
 
+std::vector<TDbObj*> TCustomObjs::TriggersOf(const TDbObj* aOwner) const {
+  TTriggersByOwner& filed = triggers_by_owner_;
+  if (!filed.Filed || filed.Triggers != Trg.Version() || filed.Tables != Tbl.Version() ||
+      filed.Views != Viw.Version()) {
+    filed.ByOwner.clear();
+    for (TDbObj* trg : Trg)
+      if (const TDbObj* owner = trg->FieldOwner()) filed.ByOwner[owner].push_back(trg);
+    filed.Triggers = Trg.Version();
+    filed.Tables = Tbl.Version();
+    filed.Views = Viw.Version();
+    filed.Filed = true;
+  }
+  const auto found = filed.ByOwner.find(aOwner);
+  return found != filed.ByOwner.end() ? found->second : std::vector<TDbObj*>{};
+}
+
 const TCustomObjs::TTableParts* TCustomObjs::TablePartsOf(const std::string& aTable) const {
   if (database_type_ != TDatabaseType::dbMySQL || !StructureLinked()) return nullptr;
   static const TTableParts kNone;
@@ -94,6 +111,7 @@ const TCustomObjs::TTableParts* TCustomObjs::TablePartsOf(const std::string& aTa
 void TCustomObjs::AbandonObjects() {
   grants_by_grantee_.reset();  // these name the objects let go of
   table_parts_.clear();
+  triggers_by_owner_ = {};
   ForEachList([](TObjList& list) { list.Abandon(); });
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,12 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
     std::vector<TDbObj*> Keys, Indexes;  // not owned
   };
   const TTableParts* TablePartsOf(const std::string& aTable) const;
+  // The triggers whose FieldOwner is aOwner (a table or view of this model),
+  // in list order. Each drop of a table asked every trigger of the model for
+  // its owner, a search of the tables each: the triggers are filed by owner
+  // at the first question, again after the trigger, table or view list
+  // changed. Not for callers on several threads at once.
+  std::vector<TDbObj*> TriggersOf(const TDbObj* aOwner) const;
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
   virtual void ExtractMetadata(std::vector<std::string>& /*Script*/) {}
@@ -204,6 +211,12 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   std::optional<TStructureStamp> structure_linked_;  // as the model stood when last linked
   TMsgManager msg_mngr_;
   std::unordered_map<std::string, TTableParts> table_parts_;  // TablePartsOf, valid while StructureLinked
+  struct TTriggersByOwner {
+    std::uint64_t Triggers = 0, Tables = 0, Views = 0;  // the lists' versions when filed
+    bool Filed = false;
+    std::unordered_map<const TDbObj*, std::vector<TDbObj*>> ByOwner;  // not owned
+  };
+  mutable TTriggersByOwner triggers_by_owner_;  // TriggersOf
   // The grants by object and grantee (AddGrant); nil until the first grant.
   std::unique_ptr<TListGroups> grants_by_grantee_;
 };

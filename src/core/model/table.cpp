@@ -247,8 +247,8 @@ void TTblData::DoBeforeDrop() {
   // triggers are those of the table's own model: a master table is dropped
   // too when the script re-creates it in the master's column order.
   if (TCustomObjs* model = Objs())
-    for (TDbObj* trg : model->Trg)
-      if (trg->FieldOwner() == this && trg->ObjCreated()) trg->DropDependDef();
+    for (TDbObj* trg : model->TriggersOf(this))
+      if (trg->ObjCreated()) trg->DropDependDef();
   // The indexes are found through their links to the table (LinkStructure
   // makes them for every model), not by a look at every index of the model.
   // By index: dropping a user adds statements but never links to this list.

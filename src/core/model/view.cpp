@@ -247,8 +247,8 @@ void TViwData::DoBeforeDrop() {
   }
   // A view's own triggers go with it.
   if (TCustomObjs* target = Objs() != nullptr ? Objs()->ObjsTarget() : nullptr)
-    for (TDbObj* trg : target->Trg)
-      if (trg->FieldOwner() == this && trg->ObjCreated()) trg->DropDependDef();
+    for (TDbObj* trg : target->TriggersOf(this))
+      if (trg->ObjCreated()) trg->DropDependDef();
   TDbObj::DoBeforeDrop();
 }
 

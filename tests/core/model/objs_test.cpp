@@ -585,6 +585,32 @@ TEST(ObjsAddGrant, MergesIntoAnEqualGrantOrFilesIt) {
   EXPECT_EQ(m.Objs().Gnt.Count(), 2);
 }
 
+// The triggers of a table or view, as the model's lists stand at each
+// question: filed once, filed again after any of the three lists changed.
+TEST(ObjsTriggersOf, AnswersTheOwnersTriggersInListOrderAsTheListsStand) {
+  TModelBuilder m(dbInterBase);
+  TCustomObjs& objs = m.Objs();
+  TTblData& t = test::AddTable(objs, "T", {"ID"});
+  test::AddTable(objs, "U", {"ID"});
+  TViwData& v = test::AddView(objs, "V", "SELECT ID FROM T", {"ID"});
+  TTrgData& t_b = test::AddTrigger(objs, "T_B", "T", 1, "AS BEGIN END");
+  TTrgData& t_a = test::AddTrigger(objs, "T_A", "T", 1, "AS BEGIN END");
+  test::AddTrigger(objs, "U_A", "U", 1, "AS BEGIN END");
+  TTrgData& v_a = test::AddTrigger(objs, "V_A", "V", 1, "AS BEGIN END");
+  EXPECT_EQ(objs.TriggersOf(&t), (std::vector<TDbObj*>{&t_a, &t_b}));
+  EXPECT_EQ(objs.TriggersOf(&v), (std::vector<TDbObj*>{&v_a}));
+
+  TTrgData& t_c = test::AddTrigger(objs, "T_C", "T", 1, "AS BEGIN END");
+  objs.Trg.Extract(&t_b);  // freed: a stale filing would hand it out
+  EXPECT_EQ(objs.TriggersOf(&t), (std::vector<TDbObj*>{&t_a, &t_c}));
+
+  // The table filed anew: its triggers are the new table's.
+  objs.Tbl.Extract(&t);
+  TTblData& t_again = test::AddTable(objs, "T", {"ID"});
+  EXPECT_EQ(objs.TriggersOf(&t_again), (std::vector<TDbObj*>{&t_a, &t_c}));
+  EXPECT_TRUE(objs.TriggersOf(nullptr).empty());
+}
+
 // The model asks only the grants of the same object and grantee, through a
 // lookup it keeps while grants come: it has to answer as a walk of the whole
 // list in its order would, whatever else changed the list in between.
