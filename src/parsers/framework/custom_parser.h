@@ -396,7 +396,7 @@ class TCustomParser : public TObject {
   TMsgManager msg_mngr_;
   TResWordList res_word_list_;
   std::u16string scratch_;  // reused while strings and expressions are read
-  static constexpr std::size_t kMaxKeptLookups = 4;  // AddObj notes their lists' versions on its stack
+  static constexpr std::size_t kMaxKeptLookups = 8;  // AddObj notes their lists' versions on its stack
   struct TKeptLookup {
     TKeptListLookup* Lookup;  // not owned
     TModelList List;

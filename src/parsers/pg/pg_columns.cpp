@@ -576,6 +576,10 @@ std::string TPGSQLParser::ServerChosenName(const TCtrData& aCtr, const TKeyOwner
   return name;
 }
 
+std::string TPGSQLParser::FunctionLookupKey(const TDbObj& aFunction) {
+  return LookupKey(aFunction.Schema(), aFunction.ObjName());
+}
+
 std::string TPGSQLParser::IndexLookupKey(const TDbObj& aIndex) {
   return LookupKey(aIndex.Schema(), aIndex.ObjName());
 }

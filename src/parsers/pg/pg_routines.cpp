@@ -328,8 +328,7 @@ TPGSQLParser::TPGFunctionRef TPGSQLParser::ReadFunctionRef() {
   ref.Fn = FindFunction(ref.Name, nullptr);
   if (ref.Fn == nullptr && Objs != nullptr)
     for (const std::string& schema : LookupSchemas(ref.Name)) {
-      int count = 0;
-      for (TDbObj* fn : Objs->Prc) count += fn->Schema() == schema && fn->ObjName() == ref.Name.Name ? 1 : 0;
+      const std::size_t count = functions_by_name_.Find(Objs->Prc, LookupKey(schema, ref.Name.Name)).size();
       if (count == 0) continue;
       ref.Ambiguous = count > 1;
       break;
@@ -342,9 +341,8 @@ TDbObj* TPGSQLParser::FindFunction(const TPGName& aName, const std::vector<std::
   for (const std::string& schema : LookupSchemas(aName)) {
     TDbObj* found = nullptr;
     int count = 0;
-    for (TDbObj* obj : Objs->Prc) {
+    for (TDbObj* obj : functions_by_name_.Find(Objs->Prc, LookupKey(schema, aName.Name))) {
       auto* fn = static_cast<TPrcData*>(obj);
-      if (fn->Schema() != schema || fn->ObjName() != aName.Name) continue;
       if (aInTypes != nullptr && InTypes(*fn) != *aInTypes) continue;
       found = fn;
       ++count;

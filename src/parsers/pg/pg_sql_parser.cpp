@@ -88,6 +88,7 @@ TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtra
   KeepInStep(constraint_by_name_, TModelList::mlCtr);
   KeepInStep(constraint_by_own_name_, TModelList::mlCtr);
   KeepInStep(constraint_by_sys_name_, TModelList::mlCtr);
+  KeepInStep(functions_by_name_, TModelList::mlPrc);
 }
 
 TPGSQLParser::~TPGSQLParser() = default;

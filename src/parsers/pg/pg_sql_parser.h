@@ -451,6 +451,11 @@ class TPGSQLParser : public TCustomSQLParser {
   // every key and index for each one).
   TListLookup constraint_by_own_name_{&OwnNameLookupKey, TListLookup::TKeeps::Any};
   TListLookup constraint_by_sys_name_{&SysNameLookupKey, TListLookup::TKeeps::Any};
+  // Functions by schema and name, every overload in list order: what a
+  // trigger, ALTER FUNCTION or COMMENT ON FUNCTION names, which a dump writes
+  // once a function or table.
+  mutable TListGroups functions_by_name_{&FunctionLookupKey};
+  static std::string FunctionLookupKey(const TDbObj& aFunction);
   static std::string IndexLookupKey(const TDbObj& aIndex);
   static std::string ConstraintLookupKey(const TDbObj& aConstraint);
   static std::string OwnNameLookupKey(const TDbObj& aConstraint);

@@ -172,6 +172,26 @@ TEST(PGFunctionTest, CommentOnFunctionFindsItByItsArgumentTypes) {
   EXPECT_THAT(WarningTexts(p), ElementsAre(HasSubstr("6: COMMENT ON FUNCTION f without argument types")));
 }
 
+// The functions a statement names are found through a lookup the parser keeps
+// while it files functions: an overload made or dropped since is seen.
+TEST(PGFunctionTest, AFunctionNamedWithoutTypesIsFoundAsTheScriptStandsThen) {
+  TPGParse p(
+      "CREATE FUNCTION f(a integer) RETURNS integer LANGUAGE sql AS 'select 1';\n"
+      "COMMENT ON FUNCTION f IS 'one';\n"
+      "CREATE FUNCTION f(a text) RETURNS integer LANGUAGE sql AS 'select 2';\n"
+      "COMMENT ON FUNCTION f IS 'which?';\n"
+      "DROP FUNCTION f(text);\n"
+      "COMMENT ON FUNCTION f IS 'again one';\n"
+      "CREATE SCHEMA s;\n"
+      "CREATE FUNCTION s.f(a integer) RETURNS integer LANGUAGE sql AS 'select 3';\n"
+      "COMMENT ON FUNCTION s.f IS 'in s';\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_THAT(WarningTexts(p), ElementsAre(HasSubstr("4: COMMENT ON FUNCTION f without argument types")));
+  EXPECT_EQ(p.Keys(p.Model.Prc), (std::vector<std::string>{"public.f(integer)", "s.f(integer)"}));
+  EXPECT_EQ(Function(p, "public.f(integer)")->Description, "again one");
+  EXPECT_EQ(Function(p, "s.f(integer)")->Description, "in s");
+}
+
 // ---- What bodies and views use
 
 TEST(PGBodyTest, AViewDependsOnItsSourcesAndTheirColumns) {
