@@ -4,6 +4,7 @@
 // its peak memory:
 //   catalogue_read firebird /path/db.fdb
 //   catalogue_read postgresql <host> <port> <user> <database>
+//   catalogue_read mysql <host> <port> <user> <database>
 // Exits 0 when the read ended without an error, 1 when it failed, 2 on bad
 // arguments.
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "access/bridges.h"
 #include "access/connection/connection.h"
 #include "access/readers/ib_db_extract.h"
+#include "access/readers/mysql_db_extract.h"
 #include "access/readers/pg_db_extract.h"
 #include "core/extract/db_structure.h"
 #include "core/model/objs.h"
@@ -24,7 +26,8 @@ using namespace qln;
 int Usage() {
   std::fprintf(stderr,
                "usage: catalogue_read firebird <database file>\n"
-               "       catalogue_read postgresql <host> <port> <user> <database>\n");
+               "       catalogue_read postgresql <host> <port> <user> <database>\n"
+               "       catalogue_read mysql <host> <port> <user> <database>\n");
   return 2;
 }
 
@@ -60,13 +63,18 @@ int main(int argc, char** argv) {
     TIBDBExtract reader;
     return Read(reader, connection);
   }
-  if (dialect == "postgresql" && argc == 6) {
-    connection.SetDatabaseType(TDatabaseType::dbPostgreSQL);
-    connection.SetConnectionType(DefaultConnectionType(TDatabaseType::dbPostgreSQL));
+  if ((dialect == "postgresql" || dialect == "mysql") && argc == 6) {
+    const TDatabaseType db = dialect == "mysql" ? TDatabaseType::dbMySQL : TDatabaseType::dbPostgreSQL;
+    connection.SetDatabaseType(db);
+    connection.SetConnectionType(DefaultConnectionType(db));
     options.HostName = argv[2];
     options.Port = std::atoi(argv[3]);
     options.UserName = argv[4];
     options.DatabaseName = argv[5];
+    if (db == TDatabaseType::dbMySQL) {
+      TMySQLDBExtract reader;
+      return Read(reader, connection);
+    }
     TPGDBExtract reader;
     return Read(reader, connection);
   }
