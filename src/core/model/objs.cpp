@@ -39,9 +39,7 @@ TCustomObjs::~TCustomObjs() {
 
 void TCustomObjs::Clear() {
   MetaData.clear();
-  grants_by_grantee_.reset();
-  table_parts_.clear();
-  triggers_by_owner_ = {};
+  ReleaseLookups();
   std::size_t objects = 0;
   // Objects go list by list; each one removes its links from the objects that
   // are still alive, so the order does not matter.
@@ -85,17 +83,19 @@ void TCustomObjs::MarkStructureLinked() {
   for (TDbObj* index : Idx) table_parts_[index->TableNameOf()].Indexes.push_back(index);
 }
 
+void TCustomObjs::ReleaseLookups() {
+  grants_by_grantee_.reset();
+  table_parts_.clear();
+  triggers_by_owner_ = {};
+}
+
 std::vector<TDbObj*> TCustomObjs::TriggersOf(const TDbObj* aOwner) const {
   TTriggersByOwner& filed = triggers_by_owner_;
-  if (!filed.Filed || filed.Triggers != Trg.Version() || filed.Tables != Tbl.Version() ||
-      filed.Views != Viw.Version()) {
+  if (filed.Lists != ListsVersion()) {
     filed.ByOwner.clear();
     for (TDbObj* trg : Trg)
       if (const TDbObj* owner = trg->FieldOwner()) filed.ByOwner[owner].push_back(trg);
-    filed.Triggers = Trg.Version();
-    filed.Tables = Tbl.Version();
-    filed.Views = Viw.Version();
-    filed.Filed = true;
+    filed.Lists = ListsVersion();
   }
   const auto found = filed.ByOwner.find(aOwner);
   return found != filed.ByOwner.end() ? found->second : std::vector<TDbObj*>{};
@@ -109,9 +109,7 @@ const TCustomObjs::TTableParts* TCustomObjs::TablePartsOf(const std::string& aTa
 }
 
 void TCustomObjs::AbandonObjects() {
-  grants_by_grantee_.reset();  // these name the objects let go of
-  table_parts_.clear();
-  triggers_by_owner_ = {};
+  ReleaseLookups();  // they name the objects let go of
   ForEachList([](TObjList& list) { list.Abandon(); });
 }
 
@@ -292,14 +290,15 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
   // Asking every grant for every grant made a schema with a grant a table
   // read in a time that grew with the square of its tables.
   if (grants_by_grantee_ == nullptr) grants_by_grantee_ = std::make_unique<TListGroups>(GrantGroupKey);
+  const auto absorbed = [&gntData](const auto& candidates) {
+    for (TDbObj* existing : candidates)
+      if (existing->AbsorbGrant(*gntData)) return true;
+    return false;
+  };
   const std::string key = GrantGroupKey(*gntData);
-  if (key == kOtherGrantClasses || !grants_by_grantee_->Find(Gnt, std::string(kOtherGrantClasses)).empty()) {
-    for (TDbObj* existing : Gnt)
-      if (existing->AbsorbGrant(*gntData)) return nullptr;
-  } else {
-    for (TDbObj* existing : grants_by_grantee_->Find(Gnt, key))
-      if (existing->AbsorbGrant(*gntData)) return nullptr;
-  }
+  const bool ask_all =
+      key == kOtherGrantClasses || !grants_by_grantee_->Find(Gnt, std::string(kOtherGrantClasses)).empty();
+  if (ask_all ? absorbed(Gnt) : absorbed(grants_by_grantee_->Find(Gnt, key))) return nullptr;
   const std::uint64_t before = Gnt.Version();
   TDbObj* filed = AddObj(std::move(gntData));
   grants_by_grantee_->Added(Gnt, before, filed);

@@ -71,8 +71,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // The triggers whose FieldOwner is aOwner (a table or view of this model),
   // in list order. Each drop of a table asked every trigger of the model for
   // its owner, a search of the tables each: the triggers are filed by owner
-  // at the first question, again after the trigger, table or view list
-  // changed. Not for callers on several threads at once.
+  // at the first question, again after any list changed. Not for callers
+  // on several threads at once.
   std::vector<TDbObj*> TriggersOf(const TDbObj* aOwner) const;
   virtual void SetSourceDefinition() {}
   virtual void ExtractMetadata() {}
@@ -200,6 +200,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
     bool operator==(const TStructureStamp&) const = default;
   };
   TStructureStamp StructureStampNow() const;
+  // Lets go of the lookups beside the lists (AddGrant, TablePartsOf, TriggersOf).
+  void ReleaseLookups();
 
   friend class TCustomSQLExec;             // detaches itself when freed
   friend class TCompareRun;                // hangs itself on the models of its run
@@ -212,8 +214,7 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   TMsgManager msg_mngr_;
   std::unordered_map<std::string, TTableParts> table_parts_;  // TablePartsOf, valid while StructureLinked
   struct TTriggersByOwner {
-    std::uint64_t Triggers = 0, Tables = 0, Views = 0;  // the lists' versions when filed
-    bool Filed = false;
+    std::optional<std::uint64_t> Lists;  // ListsVersion when filed; none before
     std::unordered_map<const TDbObj*, std::vector<TDbObj*>> ByOwner;  // not owned
   };
   mutable TTriggersByOwner triggers_by_owner_;  // TriggersOf
