@@ -5,6 +5,7 @@
 #include "core/model/constraint.h"
 #include "core/model/db_object.h"
 #include "core/model/obj_list.h"
+#include "core/model/objs.h"
 
 namespace qln {
 
@@ -39,16 +40,16 @@ TDbObj* TListLookup::Find(const TObjList& aList, const std::string& aKey) {
     for (TDbObj* obj : aList) {
       std::string key = key_of_(*obj);
       if (key.empty()) continue;
-      if (keeps_ == TKeeps::Last)
-        found_[std::move(key)] = obj;
-      else
-        found_.try_emplace(std::move(key), obj);
+      const auto [at, made] = found_.try_emplace(std::move(key), TFound{obj, 1});
+      if (made) continue;
+      ++at->second.Count;
+      if (keeps_ == TKeeps::Last) at->second.Obj = obj;
     }
     list_ = &aList;
     version_ = aList.Version();
   }
   const auto found = found_.find(aKey);
-  return found != found_.end() ? found->second : nullptr;
+  return found != found_.end() ? found->second.Obj : nullptr;
 }
 
 void TListLookup::Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) {
@@ -60,11 +61,41 @@ void TListLookup::Added(const TObjList& aList, std::uint64_t aVersionBefore, TDb
     version_ = aList.Version();
     return;
   }
-  // A second object under a key: which one is first or last depends on the
-  // list's order, so the lookup is made again at the next question.
-  if (!found_.try_emplace(std::move(key), aAdded).second && keeps_ != TKeeps::Any) {
-    list_ = nullptr;
+  const auto [at, made] = found_.try_emplace(std::move(key), TFound{aAdded, 1});
+  if (!made) {
+    // A second object under a key: which one is first or last depends on
+    // the list's order, so the lookup is made again at the next question.
+    if (keeps_ != TKeeps::Any) {
+      list_ = nullptr;
+      return;
+    }
+    ++at->second.Count;
+  }
+  version_ = aList.Version();
+}
+
+void TListLookup::Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved) {
+  if (list_ != &aList || version_ != aVersionBefore || aList.Version() == aVersionBefore ||
+      aRemoved == nullptr)
     return;
+  std::string key = key_of_(*aRemoved);
+  if (!key.empty()) {
+    const auto at = found_.find(key);
+    if (at == found_.end()) {
+      list_ = nullptr;  // not where it should be: made anew at the next question
+      return;
+    }
+    TFound& found = at->second;
+    if (found.Obj == aRemoved && found.Count == 1) {
+      found_.erase(at);
+    } else if (found.Obj != aRemoved && found.Count > 1) {
+      --found.Count;
+    } else {
+      // The one it answered went and others are left: which of them it
+      // answers now depends on the list's order.
+      list_ = nullptr;
+      return;
+    }
   }
   version_ = aList.Version();
 }
@@ -126,6 +157,17 @@ void TListGroups::Removed(const TObjList& aList, std::uint64_t aVersionBefore, c
   }
   group.ListKeys.erase(group.ListKeys.begin() + (at - group.Objects.begin()));
   group.Objects.erase(at);
+  if (group.Objects.empty()) groups_.erase(key);
+}
+
+std::vector<TDbObj*> TTablePartsLookup::Of(const TCustomObjs& aModel, const std::string& aTable) {
+  std::vector<TDbObj*> parts;
+  for (const auto& [groups, list] : {std::pair{&Constraints, &aModel.Ctr}, std::pair{&Indexes, &aModel.Idx},
+                                     std::pair{&Triggers, &aModel.Trg}}) {
+    const std::vector<TDbObj*>& found = groups->Find(*list, aTable);
+    parts.insert(parts.end(), found.begin(), found.end());
+  }
+  return parts;
 }
 
 void TListGroups::Clear() {

@@ -34,9 +34,9 @@ std::string LookupKey(std::string_view aFirst, std::string_view aSecond, std::st
 // its referenced columns takes them from.
 std::string TableKeyLookupKey(const TDbObj& aConstraint);
 
-// What is kept in step with the objects added to a model: by the parser frame
-// for a parser's lookups (TCustomParser::KeepInStep), by the model for its
-// grants (TCustomObjs::AddGrant).
+// What is kept in step with the objects added to and taken from a model: by
+// the parser frame for a parser's lookups (TCustomParser::KeepInStep), by the
+// model for its grants (TCustomObjs::AddGrant).
 class TKeptListLookup {
  public:
   virtual ~TKeptListLookup() = default;
@@ -44,6 +44,11 @@ class TKeptListLookup {
   // aVersionBefore before it: a lookup made from the list as it was files
   // the object too.
   virtual void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) = 0;
+  // After aRemoved was taken (still alive) out of the list, with the list at
+  // aVersionBefore before it: a lookup made from the list as it was lets go
+  // of the object, so a script that drops objects by turns with other
+  // statements does not have it made anew each time.
+  virtual void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved) = 0;
   // Lets go of what the lookup holds: a read ends.
   virtual void Clear() = 0;
 };
@@ -61,14 +66,19 @@ class TListLookup : public TKeptListLookup {
   // The first, last or any object of the list whose key is aKey; nil when none.
   TDbObj* Find(const TObjList& aList, const std::string& aKey);
   void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
+  void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved) override;
   void Clear() override;
 
  private:
+  struct TFound {
+    TDbObj* Obj;  // not owned
+    int Count;    // objects of the list under the key: whether one gone leaves others
+  };
   TKeyOf key_of_;
   TKeeps keeps_;
   const TObjList* list_ = nullptr;  // not owned: the list the lookup was made from; nil when none
   std::uint64_t version_ = 0;       // of that list then
-  std::unordered_map<std::string, TDbObj*> found_;  // not owned
+  std::unordered_map<std::string, TFound> found_;
 };
 
 // The key a foreign key written without its referenced columns takes them
@@ -87,9 +97,7 @@ class TListGroups : public TKeptListLookup {
   // The objects whose key is aKey, in list order (not owned).
   const std::vector<TDbObj*>& Find(const TObjList& aList, const std::string& aKey);
   void Added(const TObjList& aList, std::uint64_t aVersionBefore, TDbObj* aAdded) override;
-  // After aRemoved was taken (still alive) out of the list, with the
-  // list at aVersionBefore before it.
-  void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved);
+  void Removed(const TObjList& aList, std::uint64_t aVersionBefore, const TDbObj* aRemoved) override;
   void Clear() override;
 
  private:
@@ -101,6 +109,23 @@ class TListGroups : public TKeptListLookup {
   const TObjList* list_ = nullptr;
   std::uint64_t version_ = 0;
   std::unordered_map<std::string, TGroup> groups_;
+};
+
+// The keys and checks, indexes and triggers of each table, by a key of the
+// table the dialect chooses (its schema and name, or its name as the dialect
+// folds it; empty for an object on no table): what a dropped table takes
+// with it. A parser keeps them in step (TCustomParser::KeepInStep); a script
+// that dropped tables it had made walked each list once a table.
+class TTablePartsLookup {
+ public:
+  explicit TTablePartsLookup(const TListGroups::TKeyOf& aTableOf)
+      : Constraints(aTableOf), Indexes(aTableOf), Triggers(aTableOf) {}
+  // Every key, index and trigger of the table, in list order, list by list.
+  std::vector<TDbObj*> Of(const TCustomObjs& aModel, const std::string& aTable);
+
+  TListGroups Constraints;
+  TListGroups Indexes;
+  TListGroups Triggers;
 };
 
 }  // namespace qln

@@ -26,7 +26,7 @@ TObjList::~TObjList() {
 
 void TObjList::SetCaseSensitive(bool value) {
   if (case_sensitive_ == value) return;
-  MergePending();
+  Settle();
   ++version_;
   case_sensitive_ = value;
   Sort();
@@ -50,14 +50,14 @@ bool TObjList::TKeyEqual::operator()(std::string_view a, std::string_view b) con
 
 TDbObj* TObjList::Objects(int index) const {
   if (index < 0 || index >= Count()) return nullptr;
-  MergePending();
+  Settle();
   return entries_[static_cast<std::size_t>(index)].Obj.get();
 }
 
 const std::string& TObjList::Keys(int index) const {
   static const std::string kNone;
   if (index < 0 || index >= Count()) return kNone;
-  MergePending();
+  Settle();
   return entries_[static_cast<std::size_t>(index)].Key;
 }
 
@@ -71,7 +71,7 @@ std::size_t TObjList::LowerBound(std::string_view key) const {
 }
 
 int TObjList::IndexOfKey(std::string_view key) const {
-  MergePending();
+  Settle();
   std::size_t i = LowerBound(key);
   if (i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0) return static_cast<int>(i);
   return -1;
@@ -86,7 +86,8 @@ TDbObj* TObjList::Find(std::string_view key) const {
 }
 
 int TObjList::IndexOfObject(const TDbObj* obj) const {
-  MergePending();
+  if (obj == nullptr) return -1;
+  Settle();
   for (std::size_t i = 0; i < entries_.size(); ++i)
     if (entries_[i].Obj.get() == obj) return static_cast<int>(i);
   return -1;
@@ -103,11 +104,20 @@ std::unique_ptr<TDbObj> TObjList::Add(std::string key, std::unique_ptr<TDbObj> o
     entries_.push_back(Entry{std::move(key), std::move(obj)});
     return nullptr;
   }
-  // Out of order: a key already filed, sorted or waiting, keeps its object.
+  // Out of order: a key already filed, sorted or waiting, keeps its object;
+  // the hole of an object taken out under it is filled in place.
+  const auto fill = [&](Entry& aHeld) -> std::unique_ptr<TDbObj> {
+    if (aHeld.Obj != nullptr) return std::move(obj);
+    ++version_;
+    --holes_;
+    if (added != nullptr) *added = obj.get();
+    aHeld = Entry{std::move(key), std::move(obj)};
+    return nullptr;
+  };
   if (const std::size_t i = LowerBound(key); i < entries_.size() && CompareKeys(entries_[i].Key, key) == 0)
-    return obj;
+    return fill(entries_[i]);
   const std::uint32_t tag = PendingTag(key);
-  if (FindPending(key, tag) != kNotPending) return obj;
+  if (const std::size_t at = FindPending(key, tag); at != kNotPending) return fill(pending_[at]);
   ++version_;
   if (added != nullptr) *added = obj.get();
   pending_.push_back(Entry{std::move(key), std::move(obj)});
@@ -183,6 +193,18 @@ void LoadSortBytes(TSortKey& k, std::string_view key, std::size_t offset, bool f
 
 }  // namespace
 
+void TObjList::Settle() const {
+  if (holes_ != 0) {
+    const auto hole = [](const Entry& e) { return e.Obj == nullptr; };
+    std::erase_if(entries_, hole);
+    // pending_slots_ hold pending_'s positions: MergePending, next, empties
+    // both, unless nothing is left to wait.
+    if (std::erase_if(pending_, hole) != 0 && pending_.empty()) pending_slots_.clear();
+    holes_ = 0;
+  }
+  MergePending();
+}
+
 void TObjList::MergePending() const {
   if (pending_.empty()) return;
   const bool fold = !case_sensitive_;
@@ -236,19 +258,43 @@ void TObjList::MergePending() const {
   std::inplace_merge(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(sorted), entries_.end(), less);
 }
 
-std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
-  int i = IndexOfObject(obj);
-  if (i < 0) return nullptr;
+std::unique_ptr<TDbObj> TObjList::TakeAt(std::size_t i) {
   ++version_;
-  std::unique_ptr<TDbObj> out = std::move(entries_[static_cast<std::size_t>(i)].Obj);
-  entries_.erase(entries_.begin() + i);
-  return out;
+  ++holes_;
+  return std::move(entries_[i].Obj);
+}
+
+std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj) {
+  if (obj == nullptr) return nullptr;
+  MergePending();
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].Obj.get() == obj) return TakeAt(i);
+  return nullptr;
+}
+
+std::unique_ptr<TDbObj> TObjList::Extract(const TDbObj* obj, std::string_view aKeyWhenFiled) {
+  if (obj == nullptr) return nullptr;
+  // Keys are unique across entries_ and pending_, holes' among them: the key
+  // leads to one entry, sorted or waiting, and nothing waiting is merged for
+  // it (a reader that adds out of order and takes out by turns merged the
+  // whole list each time).
+  const std::size_t i = LowerBound(aKeyWhenFiled);
+  if (i < entries_.size() && entries_[i].Obj.get() == obj) return TakeAt(i);
+  if (!pending_.empty()) {
+    const std::size_t at = FindPending(aKeyWhenFiled, PendingTag(aKeyWhenFiled));
+    if (at != kNotPending && pending_[at].Obj.get() == obj) {
+      ++version_;
+      ++holes_;
+      return std::move(pending_[at].Obj);
+    }
+  }
+  return Extract(obj);
 }
 
 std::vector<std::unique_ptr<TDbObj>> TObjList::Extract(const std::unordered_set<const TDbObj*>& objs) {
   std::vector<std::unique_ptr<TDbObj>> out;
   if (objs.empty()) return out;
-  MergePending();
+  Settle();
   std::erase_if(entries_, [&objs, &out](Entry& e) {
     if (!objs.contains(e.Obj.get())) return false;
     out.push_back(std::move(e.Obj));
@@ -259,7 +305,7 @@ std::vector<std::unique_ptr<TDbObj>> TObjList::Extract(const std::unordered_set<
 }
 
 void TObjList::Rekey() {
-  MergePending();
+  Settle();
   bool changed = false;
   for (Entry& e : entries_) {
     std::string key = e.Obj->ObjKeyDef();
@@ -281,7 +327,7 @@ void TObjList::Sort() {
 }
 
 void TObjList::Clear() {
-  MergePending();
+  Settle();
   if (!entries_.empty()) ++version_;
   // Objects are freed one by one from the back; each detaches its own links
   // from the objects still alive.
@@ -303,6 +349,7 @@ void TObjList::Abandon() {
   entries_.clear();
   pending_.clear();
   pending_slots_.clear();
+  holes_ = 0;
 }
 
 }  // namespace qln

@@ -52,7 +52,7 @@ class TObjList {
   TKeyHash KeyHash() const { return {!case_sensitive_}; }
   TKeyEqual KeyEqual() const { return {!case_sensitive_}; }
 
-  int Count() const { return static_cast<int>(entries_.size() + pending_.size()); }
+  int Count() const { return static_cast<int>(entries_.size() + pending_.size() - holes_); }
   // Grows whenever an object comes, goes or changes its key, or the order
   // changes.
   std::uint64_t Version() const { return version_; }
@@ -71,6 +71,10 @@ class TObjList {
   std::unique_ptr<TDbObj> Add(std::string key, std::unique_ptr<TDbObj> obj, TDbObj** added = nullptr);
   // Takes an object out of the list without freeing it (nil when absent).
   std::unique_ptr<TDbObj> Extract(const TDbObj* obj);
+  // The same, found by aKeyWhenFiled (the object's ObjKeyDef when it was
+  // filed or last re-keyed) without a walk of the list; walks it when the
+  // key does not lead to the object. obj itself is not read.
+  std::unique_ptr<TDbObj> Extract(const TDbObj* obj, std::string_view aKeyWhenFiled);
   // Takes every object of objs out of the list in one pass (those absent are
   // passed over) and answers them in list order.
   std::vector<std::unique_ptr<TDbObj>> Extract(const std::unordered_set<const TDbObj*>& objs);
@@ -112,15 +116,15 @@ class TObjList {
     Base it_;
   };
   const_iterator begin() const {
-    MergePending();
+    Settle();
     return const_iterator(entries_.begin());
   }
   const_iterator end() const {
-    MergePending();
+    Settle();
     return const_iterator(entries_.end());
   }
   const std::vector<Entry>& Entries() const {
-    MergePending();
+    Settle();
     return entries_;
   }
 
@@ -136,6 +140,11 @@ class TObjList {
   std::uint32_t PendingTag(std::string_view key) const;
   // Sorts the objects added out of order into entries_.
   void MergePending() const;
+  // Closes the holes objects taken out left, then merges what is pending:
+  // before anything that counts positions or visits every object.
+  void Settle() const;
+  // Takes the object at a position of entries_ out, leaving a hole.
+  std::unique_ptr<TDbObj> TakeAt(std::size_t i);
 
   // Objects added in key order are appended to entries_. Those that are not
   // wait in pending_ until the order is asked for (by position, iteration or
@@ -151,6 +160,12 @@ class TObjList {
   // and a key's text only when the tags agree; a node per key with a folded
   // copy of it made the lookups of a large model miss the cache several times.
   mutable std::vector<std::uint64_t> pending_slots_;
+  // Entries of entries_ and pending_ whose object was taken out: the entry
+  // stays, its object nil and its key in place, until the list is next
+  // visited in order (Settle); an add under its key fills it. Closing each gap at once moved
+  // the rest of the list each time: a script that dropped thousands of the
+  // objects it had made read in a time that grew with their square.
+  mutable std::size_t holes_ = 0;
   bool case_sensitive_ = true;
   std::uint64_t version_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "core/script/sql_exec.h"
 #include "rtl/hooks.h"
 #include "rtl/parallel_ranges.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -85,6 +87,7 @@ void TCustomObjs::MarkStructureLinked() {
 
 void TCustomObjs::ReleaseLookups() {
   grants_by_grantee_.reset();
+  grants_by_name_.reset();
   table_parts_.clear();
   triggers_by_owner_ = {};
 }
@@ -251,8 +254,9 @@ TDbObj* TCustomObjs::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj
 }
 
 void TCustomObjs::CompleteKeys() {
-  // The grants are read: their lookup would only be made anew for new keys.
+  // The grants are read: their lookups would only be made anew for new keys.
   grants_by_grantee_.reset();
+  grants_by_name_.reset();
   // The lists of a large model, its tables, indexes and keys, are re-keyed at
   // once, each on a thread of its own: each of their keys is its own object's
   // name or text. The other lists' keys may read more (a routine's the
@@ -283,6 +287,20 @@ std::string GrantGroupKey(const TDbObj& aObj) {
   return grant != nullptr ? LookupKey(grant->GntObjName, grant->User) : std::string(kOtherGrantClasses);
 }
 
+// A grant's object name folded as SameTextAscii compares it, behind a mark:
+// a grant on no object (a statement permission) is filed too, under the key
+// of the empty name, where the lookup passes over an empty key.
+std::string GrantNameKey(std::string_view aName) {
+  std::string key = "=";
+  key += aName;
+  AsciiUpperInPlace(key);
+  return key;
+}
+std::string GrantNameKeyOf(const TDbObj& aObj) {
+  const auto* grant = dynamic_cast<const TGntData*>(&aObj);
+  return grant != nullptr ? GrantNameKey(grant->GntObjName) : std::string();
+}
+
 }  // namespace
 
 TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
@@ -302,7 +320,41 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
   const std::uint64_t before = Gnt.Version();
   TDbObj* filed = AddObj(std::move(gntData));
   grants_by_grantee_->Added(Gnt, before, filed);
+  if (grants_by_name_ != nullptr) grants_by_name_->Added(Gnt, before, filed);
   return filed;
+}
+
+std::unique_ptr<TDbObj> TCustomObjs::ExtractGrant(const TDbObj* aGrant) {
+  const std::uint64_t before = Gnt.Version();
+  std::unique_ptr<TDbObj> taken = aGrant != nullptr ? Gnt.Extract(aGrant, aGrant->ObjKeyDef()) : nullptr;
+  if (taken == nullptr) return nullptr;
+  for (TListGroups* lookup : {grants_by_grantee_.get(), grants_by_name_.get()})
+    if (lookup != nullptr) lookup->Removed(Gnt, before, taken.get());
+  return taken;
+}
+
+std::vector<TDbObj*> TCustomObjs::GrantsNamed(std::span<const std::string> aNames) {
+  if (grants_by_name_ == nullptr) grants_by_name_ = std::make_unique<TListGroups>(GrantNameKeyOf);
+  std::vector<std::string> keys;
+  for (const std::string& name : aNames)
+    if (std::string key = GrantNameKey(name); std::ranges::find(keys, key) == keys.end())
+      keys.push_back(std::move(key));
+  std::vector<TDbObj*> found;
+  std::size_t groups = 0;
+  for (const std::string& key : keys) {
+    const std::vector<TDbObj*>& group = grants_by_name_->Find(Gnt, key);
+    if (group.empty()) continue;
+    ++groups;
+    found.insert(found.end(), group.begin(), group.end());
+  }
+  if (groups <= 1) return found;
+  // Grants under several names (a CONNECT revoked from several grantees):
+  // each group is in list order, but not the groups one after another.
+  const std::unordered_set<const TDbObj*> wanted(found.begin(), found.end());
+  found.clear();
+  for (TDbObj* obj : Gnt)
+    if (wanted.contains(obj)) found.push_back(obj);
+  return found;
 }
 
 TDependObj* TCustomObjs::LinkDepend(TDbObj* d1Obj, TDbObj* d2Obj, std::string_view FldName) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,17 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // object to the same grantee are asked, through a lookup the model keeps
   // while grants are added; CompleteKeys and Clear let go of it.
   TDbObj* AddGrant(std::unique_ptr<TDbObj>& gntData);
+  // Takes aGrant out of the grant list without freeing it (nil when the list
+  // does not hold it) and keeps the model's lookups of the grants in step:
+  // a reader that takes grants out (a REVOKE) by turns with AddGrant had
+  // them made anew from the whole list each time.
+  std::unique_ptr<TDbObj> ExtractGrant(const TDbObj* aGrant);
+  // The grants (TGntData) whose GntObjName equals one of aNames but for ASCII
+  // letter case, in list order: those a REVOKE can name by their object (or,
+  // for CONNECT, by the grantee such a grant holds there). Through a lookup
+  // kept in step by AddGrant and ExtractGrant; a change past them has it
+  // made anew at the next question. The caller tests the rest.
+  std::vector<TDbObj*> GrantsNamed(std::span<const std::string> aNames);
   // Gives every grant its current ObjKeyDef and sorts the grant list again.
   void SortGrants() { Gnt.Rekey(); }
   // Gives every object of every list its current ObjKeyDef and sorts the lists
@@ -200,7 +212,8 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
     bool operator==(const TStructureStamp&) const = default;
   };
   TStructureStamp StructureStampNow() const;
-  // Lets go of the lookups beside the lists (AddGrant, TablePartsOf, TriggersOf).
+  // Lets go of the lookups beside the lists (AddGrant, GrantsNamed,
+  // TablePartsOf, TriggersOf).
   void ReleaseLookups();
 
   friend class TCustomSQLExec;             // detaches itself when freed
@@ -220,6 +233,9 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   mutable TTriggersByOwner triggers_by_owner_;  // TriggersOf
   // The grants by object and grantee (AddGrant); nil until the first grant.
   std::unique_ptr<TListGroups> grants_by_grantee_;
+  // The grants by their object's name, letter case folded (GrantsNamed); nil
+  // until the first question.
+  std::unique_ptr<TListGroups> grants_by_name_;
 };
 
 // The concrete model: the source-definition snapshot, the script options and the

@@ -128,6 +128,10 @@ void TASAParser::ParseTrigger(TTrgData* aTrigger) {
   if (trigger == nullptr) {
     owned = std::make_unique<TTrgData>(Objs);
     trigger = owned.get();
+  } else {
+    // A filed trigger's text may name another table than the one it is held
+    // under for a dropped table.
+    table_parts_.Triggers.Clear();
   }
   ReadObjectName();
   if (aTrigger == nullptr) trigger->SetObjName(IdentObjName);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "core/model/constraint.h"
 #include "core/model/event.h"
@@ -114,6 +115,7 @@ TASAParser::TASAParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor
   IdentCharSet['#'] = IdentCharSet['$'] = IdentCharSet['@'] = IdentCharSet['_'] = true;
   // The GO line is recognised by IsTerm; ";" stays a symbol of its own.
   SetTerm("\r\nGO");
+  KeepInStep(table_parts_);
 }
 
 TASAParser::~TASAParser() = default;
@@ -882,28 +884,23 @@ void TASAParser::ParseDrop() {
   if (TObjList* list = Objs->List(home)) RemoveObject(list->Find(name));
 }
 
+std::string TASAParser::TablePartKey(const TDbObj& aPart) {
+  // Never empty, so that the parts of a table read with errors into no name
+  // are held too.
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr: return LookupKey({}, static_cast<const TCtrData&>(aPart).TblName());
+    case TModelList::mlIdx: return LookupKey({}, static_cast<const TIdxData&>(aPart).TblName);
+    case TModelList::mlTrg: return LookupKey({}, static_cast<const TTrgData&>(aPart).OwnName());
+    default: return {};
+  }
+}
+
 void TASAParser::RemoveObject(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
-  const TModelList home = aObj->HomeList();
-  const std::string name = aObj->ObjName();
-  if (home == TModelList::mlTbl) {
-    std::vector<const TDbObj*> gone;
-    for (TDbObj* obj : Objs->Ctr)
-      if (const auto* ctr = dynamic_cast<TCtrData*>(obj); ctr != nullptr && ctr->TblName() == name)
-        gone.push_back(ctr);
-    for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
-    gone.clear();
-    for (TDbObj* obj : Objs->Idx)
-      if (const auto* idx = dynamic_cast<TIdxData*>(obj); idx != nullptr && idx->TblName == name)
-        gone.push_back(idx);
-    for (const TDbObj* obj : gone) Objs->Idx.Extract(obj);
-    gone.clear();
-    for (TDbObj* obj : Objs->Trg)
-      if (const auto* trg = dynamic_cast<TTrgData*>(obj); trg != nullptr && trg->OwnName() == name)
-        gone.push_back(trg);
-    for (const TDbObj* obj : gone) Objs->Trg.Extract(obj);
-  }
-  if (TObjList* list = Objs->List(home)) list->Extract(aObj);
+  std::vector<TDbObj*> gone;
+  if (aObj->HomeList() == TModelList::mlTbl) gone = table_parts_.Of(*Objs, LookupKey({}, aObj->ObjName()));
+  gone.push_back(aObj);
+  RemoveObjects(gone);
 }
 
 // ---- Errors, catalogue texts and links

@@ -22,6 +22,7 @@
 #include "core/model/constraint.h"
 #include "core/model/field_types.h"
 #include "core/model/key_columns.h"
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -130,8 +131,12 @@ class TASAParser : public TCustomSQLParser {
   void ParseAlter();
   void ParseDrop();
   // Takes an object out of the model; a table takes its keys, indexes and
-  // triggers with it.
+  // triggers with it: those whose table name is its name, letter case and
+  // all.
   void RemoveObject(TDbObj* aObj);
+  // A key's, index's or trigger's table name; what RemoveObject asks
+  // table_parts_ by.
+  static std::string TablePartKey(const TDbObj& aPart);
 
   // ---- Tables, columns, keys and indexes (asa_tables.cpp)
   void ParseCreateTable(bool aTemporary);
@@ -189,6 +194,11 @@ class TASAParser : public TCustomSQLParser {
   bool or_replace_ = false;  // the CREATE being read said OR REPLACE
   int sy_start_ = 1;         // 1-based index of the current symbol's first character
   bool sy_quoted_ = false;   // the current identifier was written in double quotes
+  // The keys, indexes and triggers of each table, by its name: what a
+  // dropped table takes with it. A script that dropped tables it had made
+  // walked the three lists once a table. A catalogue trigger's text read
+  // again (ParseTrigger) moves a filed trigger: that lookup is made again.
+  TTablePartsLookup table_parts_{&TablePartKey};
 };
 
 }  // namespace qln

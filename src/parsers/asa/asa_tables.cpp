@@ -728,12 +728,12 @@ void TASAParser::DropColumn(TTblData& aTable, std::string_view aColumn) {
 void TASAParser::DropConstraintWhere(std::string_view aTable, bool (*aMatch)(const TCtrData&, const void*),
                                      const void* aArg) {
   if (Objs == nullptr) return;
-  std::vector<const TDbObj*> gone;
+  std::vector<TDbObj*> gone;
   for (TDbObj* obj : Objs->Ctr)
     if (const auto* ctr = dynamic_cast<TCtrData*>(obj);
         ctr != nullptr && SameTextAscii(ctr->TblName(), aTable) && aMatch(*ctr, aArg))
-      gone.push_back(ctr);
-  for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
+      gone.push_back(obj);
+  RemoveObjects(gone);
 }
 
 }  // namespace qln

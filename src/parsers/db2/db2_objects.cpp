@@ -188,6 +188,10 @@ void TDB2Parser::ParseCreateTrigger(TTrgData* aTrigger, bool aOrReplace) {
   if (trigger == nullptr) {
     made = std::make_unique<TTrgData>(Objs);
     trigger = made.get();
+  } else {
+    // A filed trigger's text may name another table than the one it is held
+    // under for a dropped table.
+    table_parts_.Triggers.Clear();
   }
   NextSymbol();  // TRIGGER
   ReadObjectName();
@@ -347,7 +351,7 @@ TTblData* TDB2Parser::FindTable(const std::string& aSchema, const std::string& a
 
 void TDB2Parser::Forget(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
-  if (TObjList* list = Objs->List(aObj->HomeList())) list->Extract(aObj);  // freed here
+  RemoveObjects({aObj});  // freed here
 }
 
 void TDB2Parser::FileCreated(std::unique_ptr<TDbObj> aObj, bool aOrReplace) {
@@ -357,24 +361,47 @@ void TDB2Parser::FileCreated(std::unique_ptr<TDbObj> aObj, bool aOrReplace) {
   AddObj(std::move(aObj));
 }
 
+std::string TDB2Parser::TableKeysKey(std::string_view aSchema, std::string_view aTable) {
+  return LookupKey(aSchema, aTable);
+}
+
+std::string TDB2Parser::TableNameKey(std::string_view aTable) {
+  // Never empty, so that the parts of a table read with errors into no name
+  // are held too.
+  return LookupKey({}, aTable);
+}
+
+std::string TDB2Parser::TablePartKey(const TDbObj& aPart) {
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr:
+      return TableKeysKey(aPart.Schema(), static_cast<const TCtrData&>(aPart).TblName());
+    case TModelList::mlIdx: return TableNameKey(static_cast<const TIdxData&>(aPart).TblName);
+    case TModelList::mlTrg: return TableNameKey(static_cast<const TTrgData&>(aPart).OwnName());
+    default: return {};
+  }
+}
+
+std::string TDB2Parser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {
+  const auto& ctr = static_cast<const TCtrData&>(aForeignKey);
+  if (ctr.ctType() != TConstraintType::ctFKey) return {};
+  return TableKeysKey(ctr.Schema(), ctr.RefTblName());
+}
+
 void TDB2Parser::DropTable(const std::string& aSchema, const std::string& aName) {
   if (Objs == nullptr) return;
   TDbObj* table = FindTable(aSchema, aName);
   if (table == nullptr) return;
-  std::vector<TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr) {
-    auto* ctr = dynamic_cast<TCtrData*>(obj);
-    if (ctr == nullptr || ctr->Schema() != aSchema) continue;
-    // The table's own keys, and the foreign keys of other tables that reference it.
-    if (ctr->TblName() == aName || (ctr->ctType() == TConstraintType::ctFKey && ctr->RefTblName() == aName))
-      gone.push_back(ctr);
-  }
-  for (TDbObj* obj : Objs->Idx)
-    if (auto* idx = dynamic_cast<TIdxData*>(obj); idx != nullptr && idx->TblName == aName) gone.push_back(idx);
-  for (TDbObj* obj : Objs->Trg)
-    if (auto* trg = dynamic_cast<TTrgData*>(obj); trg != nullptr && trg->OwnName() == aName) gone.push_back(trg);
+  const auto add_all = [](std::vector<TDbObj*>& to, const std::vector<TDbObj*>& objs) {
+    to.insert(to.end(), objs.begin(), objs.end());
+  };
+  // The table's own keys, and the foreign keys of other tables of its schema
+  // that reference it (a table's key on itself is one of both).
+  std::vector<TDbObj*> gone = table_parts_.Constraints.Find(Objs->Ctr, TableKeysKey(aSchema, aName));
+  add_all(gone, parts_referencing_.Find(Objs->Ctr, TableKeysKey(aSchema, aName)));
+  add_all(gone, table_parts_.Indexes.Find(Objs->Idx, TableNameKey(aName)));
+  add_all(gone, table_parts_.Triggers.Find(Objs->Trg, TableNameKey(aName)));
   gone.push_back(table);
-  for (TDbObj* obj : gone) Forget(obj);
+  RemoveObjects(gone);
 }
 
 void TDB2Parser::DropColumn(TTblData& aTable, const std::string& aColumn) {
@@ -382,15 +409,12 @@ void TDB2Parser::DropColumn(TTblData& aTable, const std::string& aColumn) {
     return std::ranges::any_of(columns, [&](const TKeyColumn& c) { return c.Name == aColumn; });
   };
   std::vector<TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr)
-    if (auto* ctr = dynamic_cast<TCtrData*>(obj);
-        ctr != nullptr && ctr->TblName() == aTable.ObjName() && ctr->Schema() == aTable.Schema() && uses(ctr->Flds))
-      gone.push_back(ctr);
-  for (TDbObj* obj : Objs->Idx)
-    if (auto* idx = dynamic_cast<TIdxData*>(obj);
-        idx != nullptr && idx->TblName == aTable.ObjName() && uses(idx->Flds))
-      gone.push_back(idx);
-  for (TDbObj* obj : gone) Forget(obj);
+  for (TDbObj* obj :
+       table_parts_.Constraints.Find(Objs->Ctr, TableKeysKey(aTable.Schema(), aTable.ObjName())))
+    if (uses(static_cast<TCtrData*>(obj)->Flds)) gone.push_back(obj);
+  for (TDbObj* obj : table_parts_.Indexes.Find(Objs->Idx, TableNameKey(aTable.ObjName())))
+    if (uses(static_cast<TIdxData*>(obj)->Flds)) gone.push_back(obj);
+  RemoveObjects(gone);
   std::erase_if(aTable.Flds, [&](const std::unique_ptr<TFldData>& f) { return f->ObjName() == aColumn; });
 }
 

@@ -54,6 +54,8 @@ bool InList(std::string_view word, std::span<const std::string_view> list) {
 TDB2Parser::TDB2Parser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor, DB2ResWords) {
   SetDatabaseType(TDatabaseType::dbDB2);
   SetTerm(";");
+  KeepInStep(table_parts_);
+  KeepInStep(parts_referencing_, TModelList::mlCtr);
 }
 
 TDB2Parser::~TDB2Parser() = default;

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/model/list_lookup.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -175,11 +176,28 @@ class TDB2Parser : public TCustomSQLParser {
   void DropTable(const std::string& aSchema, const std::string& aName);
   // A dropped column, with the keys and indexes on it.
   void DropColumn(TTblData& aTable, const std::string& aColumn);
+  // What a table's parts are held under in table_parts_: a key by its
+  // schema and table (TableKeysKey), an index or a trigger by its table's
+  // name alone (TableNameKey): the model keeps no schema of the table they
+  // are on, and their own may be another.
+  static std::string TablePartKey(const TDbObj& aPart);
+  static std::string TableKeysKey(std::string_view aSchema, std::string_view aTable);
+  static std::string TableNameKey(std::string_view aTable);
+  // A foreign key by its own schema and the table it references
+  // (TableKeysKey of that table); empty for any other key.
+  static std::string ForeignKeyTargetKey(const TDbObj& aForeignKey);
 
   TDbObj* ParsedObj = nullptr;  // not owned: the object ParseObjText is reading, else nil
   TReport report_;
   int statement_line_ = 0;
   bool quoted_ = false;  // the current name was written in double quotes
+  // What goes with a dropped table or column: its keys, indexes and
+  // triggers, and the foreign keys that reference it. A script that dropped
+  // tables it had made walked each list once a table. A stored trigger's
+  // text read again onto a filed trigger may move it to another table: that
+  // lookup is made again.
+  TTablePartsLookup table_parts_{&TablePartKey};
+  TListGroups parts_referencing_{&ForeignKeyTargetKey};
 };
 
 // A view's query as the model keeps it: a text of 80 characters or more is

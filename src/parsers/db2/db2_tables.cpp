@@ -595,16 +595,17 @@ void TDB2Parser::ParseAlterTableDrop(TTblData* aTable, const std::string& aSchem
   // The constraint of the table of this name (by its kind alone for PRIMARY KEY).
   const auto drop_constraint = [&](const std::string& aConstraint, bool aPrimaryKey) {
     if (Objs == nullptr) return;
-    for (TDbObj* obj : Objs->Ctr) {
-      auto* ctr = dynamic_cast<TCtrData*>(obj);
-      if (ctr == nullptr || ctr->TblName() != aName || ctr->Schema() != aSchema) continue;
+    TDbObj* gone = nullptr;
+    for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, TableKeysKey(aSchema, aName))) {
+      const auto* ctr = static_cast<const TCtrData*>(obj);
       const bool match =
           aPrimaryKey ? ctr->ctType() == ctPKey : ctr->ObjName() == aConstraint || ctr->SysName == aConstraint;
       if (match) {
-        Forget(ctr);
-        return;
+        gone = obj;
+        break;
       }
     }
+    Forget(gone);
   };
   if (Sy == kPrimary) {
     NextCheck(kKey);

@@ -145,6 +145,11 @@ class TCustomParser : public TObject {
   // or handed back through `refused` when that is given (the extractor frees its
   // refusals in any case).
   virtual TDbObj* AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbObj>* refused = nullptr);
+  // Takes aObj out of the model's list aList, found by aKeyWhenFiled (its
+  // ObjKeyDef while it was filed), and keeps the kept lookups of that list in
+  // step; nil when the list does not hold it. aObj itself is not read before
+  // the list hands it back, so an object freed already is passed over.
+  std::unique_ptr<TDbObj> ExtractObj(TModelList aList, const TDbObj* aObj, std::string_view aKeyWhenFiled);
 
   // ---- Symbol reading ----
   // Run for every character of the script, so inline and not virtual: no
@@ -276,10 +281,15 @@ class TCustomParser : public TObject {
   TDebugLogOptions DebugLogOptions;
 
  protected:
-  // A lookup of the model's list aList (list_lookup.h) that AddObj keeps in
-  // step with the objects it files, and that lets go of what it holds when a
-  // read ends. The lookup is the dialect parser's member: it outlives this.
+  // A lookup of the model's list aList (list_lookup.h) that AddObj and
+  // ExtractObj keep in step with the objects they file and take out, and that
+  // lets go of what it holds when a read ends. The lookup is the dialect
+  // parser's member: it outlives this.
   void KeepInStep(TKeptListLookup& aLookup, TModelList aList);
+  void KeepInStep(TTablePartsLookup& aParts);
+  // Takes each object of aObjs once out of its list, the kept lookups kept
+  // in step; freed here, their links leaving the objects at their other ends.
+  void RemoveObjects(const std::vector<TDbObj*>& aObjs);
   // Rebuilds the keyword list: the 30 base symbol names, then the dialect's table.
   void InitResWords();
   // An error recorded at a given position (a construct that began earlier).
@@ -395,8 +405,8 @@ class TCustomParser : public TObject {
   std::string script_file_name_;
   TMsgManager msg_mngr_;
   TResWordList res_word_list_;
-  std::u16string scratch_;  // reused while strings and expressions are read
-  static constexpr std::size_t kMaxKeptLookups = 8;  // AddObj notes their lists' versions on its stack
+  std::u16string scratch_;                            // reused while strings and expressions are read
+  static constexpr std::size_t kMaxKeptLookups = 16;  // AddObj notes their lists' versions on its stack
   struct TKeptLookup {
     TKeptListLookup* Lookup;  // not owned
     TModelList List;

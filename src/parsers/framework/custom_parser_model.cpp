@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
@@ -57,9 +60,41 @@ TDbObj* TCustomParser::AddObj(std::unique_ptr<TDbObj> aObj, std::unique_ptr<TDbO
   return added;
 }
 
+std::unique_ptr<TDbObj> TCustomParser::ExtractObj(TModelList aList, const TDbObj* aObj,
+                                                  std::string_view aKeyWhenFiled) {
+  TObjList* list = Objs != nullptr ? Objs->List(aList) : nullptr;
+  if (list == nullptr || aObj == nullptr) return nullptr;
+  const std::uint64_t before = list->Version();
+  std::unique_ptr<TDbObj> taken = list->Extract(aObj, aKeyWhenFiled);
+  if (taken == nullptr) return nullptr;
+  for (const TKeptLookup& kept : kept_lookups_)
+    if (kept.List == aList) kept.Lookup->Removed(*list, before, taken.get());
+  return taken;
+}
+
 void TCustomParser::KeepInStep(TKeptListLookup& aLookup, TModelList aList) {
   if (kept_lookups_.size() == kMaxKeptLookups) throw std::logic_error("TCustomParser: too many kept lookups");
   kept_lookups_.push_back({&aLookup, aList});
+}
+
+void TCustomParser::KeepInStep(TTablePartsLookup& aParts) {
+  KeepInStep(aParts.Constraints, TModelList::mlCtr);
+  KeepInStep(aParts.Indexes, TModelList::mlIdx);
+  KeepInStep(aParts.Triggers, TModelList::mlTrg);
+}
+
+void TCustomParser::RemoveObjects(const std::vector<TDbObj*>& aObjs) {
+  // Each once, with the key its list files it under while all are alive.
+  struct TGoing {
+    TModelList List;
+    const TDbObj* Obj;
+    std::string Key;
+  };
+  std::vector<TGoing> going;
+  std::unordered_set<const TDbObj*> seen;
+  for (TDbObj* obj : aObjs)
+    if (obj != nullptr && seen.insert(obj).second) going.push_back({obj->HomeList(), obj, obj->ObjKeyDef()});
+  for (const TGoing& g : going) ExtractObj(g.List, g.Obj, g.Key);
 }
 
 void TCustomParser::ReleaseLookups() {

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -10,6 +12,7 @@
 #include "core/model/field.h"
 #include "core/model/grant.h"
 #include "core/model/index.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/procedure.h"
 #include "core/model/schema.h"
@@ -117,7 +120,7 @@ void TMSSQLParser::ParseDrop() {
     NextSymbol();
 }
 
-TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const {
+TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) {
   const std::string key = JoinSchemaName(aSchema, aName);
   switch (aKind) {
     case dboTable: return Objs->GetTable(key);
@@ -126,7 +129,23 @@ TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, c
     case dboTrigger: return Objs->GetTrigger(key);
     case dboIndex: {
       if (TDbObj* found = Objs->GetIndex(key)) return found;
-      // A dialect whose model keys an index by its own name: table.index.
+      // A dialect whose model keys an index by its own name: table.index,
+      // where the table's name may hold a dot too, so each dot may end it.
+      const std::string_view name = aName;
+      TDbObj* found = nullptr;
+      bool more_tables = false;
+      for (std::size_t dot = name.find('.'); dot != std::string_view::npos; dot = name.find('.', dot + 1)) {
+        const std::string_view index = name.substr(dot + 1);
+        for (TDbObj* obj : table_parts_.Indexes.Find(Objs->Idx, LookupKey(aSchema, name.substr(0, dot))))
+          if (obj->ObjName() == index) {
+            more_tables = found != nullptr;
+            if (found == nullptr) found = obj;
+            break;
+          }
+        if (more_tables) break;
+      }
+      if (!more_tables) return found;
+      // Indexes of two tables answer: the first in list order is meant.
       for (TDbObj* obj : Objs->Idx)
         if (const auto* index = dynamic_cast<const TIdxData*>(obj);
             index != nullptr && index->Schema() == aSchema && index->TblName + "." + index->ObjName() == aName)
@@ -141,44 +160,46 @@ TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, c
   }
 }
 
+std::string TMSSQLParser::TablePartKey(const TDbObj& aPart) {
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr:
+      if (const auto* key = dynamic_cast<const TCtrData*>(&aPart))
+        return LookupKey(key->Schema(), key->TblName());
+      break;
+    case TModelList::mlIdx:
+      if (const auto* index = dynamic_cast<const TIdxData*>(&aPart))
+        return LookupKey(index->Schema(), index->TblName);
+      break;
+    case TModelList::mlTrg:
+      if (const auto* trigger = dynamic_cast<const TTrgData*>(&aPart))
+        return LookupKey(trigger->Schema(), trigger->OwnName());
+      break;
+    default: break;
+  }
+  return {};
+}
+
 void TMSSQLParser::RemoveObject(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
   const TModelList home = aObj->HomeList();
+  const std::string& name = aObj->ObjName();
   if (home == TModelList::mlTbl || home == TModelList::mlViw) {
     // The server drops a table's keys, defaults, checks, indexes and
     // triggers with it; a view's indexes and triggers likewise.
-    const std::string& schema = aObj->Schema();
-    const std::string& name = aObj->ObjName();
-    std::vector<const TDbObj*> gone;
-    for (TDbObj* obj : Objs->Ctr)
-      if (const auto* ctr = dynamic_cast<TCtrData*>(obj);
-          ctr != nullptr && ctr->Schema() == schema && ctr->TblName() == name)
-        gone.push_back(obj);
-    for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
-    gone.clear();
-    for (TDbObj* obj : Objs->Idx)
-      if (const auto* idx = dynamic_cast<TIdxData*>(obj);
-          idx != nullptr && idx->Schema() == schema && idx->TblName == name)
-        gone.push_back(obj);
-    for (const TDbObj* obj : gone) Objs->Idx.Extract(obj);
-    gone.clear();
-    for (TDbObj* obj : Objs->Trg)
-      if (const auto* trg = dynamic_cast<TTrgData*>(obj);
-          trg != nullptr && trg->Schema() == schema && trg->OwnName() == name)
-        gone.push_back(obj);
-    for (const TDbObj* obj : gone) Objs->Trg.Extract(obj);
+    RemoveObjects(table_parts_.Of(*Objs, LookupKey(aObj->Schema(), name)));
   }
   if (home == TModelList::mlTbl || home == TModelList::mlViw || home == TModelList::mlPrc) {
-    // The permissions on the object go with it.
+    // The permissions on the object go with it: those on its name, of its
+    // kind. The model files grants itself, past the parser's lookups.
     std::vector<const TDbObj*> gone;
-    for (TDbObj* obj : Objs->Gnt)
+    for (TDbObj* obj : Objs->GrantsNamed(std::span<const std::string>(&name, 1)))
       if (const auto* grant = dynamic_cast<TGntData*>(obj);
-          grant != nullptr && grant->GntObjType == aObj->ObjType && grant->GntObjName == aObj->ObjName())
+          grant != nullptr && grant->GntObjType == aObj->ObjType && grant->GntObjName == name)
         gone.push_back(obj);
-    for (const TDbObj* obj : gone) Objs->Gnt.Extract(obj);
+    for (const TDbObj* obj : gone) Objs->ExtractGrant(obj);  // freed
   }
   Objs->RemoveDepend(aObj);
-  if (TObjList* list = Objs->List(home)) list->Extract(aObj);  // freed
+  RemoveObjects({aObj});  // freed
 }
 
 // ---- Views
@@ -391,6 +412,9 @@ void TMSSQLParser::ParseCreateTrigger(TTrgData* aTrigger, bool aAlter) {
     trigger->SetObjName(name);
   }
   if (altered) ForgetUses(*trigger);
+  // A trigger read again may move to another table: the drop's lookup holds
+  // it under the one it had.
+  if (made == nullptr) table_parts_.Triggers.Clear();
   trigger->InsUpdDel = {};
   trigger->EventType.clear();
   trigger->WithAppend = trigger->NotForReplication = false;
@@ -654,10 +678,16 @@ void TMSSQLParser::ParseRevoke(bool aBody) {
   stDbOper = odbDrop;
   if (aBody || Objs == nullptr) return;
   const bool connect_only = privileges == TGrantPrivilegeSet{gntConnect};
+  // Only the grants of the object named can match, or for CONNECT those that
+  // hold a grantee named as their object: asking every grant of the model
+  // made a script with a REVOKE a table read in a time that grew with the
+  // square of its tables.
+  const std::vector<TDbObj*> candidates = Objs->GrantsNamed(
+      connect_only ? std::span<const std::string>(grantees) : std::span<const std::string>(&object, 1));
   // The model keys a grant by its text: a grant that changes is taken out
   // and filed again.
   std::vector<const TDbObj*> touched;
-  for (TDbObj* obj : Objs->Gnt) {
+  for (TDbObj* obj : candidates) {
     const auto* grant = dynamic_cast<const TGntData*>(obj);
     if (grant == nullptr || grant->Flds.empty() != columns.empty()) continue;
     const std::string& grantee = connect_only ? grant->GntObjName : grant->User;
@@ -668,7 +698,7 @@ void TMSSQLParser::ParseRevoke(bool aBody) {
     touched.push_back(obj);
   }
   for (const TDbObj* obj : touched) {
-    std::unique_ptr<TDbObj> held = Objs->Gnt.Extract(obj);
+    std::unique_ptr<TDbObj> held = Objs->ExtractGrant(obj);
     auto* grant = static_cast<TGntData*>(held.get());
     const TGrantPrivilegeSet taken =
         privileges.Contains(gntAll) ? grant->Privilege : grant->Privilege * privileges;

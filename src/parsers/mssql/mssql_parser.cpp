@@ -47,6 +47,7 @@ TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTrait
     : TCustomSQLParser(aExtractor, aTraits.ResWords), traits_(aTraits) {
   SetDatabaseType(traits_.Dialect);
   SetTerm("\r\nGO");
+  KeepInStep(table_parts_);
   for (unsigned char c : {'#', '$', '@', '_'}) IdentCharSet[c] = true;
   if (traits_.WideLetters)
     for (int c = 192; c <= 255; ++c) IdentCharSet[static_cast<std::size_t>(c)] = c != 215 && c != 247;

@@ -39,6 +39,7 @@
 
 #include "core/keywords/res_word.h"
 #include "core/model/field_types.h"
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
 #include "core/vocabulary/types.h"
 #include "parsers/sql/custom_sql_parser.h"
@@ -389,7 +390,9 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseRoutineBody(TDbObj& aObj, bool aWithAs);
   // The links of aObj to what it uses go: a definition read again replaces them.
   static void ForgetUses(TDbObj& aObj);
-  TDbObj* FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName) const;
+  TDbObj* FindDropped(TDbObject aKind, const std::string& aSchema, const std::string& aName);
+  // Takes the object out of the model, a table or view with its keys,
+  // indexes and triggers, a table, view or routine with its grants.
   void RemoveObject(TDbObj* aObj);
   // Comma-separated privileges and an optional column list; false after an
   // unknown privilege (reported).
@@ -491,6 +494,11 @@ class TMSSQLParser : public TCustomSQLParser {
   std::vector<std::unique_ptr<TDbObj>>* held_objects_ = nullptr;  // not owned
   // The table whose columns are being read: what their constraints belong to.
   TTableRef column_table_;
+  // The keys, indexes and triggers of each table or view, by its schema and
+  // name as filed: what goes with a dropped one. A script that dropped the
+  // tables it had made walked each of those lists once a table.
+  TTablePartsLookup table_parts_{&TablePartKey};
+  static std::string TablePartKey(const TDbObj& aPart);
 };
 
 }  // namespace qln

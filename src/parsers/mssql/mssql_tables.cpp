@@ -1,9 +1,11 @@
 // CREATE TABLE with its columns, data types and constraints, and ALTER TABLE.
 #include <string>
+#include <vector>
 
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/index.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/vocabulary/dialect_text.h"
@@ -854,13 +856,12 @@ void TMSSQLParser::DropColumn(const TTableRef& aTable, std::string_view aColumn)
   if (column == nullptr) return;
   // The column's default goes with it.
   std::vector<TDbObj*> defaults;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* c = dynamic_cast<const TCtrData*>(obj);
-    if (c != nullptr && c->ctType() == ctDefault && c->TblName() == table->ObjName() &&
-        c->Schema() == table->Schema() && c->Flds.Count() == 1 && c->Flds[0].Name == column->ObjName())
+  for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, LookupKey(table->Schema(), table->ObjName()))) {
+    const auto* c = static_cast<const TCtrData*>(obj);
+    if (c->ctType() == ctDefault && c->Flds.Count() == 1 && c->Flds[0].Name == column->ObjName())
       defaults.push_back(obj);
   }
-  for (TDbObj* obj : defaults) Objs->Ctr.Extract(obj);  // freed: its links leave the other ends
+  RemoveObjects(defaults);  // freed: their links leave the other ends
   Objs->RemoveDepend(column);
   std::erase_if(table->Flds, [column](const std::unique_ptr<TFldData>& f) { return f.get() == column; });
   for (std::size_t i = 0; i < table->Flds.size(); ++i) table->Flds[i]->Position = static_cast<int>(i);
@@ -873,7 +874,7 @@ void TMSSQLParser::DropConstraint(const TTableRef& aTable, std::string_view aNam
     const auto* c = dynamic_cast<const TCtrData*>(obj);
     if (c == nullptr || FoldName(c->TblName()) != table || FoldName(c->Schema()) != schema) continue;
     if (FoldName(c->ObjName()) != name && FoldName(c->SysName) != name) continue;
-    Objs->Ctr.Extract(obj);  // freed: its links leave the other ends
+    RemoveObjects({obj});  // freed: its links leave the other ends
     return;
   }
 }

@@ -80,7 +80,7 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrigger) {
     if (trigger == nullptr && Objs != nullptr) {
       if (TDbObj* old = Objs->Trg.Find(name)) {
         // The same name again replaces the trigger: the later text holds.
-        Objs->Trg.Extract(old);
+        RemoveObjects({old});
         operation = odbAlter;
       }
     }
@@ -112,6 +112,9 @@ void TMySQLParser::ParseTrigger(TTrgData* aTrigger) {
       if (!SkipSy(kOr)) break;
     }
     CheckNext(kOn);
+    // A filed trigger's text may name another table than the one it is held
+    // under for a dropped table.
+    if (owned == nullptr) table_parts_.Triggers.Clear();
     trigger->SetOwnName(ReadName());
     MustBe("FOR");
     NextSymbol();

@@ -1,6 +1,8 @@
 #include "parsers/mysql/mysql_parser.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/keywords/mysql_keywords.h"
 #include "core/model/constraint.h"
@@ -101,6 +103,7 @@ TMySQLParser::TMySQLParser(TCustomExtract* aExtractor)
     : TCustomSQLParser(aExtractor, MySQLResWords), mysql_server_options_(std::make_unique<TMySQLServerOptions>()) {
   SetDatabaseType(TDatabaseType::dbMySQL);
   SetTerm(";");
+  KeepInStep(table_parts_);
 }
 
 TMySQLParser::~TMySQLParser() = default;
@@ -367,23 +370,35 @@ void TMySQLParser::ErrMsg(std::string_view msg) {
 
 // ---- Model
 
+namespace {
+
+// The table a key, index or trigger is on; empty for any other object.
+std::string_view TableOfPart(const TDbObj& aPart) {
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr: return static_cast<const TCtrData&>(aPart).TblName();
+    case TModelList::mlIdx: return static_cast<const TIdxData&>(aPart).TblName;
+    case TModelList::mlTrg: return static_cast<const TTrgData&>(aPart).OwnName();
+    default: return {};
+  }
+}
+
+}  // namespace
+
+std::string TMySQLParser::TablePartKey(const TDbObj& aPart) {
+  // Folded, so that a table's parts are found whether or not its model's
+  // table list compares letter case (RemoveTableKeys picks out the exact
+  // name where it does); never empty, so that the parts of a table read with
+  // errors into no name are held too.
+  return LookupKey({}, AsciiUpper(TableOfPart(aPart)));
+}
+
 void TMySQLParser::RemoveTableKeys(std::string_view aTable) {
   if (Objs == nullptr) return;
-  const bool sensitive = Objs->Tbl.CaseSensitive();
-  const auto same = [&](std::string_view a) { return sensitive ? a == aTable : SameTextAscii(a, aTable); };
-  std::vector<const TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr)
-    if (auto* c = dynamic_cast<TCtrData*>(obj); c != nullptr && same(c->TblName())) gone.push_back(c);
-  for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
-  gone.clear();
-  for (TDbObj* obj : Objs->Idx)
-    if (auto* x = dynamic_cast<TIdxData*>(obj); x != nullptr && same(x->TblName)) gone.push_back(x);
-  for (const TDbObj* obj : gone) Objs->Idx.Extract(obj);
-  gone.clear();
-  // The server drops a table's triggers with it.
-  for (TDbObj* obj : Objs->Trg)
-    if (auto* t = dynamic_cast<TTrgData*>(obj); t != nullptr && same(t->OwnName())) gone.push_back(t);
-  for (const TDbObj* obj : gone) Objs->Trg.Extract(obj);
+  // Keys, indexes and (as the server drops them with it) triggers.
+  std::vector<TDbObj*> gone = table_parts_.Of(*Objs, LookupKey({}, AsciiUpper(aTable)));
+  if (Objs->Tbl.CaseSensitive())
+    std::erase_if(gone, [aTable](const TDbObj* part) { return TableOfPart(*part) != aTable; });
+  RemoveObjects(gone);
 }
 
 // ---- Statement loop
@@ -706,11 +721,11 @@ void TMySQLParser::ParseDrop() {
       if (SkipSy(kOn)) {
         const std::string table = ReadName();
         if (Objs != nullptr)
-          if (TDbObj* idx = Objs->Idx.Find(table + "." + name)) Objs->Idx.Extract(idx);
+          if (TDbObj* idx = Objs->Idx.Find(table + "." + name)) RemoveObjects({idx});
       }
     } else if (Objs != nullptr && list != TModelList::mlNone && !name.empty()) {
       if (TDbObj* obj = Objs->List(list)->Find(name)) {
-        Objs->List(list)->Extract(obj);
+        RemoveObjects({obj});
         if (kind == dboTable) RemoveTableKeys(name);
       }
     }

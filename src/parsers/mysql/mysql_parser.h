@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/model/list_lookup.h"
 #include "core/options/mysql_options.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -51,7 +52,9 @@ class TMySQLParser : public TCustomSQLParser {
   void ErrMsg(std::string_view msg) override;
 
   // Removes from the model the keys, indexes and triggers filed for a table
-  // (a table dropped, or refused after its keys were handed over).
+  // (a table dropped, or refused after its keys were handed over): those
+  // whose table is named so, in any letter case when the model's table list
+  // compares names without it.
   void RemoveTableKeys(std::string_view aTable);
 
   TMySQLServerOptions& MySQLServerOptions() { return *mysql_server_options_; }
@@ -153,6 +156,12 @@ class TMySQLParser : public TCustomSQLParser {
   int key_number_ = 0;          // the keys filed so far, numbering them in order
   int in_block_ = 0;            // depth of BEGIN ... END blocks being read
   std::string block_term_;      // the terminator outside the block being read
+  // The keys, indexes and triggers of each table, by its name folded
+  // (TablePartKey): what RemoveTableKeys takes. A script that dropped tables
+  // it had made walked the three lists once a table. A filed trigger's text
+  // read again may name another table: that lookup is made again.
+  TTablePartsLookup table_parts_{&TablePartKey};
+  static std::string TablePartKey(const TDbObj& aPart);
 };
 
 // The InterBase-style trigger type number of a MySQL trigger, from its timing

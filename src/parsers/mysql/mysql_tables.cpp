@@ -106,7 +106,7 @@ void TMySQLParser::ParseCreateTable(TTblData* aTable) {
       }
       // CREATE OR REPLACE, or a script that makes a table twice: the later
       // one holds, without what hung on the earlier one.
-      Objs->Tbl.Extract(old);
+      RemoveObjects({old});
       RemoveTableKeys(name);
     }
     owned = std::make_unique<TTblData>(Objs);

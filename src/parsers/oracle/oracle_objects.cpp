@@ -3,6 +3,7 @@
 // sequences, roles, grants and their revocation, comments, ALTER and DROP.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -11,6 +12,7 @@
 #include "core/model/generator.h"
 #include "core/model/grant.h"
 #include "core/model/index.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/package.h"
 #include "core/model/procedure.h"
@@ -331,7 +333,12 @@ void TOracleParser::ParseCreateTrigger(TTrgData* aTrigger) {
     NextSymbol();
   }
   ReadObjectName();
-  if (aTrigger == nullptr || trigger->OwnName().empty()) trigger->SetOwnName(IdentObjName);
+  if (aTrigger == nullptr || trigger->OwnName().empty()) {
+    // A trigger whose stored text is read may be filed already: the drop's
+    // lookup holds it under the table it had.
+    if (aTrigger != nullptr) table_parts_.Triggers.Clear();
+    trigger->SetOwnName(IdentObjName);
+  }
   if (IsWord("REFERENCING")) {
     NextSymbol();
     for (;;) {
@@ -780,14 +787,27 @@ void TOracleParser::ParseRevoke() {
   NextSymbol();
   Report(stStatement, {}, dboGrant, odbDrop);
   if (Objs == nullptr || revoked.Who.empty()) return;
+  // Splitting the text of every grant of the model for each REVOKE made a
+  // script with a REVOKE a table read in a time that grew with the square of
+  // its tables: the grants are filed by their parts as they come.
   std::vector<const TDbObj*> gone;
-  for (TDbObj* obj : Objs->Gnt) {
-    const auto* grant = dynamic_cast<TGntData*>(obj);
-    if (grant == nullptr || grant->Body.empty()) continue;
-    const TGrantParts given = SplitGrant(grant->Body, "TO");
-    if (given.What == revoked.What && given.Who == revoked.Who) gone.push_back(grant);
+  for (TDbObj* obj : grants_by_text_.Find(Objs->Gnt, LookupKey(revoked.What, revoked.Who))) {
+    // The parts again: a text may hold the NUL that joins them in the key.
+    const TGrantParts given = SplitGrant(static_cast<const TGntData*>(obj)->Body, "TO");
+    if (given.What == revoked.What && given.Who == revoked.Who) gone.push_back(obj);
   }
-  for (const TDbObj* obj : gone) Objs->Gnt.Extract(obj);
+  for (const TDbObj* obj : gone) {
+    const std::uint64_t before = Objs->Gnt.Version();
+    const std::unique_ptr<TDbObj> taken = Objs->ExtractGrant(obj);  // freed here
+    grants_by_text_.Removed(Objs->Gnt, before, taken.get());
+  }
+}
+
+std::string TOracleParser::GrantTextKey(const TDbObj& aGrant) {
+  const auto* grant = dynamic_cast<const TGntData*>(&aGrant);
+  if (grant == nullptr || grant->Body.empty()) return {};
+  const TGrantParts parts = SplitGrant(grant->Body, "TO");
+  return LookupKey(parts.What, parts.Who);
 }
 
 void TOracleParser::ParseComment() {
@@ -992,34 +1012,54 @@ void TOracleParser::ParseDrop() {
 
 void TOracleParser::RemoveObject(TDbObj* aObj, bool aCascade) {
   if (Objs == nullptr || aObj == nullptr) return;
-  const std::string name = aObj->ObjName();
   const TModelList home = aObj->HomeList();
-  if (home == TModelList::mlTbl || home == TModelList::mlViw) RemoveTableParts(name, aCascade);
-  if (TObjList* list = Objs->List(home)) list->Extract(aObj);
+  std::vector<TDbObj*> gone;
+  if (home == TModelList::mlTbl || home == TModelList::mlViw) gone = TableParts(aObj->ObjName(), aCascade);
+  gone.push_back(aObj);
+  RemoveObjects(gone);
 }
 
 void TOracleParser::RemoveTableParts(std::string_view aTable, bool aCascade) {
   if (Objs == nullptr) return;
-  std::vector<const TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* ctr = dynamic_cast<TCtrData*>(obj);
-    if (ctr == nullptr) continue;
-    if (ctr->TblName() == aTable ||
-        (aCascade && ctr->ctType() == TConstraintType::ctFKey && ctr->RefTblName() == aTable))
-      gone.push_back(ctr);
+  RemoveObjects(TableParts(aTable, aCascade));
+}
+
+std::vector<TDbObj*> TOracleParser::TableParts(std::string_view aTable, bool aCascade) {
+  // The server drops a table's or view's keys, indexes and triggers with it.
+  const std::string table = TableKey(aTable);
+  std::vector<TDbObj*> parts = table_parts_.Of(*Objs, table);
+  if (aCascade) {
+    const std::vector<TDbObj*>& referencing = foreign_keys_by_target_.Find(Objs->Ctr, table);
+    parts.insert(parts.end(), referencing.begin(), referencing.end());
   }
-  for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
-  gone.clear();
-  for (TDbObj* obj : Objs->Idx)
-    if (const auto* idx = dynamic_cast<TIdxData*>(obj); idx != nullptr && idx->TblName == aTable)
-      gone.push_back(idx);
-  for (const TDbObj* obj : gone) Objs->Idx.Extract(obj);
-  gone.clear();
-  // The server drops a table's or view's triggers with it.
-  for (TDbObj* obj : Objs->Trg)
-    if (const auto* trg = dynamic_cast<TTrgData*>(obj); trg != nullptr && trg->OwnName() == aTable)
-      gone.push_back(trg);
-  for (const TDbObj* obj : gone) Objs->Trg.Extract(obj);
+  return parts;
+}
+
+std::string TOracleParser::TableKey(std::string_view aTable) {
+  // Never empty: the parts of a table without a name are held too.
+  return LookupKey(aTable, {});
+}
+
+std::string TOracleParser::TablePartKey(const TDbObj& aPart) {
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr:
+      if (const auto* key = dynamic_cast<const TCtrData*>(&aPart)) return TableKey(key->TblName());
+      break;
+    case TModelList::mlIdx:
+      if (const auto* index = dynamic_cast<const TIdxData*>(&aPart)) return TableKey(index->TblName);
+      break;
+    case TModelList::mlTrg:
+      if (const auto* trigger = dynamic_cast<const TTrgData*>(&aPart)) return TableKey(trigger->OwnName());
+      break;
+    default: break;
+  }
+  return {};
+}
+
+std::string TOracleParser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {
+  const auto* key = dynamic_cast<const TCtrData*>(&aForeignKey);
+  if (key == nullptr || key->ctType() != TConstraintType::ctFKey) return {};
+  return TableKey(key->RefTblName());
 }
 
 }  // namespace qln

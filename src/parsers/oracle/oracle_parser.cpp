@@ -83,7 +83,9 @@ TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExt
   SetDatabaseType(TDatabaseType::dbOracle);
   IdentCharSet['#'] = true;
   KeepInStep(table_keys_, TModelList::mlCtr);
-  KeepInStep(indexes_by_table_, TModelList::mlIdx);
+  KeepInStep(table_parts_);
+  KeepInStep(foreign_keys_by_target_, TModelList::mlCtr);
+  KeepInStep(grants_by_text_, TModelList::mlGnt);
 }
 
 TOracleParser::~TOracleParser() = default;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/model/field_types.h"
+#include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -174,6 +175,8 @@ class TOracleParser : public TCustomSQLParser {
   // reference it too).
   void RemoveObject(TDbObj* aObj, bool aCascade);
   void RemoveTableParts(std::string_view aTable, bool aCascade);
+  // What goes with the table or view of the name, in list order list by list.
+  std::vector<TDbObj*> TableParts(std::string_view aTable, bool aCascade);
 
   // ---- Tables, columns, keys and indexes (oracle_tables.cpp)
   void ParseCreateTable(TTblData* aTable, bool aTemporary);
@@ -212,10 +215,20 @@ class TOracleParser : public TCustomSQLParser {
   void ReferencedKeyColumns(TCtrData& aCtr);
   // The first primary and unique key of each table, in list order.
   TListLookup table_keys_{&TableKeyLookupKey, TListLookup::TKeeps::First};
-  // Each table's indexes, in list order.
-  TListGroups indexes_by_table_{&IndexTableKey};
-  static std::string TableIndexesKey(std::string_view aTable);
-  static std::string IndexTableKey(const TDbObj& aIndex);
+  // Each table's keys, indexes and triggers by its name, in list order: what
+  // a dropped table or view takes along, the indexes a key may stand for. A
+  // script that dropped the tables it had made walked each of those lists
+  // once a table.
+  TTablePartsLookup table_parts_{&TablePartKey};
+  // The foreign keys by the table they reference: what CASCADE takes too.
+  TListGroups foreign_keys_by_target_{&ForeignKeyTargetKey};
+  static std::string TableKey(std::string_view aTable);
+  static std::string TablePartKey(const TDbObj& aPart);
+  static std::string ForeignKeyTargetKey(const TDbObj& aForeignKey);
+  // The grants by the privileges and the grantees of their text (a REVOKE
+  // takes those of its own), in list order.
+  TListGroups grants_by_text_{&GrantTextKey};
+  static std::string GrantTextKey(const TDbObj& aGrant);
   // A key stands for an index of its table on the same columns (Oracle uses
   // it, or makes it): that index is no object of its own.
   void AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsingIndex);

@@ -14,6 +14,7 @@
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/key_columns.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/vocabulary/dialect_text.h"
@@ -1014,7 +1015,7 @@ void TOracleParser::AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsing
   const std::vector<std::string> columns = aKey.Flds.Names();
   TDbObj* named = nullptr;
   TDbObj* same_columns = nullptr;
-  for (TDbObj* obj : indexes_by_table_.Find(Objs->Idx, TableIndexesKey(aKey.TblName()))) {
+  for (TDbObj* obj : table_parts_.Indexes.Find(Objs->Idx, TableKey(aKey.TblName()))) {
     const auto* index = static_cast<const TIdxData*>(obj);
     if (!aUsingIndex.empty() && index->ObjName() == aUsingIndex) {
       named = obj;
@@ -1027,20 +1028,7 @@ void TOracleParser::AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsing
       same_columns = obj;
   }
   // The key uses the index (Oracle makes none of its own then): no object of its own.
-  if (TDbObj* used = named != nullptr ? named : same_columns) {
-    const std::uint64_t before = Objs->Idx.Version();
-    const std::unique_ptr<TDbObj> taken = Objs->Idx.Extract(used);
-    indexes_by_table_.Removed(Objs->Idx, before, taken.get());
-  }
-}
-
-std::string TOracleParser::TableIndexesKey(std::string_view aTable) {
-  return LookupKey(aTable, "I");
-}
-
-std::string TOracleParser::IndexTableKey(const TDbObj& aIndex) {
-  const auto* index = dynamic_cast<const TIdxData*>(&aIndex);
-  return index != nullptr ? TableIndexesKey(index->TblName) : std::string();
+  if (TDbObj* used = named != nullptr ? named : same_columns) RemoveObjects({used});
 }
 
 void TOracleParser::FileConstraint(std::unique_ptr<TCtrData> aCtr) {
@@ -1273,23 +1261,19 @@ void TOracleParser::DropColumn(TTblData* aTable, std::string_view aColumn) {
   }
   // The column's NOT NULL and check constraints and the keys on it go with it.
   if (Objs == nullptr) return;
-  std::vector<const TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* ctr = dynamic_cast<TCtrData*>(obj);
-    if (ctr == nullptr || ctr->TblName() != aTable->ObjName()) continue;
-    for (const TKeyColumn& c : ctr->Flds)
-      if (c.Name == aColumn) gone.push_back(ctr);
-  }
-  for (const TDbObj* obj : gone) Objs->Ctr.Extract(obj);
+  std::vector<TDbObj*> gone;
+  for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, TableKey(aTable->ObjName())))
+    for (const TKeyColumn& c : static_cast<const TCtrData*>(obj)->Flds)
+      if (c.Name == aColumn) gone.push_back(obj);
+  RemoveObjects(gone);
 }
 
 void TOracleParser::DropConstraint(std::string_view aTable, std::string_view aName) {
   if (Objs == nullptr) return;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* ctr = dynamic_cast<TCtrData*>(obj);
-    if (ctr == nullptr || ctr->TblName() != aTable) continue;
+  for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, TableKey(aTable))) {
+    const auto* ctr = static_cast<const TCtrData*>(obj);
     if (ctr->ObjName() == aName || (!ctr->SysName.empty() && ctr->SysName == aName)) {
-      Objs->Ctr.Extract(obj);
+      RemoveObjects({obj});  // the walk ends here: the group it walks changes
       return;
     }
   }
@@ -1298,11 +1282,10 @@ void TOracleParser::DropConstraint(std::string_view aTable, std::string_view aNa
 void TOracleParser::DropKeyOfKind(std::string_view aTable, bool aPrimary,
                                   const std::vector<std::string>& aColumns) {
   if (Objs == nullptr) return;
-  for (TDbObj* obj : Objs->Ctr) {
-    const auto* ctr = dynamic_cast<TCtrData*>(obj);
-    if (ctr == nullptr || ctr->TblName() != aTable) continue;
+  for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, TableKey(aTable))) {
+    const auto* ctr = static_cast<const TCtrData*>(obj);
     if (aPrimary ? ctr->ctType() == ctPKey : (ctr->ctType() == ctUnique && ctr->Flds.Names() == aColumns)) {
-      Objs->Ctr.Extract(obj);
+      RemoveObjects({obj});  // the walk ends here: the group it walks changes
       return;
     }
   }

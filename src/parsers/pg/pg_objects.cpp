@@ -2,6 +2,7 @@
 // a DROP takes out of the model.
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -9,6 +10,7 @@
 #include "core/model/field.h"
 #include "core/model/generator.h"
 #include "core/model/index.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/rule.h"
 #include "core/model/schema.h"
@@ -366,6 +368,8 @@ void TPGSQLParser::ReadSequenceOptions(TGnrData& aSeq, TSeqGiven& aGiven, bool a
       aSeq.Cycle = true;
     } else if (SkipWord("OWNED")) {
       if (!SkipWord("BY")) MustBe("BY");
+      // A filed sequence changes the key the drop's lookup holds it under.
+      parts_sequences_.Clear();
       if (SkipWord("NONE")) {
         aSeq.OwnedBy.clear();
         continue;
@@ -565,34 +569,49 @@ void TPGSQLParser::ParseSchema(bool aAlter) {
 
 // ---- DROP
 
+std::string TPGSQLParser::TablePartKey(const TDbObj& aPart) {
+  switch (aPart.HomeList()) {
+    case TModelList::mlCtr: return LookupKey(aPart.Schema(), static_cast<const TCtrData&>(aPart).TblName());
+    case TModelList::mlIdx: return LookupKey(aPart.Schema(), static_cast<const TIdxData&>(aPart).TblName);
+    case TModelList::mlTrg: return LookupKey(aPart.Schema(), static_cast<const TTrgData&>(aPart).OwnName());
+    case TModelList::mlRul: {
+      const auto& rule = static_cast<const TRulData&>(aPart);
+      return LookupKey(rule.SchName, rule.TblName);
+    }
+    default: return {};
+  }
+}
+
+std::string TPGSQLParser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {
+  const auto& ctr = static_cast<const TCtrData&>(aForeignKey);
+  if (ctr.ctType() != TConstraintType::ctFKey) return {};
+  // The referenced table lives in the referenced schema, else in the key's own.
+  return LookupKey(ctr.RefSchema().empty() ? ctr.Schema() : ctr.RefSchema(), ctr.RefTblName());
+}
+
+std::string TPGSQLParser::SequenceOwnerKey(const TDbObj& aSequence) {
+  // OWNED BY [schema.]table.column
+  const std::vector<std::string> owner =
+      SplitNames(static_cast<const TGnrData&>(aSequence).OwnedBy, '.', false);
+  if (owner.size() < 2) return {};
+  return LookupKey(owner.size() == 3 ? owner[0] : aSequence.Schema(), owner[owner.size() - 2]);
+}
+
 void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
   if (Objs == nullptr || aObj == nullptr) return;
   std::vector<TDbObj*> gone;
+  const auto add_all = [&gone](const std::vector<TDbObj*>& objs) {
+    gone.insert(gone.end(), objs.begin(), objs.end());
+  };
   if (aObj->HomeList() == TModelList::mlTbl) {
-    // The table's keys, indexes and the sequences its columns own go with it;
-    // with CASCADE the foreign keys of other tables that reference it too.
-    const std::string& schema = aObj->Schema();
-    const std::string& name = aObj->ObjName();
-    for (TDbObj* obj : Objs->Ctr) {
-      auto* ctr = static_cast<TCtrData*>(obj);
-      const std::string& ref_schema = ctr->RefSchema().empty() ? ctr->Schema() : ctr->RefSchema();
-      if ((ctr->Schema() == schema && ctr->TblName() == name) ||
-          (aCascade && ctr->ctType() == TConstraintType::ctFKey && ref_schema == schema &&
-           ctr->RefTblName() == name))
-        gone.push_back(ctr);
-    }
-    for (TDbObj* obj : Objs->Idx)
-      if (obj->Schema() == schema && static_cast<TIdxData*>(obj)->TblName == name) gone.push_back(obj);
-    for (TDbObj* obj : Objs->Gnr) {
-      const std::vector<std::string> owner = SplitNames(static_cast<TGnrData*>(obj)->OwnedBy, '.', false);
-      const std::string owner_schema = owner.size() == 3 ? owner[0] : obj->Schema();
-      if (owner.size() >= 2 && owner_schema == schema && owner[owner.size() - 2] == name) gone.push_back(obj);
-    }
-    for (TDbObj* obj : Objs->Trg)
-      if (obj->Schema() == schema && static_cast<TTrgData*>(obj)->OwnName() == name) gone.push_back(obj);
-    for (TDbObj* obj : Objs->Rul)
-      if (static_cast<TRulData*>(obj)->SchName == schema && static_cast<TRulData*>(obj)->TblName == name)
-        gone.push_back(obj);
+    // The table's keys, indexes, triggers, rules and the sequences its
+    // columns own go with it; with CASCADE the foreign keys of other tables
+    // that reference it too.
+    const std::string table = LookupKey(aObj->Schema(), aObj->ObjName());
+    gone = table_parts_.Of(*Objs, table);
+    if (aCascade) add_all(parts_referencing_.Find(Objs->Ctr, table));
+    add_all(parts_sequences_.Find(Objs->Gnr, table));
+    add_all(parts_rules_.Find(Objs->Rul, table));
   } else if (aObj->HomeList() == TModelList::mlSch && aCascade) {
     // Everything in the schema goes with it.
     Objs->ForEachList([&](TObjList& list) {
@@ -601,19 +620,25 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
         if (obj->Schema() == aObj->ObjName()) gone.push_back(obj);
     });
   }
-  if (aCascade) {
-    LinkUsesByName();
-    // What uses the object, as the server records it: views, triggers,
-    // rules, and the types, operators, classes and conversions built on a
-    // function go; a column default that uses it goes, the column stays.
-    // Routines are not among them: the server does not look into bodies.
+  if (aCascade) add_all(UsersGoingWith(aObj));
+  gone.push_back(aObj);
+  RemoveObjects(gone);
+}
+
+std::vector<TDbObj*> TPGSQLParser::UsersGoingWith(TDbObj* aObj) {
+  // What uses the object, as the server records it: views, triggers, rules,
+  // and the types, operators, classes and conversions built on a function
+  // go; a column default that uses it goes, the column stays. Routines are
+  // not among them: the server does not look into bodies.
+  const auto walk = [aObj] {
     std::vector<TDbObj*> users{aObj};
+    std::unordered_set<const TDbObj*> held{aObj};
     for (std::size_t i = 0; i < users.size(); ++i) {
+      const TModelList home = users[i]->HomeList();
+      const bool value_source = home == TModelList::mlPrc || home == TModelList::mlGnr;
       for (const auto& link : users[i]->UseIn()) {
         TDbObj* user = link->Obj;
-        if (user == nullptr || user == aObj || std::ranges::find(users, user) != users.end()) continue;
-        const bool value_source =
-            users[i]->HomeList() == TModelList::mlPrc || users[i]->HomeList() == TModelList::mlGnr;
+        if (user == nullptr || held.contains(user)) continue;
         if (auto* fld = dynamic_cast<TFldData*>(user); fld != nullptr) {
           if (value_source && fld->OwnObj != nullptr && fld->OwnObj->HomeList() == TModelList::mlTbl)
             fld->FDefValue.clear();
@@ -631,22 +656,32 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
           case TModelList::mlOpc:
           case TModelList::mlCnv:
           case TModelList::mlDmn:
+            held.insert(user);
             users.push_back(user);
             break;
-          default:
-            break;
+          default: break;
         }
       }
     }
-    gone.insert(gone.end(), users.begin() + 1, users.end());
-  }
-  gone.push_back(aObj);
-  for (TDbObj* obj : gone) {
-    TObjList* list = Objs->List(obj->HomeList());
-    if (list == nullptr || list->IndexOfObject(obj) < 0) continue;  // gone already
-    // Freed here; the object's links leave the objects at their other ends.
-    std::unique_ptr<TDbObj> taken = list->Extract(obj);
-  }
+    users.erase(users.begin());
+    return users;
+  };
+  // The links a read makes as it goes (a view's or trigger's uses) are in
+  // place; those made by name over the whole model (LinkUsesByName: a
+  // default's sequences and functions, an operator's functions, a class's
+  // operators) lead only from a function, a sequence or an operator, so they
+  // are made only when the walk starts at or meets one of those: a script
+  // that dropped every table with CASCADE made them once a table.
+  const auto leads_by_name = [](const TDbObj& aUsed) {
+    const TModelList home = aUsed.HomeList();
+    return home == TModelList::mlPrc || home == TModelList::mlGnr || home == TModelList::mlOpr;
+  };
+  const bool linked = leads_by_name(*aObj);
+  if (linked) LinkUsesByName();
+  std::vector<TDbObj*> users = walk();
+  if (linked || std::ranges::none_of(users, [&](const TDbObj* u) { return leads_by_name(*u); })) return users;
+  LinkUsesByName();
+  return walk();
 }
 
 bool TPGSQLParser::RenameObject(TDbObj& aObj, std::string_view aNewName) {

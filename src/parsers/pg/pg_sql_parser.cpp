@@ -89,6 +89,10 @@ TPGSQLParser::TPGSQLParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtra
   KeepInStep(constraint_by_own_name_, TModelList::mlCtr);
   KeepInStep(constraint_by_sys_name_, TModelList::mlCtr);
   KeepInStep(functions_by_name_, TModelList::mlPrc);
+  KeepInStep(table_parts_);
+  KeepInStep(parts_referencing_, TModelList::mlCtr);
+  KeepInStep(parts_sequences_, TModelList::mlGnr);
+  KeepInStep(parts_rules_, TModelList::mlRul);
 }
 
 TPGSQLParser::~TPGSQLParser() = default;

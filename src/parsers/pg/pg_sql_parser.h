@@ -277,6 +277,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // aCascade, also what uses it (a column default that uses it loses the
   // default, as the server drops only the default).
   void RemoveObject(TDbObj* aObj, bool aCascade);
+  // What goes with aObj under CASCADE, aObj not among them; clears the
+  // defaults that use it on the way.
+  std::vector<TDbObj*> UsersGoingWith(TDbObj* aObj);
   // Gives an object a new name, re-keyed in its list; False (and nothing
   // changed) when the list holds another object under the new key.
   bool RenameObject(TDbObj& aObj, std::string_view aNewName);
@@ -456,6 +459,18 @@ class TPGSQLParser : public TCustomSQLParser {
   // once a function or table.
   mutable TListGroups functions_by_name_{&FunctionLookupKey};
   static std::string FunctionLookupKey(const TDbObj& aFunction);
+  // What goes with a dropped table, by its schema and name: its keys and
+  // checks, the foreign keys that reference it, its indexes, the sequences
+  // its columns own, its triggers and rules. A script that dropped tables it
+  // had made walked each of those lists once a table. An ALTER SEQUENCE's
+  // OWNED BY changes a filed sequence's key: that lookup is made again.
+  TTablePartsLookup table_parts_{&TablePartKey};
+  TListGroups parts_referencing_{&ForeignKeyTargetKey};
+  TListGroups parts_sequences_{&SequenceOwnerKey};
+  TListGroups parts_rules_{&TablePartKey};
+  static std::string TablePartKey(const TDbObj& aPart);
+  static std::string ForeignKeyTargetKey(const TDbObj& aForeignKey);
+  static std::string SequenceOwnerKey(const TDbObj& aSequence);
   static std::string IndexLookupKey(const TDbObj& aIndex);
   static std::string ConstraintLookupKey(const TDbObj& aConstraint);
   static std::string OwnNameLookupKey(const TDbObj& aConstraint);

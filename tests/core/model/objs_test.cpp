@@ -667,6 +667,60 @@ TEST(ObjsAddGrant, AsksTheGrantsOfItsObjectAndGranteeInListOrderAsTheListStands)
       static_cast<const TGntData*>(first == &later ? &earlier : &later)->Privilege.Contains(gntDelete));
 }
 
+// The grants of one object name, whatever its letter case, as a walk of the
+// whole list would find them in its order: after grants came (AddGrant,
+// AddObj) and went (ExtractGrant, or past the model) between the questions.
+TEST(ObjsGrantsNamed, AnswersAsAWalkOfTheListAsItStands) {
+  using enum TGrantPrivilege;
+  TModelBuilder m;
+  TCustomObjs& objs = m.Objs();
+  const auto walk = [&objs](std::vector<std::string> names) {
+    std::vector<TDbObj*> out;
+    for (TDbObj* obj : objs.Gnt)
+      for (const std::string& name : names)
+        if (SameTextAscii(static_cast<TGntData*>(obj)->GntObjName, name)) {
+          out.push_back(obj);
+          break;
+        }
+    return out;
+  };
+  const auto named = [&objs](std::vector<std::string> names) { return objs.GrantsNamed(names); };
+  std::vector<TGntData*> filler;
+  for (int i = 0; i < 30; ++i)
+    filler.push_back(&test::AddGrant(
+        objs,
+        {.Privileges = {gntSelect}, .Object = "T" + std::to_string(i % 3), .User = "U" + std::to_string(i)}));
+  TGntData& lower = test::AddGrant(objs, {.Privileges = {gntSelect}, .Object = "t1", .User = "U"});
+  TGntData& none =
+      test::AddGrant(objs, {.Privileges = {gntCreateTable}, .On = TDbObject::dboUnknown, .User = "U"});
+  ASSERT_EQ(named({"T1"}).size(), 11u);
+  EXPECT_EQ(named({"T1"}), walk({"T1"}));
+  EXPECT_EQ(named({""}), (std::vector<TDbObj*>{&none}));  // a grant on no object
+  EXPECT_TRUE(named({"T9"}).empty());
+
+  // Taken out through the model, or past it; filed through the model, or past it.
+  std::unique_ptr<TDbObj> taken = objs.ExtractGrant(&lower);
+  EXPECT_EQ(taken.get(), &lower);
+  EXPECT_EQ(objs.ExtractGrant(&lower), nullptr);  // no longer held
+  EXPECT_EQ(named({"t1"}), walk({"t1"}));
+  TGntData& again = test::AddGrant(objs, {.Privileges = {gntInsert}, .Object = "t1", .User = "A"});
+  EXPECT_EQ(named({"T1"}), walk({"T1"}));
+  objs.Gnt.Extract(filler[4]);  // on T1
+  objs.AddObj(test::MakeGrant(objs, {.Privileges = {gntDelete}, .Object = "T1", .User = "Z"}));
+  EXPECT_EQ(named({"t1"}), walk({"t1"}));
+  const std::vector<TDbObj*> on_t1 = named({"T1"});
+  EXPECT_NE(std::ranges::find(on_t1, &again), on_t1.end());
+
+  // Several names: the grants of all, in the list's order, each once.
+  EXPECT_EQ(named({"T2", "t0", "T2"}), walk({"T2", "t0"}));
+
+  // The grant taken out is no longer one AddGrant joins an equal grant to.
+  std::unique_ptr<TDbObj> insert =
+      test::MakeGrant(objs, {.Privileges = {gntSelect}, .Object = "t1", .User = "U"});
+  EXPECT_NE(objs.AddGrant(insert), nullptr);
+  EXPECT_EQ(static_cast<TGntData*>(taken.get())->Privilege, TGrantPrivilegeSet{gntSelect});
+}
+
 }  // namespace
 }  // namespace qln
 

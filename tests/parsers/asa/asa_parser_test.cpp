@@ -317,6 +317,83 @@ TEST(ASAParserUpdates, DropIfExistsTakesANameOrAString) {
   EXPECT_EQ(p.View("w"), nullptr);
 }
 
+// Every key, index and trigger the model holds, each as its kind, its table
+// and its name with its columns: what a script that drops tables leaves.
+std::vector<std::string> ASATableParts(const TObjs& model) {
+  std::vector<std::string> out;
+  for (TDbObj* obj : model.Ctr) {
+    const auto& key = static_cast<const TCtrData&>(*obj);
+    out.push_back("key " + key.TblName() + "." + key.ObjName() + "(" + JoinLines(key.Flds.Names(), ",") +
+                  ")");
+  }
+  for (TDbObj* obj : model.Idx) {
+    const auto& idx = static_cast<const TIdxData&>(*obj);
+    out.push_back("index " + idx.TblName + "." + idx.ObjName() + "(" + JoinLines(idx.Flds.Names(), ",") +
+                  ")");
+  }
+  for (TDbObj* obj : model.Trg) {
+    const auto& trg = static_cast<const TTrgData&>(*obj);
+    out.push_back("trigger " + trg.OwnName() + "." + trg.ObjName());
+  }
+  return out;
+}
+
+TEST(ASAParserUpdates, TablesDroppedByTurnsWithOtherStatementsTakeTheirOwnPartsOnly) {
+  TASAParse p;
+  p.ParseRaw(
+      "CREATE TABLE a (id INT NOT NULL, v INT, CONSTRAINT a_pk PRIMARY KEY (id))\ngo\n"
+      "CREATE TABLE b (id INT NOT NULL, CONSTRAINT b_pk PRIMARY KEY (id), CONSTRAINT b_uq UNIQUE (id))\ngo\n"
+      "CREATE TABLE c (id INT NOT NULL, CONSTRAINT c_pk PRIMARY KEY (id))\ngo\n"
+      "CREATE INDEX a_x ON a (v)\ngo\n"
+      "CREATE INDEX c_x ON c (id)\ngo\n"
+      "CREATE TRIGGER a_t AFTER INSERT ON a FOR EACH ROW BEGIN MESSAGE 'a' END\ngo\n"
+      "DROP TABLE a\ngo\n"
+      // Made again under the dropped names: the new ones hold.
+      "CREATE TABLE a (w INT NOT NULL, CONSTRAINT a_pk PRIMARY KEY (w))\ngo\n"
+      "CREATE INDEX a_x ON a (w)\ngo\n"
+      "CREATE TRIGGER c_t AFTER INSERT ON c FOR EACH ROW BEGIN MESSAGE 'c' END\ngo\n"
+      "ALTER TABLE b DROP CONSTRAINT b_uq\ngo\n"
+      "DROP TABLE c\ngo\n"
+      "CREATE TABLE d (id INT NOT NULL, CONSTRAINT d_pk PRIMARY KEY (id))\ngo\n"
+      "CREATE INDEX d_x ON d (id)\ngo\n"
+      "CREATE TRIGGER d_t AFTER INSERT ON d FOR EACH ROW BEGIN MESSAGE 'd' END\ngo\n"
+      "CREATE TRIGGER d_t AFTER DELETE ON d FOR EACH ROW BEGIN MESSAGE 'd' END\ngo\n"
+      "DROP TABLE d\ngo\n"
+      "CREATE TRIGGER b_t AFTER INSERT ON b FOR EACH ROW BEGIN MESSAGE 'b' END\ngo\n"
+      "DROP INDEX a.a_x\ngo\n"
+      "CREATE INDEX a_x ON a (w)\ngo\n");
+  ASSERT_EQ(p.Errors(), 0) << p.FirstError();
+  ASSERT_NE(p.Table("a"), nullptr);
+  EXPECT_NE(p.Column("a", "w"), nullptr);
+  EXPECT_NE(p.Table("b"), nullptr);
+  EXPECT_EQ(p.Table("c"), nullptr);
+  EXPECT_EQ(p.Table("d"), nullptr);
+  EXPECT_EQ(p.model.Tbl.Count(), 2);
+  EXPECT_THAT(ASATableParts(p.model), ::testing::UnorderedElementsAre("key a.a_pk(w)", "key b.b_pk(id)",
+                                                                      "index a.a_x(w)", "trigger b.b_t"));
+}
+
+TEST(ASAParserUpdates, ATriggerReadAgainOntoAnotherTableGoesWithThatTable) {
+  // The first drop has the parser note which table each trigger is on; the
+  // catalogue text read afterwards moves the trigger to t2.
+  TASAParse p;
+  p.ParseRaw(
+      "CREATE TABLE t1 (a INT)\ngo\nCREATE TABLE t2 (a INT)\ngo\nCREATE TABLE x (a INT)\ngo\n"
+      "CREATE TRIGGER tr AFTER INSERT ON t1 FOR EACH ROW BEGIN MESSAGE 'x' END\ngo\n"
+      "DROP TABLE x\ngo\n");
+  TTrgData* tr = p.Trigger("tr");
+  ASSERT_NE(tr, nullptr);
+  tr->Text = "create trigger tr after insert on DBA.t2 for each row begin message 'y' end";
+  p.parser.ParseObjText(tr);
+  ASSERT_EQ(tr->OwnName(), "t2");
+  p.ParseRaw("DROP TABLE t2\ngo\n");
+  ASSERT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.Trigger("tr"), nullptr);
+  p.ParseRaw("DROP TABLE t1\ngo\n");
+  EXPECT_EQ(p.model.Trg.Count(), 0);
+  EXPECT_EQ(p.model.Tbl.Count(), 0);
+}
+
 // ---- Routines, triggers and their bodies
 
 TEST(ASAParserRoutines, WatcomProcedureWithParametersResultAndBody) {

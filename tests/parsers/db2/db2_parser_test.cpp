@@ -503,6 +503,67 @@ TEST(DB2ParserTest, DropIndexAndTrigger) {
   EXPECT_NE(p.Table("T"), nullptr);
 }
 
+// Every key, index and trigger the model holds, each as its kind, its schema
+// and table, and its name: what a script that drops tables leaves.
+std::vector<std::string> DB2TableParts(const TObjs& model) {
+  std::vector<std::string> out;
+  for (TDbObj* obj : model.Ctr) {
+    const auto& key = static_cast<const TCtrData&>(*obj);
+    out.push_back("key " + key.Schema() + "." + key.TblName() + " " + key.ObjName());
+  }
+  for (TDbObj* obj : model.Idx) {
+    const auto& idx = static_cast<const TIdxData&>(*obj);
+    out.push_back("index " + idx.Schema() + "." + idx.TblName + " " + idx.ObjName());
+  }
+  for (TDbObj* obj : model.Trg) {
+    const auto& trg = static_cast<const TTrgData&>(*obj);
+    out.push_back("trigger " + trg.Schema() + "." + trg.OwnName() + " " + trg.ObjName());
+  }
+  return out;
+}
+
+TEST(DB2ParserTest, TablesDroppedByTurnsWithOtherStatements) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE s1.p (id INT NOT NULL, CONSTRAINT pk_p PRIMARY KEY (id));\n"
+      "CREATE TABLE s1.c (id INT NOT NULL, p INT, q INT, CONSTRAINT pk_c PRIMARY KEY (id),\n"
+      "  CONSTRAINT fk_c_p FOREIGN KEY (p) REFERENCES s1.p (id));\n"
+      "CREATE TABLE s1.q (id INT NOT NULL, CONSTRAINT pk_q PRIMARY KEY (id));\n"
+      // A table of the same name in another schema, and a key referencing it.
+      "CREATE TABLE s2.p (id INT NOT NULL, CONSTRAINT pk_p2 PRIMARY KEY (id));\n"
+      "CREATE TABLE s2.c (p INT, CONSTRAINT fk_c2_p FOREIGN KEY (p) REFERENCES s2.p (id));\n"
+      "CREATE INDEX s1.ix_p ON s1.p (id);\n"
+      "CREATE INDEX s1.ix_q ON s1.q (id);\n"
+      "CREATE TRIGGER s1.tr_p AFTER INSERT ON s1.p FOR EACH ROW CALL f();\n"
+      "DROP TABLE s1.p;\n"
+      // Made again under the dropped names: the new ones hold.
+      "CREATE TABLE s1.p (v INT NOT NULL, CONSTRAINT pk_p PRIMARY KEY (v));\n"
+      "CREATE INDEX s1.ix_p ON s1.p (v);\n"
+      "ALTER TABLE s1.c ADD CONSTRAINT fk_c_q FOREIGN KEY (q) REFERENCES s1.p (v);\n"
+      "ALTER TABLE s1.q ADD CONSTRAINT uq_q UNIQUE (id);\n"
+      "ALTER TABLE s1.q DROP CONSTRAINT uq_q;\n"
+      "ALTER TABLE s1.q DROP PRIMARY KEY;\n"
+      "CREATE TRIGGER s1.tr_q AFTER INSERT ON s1.q FOR EACH ROW CALL f();\n"
+      "DROP TABLE s1.q;\n"
+      "CREATE TABLE s1.r (id INT NOT NULL, CONSTRAINT fk_r_p FOREIGN KEY (id) REFERENCES s1.p (v));\n"
+      "CREATE INDEX s1.ix_r ON s1.r (id);\n"
+      "ALTER TABLE s1.r ADD CONSTRAINT uq_r UNIQUE (id);\n"
+      "ALTER TABLE s1.r DROP COLUMN id;\n"
+      "CREATE TRIGGER s1.tr_p AFTER DELETE ON s1.p FOR EACH ROW CALL f();\n"
+      // The second s1.p takes the keys of s1.c that reference it; s2's stay.
+      "DROP TABLE s1.p;\n"
+      "CREATE TABLE s1.q (id INT NOT NULL, CONSTRAINT pk_q PRIMARY KEY (id));\n");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.Table("S1.P"), nullptr);
+  EXPECT_NE(p.Table("S1.C"), nullptr);
+  EXPECT_NE(p.Table("S1.Q"), nullptr);
+  EXPECT_NE(p.Table("S1.R"), nullptr);
+  EXPECT_NE(p.Table("S2.P"), nullptr);
+  EXPECT_NE(p.Table("S2.C"), nullptr);
+  EXPECT_THAT(DB2TableParts(p.model), ::testing::UnorderedElementsAre("key S1.C PK_C", "key S1.Q PK_Q",
+                                                                      "key S2.P PK_P2", "key S2.C FK_C2_P"));
+}
+
 // ---- Statements reported
 
 TEST(DB2ParserTest, EveryStatementIsReportedFromItsFirstSymbolToItsTerminator) {

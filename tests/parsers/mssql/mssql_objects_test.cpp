@@ -2,6 +2,8 @@
 // put into the model, what their bodies read, and what a DROP takes away.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -252,6 +254,77 @@ TEST(TSqlGrantTest, GrantsAndRevokes) {
   EXPECT_EQ(Grants(q)[0]->Privilege, TGrantPrivilegeSet{gntSelect});
 }
 
+// REVOKEs among many grants, by turns with GRANTs that are joined to others,
+// re-filed or split: each takes exactly what a look at every grant of the
+// model as it stands would take. Identifiers that keep their case make a
+// REVOKE name its object in another case than the GRANT (the object is
+// matched whatever its case, a CONNECT grantee exactly).
+struct TRevokeAmongGrantsCase {
+  const char* Name;
+  bool CaseSensitive;
+  Lines Left;  // the grants but the filler's, in model order
+};
+
+class TSqlRevokeAmongGrantsTest : public ::testing::TestWithParam<TRevokeAmongGrantsCase> {};
+
+std::string FillerGrants(int aFrom, int aTo) {
+  std::string out;
+  for (int i = aFrom; i < aTo; ++i)
+    out += "GRANT SELECT ON dbo.f" + std::to_string(i) + " TO u" + std::to_string(i % 3) + "\nGO\n";
+  return out;
+}
+
+TEST_P(TSqlRevokeAmongGrantsTest, TakesWhatEveryGrantAskedWouldGive) {
+  const TRevokeAmongGrantsCase& c = GetParam();
+  const std::string script =
+      FillerGrants(0, 20) +
+      "GRANT SELECT ON dbo.Orders TO app\nGO\nGRANT INSERT, DELETE ON dbo.orders TO app\nGO\n"
+      "GRANT SELECT ON dbo.orders TO clerk\nGO\nREVOKE INSERT ON dbo.ORDERS FROM app\nGO\n" +
+      FillerGrants(20, 40) +
+      "GRANT SELECT, UPDATE ON dbo.items TO app WITH GRANT OPTION\nGO\n"
+      "REVOKE GRANT OPTION FOR UPDATE ON dbo.Items FROM app\nGO\n"
+      "GRANT UPDATE (qty) ON dbo.items TO app\nGO\nREVOKE UPDATE ON dbo.items FROM app\nGO\n"
+      "GRANT CONNECT TO bob\nGO\nGRANT CONNECT TO carol\nGO\nGRANT CONNECT TO dave\nGO\n"
+      "REVOKE CONNECT FROM bob, Carol\nGO\n"
+      "GRANT DELETE ON dbo.stock TO a1\nGO\nGRANT DELETE ON dbo.stock TO a2\nGO\n"
+      "REVOKE DELETE ON dbo.stock FROM a2, a3\nGO\nGRANT DELETE ON dbo.stock TO a2\nGO\n"
+      "REVOKE DELETE ON dbo.Stock FROM a1\nGO\nREVOKE SELECT ON dbo.f7 FROM u1\nGO\n"
+      "REVOKE SELECT ON dbo.f8 FROM u1\nGO\n";
+  TMSParse p(script, c.CaseSensitive);
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
+  const auto of_filler = [](const TGntData& g) {
+    return g.GntObjName.size() > 1 && AsciiUpper(g.GntObjName[0]) == 'F' &&
+           std::isdigit(static_cast<unsigned char>(g.GntObjName[1]));
+  };
+  Lines filler, left;
+  for (const TGntData* g : Grants(p)) (of_filler(*g) ? filler : left).push_back(g->Def());
+  EXPECT_EQ(left, c.Left);
+  // The filler's grants all stay but the one revoked (f8 went to u2).
+  ASSERT_EQ(filler.size(), 39u);
+  for (const std::string& def : filler) EXPECT_FALSE(SameTextAscii(def, "GRANT SELECT ON F7 TO U1")) << def;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TSqlRevokeAmongGrantsTest,
+    ::testing::Values(TRevokeAmongGrantsCase{"NamesFolded",
+                                             false,
+                                             {"GRANT CONNECT TO DAVE AS ", "GRANT DELETE ON STOCK TO A2",
+                                              "GRANT DELETE, SELECT ON ORDERS TO APP",
+                                              "GRANT SELECT ON ITEMS TO APP WITH GRANT OPTION",
+                                              "GRANT SELECT ON ORDERS TO CLERK",
+                                              "GRANT UPDATE (QTY) ON ITEMS TO APP"}},
+                      TRevokeAmongGrantsCase{
+                          "NamesAsWritten",
+                          true,
+                          {"GRANT CONNECT TO carol AS ", "GRANT CONNECT TO dave AS ",
+                           "GRANT DELETE ON orders TO app", "GRANT DELETE ON stock TO a2",
+                           "GRANT SELECT ON items TO app WITH GRANT OPTION", "GRANT SELECT ON Orders TO app",
+                           "GRANT SELECT ON orders TO clerk", "GRANT UPDATE (qty) ON items TO app"}}),
+    [](const ::testing::TestParamInfo<TRevokeAmongGrantsCase>& info) {
+      return std::string(info.param.Name);
+    });
+
 // ---- Descriptions
 
 struct TDescriptionCase {
@@ -451,6 +524,102 @@ TEST(TSqlDropTest, DropRemovesTheObjectWithItsParts) {
   EXPECT_EQ(drop.Operation, odbDrop);
   EXPECT_EQ(drop.ObjName, "A");
 }
+
+// What a model list holds, one line an object: its key in the list, and what
+// tells a part made again under a dropped one's name from the dropped one.
+Lines Held(const TObjList& aList) {
+  Lines out;
+  for (int i = 0; i < aList.Count(); ++i) {
+    const TDbObj* obj = aList.Objects(i);
+    std::string line = aList.Keys(i);
+    if (const auto* index = dynamic_cast<const TIdxData*>(obj))
+      line += " (" + index->Flds.Names().front() + ")";
+    if (const auto* grant = dynamic_cast<const TGntData*>(obj)) line = grant->Def();
+    out.push_back(line);
+  }
+  return out;
+}
+
+// Tables, views and procedures dropped by turns with the statements that
+// make them and their parts again: each drop takes the keys, indexes and
+// triggers of its own table or view (not those of a table of its name in
+// another schema, nor the parts made again after it) and the grants on its
+// object. Names that keep their case make a grant name the table in another
+// case than the table itself: the grant is another object's then.
+struct TDropByTurnsCase {
+  const char* Name;
+  bool CaseSensitive;
+  Lines Tables, Keys, Indexes, Triggers, Grants;
+};
+
+void PrintTo(const TDropByTurnsCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class TSqlDropByTurnsTest : public ::testing::TestWithParam<TDropByTurnsCase> {};
+
+TEST_P(TSqlDropByTurnsTest, LeavesWhatTheScriptSays) {
+  const TDropByTurnsCase& c = GetParam();
+  TMSParse p(
+      "CREATE TABLE a (id int CONSTRAINT pk_a PRIMARY KEY, x int CONSTRAINT df_a DEFAULT 0)\nGO\n"
+      "CREATE INDEX ia ON a (x)\nGO\nCREATE TRIGGER ta ON a FOR INSERT AS PRINT 1\nGO\n"
+      "CREATE TABLE s.a (id int CONSTRAINT pk_sa PRIMARY KEY)\nGO\nCREATE INDEX ia ON s.a (id)\nGO\n"
+      "CREATE TRIGGER s.tsa ON s.a FOR INSERT AS PRINT 1\nGO\n"
+      "CREATE TABLE b (id int CONSTRAINT pk_b PRIMARY KEY, a_id int)\nGO\nCREATE INDEX ib ON b (a_id)\nGO\n"
+      "CREATE VIEW v AS SELECT 1 AS one\nGO\nCREATE TRIGGER tv ON v INSTEAD OF INSERT AS PRINT 1\nGO\n"
+      "CREATE PROCEDURE p AS RETURN\nGO\n"
+      "GRANT SELECT ON a TO u1\nGRANT SELECT ON A TO u2\nGRANT SELECT ON b TO u1\nGRANT SELECT ON v TO u1\n"
+      "GRANT EXECUTE ON p TO u1\nGO\n"
+      "DROP TABLE a\nGO\n"
+      "CREATE TABLE a (id int CONSTRAINT pk_a2 PRIMARY KEY, y int)\nGO\nCREATE INDEX ia ON a (y)\nGO\n"
+      "GRANT INSERT ON a TO u3\nGO\n"
+      "DROP VIEW v\nGO\nDROP INDEX ib ON b\nGO\nCREATE INDEX ib ON b (id)\nGO\nDROP PROCEDURE p\nGO\n"
+      "DROP TABLE a\nGO\nCREATE TABLE a (z int)\nGO\n",
+      c.CaseSensitive);
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
+  EXPECT_EQ(Held(p.Model.Tbl), c.Tables);
+  EXPECT_EQ(Held(p.Model.Ctr), c.Keys);
+  EXPECT_EQ(Held(p.Model.Idx), c.Indexes);
+  EXPECT_EQ(Held(p.Model.Trg), c.Triggers);
+  EXPECT_EQ(Held(p.Model.Gnt), c.Grants);
+  EXPECT_EQ(p.Model.Viw.Count(), 0);
+  EXPECT_EQ(p.Model.Prc.Count(), 0);
+}
+
+// Sybase ASE keys an index by its own name: DROP INDEX table.index finds the
+// index by its table and name, where a table's name may hold a dot too (the
+// first dot does not end it), and an index of another table stays.
+TEST(TSqlDropTest, IndexNamedByItsTableInASE) {
+  TASEParse p(
+      "CREATE TABLE t (a int)\nGO\nCREATE INDEX [X.I] ON t (a)\nGO\n"
+      "CREATE TABLE [T.X] (a int)\nGO\nCREATE INDEX i ON [T.X] (a)\nGO\nCREATE INDEX j ON [T.X] (a)\nGO\n"
+      "CREATE TABLE u (a int)\nGO\nCREATE INDEX k ON u (a)\nGO\n"
+      "DROP INDEX [T.X].i\nGO\nDROP INDEX u.j\nGO\nDROP INDEX u.k\nGO\n");
+  EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
+  Lines left;
+  for (const TDbObj* obj : p.Model.Idx)
+    left.push_back(static_cast<const TIdxData*>(obj)->TblName + " " + obj->ObjName());
+  EXPECT_EQ(left, (Lines{"T.X J", "T X.I"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TSqlDropByTurnsTest,
+    ::testing::Values(TDropByTurnsCase{"NamesFolded",
+                                       false,
+                                       {"DBO.A", "DBO.B", "S.A"},
+                                       {"DBO.PK_B", "S.PK_SA"},
+                                       {"DBO.B.IB (ID)", "S.A.IA (ID)"},
+                                       {"S.TSA"},
+                                       {"GRANT SELECT ON B TO U1"}},
+                      TDropByTurnsCase{"NamesAsWritten",
+                                       true,
+                                       {"dbo.a", "dbo.b", "s.a"},
+                                       {"dbo.pk_b", "s.pk_sa"},
+                                       {"dbo.b.ib (id)", "s.a.ia (id)"},
+                                       {"s.tsa"},
+                                       {"GRANT SELECT ON A TO u2", "GRANT SELECT ON b TO u1"}}),
+    [](const ::testing::TestParamInfo<TDropByTurnsCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace qln::test

@@ -390,6 +390,73 @@ TEST(MySQLParserTest, DropRemovesTheObjectAndWhatHangsOnATable) {
   EXPECT_EQ(dump.Errors(), 0);
 }
 
+// Every key, index and trigger the model holds, each as its kind, its table
+// and its name with its columns: what a script that drops tables leaves.
+std::multiset<std::string> MySQLTableParts(const TObjs& model) {
+  const auto columns = [](const TKeyColumns& keys) {
+    std::string out;
+    for (const std::string& name : keys.Names()) out += (out.empty() ? "" : ",") + name;
+    return "(" + out + ")";
+  };
+  std::multiset<std::string> out;
+  for (TDbObj* obj : model.Ctr) {
+    const auto& key = static_cast<const TCtrData&>(*obj);
+    out.insert("key " + key.TblName() + "." + key.ObjName() + columns(key.Flds));
+  }
+  for (TDbObj* obj : model.Idx) {
+    const auto& idx = static_cast<const TIdxData&>(*obj);
+    out.insert("index " + idx.TblName + "." + idx.ObjName() + columns(idx.Flds));
+  }
+  for (TDbObj* obj : model.Trg) {
+    const auto& trg = static_cast<const TTrgData&>(*obj);
+    out.insert("trigger " + trg.OwnName() + "." + trg.ObjName());
+  }
+  return out;
+}
+
+TEST(MySQLParserTest, TablesDroppedByTurnsWithOtherStatements) {
+  // Names keep their letter case as written; whether DROP TABLE ORDERS and a
+  // trigger ON orders name the table Orders is the model's table list's to say.
+  const std::string script =
+      "CREATE TABLE Orders (id INT PRIMARY KEY, n INT, KEY k_n (n));\n"
+      "CREATE TABLE Lines (id INT PRIMARY KEY, o INT, KEY k_o (o),\n"
+      "  CONSTRAINT fk_o FOREIGN KEY (o) REFERENCES Orders (id));\n"
+      "CREATE TRIGGER tr_o BEFORE INSERT ON orders FOR EACH ROW SET NEW.n = 1;\n"
+      "DROP TABLE ORDERS;\n"
+      "CREATE TABLE Orders (id INT PRIMARY KEY, m INT, KEY k_n (m));\n"
+      "CREATE TABLE Notes (id INT, KEY k_x (id));\n"
+      "CREATE INDEX k_y ON Notes (id);\n"
+      "DROP INDEX k_y ON Notes;\n"
+      "DROP TABLE Notes;\n"
+      "CREATE TABLE Notes (id INT, v INT, KEY k_x (v));\n"
+      "CREATE TRIGGER tr_n BEFORE INSERT ON Notes FOR EACH ROW SET NEW.v = 1;\n"
+      "CREATE TABLE Tags (id INT, UNIQUE KEY u (id));\n"
+      "DROP TABLE IF EXISTS Lines, Tags;\n"
+      "CREATE OR REPLACE TABLE Notes (id INT, w INT, KEY k_x (w));\n";
+  struct Case {
+    bool CaseInsensitiveTables;
+    std::multiset<std::string> Parts;
+  };
+  const Case cases[] = {
+      // DROP TABLE ORDERS names no table; the first Orders is made again,
+      // which leaves the trigger on orders.
+      {false, {"key Orders.(id)", "index Orders.k_n(m)", "index Notes.k_x(w)", "trigger orders.tr_o"}},
+      {true, {"key Orders.(id)", "index Orders.k_n(m)", "index Notes.k_x(w)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.CaseInsensitiveTables ? "case-insensitive table list" : "case-sensitive table list");
+    TMySQLParse p;
+    p.model.Tbl.SetCaseSensitive(!c.CaseInsensitiveTables);
+    p.Parse(script);
+    EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+    EXPECT_EQ(p.model.Tbl.Count(), 2);
+    ASSERT_NE(p.Table("Orders"), nullptr);
+    EXPECT_NE(p.Column("Orders", "m"), nullptr);
+    EXPECT_NE(p.Column("Notes", "w"), nullptr);
+    EXPECT_EQ(MySQLTableParts(p.model), c.Parts);
+  }
+}
+
 TEST(MySQLParserTest, ATableMadeAgainReplacesTheEarlierOneUnlessItMayExist) {
   TMySQLParse p;
   p.Parse(

@@ -561,6 +561,51 @@ TEST(OracleParserUpdates, CreateOrReplaceReplacesAndDropRemoves) {
   EXPECT_EQ(p.model.Gnr.Count(), 0);
 }
 
+// Tables and views dropped by turns with the statements that make them and
+// their parts again: each drop takes the keys, indexes and triggers of its
+// own table or view (not those of a table whose quoted name differs in case,
+// nor the parts made again after it), and with CASCADE CONSTRAINTS the
+// foreign keys of other tables that reference it.
+TEST(OracleParserUpdates, DropsByTurnsLeaveWhatTheScriptSays) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE a (id NUMBER CONSTRAINT pk_a PRIMARY KEY, x NUMBER CONSTRAINT ck_a CHECK (x > 0));\n"
+      "CREATE INDEX ia ON a (x);\n"
+      "CREATE TRIGGER ta BEFORE INSERT ON a FOR EACH ROW BEGIN NULL; END;\n/\n"
+      "CREATE TABLE \"a\" (id NUMBER CONSTRAINT \"pk_a\" PRIMARY KEY);\nCREATE INDEX \"ia\" ON \"a\" (id);\n"
+      "CREATE TABLE b (id NUMBER CONSTRAINT pk_b PRIMARY KEY, a_id NUMBER CONSTRAINT fk_ba REFERENCES a);\n"
+      "CREATE TABLE c (id NUMBER, a_id NUMBER, CONSTRAINT fk_ca FOREIGN KEY (a_id) REFERENCES a (id),\n"
+      "  CONSTRAINT fk_cb FOREIGN KEY (id) REFERENCES b (id));\n"
+      "CREATE INDEX ib ON b (a_id);\n"
+      "CREATE VIEW v AS SELECT 1 one FROM dual;\n"
+      "CREATE TRIGGER tv INSTEAD OF INSERT ON v BEGIN NULL; END;\n/\n"
+      "DROP TABLE a CASCADE CONSTRAINTS;\n"
+      "CREATE TABLE a (id NUMBER CONSTRAINT pk_a2 PRIMARY KEY, y NUMBER);\n"
+      "CREATE INDEX ia ON a (y);\n"
+      "ALTER TABLE b ADD CONSTRAINT fk_ba2 FOREIGN KEY (a_id) REFERENCES a (id);\n"
+      "DROP VIEW v;\nDROP INDEX ib;\nCREATE INDEX ib ON b (id);\n"
+      "DROP TABLE a CASCADE CONSTRAINTS;\n"
+      "CREATE TABLE a (z NUMBER);\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  const auto held = [](const TObjList& list) {
+    std::vector<std::string> out;
+    for (const TDbObj* obj : list) {
+      std::string line = obj->ObjName();
+      if (const auto* index = dynamic_cast<const TIdxData*>(obj))
+        line += " ON " + index->TblName + " (" + index->Flds.Names().front() + ")";
+      if (const auto* key = dynamic_cast<const TCtrData*>(obj)) line += " ON " + key->TblName();
+      out.push_back(line);
+    }
+    return out;
+  };
+  EXPECT_THAT(held(p.model.Tbl), ElementsAre("A", "B", "C", "a"));
+  EXPECT_THAT(held(p.model.Ctr), ElementsAre("FK_CB ON C", "PK_B ON B", "pk_a ON a"));
+  EXPECT_THAT(held(p.model.Idx), ElementsAre("IB ON B (ID)", "ia ON a (ID)"));
+  EXPECT_THAT(held(p.model.Trg), IsEmpty());
+  EXPECT_THAT(held(p.model.Viw), IsEmpty());
+  EXPECT_THAT(ColumnNames(p.Table("A")), ElementsAre("Z"));
+}
+
 TEST(OracleParserUpdates, AlterTableChangesTheTable) {
   TOracleParse p;
   p.Parse(
@@ -604,6 +649,42 @@ TEST(OracleParserUpdates, GrantsAndTheirRevocation) {
   ASSERT_NE(grant, nullptr);
   EXPECT_EQ(grant->Def(), "GRANT CREATE TABLE TO chinook");
   EXPECT_EQ(grant->DropDef(), "REVOKE CREATE TABLE FROM chinook");
+}
+
+// REVOKEs among many grants, by turns with GRANTs: each takes every grant of
+// the same privileges to the same grantees, whatever the case, line breaks
+// and options of its text, as the model stands at the REVOKE; a grant filed
+// again after its REVOKE stays or goes with the next one.
+TEST(OracleParserUpdates, RevokesAmongManyGrantsTakeWhatEveryGrantAskedWouldGive) {
+  auto filler = [](int from, int to) {
+    std::string out;
+    for (int i = from; i < to; ++i)
+      out += "GRANT SELECT ON f" + std::to_string(i) + " TO u" + std::to_string(i % 3) + ";\n";
+    return out;
+  };
+  TOracleParse p;
+  p.Parse(
+      filler(0, 20) +
+      "GRANT select ON orders TO app;\ngrant SELECT on ORDERS to APP with grant option;\n"
+      "GRANT SELECT ON orders TO clerk;\nREVOKE SELECT ON orders FROM app;\n" +
+      filler(20, 40) +
+      "GRANT INSERT,\n  UPDATE ON items TO clerk;\nREVOKE INSERT ON items FROM clerk;\n"
+      "GRANT DELETE ON items TO clerk;\nrevoke insert, update on ITEMS from CLERK;\n"
+      "GRANT CREATE TABLE TO chinook;\nREVOKE CREATE TABLE FROM chinook;\nGRANT CREATE TABLE TO chinook;\n"
+      "GRANT CREATE VIEW TO chinook;\nREVOKE CREATE VIEW FROM chinook;\nGRANT CREATE VIEW TO chinook;\n"
+      "REVOKE CREATE VIEW FROM chinook;\n"
+      "GRANT dba_role TO app WITH ADMIN OPTION;\nREVOKE dba_role FROM app;\n"
+      "GRANT SELECT ON stock TO a1, a2;\nREVOKE SELECT ON stock FROM a1;\n"
+      "REVOKE SELECT ON f7 FROM u1;\nREVOKE SELECT ON f8 FROM u1;\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  std::vector<std::string> left, filler_left;
+  for (const TDbObj* obj : p.model.Gnt)
+    (obj->Def().starts_with("GRANT SELECT ON f") ? filler_left : left).push_back(obj->Def());
+  EXPECT_THAT(left, ElementsAre("GRANT CREATE TABLE TO chinook", "GRANT DELETE ON items TO clerk",
+                                "GRANT SELECT ON orders TO clerk", "GRANT SELECT ON stock TO a1, a2"));
+  // The filler's grants all stay but the one revoked (f8 went to u2).
+  EXPECT_EQ(filler_left.size(), 39u);
+  EXPECT_THAT(filler_left, ::testing::Not(::testing::Contains("GRANT SELECT ON f7 TO u1")));
 }
 
 // ---- Catalogue texts

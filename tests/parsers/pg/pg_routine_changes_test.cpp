@@ -135,6 +135,57 @@ TEST(PGDropRoutineTest, WhatGoesWithTheObject) {
   EXPECT_EQ(sequence.Column("public.uses", "w")->FDefValue, "7");
 }
 
+// Tables dropped by turns with other statements take what is theirs as the
+// script stands when they go: a table made again under a dropped name with
+// an index of a dropped index's name, a sequence whose owner changed, the
+// foreign key of another table under CASCADE.
+TEST(PGDropRoutineTest, TablesDroppedByTurnsTakeWhatIsTheirsAsTheScriptStandsThen) {
+  const std::string made =
+      std::string(kObjects) +
+      "CREATE TABLE a (id integer PRIMARY KEY, v integer UNIQUE);\n"
+      "CREATE INDEX a_v ON a (v);\n"
+      "CREATE TABLE b (id integer PRIMARY KEY, a_id integer REFERENCES a);\n"
+      "CREATE INDEX b_a ON b (a_id);\n"
+      "CREATE SEQUENCE s OWNED BY a.v;\n"
+      "CREATE TRIGGER ta BEFORE INSERT ON a FOR EACH ROW EXECUTE FUNCTION trg_fn();\n"
+      "CREATE RULE ra AS ON DELETE TO a DO INSTEAD NOTHING;\n"
+      "CREATE TABLE keep (x integer PRIMARY KEY);\n"
+      "CREATE INDEX keep_x ON keep (x);\n"
+      "DROP TABLE b;\n"
+      "CREATE TABLE b (id integer PRIMARY KEY, a_id integer CONSTRAINT b_fk REFERENCES a);\n"
+      "CREATE INDEX b_a ON b (a_id);\n"
+      "ALTER SEQUENCE s OWNED BY b.id;\n"
+      "DROP TABLE a CASCADE;\n";
+  const auto names = [](const TObjList& list) {
+    std::vector<std::string> out;
+    for (const TDbObj* obj : list) out.push_back(obj->ObjName());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto key_tables = [](const TObjList& keys) {  // the keys are unnamed
+    std::vector<std::string> out;
+    for (const TDbObj* obj : keys) out.push_back(static_cast<const TCtrData*>(obj)->TblName());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  TPGParse first(made);
+  EXPECT_THAT(first.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(names(first.Model.Tbl), (std::vector<std::string>{"b", "keep", "other", "tab"}));
+  EXPECT_EQ(key_tables(first.Model.Ctr), (std::vector<std::string>{"b", "keep"}));  // b_fk went
+  EXPECT_EQ(names(first.Model.Idx), (std::vector<std::string>{"b_a", "keep_x"}));
+  EXPECT_EQ(names(first.Model.Gnr), std::vector<std::string>{"s"});
+  EXPECT_EQ(names(first.Model.Trg), (std::vector<std::string>{"tr", "tr_other"}));
+  EXPECT_EQ(names(first.Model.Rul), (std::vector<std::string>{"r", "r_other"}));
+  EXPECT_EQ(first.Model.Opc.Count(), 1);  // nothing of a table's leads to it
+
+  TPGParse second(made + "DROP TABLE b;\nCREATE INDEX keep_x2 ON keep (x);\n");
+  EXPECT_THAT(second.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(names(second.Model.Tbl), (std::vector<std::string>{"keep", "other", "tab"}));
+  EXPECT_EQ(key_tables(second.Model.Ctr), std::vector<std::string>{"keep"});
+  EXPECT_EQ(names(second.Model.Idx), (std::vector<std::string>{"keep_x", "keep_x2"}));
+  EXPECT_THAT(names(second.Model.Gnr), IsEmpty());
+}
+
 // ---- ALTER TRIGGER / RULE / CONVERSION
 
 TEST(PGAlterRoutineTest, RenamesAndOwnersReachTheModel) {
