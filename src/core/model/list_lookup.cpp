@@ -4,8 +4,10 @@
 
 #include "core/model/constraint.h"
 #include "core/model/db_object.h"
+#include "core/model/index.h"
 #include "core/model/obj_list.h"
 #include "core/model/objs.h"
+#include "core/model/trigger.h"
 
 namespace qln {
 
@@ -158,6 +160,13 @@ void TListGroups::Removed(const TObjList& aList, std::uint64_t aVersionBefore, c
   group.ListKeys.erase(group.ListKeys.begin() + (at - group.Objects.begin()));
   group.Objects.erase(at);
   if (group.Objects.empty()) groups_.erase(key);
+}
+
+std::optional<std::string_view> TableOfPart(const TDbObj& aPart) {
+  if (const auto* key = dynamic_cast<const TCtrData*>(&aPart)) return key->TblName();
+  if (const auto* index = dynamic_cast<const TIdxData*>(&aPart)) return index->TblName;
+  if (const auto* trigger = dynamic_cast<const TTrgData*>(&aPart)) return trigger->OwnName();
+  return std::nullopt;
 }
 
 std::vector<TDbObj*> TTablePartsLookup::Of(const TCustomObjs& aModel, const std::string& aTable) {

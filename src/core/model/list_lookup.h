@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -110,6 +111,11 @@ class TListGroups : public TKeptListLookup {
   std::uint64_t version_ = 0;
   std::unordered_map<std::string, TGroup> groups_;
 };
+
+// The name of the table a key or check, an index or a trigger hangs on, as
+// the object holds it; none for any other object: what the dialects build
+// the keys of TTablePartsLookup from.
+std::optional<std::string_view> TableOfPart(const TDbObj& aPart);
 
 // The keys and checks, indexes and triggers of each table, by a key of the
 // table the dialect chooses (its schema and name, or its name as the dialect

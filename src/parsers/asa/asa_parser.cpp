@@ -887,12 +887,8 @@ void TASAParser::ParseDrop() {
 std::string TASAParser::TablePartKey(const TDbObj& aPart) {
   // Never empty, so that the parts of a table read with errors into no name
   // are held too.
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr: return LookupKey({}, static_cast<const TCtrData&>(aPart).TblName());
-    case TModelList::mlIdx: return LookupKey({}, static_cast<const TIdxData&>(aPart).TblName);
-    case TModelList::mlTrg: return LookupKey({}, static_cast<const TTrgData&>(aPart).OwnName());
-    default: return {};
-  }
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  return table ? LookupKey({}, *table) : std::string();
 }
 
 void TASAParser::RemoveObject(TDbObj* aObj) {

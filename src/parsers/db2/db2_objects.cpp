@@ -372,13 +372,9 @@ std::string TDB2Parser::TableNameKey(std::string_view aTable) {
 }
 
 std::string TDB2Parser::TablePartKey(const TDbObj& aPart) {
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr:
-      return TableKeysKey(aPart.Schema(), static_cast<const TCtrData&>(aPart).TblName());
-    case TModelList::mlIdx: return TableNameKey(static_cast<const TIdxData&>(aPart).TblName);
-    case TModelList::mlTrg: return TableNameKey(static_cast<const TTrgData&>(aPart).OwnName());
-    default: return {};
-  }
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  if (!table) return {};
+  return aPart.HomeList() == TModelList::mlCtr ? TableKeysKey(aPart.Schema(), *table) : TableNameKey(*table);
 }
 
 std::string TDB2Parser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {

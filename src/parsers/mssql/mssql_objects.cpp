@@ -161,22 +161,8 @@ TDbObj* TMSSQLParser::FindDropped(TDbObject aKind, const std::string& aSchema, c
 }
 
 std::string TMSSQLParser::TablePartKey(const TDbObj& aPart) {
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr:
-      if (const auto* key = dynamic_cast<const TCtrData*>(&aPart))
-        return LookupKey(key->Schema(), key->TblName());
-      break;
-    case TModelList::mlIdx:
-      if (const auto* index = dynamic_cast<const TIdxData*>(&aPart))
-        return LookupKey(index->Schema(), index->TblName);
-      break;
-    case TModelList::mlTrg:
-      if (const auto* trigger = dynamic_cast<const TTrgData*>(&aPart))
-        return LookupKey(trigger->Schema(), trigger->OwnName());
-      break;
-    default: break;
-  }
-  return {};
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  return table ? LookupKey(aPart.Schema(), *table) : std::string();
 }
 
 void TMSSQLParser::RemoveObject(TDbObj* aObj) {

@@ -370,26 +370,13 @@ void TMySQLParser::ErrMsg(std::string_view msg) {
 
 // ---- Model
 
-namespace {
-
-// The table a key, index or trigger is on; empty for any other object.
-std::string_view TableOfPart(const TDbObj& aPart) {
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr: return static_cast<const TCtrData&>(aPart).TblName();
-    case TModelList::mlIdx: return static_cast<const TIdxData&>(aPart).TblName;
-    case TModelList::mlTrg: return static_cast<const TTrgData&>(aPart).OwnName();
-    default: return {};
-  }
-}
-
-}  // namespace
-
 std::string TMySQLParser::TablePartKey(const TDbObj& aPart) {
   // Folded, so that a table's parts are found whether or not its model's
   // table list compares letter case (RemoveTableKeys picks out the exact
   // name where it does); never empty, so that the parts of a table read with
   // errors into no name are held too.
-  return LookupKey({}, AsciiUpper(TableOfPart(aPart)));
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  return table ? LookupKey({}, AsciiUpper(*table)) : std::string();
 }
 
 void TMySQLParser::RemoveTableKeys(std::string_view aTable) {

@@ -1041,19 +1041,8 @@ std::string TOracleParser::TableKey(std::string_view aTable) {
 }
 
 std::string TOracleParser::TablePartKey(const TDbObj& aPart) {
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr:
-      if (const auto* key = dynamic_cast<const TCtrData*>(&aPart)) return TableKey(key->TblName());
-      break;
-    case TModelList::mlIdx:
-      if (const auto* index = dynamic_cast<const TIdxData*>(&aPart)) return TableKey(index->TblName);
-      break;
-    case TModelList::mlTrg:
-      if (const auto* trigger = dynamic_cast<const TTrgData*>(&aPart)) return TableKey(trigger->OwnName());
-      break;
-    default: break;
-  }
-  return {};
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  return table ? TableKey(*table) : std::string();
 }
 
 std::string TOracleParser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {

@@ -570,16 +570,10 @@ void TPGSQLParser::ParseSchema(bool aAlter) {
 // ---- DROP
 
 std::string TPGSQLParser::TablePartKey(const TDbObj& aPart) {
-  switch (aPart.HomeList()) {
-    case TModelList::mlCtr: return LookupKey(aPart.Schema(), static_cast<const TCtrData&>(aPart).TblName());
-    case TModelList::mlIdx: return LookupKey(aPart.Schema(), static_cast<const TIdxData&>(aPart).TblName);
-    case TModelList::mlTrg: return LookupKey(aPart.Schema(), static_cast<const TTrgData&>(aPart).OwnName());
-    case TModelList::mlRul: {
-      const auto& rule = static_cast<const TRulData&>(aPart);
-      return LookupKey(rule.SchName, rule.TblName);
-    }
-    default: return {};
-  }
+  if (const auto* rule = dynamic_cast<const TRulData*>(&aPart))
+    return LookupKey(rule->SchName, rule->TblName);
+  const std::optional<std::string_view> table = TableOfPart(aPart);
+  return table ? LookupKey(aPart.Schema(), *table) : std::string();
 }
 
 std::string TPGSQLParser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {
