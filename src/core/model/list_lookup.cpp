@@ -151,15 +151,18 @@ void TListGroups::Removed(const TObjList& aList, std::uint64_t aVersionBefore, c
   version_ = aList.Version();
   const std::string key = key_of_(*aRemoved);
   if (key.empty()) return;  // an object the lookup does not hold
-  TGroup& group = groups_[key];
-  const auto at = std::find(group.Objects.begin(), group.Objects.end(), aRemoved);
-  if (at == group.Objects.end()) {
+  const auto held = groups_.find(key);
+  const auto at = held != groups_.end()
+                      ? std::find(held->second.Objects.begin(), held->second.Objects.end(), aRemoved)
+                      : std::vector<TDbObj*>::iterator{};
+  if (held == groups_.end() || at == held->second.Objects.end()) {
     list_ = nullptr;  // not where it should be: made anew at the next question
     return;
   }
+  TGroup& group = held->second;
   group.ListKeys.erase(group.ListKeys.begin() + (at - group.Objects.begin()));
   group.Objects.erase(at);
-  if (group.Objects.empty()) groups_.erase(key);
+  if (group.Objects.empty()) groups_.erase(held);
 }
 
 std::optional<std::string_view> TableOfPart(const TDbObj& aPart) {

@@ -7,9 +7,10 @@
 // once a table.
 //
 // The lookup is made from the list at the first question after the list
-// changed, and kept in step with the objects its user adds itself (Added),
-// so a reader that adds and asks by turns does not make it anew each time.
-// The list's version tells any other change (an object gone, keys changed).
+// changed, and kept in step with the objects its user adds and takes out
+// itself (Added, Removed), so a reader that adds, drops and asks by turns
+// does not make it anew each time. The list's version tells any other change
+// (an object gone another way, keys changed).
 #pragma once
 
 #include <cstdint>

@@ -325,9 +325,16 @@ TDbObj* TCustomObjs::AddGrant(std::unique_ptr<TDbObj>& gntData) {
 }
 
 std::unique_ptr<TDbObj> TCustomObjs::ExtractGrant(const TDbObj* aGrant) {
-  const std::uint64_t before = Gnt.Version();
-  std::unique_ptr<TDbObj> taken = aGrant != nullptr ? Gnt.Extract(aGrant, aGrant->ObjKeyDef()) : nullptr;
-  if (taken == nullptr) return nullptr;
+  return aGrant != nullptr ? Extract(TModelList::mlGnt, aGrant, aGrant->ObjKeyDef()) : nullptr;
+}
+
+std::unique_ptr<TDbObj> TCustomObjs::Extract(TModelList aList, const TDbObj* aObj,
+                                             std::string_view aKeyWhenFiled) {
+  TObjList* list = List(aList);
+  if (list == nullptr || aObj == nullptr) return nullptr;
+  const std::uint64_t before = list->Version();
+  std::unique_ptr<TDbObj> taken = list->Extract(aObj, aKeyWhenFiled);
+  if (taken == nullptr || aList != TModelList::mlGnt) return taken;
   for (TListGroups* lookup : {grants_by_grantee_.get(), grants_by_name_.get()})
     if (lookup != nullptr) lookup->Removed(Gnt, before, taken.get());
   return taken;

@@ -101,10 +101,13 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // object to the same grantee are asked, through a lookup the model keeps
   // while grants are added; CompleteKeys and Clear let go of it.
   TDbObj* AddGrant(std::unique_ptr<TDbObj>& gntData);
-  // Takes aGrant out of the grant list without freeing it (nil when the list
-  // does not hold it) and keeps the model's lookups of the grants in step:
-  // a reader that takes grants out (a REVOKE) by turns with AddGrant had
-  // them made anew from the whole list each time.
+  // Takes aObj out of the list aList without freeing it (nil when the list
+  // does not hold it), found by aKeyWhenFiled (TObjList::Extract), and keeps
+  // the model's own lookups of that list in step: a reader that takes grants
+  // out (a REVOKE) by turns with AddGrant had them made anew from the whole
+  // list each time. aObj itself is not read before the list hands it back.
+  std::unique_ptr<TDbObj> Extract(TModelList aList, const TDbObj* aObj, std::string_view aKeyWhenFiled);
+  // The same for a grant that is alive, found by its key as it stands.
   std::unique_ptr<TDbObj> ExtractGrant(const TDbObj* aGrant);
   // The grants (TGntData) whose GntObjName equals one of aNames but for ASCII
   // letter case, in list order: those a REVOKE can name by their object (or,

@@ -65,7 +65,8 @@ std::unique_ptr<TDbObj> TCustomParser::ExtractObj(TModelList aList, const TDbObj
   TObjList* list = Objs != nullptr ? Objs->List(aList) : nullptr;
   if (list == nullptr || aObj == nullptr) return nullptr;
   const std::uint64_t before = list->Version();
-  std::unique_ptr<TDbObj> taken = list->Extract(aObj, aKeyWhenFiled);
+  // Through the model, which keeps its own lookups in step too.
+  std::unique_ptr<TDbObj> taken = Objs->Extract(aList, aObj, aKeyWhenFiled);
   if (taken == nullptr) return nullptr;
   for (const TKeptLookup& kept : kept_lookups_)
     if (kept.List == aList) kept.Lookup->Removed(*list, before, taken.get());

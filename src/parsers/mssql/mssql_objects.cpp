@@ -176,13 +176,13 @@ void TMSSQLParser::RemoveObject(TDbObj* aObj) {
   }
   if (home == TModelList::mlTbl || home == TModelList::mlViw || home == TModelList::mlPrc) {
     // The permissions on the object go with it: those on its name, of its
-    // kind. The model files grants itself, past the parser's lookups.
-    std::vector<const TDbObj*> gone;
+    // kind.
+    std::vector<TDbObj*> gone;
     for (TDbObj* obj : Objs->GrantsNamed(std::span<const std::string>(&name, 1)))
       if (const auto* grant = dynamic_cast<TGntData*>(obj);
           grant != nullptr && grant->GntObjType == aObj->ObjType && grant->GntObjName == name)
         gone.push_back(obj);
-    for (const TDbObj* obj : gone) Objs->ExtractGrant(obj);  // freed
+    RemoveObjects(gone);  // freed
   }
   Objs->RemoveDepend(aObj);
   RemoveObjects({aObj});  // freed

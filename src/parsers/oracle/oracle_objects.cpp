@@ -790,17 +790,13 @@ void TOracleParser::ParseRevoke() {
   // Splitting the text of every grant of the model for each REVOKE made a
   // script with a REVOKE a table read in a time that grew with the square of
   // its tables: the grants are filed by their parts as they come.
-  std::vector<const TDbObj*> gone;
+  std::vector<TDbObj*> gone;
   for (TDbObj* obj : grants_by_text_.Find(Objs->Gnt, LookupKey(revoked.What, revoked.Who))) {
     // The parts again: a text may hold the NUL that joins them in the key.
     const TGrantParts given = SplitGrant(static_cast<const TGntData*>(obj)->Body, "TO");
     if (given.What == revoked.What && given.Who == revoked.Who) gone.push_back(obj);
   }
-  for (const TDbObj* obj : gone) {
-    const std::uint64_t before = Objs->Gnt.Version();
-    const std::unique_ptr<TDbObj> taken = Objs->ExtractGrant(obj);  // freed here
-    grants_by_text_.Removed(Objs->Gnt, before, taken.get());
-  }
+  RemoveObjects(gone);
 }
 
 std::string TOracleParser::GrantTextKey(const TDbObj& aGrant) {
