@@ -426,6 +426,21 @@ void TCustomObjs::RemoveDepend(const TDbObj* aObj) {
   if (to_itself) const_cast<TDbObj*>(aObj)->RemoveLinksTo(aObj);
 }
 
+void TCustomObjs::RemoveUses(TDbObj* aObj) {
+  if (aObj == nullptr || aObj->out_of_line_ == nullptr) return;
+  TDependList& uses = aObj->out_of_line_->use_of;
+  // Every UseIn entry naming aObj is the other end of one of these: a link
+  // is never made twice.
+  for (const auto& link : uses)
+    if (TDbObj* used = link->Obj; used != aObj && used->out_of_line_ != nullptr)
+      std::erase_if(used->out_of_line_->use_in,
+                    [aObj](const std::unique_ptr<TDependObj>& l) { return l->Obj == aObj; });
+  if (std::ranges::any_of(uses, [aObj](const std::unique_ptr<TDependObj>& l) { return l->Obj == aObj; }))
+    std::erase_if(aObj->out_of_line_->use_in,
+                  [aObj](const std::unique_ptr<TDependObj>& l) { return l->Obj == aObj; });
+  uses.clear();
+}
+
 void TCustomObjs::DoLogNextLine(const std::string& aText) {
   if (OnLogNextLine) {
     OnLogNextLine(this, aText);

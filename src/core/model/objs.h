@@ -95,6 +95,9 @@ class TCustomObjs : public TObject, public TDialectOptionsHolder<TIBServerOption
   // Removes every link to aObj held by other objects (and its links to
   // itself); aObj keeps its own ends of the others.
   void RemoveDepend(const TDbObj* aObj);
+  // Removes what aObj uses (its UseOf links, both ends); what uses aObj
+  // keeps its links: an object defined again in place reads its uses anew.
+  void RemoveUses(TDbObj* aObj);
   // Merges a grant into the first existing grant that absorbs it (the result is
   // nil and gntData stays with the caller), else files it like AddObj and
   // answers the filed grant (gntData is then empty). Only grants of the same

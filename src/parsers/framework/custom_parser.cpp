@@ -225,6 +225,19 @@ void TCustomParser::LoadText(TScriptText text) {
   NextCh();
 }
 
+TScriptText TCustomParser::TakeText() {
+  TScriptText taken = std::move(loaded_);
+  loaded_ = {};
+  text_ = {};
+  return taken;
+}
+
+void TCustomParser::PutTextBack(TScriptText aText) {
+  loaded_ = std::move(aText);
+  // A short text's characters move with it: the view is made again.
+  text_ = loaded_.View();
+}
+
 std::string TCustomParser::GetText(int from, int count) const {
   if (from < 1) {
     count += from - 1;

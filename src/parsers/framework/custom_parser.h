@@ -290,6 +290,11 @@ class TCustomParser : public TObject {
   // Takes each object of aObjs once out of its list, the kept lookups kept
   // in step; freed here, their links leaving the objects at their other ends.
   void RemoveObjects(const std::vector<TDbObj*>& aObjs);
+  // The loaded text handed out whole, so that texts of other objects can be
+  // read (SetText) in the middle of it, and taken back; where the scanner
+  // stood in it is the caller's to keep (TCustomSQLParser::SetReadingAside).
+  TScriptText TakeText();
+  void PutTextBack(TScriptText aText);
   // Rebuilds the keyword list: the 30 base symbol names, then the dialect's table.
   void InitResWords();
   // An error recorded at a given position (a construct that began earlier).

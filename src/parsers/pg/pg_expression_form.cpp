@@ -1639,6 +1639,9 @@ class TFormWriter {
 
   // The outermost query's columns, names and types, filled while it is written.
   std::vector<std::pair<std::string, std::string>>* Columns = nullptr;
+  // The names the view gives the outermost query's columns; none for the
+  // queries within it and the later branches of a set operation.
+  const std::vector<std::string>* Names = nullptr;
 
   // Literal casts to the value's own type, and varchar-to-text casts, go when
   // the values of a list are read as one type (CASE results, COALESCE
@@ -2441,9 +2444,11 @@ std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top, bool aN
     case TQuery::TKind::SetOp: {
       auto side = [&](TQuery& part, bool right) {
         auto* columns = Columns;
-        if (right) Columns = nullptr;  // the first branch names the columns
+        const auto* names = Names;
+        if (right) Columns = nullptr, Names = nullptr;  // the first branch names the columns
         std::string text = Query(part, outer, false, aNamed && !right);
         Columns = columns;
+        Names = names;
         const bool own_order = !part.OrderBy.empty() || part.Limit != nullptr || part.Offset != nullptr;
         const bool weaker = part.Kind == TQuery::TKind::SetOp &&
                             (right || (q.SetOp.starts_with("INTERSECT") && !part.SetOp.starts_with("INTERSECT")));
@@ -2483,7 +2488,17 @@ std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top, bool aN
       }
       std::vector<std::string> targets;
       auto* columns = Columns;
+      const std::vector<std::string>* names = aNamed ? Names : nullptr;
       Columns = nullptr;  // subqueries name none of the view's columns
+      Names = nullptr;
+      // The view's name of the next output column where it renames it: the
+      // server writes it as the item's alias.
+      const auto renamed = [&](const std::string& natural) -> const std::string* {
+        const std::size_t at = targets.size();
+        return names != nullptr && at < names->size() && !(*names)[at].empty() && (*names)[at] != natural
+                   ? &(*names)[at]
+                   : nullptr;
+      };
       for (const TTarget& t : q.Targets) {
         if (t.Expr->Kind == TNk::Star) {
           // * is the columns it stands for, as the server keeps it.
@@ -2500,20 +2515,28 @@ std::string TFormWriter::Query(TQuery& q, const TLevel* outer, bool top, bool aN
             }
           }
           if (known && !expanded.empty() && t.Alias.empty()) {
-            targets.insert(targets.end(), expanded.begin(), expanded.end());
+            for (std::size_t i = 0; i < expanded.size(); ++i) {
+              if (const std::string* name = renamed(expanded_columns[i].first)) {
+                expanded[i] += " AS " + PGQuoteIdent(*name);
+                expanded_columns[i].first = *name;
+              }
+              targets.push_back(expanded[i]);
+            }
             if (columns != nullptr) columns->insert(columns->end(), expanded_columns.begin(), expanded_columns.end());
             continue;
           }
           if (columns != nullptr) columns->clear(), columns = nullptr;  // not known
+          names = nullptr;  // nor which column a name after it is for
         }
         TForm e = Expr(*t.Expr, &level);
         // An unknown literal of a view's column is text.
         if (e.Loose == TForm::TLoose::Literal && e.StringLiteral && e.Type == "text") e.DropCast();
         std::string item = e.Text;
-        if (aNamed && !t.Alias.empty() && t.Alias != NaturalName(*t.Expr)) item += " AS " + PGQuoteIdent(t.Alias);
+        std::string output = t.Alias.empty() ? NaturalName(*t.Expr) : t.Alias;
+        if (const std::string* name = renamed(output)) output = *name;
+        if (aNamed && output != NaturalName(*t.Expr)) item += " AS " + PGQuoteIdent(output);
         targets.push_back(item);
-        if (columns != nullptr)
-          columns->emplace_back(t.Alias.empty() ? NaturalName(*t.Expr) : t.Alias, e.Type == "unknown" ? "text" : e.Type);
+        if (columns != nullptr) columns->emplace_back(output, e.Type == "unknown" ? "text" : e.Type);
       }
       for (std::size_t i = 0; i < targets.size(); ++i) s += (i == 0 ? "" : ", ") + targets[i];
       if (!items.empty()) {
@@ -2616,7 +2639,8 @@ std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope) {
 }
 
 std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
-                        std::vector<std::pair<std::string, std::string>>* aColumns) {
+                        std::vector<std::pair<std::string, std::string>>* aColumns,
+                        const std::vector<std::string>* aNames) {
   if (aColumns != nullptr) aColumns->clear();
   auto tokens = Tokens(aQuery);
   if (!tokens) return Trim(aQuery);
@@ -2625,6 +2649,7 @@ std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
   if (!reader.Ok() || !reader.AtEnd()) return Trim(aQuery);
   TFormWriter writer(aScope);
   writer.Columns = aColumns;
+  writer.Names = aNames;
   return writer.Query(*q, nullptr, true);
 }
 

@@ -70,9 +70,13 @@ std::string PGCheckForm(std::string_view aBody, const TPGNameScope& aScope);
 // line break before each clause of the outermost query. With aColumns, also
 // the columns the query gives, as the server names them ("?column?" for an
 // unnamed expression) with their types where known; left empty when the
-// query is not understood.
+// query is not understood. With aNames, the view's own names of its columns
+// (CREATE VIEW v (a, b) AS ...), which the server writes as the aliases of
+// the outermost select list's items, in order, where they differ from the
+// names the items would have; the columns given are then named so too.
 std::string PGQueryForm(std::string_view aQuery, const TPGNameScope& aScope,
-                        std::vector<std::pair<std::string, std::string>>* aColumns = nullptr);
+                        std::vector<std::pair<std::string, std::string>>* aColumns = nullptr,
+                        const std::vector<std::string>* aNames = nullptr);
 
 // The calls in an expression's text, read as the server reads it (nothing
 // inside a string or a quoted name counts): each name followed by "(", its

@@ -160,9 +160,20 @@ void TPGSQLParser::NormalizeTexts() {
     }
     if (view.Body.empty()) return;
     std::vector<std::pair<std::string, std::string>> columns;
-    view.Body = PGQueryForm(view.Body, views, &columns);
+    // Columns the statement named itself rename the select list's items.
+    std::vector<std::string> names;
+    if (!derived_view_fields_.contains(view.ObjKeyDef()))
+      for (const auto& f : view.Flds) names.push_back(f->ObjName());
+    view.Body = PGQueryForm(view.Body, views, &columns, names.empty() ? nullptr : &names);
     if (columns.empty()) return;
     view_columns[&view] = columns;
+    // Fewer names than the query has columns: the rest keep the query's.
+    if (!names.empty())
+      for (std::size_t i = view.Flds.size(); i < columns.size(); ++i) {
+        auto fld = std::make_unique<TFldData>(Objs);
+        fld->SetObjName(columns[i].first);
+        view.AddFld(std::move(fld));
+      }
     // Columns taken from the select list miss those a * stands for.
     if (derived_view_fields_.contains(view.ObjKeyDef()) && columns.size() != view.Flds.size()) {
       std::vector<std::unique_ptr<TFldData>> old = std::move(view.Flds);

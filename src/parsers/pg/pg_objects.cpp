@@ -202,10 +202,11 @@ void TPGSQLParser::ParseAlterIndex() {
 
 // ---- Views
 
-void TPGSQLParser::ParseView(TViwData* aView) {
+void TPGSQLParser::ParseView(TViwData* aView, bool aReplace) {
   using namespace pg_sy;
   std::unique_ptr<TViwData> made;
   TViwData* view = aView;
+  bool columns_named = false;
   if (view == nullptr) {
     NextSymbol();  // VIEW
     const TPGName n = ReadObjectName();
@@ -216,6 +217,7 @@ void TPGSQLParser::ParseView(TViwData* aView) {
     stDbOper = odbCreate;
     stObjName = n.Name;
     if (SkipSymbol(kSyLParen)) {
+      columns_named = true;
       while (AtName()) {
         auto fld = std::make_unique<TFldData>(Objs);
         fld->SetObjName(NameText());
@@ -255,8 +257,43 @@ void TPGSQLParser::ParseView(TViwData* aView) {
     WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(view->Schema(), view->ObjName()), line, col);
   }
   if (made == nullptr) return;
-  if (Objs != nullptr) pending_bodies_.push_back({dboView, view->ObjKeyDef(), body_line});
+  if (Objs == nullptr) return;
+  if (aReplace)
+    if (auto* old = dynamic_cast<TViwData*>(Objs->Viw.Find(view->ObjKeyDef())))
+      return ReplaceView(*old, *made, columns_named, body_line);
+  pending_bodies_.push_back({dboView, view->ObjKeyDef(), body_line});
+  waiting_views_.insert(view->ObjKeyDef());
   AddObj(std::move(made));
+}
+
+void TPGSQLParser::ReplaceView(TViwData& aOld, TViwData& aNew, bool aColumnsNamed, int aBodyLine) {
+  const std::string key = aOld.ObjKeyDef();
+  Objs->RemoveUses(&aOld);
+  aOld.Body = std::move(aNew.Body);
+  const bool derived_before = derived_view_fields_.contains(key);
+  if (aColumnsNamed) {
+    // A column of the same name stays the same object: what uses it keeps
+    // its link.
+    std::vector<std::unique_ptr<TFldData>> before = std::move(aOld.Flds);
+    aOld.Flds.clear();
+    for (std::unique_ptr<TFldData>& named : aNew.Flds) {
+      const auto same =
+          std::ranges::find_if(before, [&](const auto& f) { return f && f->ObjName() == named->ObjName(); });
+      if (same != before.end()) {
+        Objs->RemoveUses(same->get());
+        aOld.Flds.push_back(std::move(*same));
+      } else {
+        aOld.AddFld(std::move(named));
+      }
+    }
+    derived_view_fields_.erase(key);
+  } else if (!derived_before) {
+    // The columns were named before; now the select list names them.
+    aOld.Flds.clear();
+  }
+  // A view read already (a CASCADE read it) reads its new query later;
+  // one still waiting reads the new query in its turn.
+  if (waiting_views_.insert(key).second) pending_bodies_.push_back({dboView, key, aBodyLine});
 }
 
 void TPGSQLParser::ParseAlterView() {
@@ -614,7 +651,10 @@ void TPGSQLParser::RemoveObject(TDbObj* aObj, bool aCascade) {
         if (obj->Schema() == aObj->ObjName()) gone.push_back(obj);
     });
   }
-  if (aCascade) add_all(UsersGoingWith(aObj));
+  if (aCascade) {
+    ReadWaitingViews();
+    add_all(UsersGoingWith(aObj));
+  }
   gone.push_back(aObj);
   RemoveObjects(gone);
 }

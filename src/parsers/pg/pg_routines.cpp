@@ -1,8 +1,10 @@
 // PostgreSQL functions, triggers and rules: CREATE FUNCTION and its options,
 // ALTER FUNCTION ... OWNER TO, CREATE TRIGGER, CREATE RULE, and the second
 // reading of what function bodies and views use once a whole script is read.
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/model/field.h"
@@ -658,8 +660,33 @@ void TPGSQLParser::ParseFunctionSource(TPrcData& aFn) {
 void TPGSQLParser::ParsePendingBodies() {
   std::vector<TPendingBody> pending = std::move(pending_bodies_);
   pending_bodies_.clear();
+  waiting_views_.clear();
+  ParseBodies(pending);
+}
+
+void TPGSQLParser::ReadWaitingViews() {
+  // Counted, so that a script of many drops among many routines does not
+  // look through the routines waiting for each drop.
+  if (waiting_views_.empty()) return;
+  waiting_views_.clear();
+  const auto waiting =
+      std::ranges::stable_partition(pending_bodies_, [](const TPendingBody& b) { return b.Kind != dboView; });
+  const std::vector<TPendingBody> views(waiting.begin(), waiting.end());
+  pending_bodies_.erase(waiting.begin(), waiting.end());
+  // What the statement being read has noted so far stays as it is.
+  const auto noted = [this] {
+    return std::tie(SyLine, SyCol, SyQuoted, stType, stObjName, stOwnName, stDbObj, stDbOper, ExprColumn);
+  };
+  const auto kept = std::apply([](const auto&... value) { return std::make_tuple(value...); }, noted());
+  TReadingPlace place = SetReadingAside();
+  ParseBodies(views);
+  ResumeReading(std::move(place));
+  noted() = kept;
+}
+
+void TPGSQLParser::ParseBodies(const std::vector<TPendingBody>& aBodies) {
   if (Objs == nullptr) return;
-  for (const TPendingBody& b : pending) {
+  for (const TPendingBody& b : aBodies) {
     TDbObj* obj = b.Kind == dboView ? Objs->Viw.Find(b.Key) : Objs->Prc.Find(b.Key);
     if (obj == nullptr) continue;  // refused by the reader, or dropped
     if (LogsObjectLines()) DoLogNextLine(std::string(kParseBody) + FullName(obj->Schema(), obj->ObjName()));
@@ -688,7 +715,9 @@ void TPGSQLParser::ParseObjText(TDbObj* aObj) {
     SetText(view->Body);
     NextSymbol();
     std::vector<std::string> fields;
-    const bool wants_fields = view->Flds.empty();
+    // Columns taken from the select list before (a view defined again in
+    // place) stay, and any the new query adds come after them.
+    const bool wants_fields = view->Flds.empty() || derived_view_fields_.contains(view->ObjKeyDef());
     if (wants_fields) derived_view_fields_.insert(view->ObjKeyDef());
     ParseQuery(view, wants_fields ? &fields : nullptr);
     for (const std::string& f : fields) {

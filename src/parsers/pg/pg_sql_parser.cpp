@@ -497,9 +497,8 @@ void TPGSQLParser::ParseStatement() {
 void TPGSQLParser::ParseCreate() {
   using namespace pg_sy;
   NextSymbol();  // CREATE
-  if (SkipSymbol(kOr)) {
-    if (!SkipWord("REPLACE")) MustBe("REPLACE");
-  }
+  const bool or_replace = SkipSymbol(kOr);
+  if (or_replace && !SkipWord("REPLACE")) MustBe("REPLACE");
   const bool default_word = SkipSymbol(kDefault);  // CREATE DEFAULT CONVERSION
   bool temporary = false, unlogged = false;
   int unlogged_line = 0, unlogged_col = 0;
@@ -516,7 +515,7 @@ void TPGSQLParser::ParseCreate() {
   if (Sy == kTable) return ParseCreateTable(temporary, unlogged, unlogged_line, unlogged_col);
   if (Sy == kUnique || IsWord("INDEX")) return ParseCreateIndex(SkipSymbol(kUnique));
   if (IsWord("SCHEMA")) return ParseSchema(false);
-  if (IsWord("VIEW")) return ParseView(nullptr);
+  if (IsWord("VIEW")) return ParseView(nullptr, or_replace);
   if (IsWord("SEQUENCE")) return ParseCreateSequence(temporary);
   if (IsWord("DOMAIN")) return ParseDomain(false);
   if (IsWord("DATABASE")) return SkipToTerminator();

@@ -32,6 +32,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "core/model/field_types.h"
@@ -263,7 +264,11 @@ class TPGSQLParser : public TCustomSQLParser {
 
   // ---- Other objects (pg_objects.cpp)
   void ParseCreateIndex(bool aUnique);
-  void ParseView(TViwData* aView);
+  void ParseView(TViwData* aView, bool aReplace = false);
+  // CREATE OR REPLACE VIEW of a view the model holds: the server keeps the
+  // view itself, its owner, grants, comments and what uses it; the query,
+  // what it uses and its columns are the new statement's.
+  void ReplaceView(TViwData& aOld, TViwData& aNew, bool aColumnsNamed, int aBodyLine);
   void ParseCreateSequence(bool aTemporary);
   void ReadSequenceOptions(TGnrData& aSeq, TSeqGiven& aGiven, bool aIdentity);
   void FillSequenceDefaults(TGnrData& aSeq, const TSeqGiven& aGiven, std::string_view aTypeWord) const;
@@ -300,6 +305,12 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseFunctionSource(TPrcData& aFn);
   // The functions and views of this text, read again once all of it is read.
   void ParsePendingBodies();
+  // The views whose query waits to be read, read now, in the middle of the
+  // script, which is taken up again where it stood: a DROP ... CASCADE takes
+  // the views that use what it drops, as the script stands at that point
+  // (the server binds a view's names when the view is made). Each view is
+  // read once either way.
+  void ReadWaitingViews();
   // The function of the name whose arguments but OUT ones have the types,
   // through the search path; with nil types the only function of the name.
   // Nil when none or more than one answers.
@@ -439,6 +450,8 @@ class TPGSQLParser : public TCustomSQLParser {
     int Line = 0;  // where its text begins in the script
   };
   std::vector<TPendingBody> pending_bodies_;
+  std::unordered_set<std::string> waiting_views_;  // the keys of the views among them
+  void ParseBodies(const std::vector<TPendingBody>& aBodies);
   int body_line_offset_ = 0;  // a body read again: its first line in the script, less one
   std::string ExprColumn;     // the column name of the select-list item being read
   int nest_depth_ = 0;

@@ -274,14 +274,8 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
       const bool cascade = SkipWord("CASCADE");
       SkipWord("RESTRICT");
       if (Objs == nullptr) return;
-      for (TDbObj* obj : Objs->Ctr) {
-        auto* ctr = static_cast<TCtrData*>(obj);
-        if (ctr->Schema() == aOwner.Schema && ctr->TblName() == aOwner.Name &&
-            (ctr->ObjName() == name || (ctr->ObjName().empty() && ctr->SysName == name))) {
-          RemoveObject(ctr, cascade);
-          break;
-        }
-      }
+      // Its own name or, unnamed, the server's.
+      RemoveObject(constraint_by_name_.Find(Objs->Ctr, LookupKey(aOwner.Schema, aOwner.Name, name)), cascade);
       return;
     }
     SkipSymbol(kColumn);
@@ -290,19 +284,33 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     const bool cascade = SkipWord("CASCADE");
     SkipWord("RESTRICT");
     if (table == nullptr || Objs == nullptr) return;
-    // The server drops the keys and indexes on the column with it.
+    // The server drops the keys, checks and indexes on the column with it;
+    // with CASCADE what uses them, and the views that read the column, too.
     std::vector<TDbObj*> gone;
-    for (TDbObj* obj : Objs->Ctr) {
-      auto* ctr = static_cast<TCtrData*>(obj);
-      if (ctr->Schema() == aOwner.Schema && ctr->TblName() == aOwner.Name && HasColumn(ctr->Flds, name))
-        gone.push_back(ctr);
+    for (TDbObj* part : table_parts_.Of(*Objs, LookupKey(aOwner.Schema, aOwner.Name))) {
+      if (const auto* ctr = dynamic_cast<const TCtrData*>(part); ctr != nullptr && HasColumn(ctr->Flds, name))
+        gone.push_back(part);
+      else if (const auto* idx = dynamic_cast<const TIdxData*>(part);
+               idx != nullptr && HasColumn(idx->Flds, name))
+        gone.push_back(part);
     }
-    for (TDbObj* obj : Objs->Idx) {
-      auto* idx = static_cast<TIdxData*>(obj);
-      if (idx->Schema() == aOwner.Schema && idx->TblName == aOwner.Name && HasColumn(idx->Flds, name))
-        gone.push_back(idx);
+    if (cascade) {
+      ReadWaitingViews();
+      std::vector<TDbObj*> users;
+      const auto add_with_users = [&](TDbObj* obj) {
+        const std::vector<TDbObj*> more = UsersGoingWith(obj);
+        users.insert(users.end(), more.begin(), more.end());
+      };
+      for (TDbObj* part : gone) add_with_users(part);
+      if (const TFldData* column = table->FindFld(name))
+        for (const auto& link : column->UseIn())
+          if (link->Obj->HomeList() == TModelList::mlViw) {
+            users.push_back(link->Obj);
+            add_with_users(link->Obj);
+          }
+      gone.insert(gone.end(), users.begin(), users.end());
     }
-    for (TDbObj* obj : gone) RemoveObject(obj, cascade);
+    RemoveObjects(gone);
     std::erase_if(table->Flds, [&](const std::unique_ptr<TFldData>& f) { return f->ObjName() == name; });
     return;
   }

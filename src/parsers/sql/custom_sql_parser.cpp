@@ -364,6 +364,18 @@ void TCustomSQLParser::RestoreScanner(const TScannerState& s) {
   FloatVal = s.FloatVal;
 }
 
+TCustomSQLParser::TReadingPlace TCustomSQLParser::SetReadingAside() {
+  TReadingPlace place{TScriptText(), SaveScanner(), StBegPos};
+  place.Text = TakeText();
+  return place;
+}
+
+void TCustomSQLParser::ResumeReading(TReadingPlace&& aPlace) {
+  PutTextBack(std::move(aPlace.Text));
+  RestoreScanner(aPlace.Scanner);
+  StBegPos = aPlace.StBegPos;
+}
+
 // ---- Text helpers
 
 std::string ReadSignedInteger(TCustomSQLParser& aParser) {

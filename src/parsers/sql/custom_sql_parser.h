@@ -159,6 +159,16 @@ class TCustomSQLParser : public TCustomParser {
   void RestoreContext(const TSelectContext& ctx) { RestoreScanner(ctx.Saved); }
   TScannerState SaveScanner() const;
   void RestoreScanner(const TScannerState& aState);
+  // The loaded text and where the reading stands in it, set aside while the
+  // stored texts of other objects are read in the middle of a statement, and
+  // taken back whole: the scanner stands where it stood, on the same symbol.
+  struct TReadingPlace {
+    TScriptText Text;
+    TScannerState Scanner;
+    int StBegPos = 1;
+  };
+  [[nodiscard]] TReadingPlace SetReadingAside();
+  void ResumeReading(TReadingPlace&& aPlace);
 
   // ---- State for the dialects
   // The connection a script names. A statement that names one (CONNECT,

@@ -132,7 +132,8 @@ const THandWritten kHandWritten[] = {
      ");\n"},
     {"ViewsWithJoinsAndSubqueries",
      "create table customer (id serial primary key, name varchar(100) not null, country char(2));\n"
-     "create table orders (id serial primary key, customer_id int references customer, amount numeric(12,2),\n"
+     "create table orders (id serial primary key, customer_id int references customer, amount "
+     "numeric(12,2),\n"
      "  status varchar(10) default 'new', placed timestamptz default now());\n"
      "create view customer_totals as\n"
      "  select c.id, c.name, coalesce(sum(o.amount), 0) as total\n"
@@ -142,17 +143,21 @@ const THandWritten kHandWritten[] = {
      "create view top_customers as\n"
      "  select name from customer where id in (select customer_id from orders where amount > 1000);\n"
      "create view order_sizes as\n"
-     "  select id, case when amount >= 1000 then 'big' when amount >= 100 then 'medium' else 'small' end as size\n"
+     "  select id, case when amount >= 1000 then 'big' when amount >= 100 then 'medium' else 'small' end as "
+     "size\n"
      "  from orders;\n"
      "create view recent as\n"
      "  select customer_id, count(*) as orders, max(placed) as last from orders\n"
      "  where placed > now() - interval '30 days' group by customer_id;\n"
-     "create view big_recent as select r.customer_id from recent r join customer_totals t on t.id = r.customer_id\n"
+     "create view big_recent as select r.customer_id from recent r join customer_totals t on t.id = "
+     "r.customer_id\n"
      "  where t.total > 500;\n"},
     {"QuotedAndMixedCase",
-     "CREATE TABLE \"Customer\" (\"Id\" INT PRIMARY KEY, \"Name\" VARCHAR(50) NOT NULL CHECK (\"Name\" <> ''),\n"
+     "CREATE TABLE \"Customer\" (\"Id\" INT PRIMARY KEY, \"Name\" VARCHAR(50) NOT NULL CHECK (\"Name\" <> "
+     "''),\n"
      "  Email VARCHAR(80) UNIQUE);\n"
-     "CREATE VIEW \"Customer View\" AS SELECT \"Id\", \"Name\", EMAIL FROM \"Customer\" WHERE \"Name\" LIKE 'A%';\n"
+     "CREATE VIEW \"Customer View\" AS SELECT \"Id\", \"Name\", EMAIL FROM \"Customer\" WHERE \"Name\" LIKE "
+     "'A%';\n"
      "CREATE INDEX \"Customer_Name\" ON \"Customer\" (\"Name\");\n"},
     {"TriggerWithArguments",
      "create table audit_log (tbl text, id integer, at timestamptz default current_timestamp);\n"
@@ -172,6 +177,34 @@ const THandWritten kHandWritten[] = {
      "  width numeric(8,2), height numeric(8,2),\n"
      "  area numeric generated always as (width * height) stored\n"
      ");\n"},
+    {"ViewColumnsNamedByTheStatement",
+     "create table customer (id integer primary key, name text, email text);\n"
+     "create view labelled (k, n) as select id, name from customer;\n"
+     "create view realiased (a, b) as select id as ident, name from customer;\n"
+     "create view starred (x, y, z) as select * from customer;\n"
+     "create view same_names (id, name) as select id, name from customer;\n"
+     "create view unioned (v) as select id from customer union select 1;\n"
+     "create view partly (first_one) as select id, name from customer;\n"
+     "create view on_labelled as select k, n from labelled;\n"},
+    {"MigrationThatReplacesAndDropsViews",
+     "create table customer (id integer primary key, name text, email text);\n"
+     "create table legacy (id integer, note text);\n"
+     "create view customer_names as select id, name from customer;\n"
+     "create view customer_emails as select id, email from customer;\n"
+     "create view legacy_notes as select id, note from legacy;\n"
+     "create view legacy_upper as select upper(note) as note from legacy_notes;\n"
+     "create view labelled (k, n) as select id, name from customer;\n"
+     "create view on_labelled as select n from labelled;\n"
+     "comment on view customer_names is 'kept across the replace';\n"
+     "create or replace view customer_names as select id, name, 'x'::text as tag from customer;\n"
+     "drop table legacy cascade;\n"
+     "alter table customer drop column email cascade, add column phone text;\n"
+     "create or replace view labelled (k, n, p) as select id, name, phone from customer;\n"
+     "create view scratch as select id from customer;\n"
+     "create view on_scratch as select id from scratch;\n"
+     "drop view scratch cascade;\n"
+     "create table legacy (id integer, note text);\n"
+     "create view legacy_notes as select note from legacy;\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

@@ -200,6 +200,47 @@ TEST(PGExpressionFormTest, AQueryIsWrittenAsTheServerKeepsIt) {
   }
 }
 
+// The names a view gives its columns are the aliases the server writes for
+// the outermost select list, where they differ from the items' own; the
+// columns given are named so too.
+TEST(PGExpressionFormTest, AViewsOwnColumnNamesAreTheSelectListsAliases) {
+  const TTestScope scope;
+  struct TNamed {
+    const char* Text;
+    std::vector<std::string> Names;
+    const char* Form;
+    std::vector<std::string> Columns;
+  };
+  const TNamed cases[] = {
+      {"select i, v from t", {"k", "v"}, "SELECT i AS k, v\r\nFROM public.t", {"k", "v"}},
+      {"select i as ident, v from t", {"k"}, "SELECT i AS k, v\r\nFROM public.t", {"k", "v"}},
+      {"select i as k from t", {"k"}, "SELECT i AS k\r\nFROM public.t", {"k"}},
+      {"select * from u", {"a", "b"}, "SELECT id AS a, t_i AS b\r\nFROM public.u", {"a", "b"}},
+      {"select i, (select max(t_i) from u) from t",
+       {"x", "y"},
+       "SELECT i AS x, (SELECT max(t_i) FROM public.u) AS y\r\nFROM public.t",
+       {"x", "y"}},
+      // Only the first branch of a set operation names the columns.
+      {"select i from t union select id from u",
+       {"x"},
+       "SELECT i AS x FROM public.t\r\nUNION\r\nSELECT id FROM public.u",
+       {"x"}},
+      // A * whose columns are not known: no name after it can be placed.
+      {"select *, i from other", {"a", "b"}, "SELECT *, i\r\nFROM public.other", {}},
+  };
+  for (const TNamed& c : cases) {
+    SCOPED_TRACE(c.Text);
+    std::vector<std::pair<std::string, std::string>> columns;
+    const std::string form = PGQueryForm(c.Text, scope, &columns, &c.Names);
+    EXPECT_EQ(form, c.Form);
+    std::vector<std::string> names;
+    for (const auto& [name, type] : columns) names.push_back(name);
+    EXPECT_EQ(names, c.Columns);
+    EXPECT_EQ(PGQueryForm(form, scope, nullptr, &c.Names), form) << "not its own normal form";
+    EXPECT_EQ(PGQueryForm(form, scope), form) << "read without the names";
+  }
+}
+
 TEST(PGExpressionFormTest, WhatItDoesNotUnderstandStaysAsWritten) {
   const TTestScope scope;
   for (std::string_view text : {"x SIMILAR TO 'a%'", "'unclosed", "a +", "OPERATOR(pg_catalog.+)(1, 2)",

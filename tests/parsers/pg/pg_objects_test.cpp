@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace qln {
 namespace {
 
 using test::TPGParse;
+using test::WarningTexts;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -117,11 +120,73 @@ TEST(PGViewTest, AViewKeepsItsQueryAndItsColumns) {
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.View("public.v")->Body, "SELECT a, b\r\nFROM public.t");
   const TViwData* w = p.View("public.w");
-  EXPECT_EQ(w->Body, "SELECT 1, 2");
+  EXPECT_EQ(w->Body, "SELECT 1 AS x, 2 AS y");  // the server names the items by the view's columns
   ASSERT_EQ(w->Flds.size(), 2u);
   EXPECT_EQ(w->Flds[1]->ObjName(), "y");
   ASSERT_EQ(p.Warnings().size(), 1u);
   EXPECT_EQ(p.Warnings()[0].Text, "Not held in the model: WITH LOCAL CHECK OPTION of view public.w");
+}
+
+// CREATE OR REPLACE VIEW of a view the script made: the view stays (its
+// comment, what uses it), its query, what it reads and its columns are the
+// new statement's, whether its first query was read already or not.
+TEST(PGViewTest, AViewReplacedKeepsItselfWithTheNewQuery) {
+  const std::string made =
+      "CREATE TABLE a (id integer, c integer);\n"
+      "CREATE TABLE t (id integer, c integer, e integer);\n"
+      "CREATE VIEW w AS SELECT id FROM a;\n"
+      "CREATE VIEW on_w AS SELECT id FROM w;\n"
+      "CREATE VIEW named (x) AS SELECT id FROM a;\n"
+      "CREATE VIEW on_named AS SELECT x FROM named;\n"
+      "COMMENT ON VIEW w IS 'kept';\n";
+  // A link to a column goes to the column: named by its owner here.
+  const auto used = [](const TDbObj* obj) {
+    std::vector<std::string> out;
+    for (const auto& link : obj->UseOf()) {
+      const auto* column = dynamic_cast<const TFldData*>(link->Obj);
+      out.push_back(column != nullptr ? column->OwnObj->ObjKeyDef() + "." + column->ObjName()
+                                      : link->Obj->ObjKeyDef());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  const auto columns = [](const TViwData* view) {
+    std::vector<std::string> out;
+    for (const auto& f : view->Flds) out.push_back(f->ObjName());
+    return out;
+  };
+  // A cascade in between reads the views' first queries there and then.
+  for (const char* between : {"", "CREATE TABLE gone (id integer);\nDROP TABLE gone CASCADE;\n"}) {
+    SCOPED_TRACE(between);
+    TPGParse p(made + between +
+               "CREATE OR REPLACE VIEW w AS SELECT id, c FROM t;\n"
+               "CREATE OR REPLACE VIEW named (x, y) AS SELECT id, c FROM t;\n");
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+    EXPECT_THAT(WarningTexts(p), IsEmpty());
+    const TViwData* w = p.View("public.w");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Body, "SELECT id, c\r\nFROM public.t");
+    EXPECT_EQ(w->Description, "kept");
+    EXPECT_EQ(columns(w), (std::vector<std::string>{"id", "c"}));
+    EXPECT_EQ(used(w), (std::vector<std::string>{"public.t", "public.t.c", "public.t.id"}));
+    EXPECT_THAT(used(p.View("public.on_w")), Contains("public.w"));
+    const TViwData* named = p.View("public.named");
+    EXPECT_EQ(columns(named), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(used(named), (std::vector<std::string>{"public.t", "public.t.c", "public.t.id"}));
+    // The column kept its name and stays the one on_named reads.
+    EXPECT_THAT(used(p.View("public.on_named")), Contains("public.named.x"));
+    // The old query's table takes no longer the view, the new one's does.
+    TPGParse dropped_old(made + between +
+                         "CREATE OR REPLACE VIEW w AS SELECT id, c FROM t;\nDROP TABLE a CASCADE;\n");
+    EXPECT_EQ(dropped_old.Keys(dropped_old.Model.Viw), (std::vector<std::string>{"public.on_w", "public.w"}));
+    TPGParse dropped_new(made + between +
+                         "CREATE OR REPLACE VIEW w AS SELECT id, c FROM t;\nDROP TABLE t CASCADE;\n");
+    EXPECT_EQ(dropped_new.Keys(dropped_new.Model.Viw),
+              (std::vector<std::string>{"public.named", "public.on_named"}));
+  }
+  // Columns named before and taken from the select list now.
+  TPGParse listed(made + "CREATE OR REPLACE VIEW named AS SELECT id, c FROM t;\n");
+  EXPECT_EQ(columns(listed.View("public.named")), (std::vector<std::string>{"id", "c"}));
 }
 
 TEST(PGDomainTest, ADomainHoldsItsTypeDefaultAndCheck) {
@@ -258,6 +323,78 @@ TEST(PGDropTest, DropRemovesTheObjectAndItsLinks) {
   EXPECT_EQ(p.Model.Dmn.Count(), 0);
   EXPECT_EQ(p.Keys(p.Model.Sch), std::vector<std::string>{"public"});
   EXPECT_TRUE(p.Table("public.u")->UseOf().empty());
+}
+
+// What uses whatever a drop with CASCADE takes goes with it, the views among
+// it as the script stands at that point, though the views' queries are
+// otherwise read once the whole script is; without CASCADE (which the server
+// refuses) the model takes the script's word and keeps them.
+TEST(PGDropTest, CascadeTakesTheViewsThatReadWhatGoesAsTheScriptStandsThen) {
+  const std::string made =
+      "CREATE TABLE a (id integer, c integer);\n"
+      "CREATE TABLE t (id integer, c integer);\n"
+      "CREATE VIEW on_t AS SELECT id FROM t;\n"
+      "CREATE VIEW on_on_t AS SELECT id FROM on_t;\n"
+      "CREATE VIEW on_a_c AS SELECT c FROM a;\n"
+      "CREATE VIEW on_a AS SELECT id FROM a;\n";
+  struct TCase {
+    const char* Then;
+    std::vector<std::string> Views;  // left
+  };
+  const TCase cases[] = {
+      {"DROP TABLE t CASCADE;", {"public.on_a", "public.on_a_c"}},
+      {"DROP TABLE IF EXISTS missing, t CASCADE;", {"public.on_a", "public.on_a_c"}},
+      {"DROP TABLE t;", {"public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
+      {"DROP VIEW on_t CASCADE;", {"public.on_a", "public.on_a_c"}},
+      {"ALTER TABLE a DROP COLUMN c CASCADE;", {"public.on_a", "public.on_on_t", "public.on_t"}},
+      {"ALTER TABLE a DROP COLUMN c;", {"public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
+      // Made again under the dropped names after the drop: they stay, on the new table.
+      {"DROP TABLE t CASCADE;\nCREATE TABLE t (id integer);\nCREATE VIEW on_t AS SELECT id FROM t;\n"
+       "DROP VIEW on_a CASCADE;",
+       {"public.on_a_c", "public.on_t"}},
+      {"DROP SCHEMA public CASCADE;", {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Then);
+    TPGParse p(made + c.Then + "\nCREATE TABLE after_drop (a integer);\n");
+    EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+    EXPECT_EQ(p.Keys(p.Model.Viw), c.Views);
+    // The statement ended where it should: the next one was read.
+    EXPECT_NE(p.Table("public.after_drop"), nullptr);
+  }
+  // The view made again reads the table made again.
+  TPGParse again(
+      made + "DROP TABLE t CASCADE;\nCREATE TABLE t (id integer);\nCREATE VIEW on_t AS SELECT id FROM t;\n");
+  ASSERT_NE(again.View("public.on_t"), nullptr);
+  ASSERT_EQ(again.View("public.on_t")->UseOf().size(), 2u);  // the table and its column
+  EXPECT_EQ(again.View("public.on_t")->UseOf()[0]->Obj, again.Table("public.t"));
+}
+
+// Views read in the middle of the script, for a CASCADE, are read in the
+// middle of a statement: the statement goes on from where it stood and is
+// handed over as it would be without them.
+TEST(PGDropTest, ViewsReadForACascadeLeaveTheStatementWhereItStood) {
+  const std::string table = "CREATE TABLE a (id integer, c integer);\n";
+  const std::string views =
+      "CREATE VIEW on_a AS SELECT c FROM a;\n"
+      "CREATE VIEW on_on_a AS\n"
+      "  SELECT 'a string', c\n"
+      "  FROM on_a;\n";
+  const std::string alter = "ALTER TABLE a DROP COLUMN c CASCADE, ADD COLUMN d integer;\n";
+  const TPGParse without(table + alter);
+  const TPGParse with(table + views + alter);
+  EXPECT_THAT(with.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(with.Model.Viw.Count(), 0);
+  EXPECT_NE(with.Column("public.a", "d"), nullptr);
+  EXPECT_EQ(with.Column("public.a", "c"), nullptr);
+  ASSERT_FALSE(with.Statements.empty());
+  ASSERT_FALSE(without.Statements.empty());
+  const test::TPGStatement& read = with.Statements.back();
+  const test::TPGStatement& alone = without.Statements.back();
+  EXPECT_EQ(read.Text, alone.Text);
+  EXPECT_EQ(read.ObjName, alone.ObjName);
+  EXPECT_EQ(read.ObjType, alone.ObjType);
+  EXPECT_EQ(read.Operation, alone.Operation);
 }
 
 // A reader's masks judge indexes and keys by their table: a table the reader
