@@ -78,10 +78,10 @@ void TPGSQLParser::Link_Depend() {
   LinkNamedUses();
 }
 
-std::vector<TDbObj*> TPGSQLParser::DefaultUses(std::string_view aDefault) const {
+std::vector<TDbObj*> TPGSQLParser::CallUses(std::string_view aText) const {
   std::vector<TDbObj*> out;
   if (Objs == nullptr) return out;
-  for (const TPGCall& call : PGCallsIn(aDefault)) {
+  for (const TPGCall& call : PGCallsIn(aText)) {
     TPGName n;
     n.Name = call.Name.back();
     if (call.Name.size() >= 2) n.Schema = call.Name[call.Name.size() - 2];
@@ -98,10 +98,9 @@ std::vector<TDbObj*> TPGSQLParser::DefaultUses(std::string_view aDefault) const 
     // Every function of the name in the first schema of the path that has
     // one: the arguments' types are not known here.
     for (const std::string& schema : LookupSchemas(n)) {
-      const std::size_t before = out.size();
-      for (TDbObj* fn : Objs->Prc)
-        if (fn->Schema() == schema && fn->ObjName() == n.Name) out.push_back(fn);
-      if (out.size() != before) break;
+      const std::vector<TDbObj*>& named = functions_by_name_.Find(Objs->Prc, LookupKey(schema, n.Name));
+      out.insert(out.end(), named.begin(), named.end());
+      if (!named.empty()) break;
     }
   }
   return out;
@@ -136,11 +135,11 @@ void TPGSQLParser::LinkNamedUses() {
   for (TDbObj* obj : Objs->Tbl)
     for (const auto& fld : static_cast<TTblData*>(obj)->Flds)
       if (!fld->FDefValue.empty())
-        for (TDbObj* used : DefaultUses(fld->FDefValue)) AddDepend(fld.get(), used);
+        for (TDbObj* used : CallUses(fld->FDefValue)) AddDepend(fld.get(), used);
   for (TDbObj* obj : Objs->Dmn) {
     auto* domain = static_cast<TDmnData*>(obj);
     if (domain->PGOptions.PGType) continue;
-    for (TDbObj* used : DefaultUses(domain->fData->FDefValue)) AddDepend(domain, used);
+    for (TDbObj* used : CallUses(domain->fData->FDefValue)) AddDepend(domain, used);
   }
 }
 

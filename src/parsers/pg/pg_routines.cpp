@@ -693,6 +693,11 @@ void TPGSQLParser::ParseBodies(const std::vector<TPendingBody>& aBodies) {
     body_line_offset_ = b.Line - 1;
     ParseObjText(obj);
     body_line_offset_ = 0;
+    // A view uses the functions and sequences it calls, as the server
+    // records it: it goes with them under CASCADE, and an update script that
+    // makes a function again drops the view before and makes it after.
+    if (b.Kind == dboView)
+      for (TDbObj* used : CallUses(obj->Body)) AddDepend(obj, used);
   }
 }
 

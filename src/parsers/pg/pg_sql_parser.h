@@ -426,8 +426,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // The same links by name, on a model whose structure is already linked.
   void LinkNamedUses();
   // The sequences (nextval('s') and its kin) and the functions a default
-  // value calls, through the search path.
-  std::vector<TDbObj*> DefaultUses(std::string_view aDefault) const;
+  // value or a view's query calls, through the search path.
+  std::vector<TDbObj*> CallUses(std::string_view aText) const;
 
   TDbObj* ParsedObj = nullptr;    // not owned: the object whose stored text is read
   TObject* fStatement = nullptr;  // not owned: the statement record of the last report

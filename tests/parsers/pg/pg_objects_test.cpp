@@ -336,22 +336,28 @@ TEST(PGDropTest, CascadeTakesTheViewsThatReadWhatGoesAsTheScriptStandsThen) {
       "CREATE VIEW on_t AS SELECT id FROM t;\n"
       "CREATE VIEW on_on_t AS SELECT id FROM on_t;\n"
       "CREATE VIEW on_a_c AS SELECT c FROM a;\n"
-      "CREATE VIEW on_a AS SELECT id FROM a;\n";
+      "CREATE VIEW on_a AS SELECT id FROM a;\n"
+      "CREATE FUNCTION f(integer) RETURNS integer AS 'select 1' LANGUAGE sql;\n"
+      "CREATE VIEW calls_f AS SELECT f(id) AS x FROM a;\n";
   struct TCase {
     const char* Then;
     std::vector<std::string> Views;  // left
   };
   const TCase cases[] = {
-      {"DROP TABLE t CASCADE;", {"public.on_a", "public.on_a_c"}},
-      {"DROP TABLE IF EXISTS missing, t CASCADE;", {"public.on_a", "public.on_a_c"}},
-      {"DROP TABLE t;", {"public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
-      {"DROP VIEW on_t CASCADE;", {"public.on_a", "public.on_a_c"}},
-      {"ALTER TABLE a DROP COLUMN c CASCADE;", {"public.on_a", "public.on_on_t", "public.on_t"}},
-      {"ALTER TABLE a DROP COLUMN c;", {"public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
+      {"DROP TABLE t CASCADE;", {"public.calls_f", "public.on_a", "public.on_a_c"}},
+      {"DROP TABLE IF EXISTS missing, t CASCADE;", {"public.calls_f", "public.on_a", "public.on_a_c"}},
+      {"DROP TABLE t;", {"public.calls_f", "public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
+      {"DROP VIEW on_t CASCADE;", {"public.calls_f", "public.on_a", "public.on_a_c"}},
+      {"ALTER TABLE a DROP COLUMN c CASCADE;",
+       {"public.calls_f", "public.on_a", "public.on_on_t", "public.on_t"}},
+      {"ALTER TABLE a DROP COLUMN c;",
+       {"public.calls_f", "public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
       // Made again under the dropped names after the drop: they stay, on the new table.
       {"DROP TABLE t CASCADE;\nCREATE TABLE t (id integer);\nCREATE VIEW on_t AS SELECT id FROM t;\n"
        "DROP VIEW on_a CASCADE;",
-       {"public.on_a_c", "public.on_t"}},
+       {"public.calls_f", "public.on_a_c", "public.on_t"}},
+      {"DROP FUNCTION f(integer) CASCADE;",
+       {"public.on_a", "public.on_a_c", "public.on_on_t", "public.on_t"}},
       {"DROP SCHEMA public CASCADE;", {}},
   };
   for (const TCase& c : cases) {
