@@ -86,6 +86,8 @@ void LinkToTableAndColumns(TCustomObjs& model, TDbObj& user, TDbObj* table, cons
   for (const TKeyColumn& c : columns) model.LinkDepend(&user, table, c.Name);
 }
 
+}  // namespace
+
 // An operator class names its operators and support functions by their keys.
 // A member without operand types works on the class's own type.
 void LinkOperatorClasses(TCustomObjs& model) {
@@ -100,8 +102,6 @@ void LinkOperatorClasses(TCustomObjs& model) {
     for (const auto& m : opc->Fnc) model.LinkDepend(opc, model.Prc.Find(m->ObjKeyDef()));
   }
 }
-
-}  // namespace
 
 void LinkStructure(TCustomObjs& model) {
   const TTableIndex tables(model);

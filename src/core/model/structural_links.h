@@ -30,4 +30,8 @@ class TCustomObjs;
 //                           (PostgreSQL), found by the members' keys.
 void LinkStructure(TCustomObjs& model);
 
+// The operator classes' links alone, for a parser that needs what uses an
+// operator or function before the rest of the model is read.
+void LinkOperatorClasses(TCustomObjs& model);
+
 }  // namespace qln

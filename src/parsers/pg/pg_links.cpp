@@ -108,8 +108,17 @@ std::vector<TDbObj*> TPGSQLParser::CallUses(std::string_view aText) const {
 
 void TPGSQLParser::LinkUsesByName() {
   if (Objs == nullptr) return;
-  LinkStructure(*Objs);
+  // Of the structure's links only an operator class's lead from a function
+  // or an operator; the rest (keys and indexes on tables and columns) are
+  // made once the read ends.
+  LinkOperatorClasses(*Objs);
   LinkNamedUses();
+}
+
+void TPGSQLParser::LinkUsesByNameOnce() {
+  if (by_name_links_fresh_) return;
+  LinkUsesByName();
+  by_name_links_fresh_ = true;
 }
 
 void TPGSQLParser::LinkNamedUses() {

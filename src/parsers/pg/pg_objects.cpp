@@ -711,10 +711,12 @@ std::vector<TDbObj*> TPGSQLParser::UsersGoingWith(TDbObj* aObj) {
     return home == TModelList::mlPrc || home == TModelList::mlGnr || home == TModelList::mlOpr;
   };
   const bool linked = leads_by_name(*aObj);
-  if (linked) LinkUsesByName();
+  if (linked) LinkUsesByNameOnce();
   std::vector<TDbObj*> users = walk();
-  if (linked || std::ranges::none_of(users, [&](const TDbObj* u) { return leads_by_name(*u); })) return users;
-  LinkUsesByName();
+  if (linked || by_name_links_fresh_ ||
+      std::ranges::none_of(users, [&](const TDbObj* u) { return leads_by_name(*u); }))
+    return users;
+  LinkUsesByNameOnce();
   return walk();
 }
 

@@ -360,6 +360,7 @@ void TPGSQLParser::WarnNotHeld(std::string_view aClause, std::string_view aOf, s
 void TPGSQLParser::ParseText() {
   DefaultWithOids = false;
   standard_strings_ = true;
+  by_name_links_fresh_ = false;  // the model may have changed since the last text
   EnsurePublicSchema();
   NextSymbol();
   while (Sy != kSyEOF) {
@@ -380,6 +381,9 @@ void TPGSQLParser::ParseText() {
     stDbOper = odbUnknown;
     stOwnName.clear();
     copy_data_follows_ = false;
+    // The links by name a CASCADE made stay good while statements only take
+    // objects out: a script of many drops makes them once.
+    if (!IsWord("DROP") && !IsWord("COMMENT")) by_name_links_fresh_ = false;
     const int errors = err_count_;
     ParseStatement();
     if (err_count_ == errors && Sy != kSyTerm) Check(kSyTerm);

@@ -423,6 +423,9 @@ class TPGSQLParser : public TCustomSQLParser {
   // on their functions, defaults on what they call, and the model's
   // structure (an operator class on its operators).
   void LinkUsesByName();
+  // LinkUsesByName unless nothing but drops came since it last ran.
+  void LinkUsesByNameOnce();
+  bool by_name_links_fresh_ = false;
   // The same links by name, on a model whose structure is already linked.
   void LinkNamedUses();
   // The sequences (nextval('s') and its kin) and the functions a default

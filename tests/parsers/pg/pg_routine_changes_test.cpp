@@ -186,6 +186,39 @@ TEST(PGDropRoutineTest, TablesDroppedByTurnsTakeWhatIsTheirsAsTheScriptStandsThe
   EXPECT_THAT(names(second.Model.Gnr), IsEmpty());
 }
 
+// Functions and sequences dropped by turns with CASCADE take the defaults
+// that call them as the script stands at each drop: what a statement between
+// two drops made uses is found too, though the links found by name are made
+// once for drops that follow one another.
+TEST(PGDropRoutineTest, FunctionsDroppedByTurnsTakeTheDefaultsOfTheirTime) {
+  const std::string made =
+      "CREATE SEQUENCE s1;\n"
+      "CREATE SEQUENCE s2;\n"
+      "CREATE FUNCTION g() RETURNS integer AS 'select 1' LANGUAGE sql;\n"
+      "CREATE FUNCTION h() RETURNS integer AS 'select 2' LANGUAGE sql;\n"
+      "CREATE TABLE uses (a integer DEFAULT g(), b integer DEFAULT nextval('s1'), c integer DEFAULT 5);\n"
+      "DROP FUNCTION g() CASCADE;\n"
+      "ALTER TABLE uses ALTER COLUMN c SET DEFAULT h();\n"
+      "CREATE TABLE later (d integer DEFAULT nextval('s2'), e integer DEFAULT h());\n"
+      "DROP FUNCTION h() CASCADE;\n"
+      "DROP SEQUENCE s1 CASCADE;\n"
+      "COMMENT ON TABLE later IS 'between';\n"
+      "DROP SEQUENCE s2 CASCADE;\n";
+  TPGParse p(made);
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  for (const auto& [table, column] : {std::pair{"public.uses", "a"},
+                                      {"public.uses", "b"},
+                                      {"public.uses", "c"},
+                                      {"public.later", "d"},
+                                      {"public.later", "e"}}) {
+    SCOPED_TRACE(std::string(table) + "." + column);
+    ASSERT_NE(p.Column(table, column), nullptr);
+    EXPECT_EQ(p.Column(table, column)->FDefValue, "");
+  }
+  EXPECT_EQ(p.Model.Prc.Count(), 0);
+  EXPECT_EQ(p.Model.Gnr.Count(), 0);
+}
+
 // ---- ALTER TRIGGER / RULE / CONVERSION
 
 TEST(PGAlterRoutineTest, RenamesAndOwnersReachTheModel) {
