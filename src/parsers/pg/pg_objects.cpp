@@ -257,12 +257,13 @@ void TPGSQLParser::ParseView(TViwData* aView, bool aReplace) {
     WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(view->Schema(), view->ObjName()), line, col);
   }
   if (made == nullptr) return;
-  if (Objs == nullptr) return;
-  if (aReplace)
+  if (aReplace && Objs != nullptr)
     if (auto* old = dynamic_cast<TViwData*>(Objs->Viw.Find(view->ObjKeyDef())))
       return ReplaceView(*old, *made, columns_named, body_line);
-  pending_bodies_.push_back({dboView, view->ObjKeyDef(), body_line});
-  waiting_views_.insert(view->ObjKeyDef());
+  if (Objs != nullptr) {
+    pending_bodies_.push_back({dboView, view->ObjKeyDef(), body_line});
+    waiting_views_.insert(view->ObjKeyDef());
+  }
   AddObj(std::move(made));
 }
 
