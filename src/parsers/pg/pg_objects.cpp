@@ -192,12 +192,35 @@ void TPGSQLParser::ParseAlterIndex() {
     ErrMsg(pg_text::kUnknownAlter);
     return;
   }
-  // Partitions, tablespaces, storage options, statistics, names: the model
-  // keeps none of them for an index.
-  const bool rename = IsWord("RENAME");
+  if (IsWord("RENAME")) {
+    const TScannerState at_rename = SaveScanner();
+    NextSymbol();
+    if (SkipSymbol(kTo)) return RenameIndex(n, ReadNamePart(), line, col);
+    RestoreScanner(at_rename);
+  }
+  // Partitions, tablespaces, storage options, statistics: the model keeps
+  // none of them for an index.
   SkipToTerminator();
-  WarnNotHeld(OneLineText(begin), pg_text::kOfIndex, FullName(TableSchema(n), n.Name), line, col,
-              rename ? pg_text::kOldNameKept : std::string_view());
+  WarnNotHeld(OneLineText(begin), pg_text::kOfIndex, FullName(TableSchema(n), n.Name), line, col);
+}
+
+void TPGSQLParser::RenameIndex(const TPGName& aName, const std::string& aNewName, int aLine, int aCol) {
+  if (Objs == nullptr || aNewName.empty()) return;
+  // The index of a primary or unique key is renamed with its key, which the
+  // model holds instead: the key takes the name.
+  TDbObj* obj = FindIndex(aName);
+  if (obj == nullptr)
+    for (const std::string& schema : LookupSchemas(aName)) {
+      obj = constraint_by_own_name_.Find(Objs->Ctr, LookupKey(schema, aName.Name));
+      if (obj == nullptr) obj = constraint_by_sys_name_.Find(Objs->Ctr, LookupKey(schema, aName.Name));
+      if (obj != nullptr) break;
+    }
+  if (obj == nullptr) return;
+  // An index shares its schema's names with tables, other indexes and keys.
+  if (!NameTaken(obj->Schema(), aNewName) && RenameObject(*obj, aNewName)) return;
+  WarnAt("ALTER INDEX " + aName.Name + " RENAME TO " + aNewName +
+             ": another object has that name; the old name is kept",
+         aLine, aCol);
 }
 
 // ---- Views

@@ -264,6 +264,8 @@ class TPGSQLParser : public TCustomSQLParser {
 
   // ---- Other objects (pg_objects.cpp)
   void ParseCreateIndex(bool aUnique);
+  // ALTER INDEX ... RENAME TO.
+  void RenameIndex(const TPGName& aName, const std::string& aNewName, int aLine, int aCol);
   void ParseView(TViwData* aView, bool aReplace = false);
   // CREATE OR REPLACE VIEW of a view the model holds: the server keeps the
   // view itself, its owner, grants, comments and what uses it; the query,

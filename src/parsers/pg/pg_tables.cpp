@@ -349,9 +349,36 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     WarnNotHeld(what, pg_text::kOfTable, aFullName, line, col);
     return;
   }
+  if (IsWord("RENAME")) {
+    const TScannerState at_rename = SaveScanner();
+    NextSymbol();
+    if (SkipSymbol(kConstraint)) {
+      const std::string name = ReadNamePart();
+      if (Check(kTo)) NextSymbol();
+      const std::string new_name = ReadNamePart();
+      // Its own name or, unnamed, the server's.
+      auto* key = Objs != nullptr ? static_cast<TCtrData*>(constraint_by_name_.Find(
+                                        Objs->Ctr, LookupKey(aOwner.Schema, aOwner.Name, name)))
+                                  : nullptr;
+      if (key == nullptr || new_name.empty()) return;
+      // A name is the table's own, but a primary or unique key's is its
+      // index's too, which shares the schema's names.
+      const TConstraintType type = key->ctType();
+      const bool taken = type == TConstraintType::ctPKey || type == TConstraintType::ctUnique
+                             ? NameTaken(aOwner.Schema, new_name)
+                             : constraint_by_name_.Find(
+                                   Objs->Ctr, LookupKey(aOwner.Schema, aOwner.Name, new_name)) != nullptr;
+      if (!taken && RenameObject(*key, new_name)) return;
+      WarnAt("ALTER TABLE " + aFullName + " RENAME CONSTRAINT " + name + " TO " + new_name +
+                 ": another object has that name; the old name is kept",
+             line, col);
+      return;
+    }
+    RestoreScanner(at_rename);
+  }
   // Actions on what the model does not keep of a table: clustering, row
   // security, trigger and rule states, partitions, inheritance, replica
-  // identity, typed tables, names.
+  // identity, typed tables, the names of the table and its columns.
   static constexpr std::string_view kNotHeld[] = {"ATTACH", "CLUSTER", "DETACH",  "DISABLE",
                                                   "ENABLE", "FORCE",   "INHERIT", "NO",
                                                   "OF",     "RENAME",  "REPLICA", "RESET"};

@@ -186,6 +186,16 @@ const THandWritten kHandWritten[] = {
      "create view unioned (v) as select id from customer union select 1;\n"
      "create view partly (first_one) as select id, name from customer;\n"
      "create view on_labelled as select k, n from labelled;\n"},
+    {"RenamedIndexesAndKeys",
+     "create table account (id integer primary key, code text unique,\n"
+     "  amount numeric constraint amount_positive check (amount > 0));\n"
+     "create table entry (account_id integer references account, note text);\n"
+     "create index entry_account on entry (account_id);\n"
+     "alter index entry_account rename to entry_by_account;\n"
+     "alter index account_pkey rename to account_key;\n"
+     "alter index if exists account_code_key rename to account_code_unique;\n"
+     "alter table account rename constraint amount_positive to amount_above_zero;\n"
+     "alter table entry rename constraint entry_account_id_fkey to entry_account;\n"},
     {"MigrationThatReplacesAndDropsViews",
      "create table customer (id integer primary key, name text, email text);\n"
      "create table legacy (id integer, note text);\n"

@@ -42,6 +42,48 @@ TEST(PGIndexTest, AnIndexIsKeyedWithItsSchemaAndTable) {
   EXPECT_EQ(unnamed->FieldsSeq(), "a DESC, b");
 }
 
+// ALTER INDEX ... RENAME TO and ALTER TABLE ... RENAME CONSTRAINT reach the
+// model; the index of a key is the key's, which takes the name. A name
+// another object holds is refused with a warning, the old one kept. What
+// names the object afterwards finds it under its new name.
+TEST(PGIndexTest, IndexesAndKeysTakeTheirNewNames) {
+  const std::string made =
+      "CREATE TABLE t (id integer PRIMARY KEY, a integer, b integer CONSTRAINT b_positive CHECK (b > 0),\n"
+      "  c integer UNIQUE);\n"
+      "CREATE TABLE u (t_id integer REFERENCES t);\n"
+      "CREATE INDEX t_a ON t (a);\n"
+      "CREATE INDEX t_b ON t (b);\n";
+  const auto names = &TPGParse::SortedNames;
+  TPGParse p(made +
+             "ALTER INDEX t_a RENAME TO t_a_new;\n"
+             "ALTER INDEX IF EXISTS t_pkey RENAME TO t_key;\n"
+             "ALTER INDEX t_c_key RENAME TO t_c_unique;\n"
+             "ALTER TABLE t RENAME CONSTRAINT b_positive TO b_above_zero;\n"
+             "ALTER TABLE u RENAME CONSTRAINT u_t_id_fkey TO u_t;\n"
+             "ALTER INDEX missing RENAME TO nothing;\n"
+             "COMMENT ON INDEX t_a_new IS 'renamed';\n"
+             "DROP INDEX t_b;\n"
+             "ALTER INDEX t_a_new RENAME TO t_key;\n"
+             "ALTER TABLE t RENAME CONSTRAINT b_above_zero TO t_c_unique;\n"
+             "ALTER TABLE t RENAME CONSTRAINT t_key TO t_a_new;\n"
+             "CREATE TABLE after_renames (x integer);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(names(p.Model.Idx), std::vector<std::string>{"t_a_new"});
+  ASSERT_NE(p.Index("public.t.t_a_new"), nullptr);
+  EXPECT_EQ(p.Index("public.t.t_a_new")->Description, "renamed");
+  // A check's name is its table's alone; a key's is its schema's.
+  EXPECT_EQ(names(p.Model.Ctr), (std::vector<std::string>{"b_above_zero", "t_c_unique", "t_key", "u_t"}));
+  EXPECT_THAT(
+      WarningTexts(p),
+      ElementsAre(
+          "14: ALTER INDEX t_a_new RENAME TO t_key: another object has that name; the old name is kept",
+          "15: ALTER TABLE public.t RENAME CONSTRAINT b_above_zero TO t_c_unique: another object has "
+          "that name; the old name is kept",
+          "16: ALTER TABLE public.t RENAME CONSTRAINT t_key TO t_a_new: another object has that name; "
+          "the old name is kept"));
+  EXPECT_NE(p.Table("public.after_renames"), nullptr);
+}
+
 // An index the model would write back wrongly is left out, with a warning at
 // the clause that makes it so.
 TEST(PGIndexTest, IndexesTheModelCannotHoldAreLeftOut) {

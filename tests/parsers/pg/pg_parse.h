@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -109,6 +110,16 @@ class TPGParse {
   std::vector<std::string> Keys(const TObjList& list) const {
     std::vector<std::string> out;
     for (const TObjList::Entry& e : list.Entries()) out.push_back(e.Key);
+    return out;
+  }
+  // The names of a list's objects, sorted; an unnamed key or check by the
+  // server's name, in parentheses.
+  static std::vector<std::string> SortedNames(const TObjList& list) {
+    std::vector<std::string> out;
+    for (const TDbObj* obj : list)
+      out.push_back(obj->ObjName().empty() && !obj->SysName.empty() ? "(" + obj->SysName.str() + ")"
+                                                                    : obj->ObjName());
+    std::sort(out.begin(), out.end());
     return out;
   }
 

@@ -156,12 +156,7 @@ TEST(PGDropRoutineTest, TablesDroppedByTurnsTakeWhatIsTheirsAsTheScriptStandsThe
       "CREATE INDEX b_a ON b (a_id);\n"
       "ALTER SEQUENCE s OWNED BY b.id;\n"
       "DROP TABLE a CASCADE;\n";
-  const auto names = [](const TObjList& list) {
-    std::vector<std::string> out;
-    for (const TDbObj* obj : list) out.push_back(obj->ObjName());
-    std::sort(out.begin(), out.end());
-    return out;
-  };
+  const auto names = &TPGParse::SortedNames;
   const auto key_tables = [](const TObjList& keys) {  // the keys are unnamed
     std::vector<std::string> out;
     for (const TDbObj* obj : keys) out.push_back(static_cast<const TCtrData*>(obj)->TblName());
