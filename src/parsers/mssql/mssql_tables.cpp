@@ -870,13 +870,29 @@ void TMSSQLParser::DropColumn(const TTableRef& aTable, std::string_view aColumn)
 void TMSSQLParser::DropConstraint(const TTableRef& aTable, std::string_view aName) {
   if (Objs == nullptr) return;
   const std::string table = FoldName(aTable.Name), schema = FoldName(aTable.Schema), name = FoldName(aName);
-  for (TDbObj* obj : Objs->Ctr) {
+  const auto named = [&](const TDbObj* obj) {
     const auto* c = dynamic_cast<const TCtrData*>(obj);
-    if (c == nullptr || FoldName(c->TblName()) != table || FoldName(c->Schema()) != schema) continue;
-    if (FoldName(c->ObjName()) != name && FoldName(c->SysName) != name) continue;
-    RemoveObjects({obj});  // freed: its links leave the other ends
-    return;
-  }
+    return c != nullptr && FoldName(c->TblName()) == table && FoldName(c->Schema()) == schema &&
+           (FoldName(c->ObjName()) == name || FoldName(c->SysName) == name);
+  };
+  // The table's own keys first: a script that dropped a key a table walked
+  // every key of the model for each. A key filed under the table's name
+  // written otherwise is found by the walk, as before.
+  TDbObj* found = nullptr;
+  if (aTable.Table != nullptr)
+    for (TDbObj* obj :
+         table_parts_.Constraints.Find(Objs->Ctr, LookupKey(aTable.Table->Schema(), aTable.Table->ObjName())))
+      if (named(obj)) {
+        found = obj;
+        break;
+      }
+  if (found == nullptr)
+    for (TDbObj* obj : Objs->Ctr)
+      if (named(obj)) {
+        found = obj;
+        break;
+      }
+  if (found != nullptr) RemoveObjects({found});  // freed: its links leave the other ends
 }
 
 }  // namespace qln

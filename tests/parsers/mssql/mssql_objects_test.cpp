@@ -574,7 +574,9 @@ TEST_P(TSqlDropByTurnsTest, LeavesWhatTheScriptSays) {
       "CREATE TABLE a (id int CONSTRAINT pk_a2 PRIMARY KEY, y int)\nGO\nCREATE INDEX ia ON a (y)\nGO\n"
       "GRANT INSERT ON a TO u3\nGO\n"
       "DROP VIEW v\nGO\nDROP INDEX ib ON b\nGO\nCREATE INDEX ib ON b (id)\nGO\nDROP PROCEDURE p\nGO\n"
-      "DROP TABLE a\nGO\nCREATE TABLE a (z int)\nGO\n",
+      "DROP TABLE a\nGO\nCREATE TABLE a (z int)\nGO\n"
+      "ALTER TABLE b ADD CONSTRAINT ck_b CHECK (id > 0)\nGO\nALTER TABLE B DROP CONSTRAINT PK_B\nGO\n"
+      "ALTER TABLE s.a DROP CONSTRAINT pk_sa\nGO\n",
       c.CaseSensitive);
   EXPECT_TRUE(p.Errors().empty()) << p.Errors().front();
   EXPECT_TRUE(p.Warnings().empty()) << p.Warnings().front();
@@ -608,14 +610,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TDropByTurnsCase{"NamesFolded",
                                        false,
                                        {"DBO.A", "DBO.B", "S.A"},
-                                       {"DBO.PK_B", "S.PK_SA"},
+                                       {"DBO.CK_B"},
                                        {"DBO.B.IB (ID)", "S.A.IA (ID)"},
                                        {"S.TSA"},
                                        {"GRANT SELECT ON B TO U1"}},
                       TDropByTurnsCase{"NamesAsWritten",
                                        true,
                                        {"dbo.a", "dbo.b", "s.a"},
-                                       {"dbo.pk_b", "s.pk_sa"},
+                                       {"dbo.ck_b", "dbo.pk_b"},
                                        {"dbo.b.ib (id)", "s.a.ia (id)"},
                                        {"s.tsa"},
                                        {"GRANT SELECT ON A TO u2", "GRANT SELECT ON b TO u1"}}),
