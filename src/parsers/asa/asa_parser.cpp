@@ -116,6 +116,7 @@ TASAParser::TASAParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor
   // The GO line is recognised by IsTerm; ";" stays a symbol of its own.
   SetTerm("\r\nGO");
   KeepInStep(table_parts_);
+  KeepInStep(constraints_by_table_, TModelList::mlCtr);
 }
 
 TASAParser::~TASAParser() = default;
@@ -889,6 +890,11 @@ std::string TASAParser::TablePartKey(const TDbObj& aPart) {
   // are held too.
   const std::optional<std::string_view> table = TableOfPart(aPart);
   return table ? LookupKey({}, *table) : std::string();
+}
+
+std::string TASAParser::FoldedTableKey(const TDbObj& aConstraint) {
+  const std::optional<std::string_view> table = TableOfPart(aConstraint);
+  return table ? LookupKey({}, AsciiUpper(*table)) : std::string();
 }
 
 void TASAParser::RemoveObject(TDbObj* aObj) {

@@ -199,6 +199,11 @@ class TASAParser : public TCustomSQLParser {
   // walked the three lists once a table. A catalogue trigger's text read
   // again (ParseTrigger) moves a filed trigger: that lookup is made again.
   TTablePartsLookup table_parts_{&TablePartKey};
+  // The keys and checks of each table by its name, letter case folded as
+  // ALTER TABLE ... DROP matches them: a script that dropped a key a table
+  // walked every key of the model for each.
+  TListGroups constraints_by_table_{&FoldedTableKey};
+  static std::string FoldedTableKey(const TDbObj& aConstraint);
 };
 
 }  // namespace qln

@@ -729,9 +729,8 @@ void TASAParser::DropConstraintWhere(std::string_view aTable, bool (*aMatch)(con
                                      const void* aArg) {
   if (Objs == nullptr) return;
   std::vector<TDbObj*> gone;
-  for (TDbObj* obj : Objs->Ctr)
-    if (const auto* ctr = dynamic_cast<TCtrData*>(obj);
-        ctr != nullptr && SameTextAscii(ctr->TblName(), aTable) && aMatch(*ctr, aArg))
+  for (TDbObj* obj : constraints_by_table_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable))))
+    if (const auto* ctr = dynamic_cast<TCtrData*>(obj); ctr != nullptr && aMatch(*ctr, aArg))
       gone.push_back(obj);
   RemoveObjects(gone);
 }

@@ -373,6 +373,25 @@ TEST(ASAParserUpdates, TablesDroppedByTurnsWithOtherStatementsTakeTheirOwnPartsO
                                                                       "index a.a_x(w)", "trigger b.b_t"));
 }
 
+// ALTER TABLE ... DROP of a key, by turns with other statements, finds the
+// keys of the table it names whatever the letter case it is written in, and
+// only that table's.
+TEST(ASAParserUpdates, KeysDroppedByTurnsFindTheirTableWhateverTheLetterCase) {
+  TASAParse p;
+  p.ParseRaw(
+      "CREATE TABLE b (id INT NOT NULL, CONSTRAINT b_pk PRIMARY KEY (id), CONSTRAINT b_uq UNIQUE (id))\ngo\n"
+      "CREATE TABLE a (id INT NOT NULL, r INT, s INT, CONSTRAINT a_pk PRIMARY KEY (id),\n"
+      "  CONSTRAINT a_uq UNIQUE (r), CHECK (s > 0), CONSTRAINT a_fk FOREIGN KEY (r) REFERENCES b (id))\ngo\n"
+      "ALTER TABLE A DROP PRIMARY KEY\ngo\n"
+      "CREATE TABLE c (id INT NOT NULL, CONSTRAINT c_pk PRIMARY KEY (id))\ngo\n"
+      "ALTER TABLE a DROP UNIQUE (r)\ngo\n"
+      "ALTER TABLE a DROP CHECK\ngo\n"
+      "ALTER TABLE A DROP FOREIGN KEY a_fk\ngo\n"
+      "ALTER TABLE C DROP CONSTRAINT C_PK\ngo\n");
+  ASSERT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_THAT(ASATableParts(p.model), ::testing::UnorderedElementsAre("key b.b_pk(id)", "key b.b_uq(id)"));
+}
+
 TEST(ASAParserUpdates, ATriggerReadAgainOntoAnotherTableGoesWithThatTable) {
   // The first drop has the parser note which table each trigger is on; the
   // catalogue text read afterwards moves the trigger to t2.
