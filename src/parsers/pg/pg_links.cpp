@@ -106,18 +106,13 @@ std::vector<TDbObj*> TPGSQLParser::CallUses(std::string_view aText) const {
   return out;
 }
 
-void TPGSQLParser::LinkUsesByName() {
-  if (Objs == nullptr) return;
+void TPGSQLParser::LinkUsesByNameOnce() {
+  if (Objs == nullptr || by_name_links_fresh_) return;
   // Of the structure's links only an operator class's lead from a function
   // or an operator; the rest (keys and indexes on tables and columns) are
   // made once the read ends.
   LinkOperatorClasses(*Objs);
   LinkNamedUses();
-}
-
-void TPGSQLParser::LinkUsesByNameOnce() {
-  if (by_name_links_fresh_) return;
-  LinkUsesByName();
   by_name_links_fresh_ = true;
 }
 

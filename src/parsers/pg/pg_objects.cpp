@@ -725,7 +725,7 @@ std::vector<TDbObj*> TPGSQLParser::UsersGoingWith(TDbObj* aObj) {
     return users;
   };
   // The links a read makes as it goes (a view's or trigger's uses) are in
-  // place; those made by name over the whole model (LinkUsesByName: a
+  // place; those made by name over the whole model (LinkUsesByNameOnce: a
   // default's sequences and functions, an operator's functions, a class's
   // operators) lead only from a function, a sequence or an operator, so they
   // are made only when the walk starts at or meets one of those: a script

@@ -420,12 +420,10 @@ class TPGSQLParser : public TCustomSQLParser {
   void CompleteForeignKeys();
   void GivePendingWarnings();
   void LinkNamedFunctions(TDbObj* aObj, std::string_view aName);
-  // The links made by name once all input is read, and again before a DROP
-  // ... CASCADE finds what uses the object: types, conversions and operators
-  // on their functions, defaults on what they call, and the model's
-  // structure (an operator class on its operators).
-  void LinkUsesByName();
-  // LinkUsesByName unless nothing but drops came since it last ran.
+  // Before a DROP ... CASCADE finds what uses the object: the links made by
+  // name (types, conversions and operators on their functions, defaults on
+  // what they call) and an operator class's on its operators; not again
+  // while nothing but drops came since they were last made.
   void LinkUsesByNameOnce();
   bool by_name_links_fresh_ = false;
   // The same links by name, on a model whose structure is already linked.
