@@ -78,6 +78,7 @@ TIbParser::TIbParser(TCustomExtract* aExtractor)
     : TCustomSQLParser(aExtractor, DialectResWords(TDatabaseType::dbInterBase)) {
   SetDatabaseType(TDatabaseType::dbInterBase);
   ib_server_options_.SQLDialect = 1;
+  KeepInStep(table_parts_);
 }
 
 TIbParser::~TIbParser() = default;
@@ -530,43 +531,6 @@ void TIbParser::ParseAlter() {
     return;
   }
   ErrMsg(ib_text::kUnknownAlterKeyword);
-}
-
-void TIbParser::ParseDrop() {
-  NextSymbol();
-  TDbObject kind = dboUnknown;
-  switch (Sy) {
-    case kDomain: kind = dboDomain; break;
-    case kException: kind = dboException; break;
-    case kIndex: kind = dboIndex; break;
-    case kProcedure: kind = dboProcedure; break;
-    case kTable: kind = dboTable; break;
-    case kTrigger: kind = dboTrigger; break;
-    case kView: kind = dboView; break;
-    case kGenerator: kind = dboGenerator; break;
-    case kFunction: kind = dboFunction; break;  // Firebird 3: a PSQL function
-    case kExternal:
-      NextSymbol();
-      if (Sy == kFunction) kind = dboFunction;
-      break;
-    default:
-      if (IsWord("ROLE")) kind = dboRole;
-      if (IsWord("SEQUENCE")) kind = dboGenerator;
-      if (IsWord("PACKAGE")) {
-        kind = dboPackage;
-        if (NextWordIs("BODY")) NextSymbol();
-      }
-      break;
-  }
-  std::string name;
-  if (kind == dboUnknown) {
-    ErrMsg(ib_text::kUnknownDrop);
-    SkipUntil({kSyTerm});
-  } else {
-    NextSymbol();
-    ReadName(name);
-  }
-  EndStatement(stStatement, name, kind, odbDrop);
 }
 
 void TIbParser::ParseDeclare() {

@@ -22,9 +22,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "core/model/list_lookup.h"
 #include "core/options/ib_options.h"
 #include "parsers/sql/custom_sql_parser.h"
 
@@ -32,6 +34,7 @@ namespace qln {
 
 class TCtrData;
 class TKeyColumns;
+class TTblData;
 
 class TIbParser : public TCustomSQLParser {
  public:
@@ -292,9 +295,32 @@ class TIbParser : public TCustomSQLParser {
   // CREATE, ALTER ANY or DROP ANY and the kind they are on (Firebird 3); false
   // when the current symbol begins none.
   bool ReadDDLPrivilege(std::string& aWords);
+  // The privileges (or the role), the object and the grantees after
+  // aGranteesWord (TO or FROM): what GRANT and REVOKE name alike. What names
+  // an object or grantee the model keeps no grants of goes to aLeftOut.
+  void ReadGrantTerms(TGrantRead& aGrant, TSymbol aGranteesWord, std::string& aLeftOut);
   void FileGrant(const TGrantRead& aGrant);
+  // What a REVOKE takes from the model's grants, as the server does.
+  void Revoke(const TGrantRead& aRevoke, bool aOptionOnly);
   void ParseDescribe();
   void ParseCommentOn();
+  // ---- Drops (ib_parser_drops.cpp): what the server takes out with a DROP
+  // The object the model holds under that kind and name; nil when none.
+  TDbObj* FindDropped(TDbObject aKind, const std::string& aName) const;
+  // The object (nothing when the model lacks it) with what goes with it: a
+  // table's or view's keys, checks, indexes and triggers, and the grants on
+  // it or held by it.
+  void DropObject(TDbObject aKind, const std::string& aName);
+  void AddGrantsGoingWith(const TDbObj& aObj, std::vector<TDbObj*>& aGone);
+  // ALTER TABLE ... DROP: the column with its keys and the checks that read
+  // it; a key or check by its name, or by the name the server gave it.
+  void DropColumn(TTblData& aTable, const std::string& aColumn);
+  void DropConstraint(const std::string& aTable, const std::string& aName);
+  // Bodies of objects about to be freed are not read at the statement's end.
+  void ForgetWaitingBodies(const std::vector<TDbObj*>& aGone, const TDbObj* aColumn);
+  // A key, index or trigger is held under its table's (or view's) name.
+  static std::string TablePartKey(const TDbObj& aPart);
+
   // ---- Waiting bodies (ib_parser_tables.cpp)
   // Each body waiting since the statement began, parsed where it stands in
   // the script; the scanner is back where it was afterwards.
@@ -304,6 +330,10 @@ class TIbParser : public TCustomSQLParser {
   void ObjectFiled(const TDbObj* aRead, const TDbObj* aFiled, std::unique_ptr<TDbObj> aRefused);
 
   TIBServerOptions ib_server_options_;
+  TTablePartsLookup table_parts_{&TablePartKey};
+  // The names of grantees other than users (procedures, triggers, views,
+  // roles): a drop of an object of such a name looks for the grants it held.
+  std::unordered_set<std::string> object_grantees_;
   // Table name -> list key of its primary key in the model primary_keys_model_,
   // built from the model at a run's first key and kept as keys are filed. An
   // entry is checked against the model when used, since a statement may drop

@@ -389,13 +389,16 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
   if (Sy == kDrop) {
     NextSymbol();
     std::string name;
+    // Only a clause read whole drops: one cut short may name another object.
+    const auto read_whole = [&] { return (Sy == kSyComma || Sy == kSyTerm) && !ErrorsInStatement(); };
     if (Sy == kConstraint) {
       NextSymbol();
-      ReadName(name);
+      if (ReadName(name) && read_whole()) DropConstraint(aTable, name);
       return {dboConstraint, odbDrop, name, aTable};
     }
     if (Sy == kSyIdent) {
-      ReadName(name);
+      if (ReadName(name) && read_whole() && Objs != nullptr)
+        if (auto* table = dynamic_cast<TTblData*>(Objs->GetTable(aTable))) DropColumn(*table, name);
       return {dboField, odbDrop, name, aTable};
     }
     ErrMsg(ib_text::kUnknownAlterTableDrop);

@@ -117,18 +117,19 @@ TEST(IbParserTest, OnlyWhatAnExecutorMustRunIsReported) {
       "EXECUTE PROCEDURE P(1);\n"
       "SET TERM ^ ;\n"
       "REVOKE SELECT ON T FROM PUBLIC^\n"
-      "DROP TABLE T^\n"
+      "DROP VIEW V^\n"
       "SET TERM ; ^\n");
   EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
   EXPECT_EQ(rig.Reports, (Lines{"stStatement odbCreate dboTable T", "stStatement odbCreate dboIndex IX",
                                 "st_Commit odbCommit dboUnknown ", "stStatement odbCreate dboGrant T",
                                 "stDescription odbDescription dboTable T", "stStatement odbAlter dboIndex IX",
                                 "stStatement odbUnknown dboProcedure P", "stStatement odbDrop dboGrant ",
-                                "stStatement odbDrop dboTable T"}));
+                                "stStatement odbDrop dboView V"}));
   EXPECT_EQ(rig.Statements[4]->Description, "the table");
   EXPECT_EQ(rig.Model.Tbl.Find("T")->Description, "the table");
   EXPECT_FALSE(Find<TIdxData>(rig.Model.Idx, "IX")->Active);
-  // DROP takes nothing out of the model.
+  // The REVOKE took the grant; a DROP of a view the model lacks changes nothing.
+  EXPECT_EQ(rig.Model.Gnt.Count(), 0);
   EXPECT_NE(rig.Model.Tbl.Find("T"), nullptr);
 }
 

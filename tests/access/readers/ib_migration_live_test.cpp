@@ -1,0 +1,135 @@
+// Firebird scripts of the kind people keep in version control, which make
+// objects and later change or drop them, against the database isql-fb builds
+// from them: the script's model and the database's catalogue are one schema,
+// either way round. A drop or revoke the script reader passed over left the
+// object in the script's model, and the update script then dropped, or
+// failed to make, what the database did or did not have.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <string>
+
+#include "access/bridges.h"
+#include "access/fib/isql_database.h"
+#include "access/fib/live_database.h"
+#include "access/live_env.h"
+#include "access/readers/dialect_script_extracts.h"
+#include "access/readers/ib_db_extract.h"
+#include "access/readers/model_compare.h"
+#include "access/readers/reader_test_support.h"
+#include "core/extract/db_structure.h"
+
+namespace qln {
+namespace {
+
+struct TMigration {
+  const char* Name;
+  const char* Script;
+};
+
+void PrintTo(const TMigration& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const TMigration kMigrations[] = {
+    {"DroppedObjects",
+     "CREATE DOMAIN D_CODE VARCHAR(10);\n"
+     "CREATE EXCEPTION E_GONE 'gone';\n"
+     "CREATE SEQUENCE S_GONE;\n"
+     "CREATE TABLE KEEP (ID INTEGER NOT NULL PRIMARY KEY, CODE D_CODE);\n"
+     "CREATE TABLE GONE (ID INTEGER NOT NULL PRIMARY KEY, K INTEGER REFERENCES KEEP (ID),\n"
+     "  N INTEGER CHECK (N > 0), CONSTRAINT U_GONE UNIQUE (N));\n"
+     "CREATE INDEX IX_GONE ON GONE (K, N);\n"
+     "CREATE VIEW V_GONE AS SELECT ID FROM GONE;\n"
+     "SET TERM ^ ;\n"
+     "CREATE TRIGGER T_GONE FOR GONE BEFORE INSERT AS BEGIN NEW.N = 1; END ^\n"
+     "CREATE PROCEDURE P_GONE RETURNS (N INTEGER) AS BEGIN N = GEN_ID(S_GONE, 1); SUSPEND; END ^\n"
+     "SET TERM ; ^\n"
+     "GRANT SELECT ON GONE TO PUBLIC;\n"
+     "GRANT SELECT ON V_GONE TO USER READER;\n"
+     "GRANT EXECUTE ON PROCEDURE P_GONE TO READER;\n"
+     "GRANT SELECT ON KEEP TO PROCEDURE P_GONE;\n"
+     "COMMENT ON TABLE GONE IS 'made and dropped';\n"
+     "DROP VIEW V_GONE;\n"
+     "DROP PROCEDURE P_GONE;\n"
+     "DROP TABLE GONE;\n"
+     "DROP SEQUENCE S_GONE;\n"
+     "DROP EXCEPTION E_GONE;\n"
+     "ALTER TABLE KEEP DROP CODE;\n"
+     "DROP DOMAIN D_CODE;\n"
+     "CREATE TABLE GONE (ID INTEGER);\n"},
+    {"DroppedColumnsAndKeys",
+     "CREATE TABLE PARENT (ID INTEGER NOT NULL, CODE INTEGER NOT NULL, NOTE VARCHAR(20), OLD INTEGER,\n"
+     "  CONSTRAINT PK_PARENT PRIMARY KEY (ID), CONSTRAINT U_CODE UNIQUE (CODE), CHECK (OLD > 0));\n"
+     "CREATE TABLE CHILD (ID INTEGER NOT NULL, PARENT_ID INTEGER, OTHER_ID INTEGER,\n"
+     "  CONSTRAINT FK_PARENT FOREIGN KEY (PARENT_ID) REFERENCES PARENT (ID),\n"
+     "  CONSTRAINT FK_OTHER FOREIGN KEY (OTHER_ID) REFERENCES PARENT (ID));\n"
+     "CREATE INDEX IX_NOTE ON PARENT (NOTE);\n"
+     "ALTER TABLE CHILD DROP CONSTRAINT FK_PARENT;\n"
+     "ALTER TABLE CHILD DROP OTHER_ID, ADD EXTRA VARCHAR(5);\n"
+     "ALTER TABLE PARENT DROP OLD;\n"
+     "ALTER TABLE PARENT DROP CONSTRAINT U_CODE;\n"
+     "DROP INDEX IX_NOTE;\n"
+     "ALTER TABLE PARENT DROP NOTE;\n"
+     "ALTER TABLE PARENT ADD NOTE INTEGER;\n"},
+    {"Revoked",
+     "CREATE TABLE T1 (A INTEGER, B INTEGER, C INTEGER);\n"
+     "CREATE TABLE T2 (A INTEGER);\n"
+     "CREATE ROLE R_READ;\n"
+     "CREATE ROLE R_GONE;\n"
+     "GRANT SELECT, INSERT, UPDATE (A, B) ON T1 TO U1 WITH GRANT OPTION;\n"
+     "GRANT UPDATE ON T1 TO U2;\n"
+     "GRANT UPDATE (A, C) ON T1 TO U3;\n"
+     "GRANT SELECT ON T2 TO U1, U2, R_READ;\n"
+     "GRANT R_READ TO U4 WITH ADMIN OPTION;\n"
+     "GRANT R_READ TO U5;\n"
+     "GRANT R_GONE TO U5;\n"
+     "GRANT SELECT ON T1 TO R_GONE;\n"
+     "REVOKE UPDATE (A) ON T1 FROM U1;\n"
+     "REVOKE GRANT OPTION FOR INSERT ON T1 FROM U1;\n"
+     "REVOKE UPDATE ON T1 FROM U2;\n"
+     "REVOKE UPDATE ON T1 FROM U3;\n"
+     "REVOKE SELECT ON T2 FROM U2, R_READ;\n"
+     "REVOKE ADMIN OPTION FOR R_READ FROM U4;\n"
+     "REVOKE R_READ FROM U5;\n"
+     "DROP ROLE R_GONE;\n"
+     "GRANT SELECT ON T2 TO U6;\n"
+     "REVOKE ALL ON ALL FROM U6;\n"},
+};
+
+class IBMigrationLiveTest : public ::testing::TestWithParam<TMigration> {
+ protected:
+  static void SetUpTestSuite() { RegisterStandardBridges(); }
+  void SetUp() override {
+    if (!test::IsqlInstalled()) {
+      if (testing_live::RequireLive()) FAIL() << "isql-fb is not installed";
+      GTEST_SKIP() << "isql-fb is not installed (firebird3.0-utils)";
+    }
+  }
+};
+
+TEST_P(IBMigrationLiveTest, TheScriptAndItsDatabaseAreOneSchema) {
+  const std::string base = testing_live::FirebirdDir() + "/" + testing_live::UniqueName(GetParam().Name);
+  const std::string script = base + ".sql";
+  std::ofstream(script, std::ios::binary) << GetParam().Script;
+  test::TLiveDatabase db(base + ".fdb");
+  ASSERT_EQ(test::BuildDatabaseWithIsql(script, db.Path), "");
+
+  TDBStructure catalogue_holder, script_holder;
+  TIBDBExtract catalogue;
+  catalogue.SetDBStructure(&catalogue_holder);
+  catalogue.SetQLNConnection(&db.Conn);
+  TIBScriptExtract script_reader;
+  script_reader.SetDBStructure(&script_holder);
+  script_reader.SetScriptFileName(script);
+  test::TTerminateGuard terminate_guard;
+  test::ExpectOneSchemaEitherWay(catalogue, script_reader);
+  std::filesystem::remove(script);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, IBMigrationLiveTest, ::testing::ValuesIn(kMigrations),
+                         [](const ::testing::TestParamInfo<TMigration>& info) { return info.param.Name; });
+
+}  // namespace
+}  // namespace qln

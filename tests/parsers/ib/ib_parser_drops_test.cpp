@@ -1,0 +1,204 @@
+// What DROP, ALTER TABLE ... DROP and REVOKE take out of the model: the
+// object with what the server takes with it, and nothing else.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/model/constraint.h"
+#include "core/model/grant.h"
+#include "core/model/table.h"
+#include "parsers/ib/ib_parser_rig.h"
+
+namespace qln {
+namespace {
+
+using test::Lines;
+using test::TIbParserRig;
+
+std::string PrivilegesText(TGrantPrivilegeSet aPrivileges) {
+  const std::pair<TGrantPrivilege, const char*> names[] = {
+      {TGrantPrivilege::gntSelect, "SELECT"},         {TGrantPrivilege::gntInsert, "INSERT"},
+      {TGrantPrivilege::gntUpdate, "UPDATE"},         {TGrantPrivilege::gntDelete, "DELETE"},
+      {TGrantPrivilege::gntReferences, "REFERENCES"}, {TGrantPrivilege::gntExecute, "EXECUTE"}};
+  std::string out;
+  for (const auto& [privilege, name] : names)
+    if (aPrivileges.Contains(privilege)) out += (out.empty() ? "" : ", ") + std::string(name);
+  return out;
+}
+
+// Every object of the model as "list name" ("Tbl T"), grants as
+// "Gnt object>grantee privileges[ (columns)][ option]", sorted.
+Lines ModelObjects(TObjs& model) {
+  Lines out;
+  const std::pair<const char*, const TObjList*> lists[] = {
+      {"Dmn", &model.Dmn}, {"Exc", &model.Exc}, {"Gnr", &model.Gnr}, {"Tbl", &model.Tbl},
+      {"Ctr", &model.Ctr}, {"Idx", &model.Idx}, {"Viw", &model.Viw}, {"Trg", &model.Trg},
+      {"Prc", &model.Prc}, {"Udf", &model.Udf}, {"Rol", &model.Rol}};
+  for (const auto& [tag, list] : lists)
+    for (const TDbObj* obj : *list) out.push_back(std::string(tag) + " " + obj->ObjName());
+  for (const TDbObj* obj : model.Gnt) {
+    const auto* grant = static_cast<const TGntData*>(obj);
+    std::string line =
+        "Gnt " + grant->GntObjName + ">" + grant->User + " " + PrivilegesText(grant->Privilege);
+    if (!grant->Flds.empty()) {
+      line += " (";
+      for (std::size_t i = 0; i < grant->Flds.size(); ++i) line += (i > 0 ? "," : "") + grant->Flds[i];
+      line += ")";
+    }
+    if (grant->Option != 0) line += " option";
+    out.push_back(line);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+constexpr const char* kSchema =
+    "CREATE DOMAIN D INTEGER;\n"
+    "CREATE EXCEPTION E 'x';\n"
+    "CREATE SEQUENCE S;\n"
+    "DECLARE EXTERNAL FUNCTION F INTEGER RETURNS INTEGER BY VALUE ENTRY_POINT 'f' MODULE_NAME 'm';\n"
+    "CREATE ROLE R;\n"
+    "CREATE TABLE K (ID INTEGER NOT NULL PRIMARY KEY);\n"
+    "CREATE TABLE T (ID INTEGER NOT NULL, KID INTEGER, N INTEGER, M D,\n"
+    "  CONSTRAINT PK_T PRIMARY KEY (ID), CONSTRAINT FK_T FOREIGN KEY (KID) REFERENCES K (ID),\n"
+    "  CONSTRAINT U_NM UNIQUE (N, M), CONSTRAINT CK_N CHECK (N > 0));\n"
+    "CREATE INDEX IX_M ON T (M);\n"
+    "CREATE VIEW V AS SELECT ID FROM T;\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER TR_T FOR T BEFORE INSERT AS BEGIN END^\n"
+    "CREATE TRIGGER TR_V FOR V BEFORE INSERT AS BEGIN END^\n"
+    "CREATE PROCEDURE P AS BEGIN END^\n"
+    "SET TERM ; ^\n"
+    "GRANT SELECT ON T TO PUBLIC;\n"
+    "GRANT SELECT ON V TO PUBLIC;\n"
+    "GRANT EXECUTE ON PROCEDURE P TO PUBLIC;\n"
+    "GRANT SELECT ON K TO PROCEDURE P;\n"
+    "GRANT SELECT ON K TO TRIGGER TR_T;\n"
+    "GRANT R TO U1;\n"
+    "GRANT SELECT ON K TO R;\n";
+
+TEST(IbParserDropsTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
+  struct TCase {
+    const char* Statement;
+    Lines Gone;
+  };
+  const TCase cases[] = {
+      {"DROP DOMAIN D;", {"Dmn D"}},
+      {"DROP EXCEPTION E;", {"Exc E"}},
+      {"DROP SEQUENCE S;", {"Gnr S"}},
+      {"DROP GENERATOR S;", {"Gnr S"}},
+      {"DROP EXTERNAL FUNCTION F;", {"Udf F"}},
+      {"DROP FUNCTION F;", {"Udf F"}},
+      {"DROP INDEX IX_M;", {"Idx IX_M"}},
+      {"DROP TRIGGER TR_T;", {"Trg TR_T", "Gnt K>TR_T SELECT"}},
+      {"DROP PROCEDURE P;", {"Prc P", "Gnt P>PUBLIC EXECUTE", "Gnt K>P SELECT"}},
+      {"DROP VIEW V;", {"Viw V", "Trg TR_V", "Gnt V>PUBLIC SELECT"}},
+      {"DROP ROLE R;", {"Rol R", "Gnt R>U1 ", "Gnt K>R SELECT"}},
+      {"DROP TABLE T;",
+       {"Tbl T", "Ctr PK_T", "Ctr FK_T", "Ctr U_NM", "Ctr CK_N", "Idx IX_M", "Trg TR_T",
+        "Gnt T>PUBLIC SELECT", "Gnt K>TR_T SELECT"}},
+      // Names the model lacks, a kind it has no list for: nothing goes.
+      {"DROP TABLE NONE;", {}},
+      {"DROP VIEW T;", {}},
+      {"DROP PACKAGE PK;", {}},
+      {"ALTER TABLE T DROP N;", {"Ctr U_NM", "Ctr CK_N"}},
+      {"ALTER TABLE T DROP KID;", {"Ctr FK_T"}},
+      {"ALTER TABLE T DROP CONSTRAINT FK_T;", {"Ctr FK_T"}},
+      {"ALTER TABLE T DROP CONSTRAINT CK_N, DROP CONSTRAINT PK_T;", {"Ctr CK_N", "Ctr PK_T"}},
+      {"ALTER TABLE K DROP CONSTRAINT FK_T;", {}},  // another table's key
+      // A statement cut short by an error drops nothing.
+      {"DROP TABLE T T;", {}},
+      {"ALTER TABLE T DROP CONSTRAINT FK_T DROP;", {}},
+  };
+  TIbParserRig base;
+  base.Read(kSchema);
+  ASSERT_TRUE(base.Errors().empty()) << base.Errors().front();
+  const Lines all = ModelObjects(base.Model);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    TIbParserRig rig;
+    rig.Read(std::string(kSchema) + c.Statement + "\n");
+    Lines expected;
+    for (const std::string& obj : all)
+      if (std::find(c.Gone.begin(), c.Gone.end(), obj) == c.Gone.end()) expected.push_back(obj);
+    EXPECT_EQ(ModelObjects(rig.Model), expected);
+    const auto* table = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
+    if (std::string(c.Statement).starts_with("ALTER TABLE T DROP N"))
+      EXPECT_EQ(table->FindFld("N"), nullptr);
+    else if (table != nullptr)
+      EXPECT_NE(table->FindFld("N"), nullptr);
+  }
+}
+
+TEST(IbParserDropsTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
+  // A computed column and a check added in a statement are read at its end:
+  // those it drops again are not read then.
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE TABLE T (A INTEGER);\n"
+      "ALTER TABLE T ADD C COMPUTED BY (A + 1), ADD CONSTRAINT CK CHECK (C > 0), DROP CONSTRAINT CK, DROP C,"
+      " ADD D COMPUTED BY (A * 2);\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  const auto* table = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
+  ASSERT_EQ(table->FldCount(), 2);
+  EXPECT_EQ(table->Flds[1]->ObjName(), "D");
+  EXPECT_EQ(table->Flds[1]->Body, "(A * 2)");
+  EXPECT_EQ(rig.Model.Ctr.Count(), 0);
+}
+
+TEST(IbParserDropsTest, RevokeTakesWhatItNamesAndLeavesTheRest) {
+  struct TCase {
+    const char* Statement;
+    Lines Grants;  // the grants of T and R left
+  };
+  const std::string grants =
+      "CREATE TABLE T (A INTEGER, B INTEGER);\n"
+      "CREATE ROLE R;\n"
+      "GRANT SELECT, INSERT, UPDATE (A, B) ON T TO U1 WITH GRANT OPTION;\n"
+      "GRANT UPDATE ON T TO U2;\n"
+      "GRANT R TO U3 WITH ADMIN OPTION;\n";
+  const Lines before = {"Gnt R>U3  option", "Gnt T>U1 SELECT, INSERT option", "Gnt T>U1 UPDATE (A,B) option",
+                        "Gnt T>U2 UPDATE"};
+  const TCase cases[] = {
+      {"REVOKE SELECT ON T FROM U1;",
+       {"Gnt R>U3  option", "Gnt T>U1 INSERT option", "Gnt T>U1 UPDATE (A,B) option", "Gnt T>U2 UPDATE"}},
+      {"REVOKE ALL ON T FROM U1, U2;", {"Gnt R>U3  option"}},
+      {"REVOKE UPDATE (A) ON T FROM U1;",
+       {"Gnt R>U3  option", "Gnt T>U1 SELECT, INSERT option", "Gnt T>U1 UPDATE (B) option",
+        "Gnt T>U2 UPDATE"}},
+      // Columns named leave a grant on the whole table alone.
+      {"REVOKE UPDATE (A) ON T FROM U2;", before},
+      {"REVOKE UPDATE ON T FROM U1;",
+       {"Gnt R>U3  option", "Gnt T>U1 SELECT, INSERT option", "Gnt T>U2 UPDATE"}},
+      {"REVOKE GRANT OPTION FOR INSERT ON T FROM U1;",
+       {"Gnt R>U3  option", "Gnt T>U1 INSERT", "Gnt T>U1 SELECT option", "Gnt T>U1 UPDATE (A,B) option",
+        "Gnt T>U2 UPDATE"}},
+      {"REVOKE GRANT OPTION FOR UPDATE (A) ON T FROM U1;",
+       {"Gnt R>U3  option", "Gnt T>U1 SELECT, INSERT option", "Gnt T>U1 UPDATE (A)",
+        "Gnt T>U1 UPDATE (B) option", "Gnt T>U2 UPDATE"}},
+      {"REVOKE ADMIN OPTION FOR R FROM U3;",
+       {"Gnt R>U3 ", "Gnt T>U1 SELECT, INSERT option", "Gnt T>U1 UPDATE (A,B) option", "Gnt T>U2 UPDATE"}},
+      {"REVOKE R FROM U3;",
+       {"Gnt T>U1 SELECT, INSERT option", "Gnt T>U1 UPDATE (A,B) option", "Gnt T>U2 UPDATE"}},
+      {"REVOKE ALL ON ALL FROM U1;", {"Gnt R>U3  option", "Gnt T>U2 UPDATE"}},
+      // Another grantee, another object, a statement cut short: nothing goes.
+      {"REVOKE SELECT ON T FROM U2;", before},
+      {"REVOKE SELECT ON R FROM U1;", before},
+      {"REVOKE SELECT ON T FROM U1 U2;", before},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    TIbParserRig rig;
+    rig.Read(grants + c.Statement + "\n");
+    Lines left;
+    for (const std::string& obj : ModelObjects(rig.Model))
+      if (obj.starts_with("Gnt ")) left.push_back(obj);
+    EXPECT_EQ(left, c.Grants);
+  }
+}
+
+}  // namespace
+}  // namespace qln
