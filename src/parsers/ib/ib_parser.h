@@ -225,7 +225,14 @@ class TIbParser : public TCustomSQLParser {
     std::string Owner;
   };
   TClauseReport ParseAlterTableClause(const std::string& aTable);
-  void SkipAlterColumnClause(const std::string& aTable, const std::string& aColumn);
+  // ALTER [COLUMN] c: TO a new name, POSITION, TYPE, SET or DROP DEFAULT,
+  // SET or DROP NOT NULL, COMPUTED BY; what else the clause says is passed over.
+  void ReadAlterColumnClause(const std::string& aTable, const std::string& aColumn);
+  // The column under a new name, in the table's keys and indexes too.
+  void RenameColumn(TTblData& aTable, TFldData& aColumn, const std::string& aName);
+  // The column at a place counted from 1, the others after it moved on.
+  void MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition);
+  void ChangeColumnType(TFldData& aColumn, const TFldData& aType);
   // A key or check: the current symbol is CHECK, FOREIGN, PRIMARY, UNIQUE or
   // REFERENCES. aColumn is set for a column constraint.
   TClauseReport ParseConstraint(const std::string& aTable, const std::string& aName, const std::string& aColumn);
@@ -242,9 +249,11 @@ class TIbParser : public TCustomSQLParser {
   void ParseAlterIndex();
   void ParseCreateDomain();
   // ALTER DOMAIN: a check added ([CONSTRAINT] CHECK, as isql's extract adds
-  // every domain's check) or dropped reaches the model; the other changes
-  // leave the definition the script first gave.
+  // every domain's check) or dropped, a default set or dropped, NOT NULL set
+  // or dropped, a new type and a new name reach the model.
   void ParseAlterDomain();
+  // The domain under a new name, the columns on it too.
+  void RenameDomain(TDmnData& aDomain, const std::string& aName);
 
   // ---- Data types (ib_parser_types.cpp)
   void ReadTypeProper(TFldData* aFld);

@@ -383,7 +383,7 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
     std::string column;
     if (!ReadName(column)) return report;
     report = {dboField, odbAlter, column, aTable};
-    SkipAlterColumnClause(aTable, column);
+    ReadAlterColumnClause(aTable, column);
     return report;
   }
   if (Sy == kDrop) {
@@ -408,26 +408,131 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
   return report;
 }
 
-void TIbParser::SkipAlterColumnClause(const std::string& aTable, const std::string& aColumn) {
-  // The column's new definition is not read, except a computed column's new
-  // expression: the model keeps what the database will compute.
+void TIbParser::ReadAlterColumnClause(const std::string& aTable, const std::string& aColumn) {
+  // What the clause changes reaches the column the model holds; of a table or
+  // column the model lacks it is read into a scratch column that goes.
+  auto* table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->GetTable(aTable)) : nullptr;
+  TFldData* column = table != nullptr ? table->FindFld(aColumn) : nullptr;
+  TFldData scratch(Objs);
+  scratch.OwnName = aTable;
+  scratch.SetObjName(aColumn);
+  TFldData& into = column != nullptr ? *column : scratch;
+  // Only a clause read whole changes the model: one cut short may say another thing.
+  const auto read_whole = [&] { return (Sy == kSyComma || Sy == kSyTerm) && !ErrorsInStatement(); };
+  if (Sy == kTo) {
+    NextSymbol();
+    std::string name;
+    if (ReadName(name) && read_whole() && column != nullptr) RenameColumn(*table, *column, name);
+    return;
+  }
+  if (Sy == kPosition) {
+    NextSymbol();
+    const int position = IntVal;
+    if (Check(kSyInteger)) NextSymbol();
+    if (read_whole() && column != nullptr) MoveColumn(*table, *column, position);
+    return;
+  }
+  // A computed column's new expression: the model keeps what the database
+  // will compute.
+  const auto read_computed_by = [&] {
+    NextSymbol();
+    if (Sy == kBy) NextSymbol();
+    if (Sy == kSyLParen) ReadObjBody(&into, SyBegPos);
+  };
+  if (Sy == kType || IsWord("TYPE")) {
+    NextSymbol();
+    TFldData type(Objs);
+    type.OwnName = aTable;
+    ReadDataType(&type, nullptr);
+    // TYPE ... COMPUTED BY, as isql's extract writes computed columns.
+    if (Sy == kComputed) read_computed_by();
+    if (read_whole()) ChangeColumnType(into, type);
+    return;
+  }
+  if (Sy == kSet && NextWordIs("DEFAULT")) {
+    NextSymbol();
+    NextSymbol();
+    std::string value;
+    ReadDefaultValue(&into, value);
+    if (read_whole()) into.SetDefValue(value);
+    return;
+  }
+  if ((Sy == kSet || Sy == kDrop) && NextWordIs("NOT")) {
+    // SET NOT NULL, DROP NOT NULL (Firebird 3).
+    const bool set = Sy == kSet;
+    NextSymbol();
+    NextSymbol();
+    if (Check(kNull)) NextSymbol();
+    if (read_whole()) into.Nullable = !set;
+    return;
+  }
+  if (Sy == kDrop && NextWordIs("DEFAULT")) {
+    NextSymbol();
+    NextSymbol();
+    if (read_whole()) into.SetDefValue("");
+    return;
+  }
+  if (Sy == kComputed) {
+    read_computed_by();
+    return;
+  }
+  // A form the model keeps nothing of (RESTART of an identity, the identity
+  // options of later servers) is passed over.
   int depth = 0;
   while (Sy != kSyTerm && Sy != kSyEOF && !(depth == 0 && Sy == kSyComma)) {
-    if (depth == 0 && Sy == kComputed) {
-      NextSymbol();
-      if (Sy == kBy) NextSymbol();
-      if (Sy == kSyLParen) {
-        TFldData scratch(Objs);
-        scratch.OwnName = aTable;
-        auto* column = Objs != nullptr ? dynamic_cast<TFldData*>(Objs->GetTableField(aTable, aColumn)) : nullptr;
-        ReadObjBody(column != nullptr ? column : &scratch, SyBegPos);
-      }
-      continue;
-    }
     if (Sy == kSyLParen) ++depth;
     if (Sy == kSyRParen) --depth;
     NextSymbol();
   }
+}
+
+void TIbParser::RenameColumn(TTblData& aTable, TFldData& aColumn, const std::string& aName) {
+  if (aTable.FindFld(aName) != nullptr) return;  // the server refuses a name the table holds
+  // The server renames the column in the table's indexes (those of its keys
+  // it refuses to touch).
+  const std::string old = aColumn.ObjName();
+  for (TDbObj* part : table_parts_.Of(*Objs, aTable.ObjName())) {
+    TKeyColumns* columns = nullptr;
+    if (auto* key = dynamic_cast<TCtrData*>(part))
+      columns = &key->Flds;
+    else if (auto* index = dynamic_cast<TIdxData*>(part))
+      columns = &index->Flds;
+    if (columns == nullptr) continue;
+    for (TKeyColumn& c : *columns)
+      if (c.Name == old) c.Name = aName;
+  }
+  aColumn.SetObjName(aName);
+}
+
+void TIbParser::MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition) {
+  // Counted from 1; past the last column is the last place.
+  auto& columns = aTable.Flds;
+  const auto from = std::ranges::find_if(columns, [&](const auto& f) { return f.get() == &aColumn; });
+  if (from == columns.end() || aPosition < 1) return;
+  std::unique_ptr<TFldData> moved = std::move(*from);
+  columns.erase(from);
+  const std::size_t to = std::min(static_cast<std::size_t>(aPosition - 1), columns.size());
+  columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i]->Position = static_cast<int>(i);
+}
+
+void TIbParser::ChangeColumnType(TFldData& aColumn, const TFldData& aType) {
+  // A character column keeps its character set and collation where the new
+  // type names none, as the server keeps them.
+  const bool keeps_charset = aType.CharSet.empty() && aType.Collation.empty() && !aColumn.CharSet.empty() &&
+                             aType.FieldType != TDBFieldType::iftDomain;
+  const std::string charset = aColumn.CharSet, collation = aColumn.Collation;
+  const std::string body = aColumn.Body;
+  const bool was_domain = aColumn.FieldType == TDBFieldType::iftDomain;
+  aColumn.AssignDataType(aType);
+  aColumn.Body = body;  // a type given to a computed column keeps its expression
+  if (keeps_charset) {
+    aColumn.CharSet = charset;
+    aColumn.Collation = collation;
+  }
+  if (Objs == nullptr) return;
+  if (was_domain && aColumn.Body.empty()) Objs->RemoveUses(&aColumn);  // the old domain
+  if (aColumn.FieldType == TDBFieldType::iftDomain) AddDepend(&aColumn, Objs->GetDomain(aColumn.DomainName));
 }
 
 // ---- Bodies that wait for their table
@@ -554,19 +659,64 @@ void TIbParser::ParseAlterDomain() {
   std::string name;
   ReadName(name);
   auto* domain = Objs != nullptr ? dynamic_cast<TDmnData*>(Objs->GetDomain(name)) : nullptr;
-  TFldData scratch(Objs);  // the check of a domain the model lacks is read all the same
+  TFldData scratch(Objs);  // what is said of a domain the model lacks is read all the same
   TFldData& type = domain != nullptr ? *domain->fData : scratch;
   while (Sy != kSyTerm && Sy != kSyEOF) {
-    const TSymbol clause = Sy;
-    NextSymbol();
-    if (clause == kAdd && (Sy == kConstraint || Sy == kCheck)) {
-      ReadDomainCheck(&type);
-    } else if (clause == kDrop && Sy == kConstraint) {
+    if (Sy == kAdd) {
+      NextSymbol();
+      if (Sy == kConstraint || Sy == kCheck) ReadDomainCheck(&type);
+    } else if (Sy == kDrop && NextWordIs("CONSTRAINT")) {
+      NextSymbol();
+      NextSymbol();
       type.SetCheckDef({});
+    } else if (Sy == kDrop && NextWordIs("DEFAULT")) {
+      NextSymbol();
+      NextSymbol();
+      type.SetDefValue("");
+    } else if (Sy == kSet && NextWordIs("DEFAULT")) {
+      NextSymbol();
+      NextSymbol();
+      std::string value;
+      ReadDefaultValue(&type, value);
+      type.SetDefValue(value);
+    } else if ((Sy == kSet || Sy == kDrop) && NextWordIs("NOT")) {
+      // Firebird 3.
+      const bool set = Sy == kSet;
+      NextSymbol();
+      NextSymbol();
+      if (Check(kNull)) NextSymbol();
+      type.Nullable = !set;
+    } else if (Sy == kType || IsWord("TYPE")) {
+      // A domain's new type takes its character set and collation from what
+      // it names, as the server does.
+      NextSymbol();
+      TFldData new_type(Objs);
+      ReadDataType(&new_type, nullptr);
+      const std::string body = type.Body;
+      type.AssignDataType(new_type);
+      type.Body = body;
+    } else if (Sy == kTo) {
+      NextSymbol();
+      std::string new_name;
+      if (ReadName(new_name) && domain != nullptr) RenameDomain(*domain, new_name);
+    } else {
       NextSymbol();
     }
   }
   EndStatement(stStatement, name, dboDomain, odbAlter);
+}
+
+void TIbParser::RenameDomain(TDmnData& aDomain, const std::string& aName) {
+  if (Objs->GetDomain(aName) != nullptr) return;  // the server refuses a name another domain holds
+  // The columns on the domain follow it.
+  const std::string old = aDomain.ObjName();
+  for (TDbObj* obj : Objs->Tbl)
+    if (auto* table = dynamic_cast<TTblData*>(obj))
+      for (const auto& column : table->Flds)
+        if (column->FieldType == TDBFieldType::iftDomain && column->DomainName == old)
+          column->DomainName = aName;
+  aDomain.SetObjName(aName);
+  Objs->Dmn.Rekey();
 }
 
 }  // namespace qln

@@ -241,9 +241,12 @@ TEST(IbParserTest, AlterTableClausesAreStatementsOfTheirOwn) {
   EXPECT_EQ(rig.Texts[5], "ALTER TABLE T ALTER COLUMN A TYPE BIGINT");
   EXPECT_EQ(rig.Texts[7], "ALTER TABLE U ADD CONSTRAINT FK_U FOREIGN KEY (A) REFERENCES T (A)");
   auto* table = Find<TTblData>(rig.Model.Tbl, "T");
+  // B went to the first place, A took its new type.
   ASSERT_EQ(table->FldCount(), 2);
-  EXPECT_EQ(table->Flds[1]->ObjName(), "B");
-  EXPECT_EQ(table->Flds[1]->CharLength, 10);
+  EXPECT_EQ(table->Flds[0]->ObjName(), "B");
+  EXPECT_EQ(table->Flds[0]->CharLength, 10);
+  EXPECT_EQ(table->Flds[1]->ObjName(), "A");
+  EXPECT_EQ(table->Flds[1]->FieldType, TDBFieldType::iftBigInt);
   EXPECT_NE(rig.Model.Ctr.Find("PK_T"), nullptr);
 }
 

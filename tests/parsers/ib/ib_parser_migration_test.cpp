@@ -1,5 +1,6 @@
-// What DROP, ALTER TABLE ... DROP and REVOKE take out of the model: the
-// object with what the server takes with it, and nothing else.
+// What the statements of a migration change in the model: DROP, ALTER TABLE
+// ... DROP and REVOKE take out the object with what the server takes with it
+// and nothing else; ALTER COLUMN and ALTER DOMAIN change it as the server does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 #include <vector>
 
 #include "core/model/constraint.h"
+#include "core/model/domain.h"
+#include "core/model/field.h"
 #include "core/model/grant.h"
+#include "core/model/index.h"
 #include "core/model/table.h"
 #include "parsers/ib/ib_parser_rig.h"
 
@@ -80,7 +84,7 @@ constexpr const char* kSchema =
     "GRANT R TO U1;\n"
     "GRANT SELECT ON K TO R;\n";
 
-TEST(IbParserDropsTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
+TEST(IbParserMigrationTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
   struct TCase {
     const char* Statement;
     Lines Gone;
@@ -133,7 +137,7 @@ TEST(IbParserDropsTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
   }
 }
 
-TEST(IbParserDropsTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
+TEST(IbParserMigrationTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
   // A computed column and a check added in a statement are read at its end:
   // those it drops again are not read then.
   TIbParserRig rig;
@@ -149,7 +153,7 @@ TEST(IbParserDropsTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
   EXPECT_EQ(rig.Model.Ctr.Count(), 0);
 }
 
-TEST(IbParserDropsTest, RevokeTakesWhatItNamesAndLeavesTheRest) {
+TEST(IbParserMigrationTest, RevokeTakesWhatItNamesAndLeavesTheRest) {
   struct TCase {
     const char* Statement;
     Lines Grants;  // the grants of T and R left
@@ -198,6 +202,105 @@ TEST(IbParserDropsTest, RevokeTakesWhatItNamesAndLeavesTheRest) {
       if (obj.starts_with("Gnt ")) left.push_back(obj);
     EXPECT_EQ(left, c.Grants);
   }
+}
+
+TEST(IbParserMigrationTest, AlterColumnChangesTheColumnAsTheServerDoes) {
+  struct TCase {
+    const char* Statement;
+    Lines Columns;  // each column's definition and place, in order; then the index
+    bool Error = false;
+  };
+  const std::string table =
+      "CREATE DOMAIN D_NAME VARCHAR(40);\n"
+      "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(10) CHARACTER SET UTF8 COLLATE UNICODE_CI, C INTEGER "
+      "DEFAULT 5,"
+      " D COMPUTED BY (C * 2));\n"
+      "CREATE INDEX IX_C ON T (C, A);\n";
+  const Lines as_made = {"A INTEGER NOT NULL @0", "B VARCHAR(10) UTF8 UNICODE_CI @1",
+                         "C INTEGER DEFAULT 5 @2", "D COMPUTED BY (C * 2) @3", "IX_C C, A"};
+  const TCase cases[] = {
+      {"ALTER TABLE T ALTER COLUMN C TO C2;",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(10) UTF8 UNICODE_CI @1", "C2 INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C2, A"}},
+      {"ALTER TABLE T ALTER C TO A;", as_made},  // a name the table holds: the server refuses it
+      // A new type keeps the character set and collation unless it names its own.
+      {"ALTER TABLE T ALTER COLUMN B TYPE VARCHAR(30);",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(30) UTF8 UNICODE_CI @1", "C INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN B TYPE VARCHAR(30) CHARACTER SET WIN1252;",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(30) WIN1252 @1", "C INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN B TYPE D_NAME;",
+       {"A INTEGER NOT NULL @0", "B D_NAME @1", "C INTEGER DEFAULT 5 @2", "D COMPUTED BY (C * 2) @3",
+        "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN C POSITION 1;",
+       {"C INTEGER DEFAULT 5 @0", "A INTEGER NOT NULL @1", "B VARCHAR(10) UTF8 UNICODE_CI @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN A POSITION 99;",
+       {"B VARCHAR(10) UTF8 UNICODE_CI @0", "C INTEGER DEFAULT 5 @1", "D COMPUTED BY (C * 2) @2",
+        "A INTEGER NOT NULL @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN C DROP DEFAULT, ALTER COLUMN C SET NOT NULL;",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(10) UTF8 UNICODE_CI @1", "C INTEGER NOT NULL @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN A DROP NOT NULL, ALTER COLUMN B SET DEFAULT 'x';",
+       {"A INTEGER @0", "B VARCHAR(10) DEFAULT 'x' UTF8 UNICODE_CI @1", "C INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 2) @3", "IX_C C, A"}},
+      {"ALTER TABLE T ALTER COLUMN D COMPUTED BY (C * 3);",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(10) UTF8 UNICODE_CI @1", "C INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 3) @3", "IX_C C, A"}},
+      // As isql's extract writes a computed column's expression.
+      {"ALTER TABLE T ALTER D TYPE BIGINT COMPUTED BY (C * 4);",
+       {"A INTEGER NOT NULL @0", "B VARCHAR(10) UTF8 UNICODE_CI @1", "C INTEGER DEFAULT 5 @2",
+        "D COMPUTED BY (C * 4) @3", "IX_C C, A"}},
+      // A table or column the model lacks, a clause cut short: nothing changes.
+      {"ALTER TABLE NONE ALTER COLUMN C TYPE BIGINT, ALTER X POSITION 1;", as_made},
+      {"ALTER TABLE T ALTER COLUMN X TYPE BIGINT, ALTER X TO Y, ALTER X POSITION 1, ALTER X SET DEFAULT 1;",
+       as_made},
+      {"ALTER TABLE T ALTER COLUMN C TYPE BIGINT BIGINT;", as_made, true},
+      {"ALTER TABLE T ALTER COLUMN C POSITION;", as_made, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    TIbParserRig rig;
+    rig.Read(table + c.Statement + "\n");
+    EXPECT_EQ(rig.Errors().empty(), !c.Error);
+    const auto* t = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
+    Lines columns;
+    for (const auto& f : t->Flds) {
+      std::string line = f->Def();
+      for (const std::string& part : {std::string(f->CharSet), std::string(f->Collation)})
+        if (!part.empty()) line += " " + part;
+      columns.push_back(line + " @" + std::to_string(f->Position));
+    }
+    std::string index = "IX_C";
+    for (const TKeyColumn& k : static_cast<const TIdxData*>(rig.Model.Idx.Find("IX_C"))->Flds)
+      index += (index == "IX_C" ? " " : ", ") + k.Name;
+    columns.push_back(index);
+    EXPECT_EQ(columns, c.Columns);
+  }
+}
+
+TEST(IbParserMigrationTest, AlterDomainChangesTheDomainAndRenamesItsColumns) {
+  TIbParserRig rig;
+  rig.Read(
+      "CREATE DOMAIN D_CODE VARCHAR(10) CHARACTER SET UTF8 DEFAULT 'a';\n"
+      "CREATE DOMAIN D_OLD SMALLINT;\n"
+      "CREATE TABLE T (CODE D_CODE, OLD D_OLD);\n"
+      "ALTER DOMAIN D_CODE TYPE VARCHAR(20) DROP DEFAULT SET NOT NULL;\n"
+      "ALTER DOMAIN D_OLD TO D_NEW;\n"
+      "ALTER DOMAIN D_NEW TO D_CODE;\n"  // a name another domain holds: refused
+      "ALTER DOMAIN NONE TO D_OTHER SET DEFAULT 1;\n");
+  EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+  const auto* code = dynamic_cast<const TDmnData*>(rig.Model.Dmn.Find("D_CODE"));
+  ASSERT_NE(code, nullptr);
+  // The new type names no character set: the domain takes the default.
+  EXPECT_EQ(code->fData->Def(), "VARCHAR(20) NOT NULL");
+  EXPECT_EQ(std::string(code->fData->CharSet), "");
+  EXPECT_EQ(rig.Model.Dmn.Find("D_OLD"), nullptr);
+  ASSERT_NE(rig.Model.Dmn.Find("D_NEW"), nullptr);
+  EXPECT_EQ(rig.Model.Dmn.Count(), 2);
+  const auto* table = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
+  EXPECT_EQ(std::string(table->FindFld("OLD")->DomainName), "D_NEW");
 }
 
 }  // namespace
