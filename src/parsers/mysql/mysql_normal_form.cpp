@@ -423,15 +423,6 @@ std::string MySQLFreeIndexName(const TCustomObjs& aModel, std::string_view aTabl
 
 namespace {
 
-// Whether the key's columns begin with the foreign key's, in order: then the
-// server uses that key for the foreign key and makes no index of its own.
-bool Serves(const TKeyColumns& key, const TKeyColumns& fk) {
-  if (key.Count() < fk.Count() || fk.Empty()) return false;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(fk.Count()); ++i)
-    if (!SameTextAscii(key[i].Name, fk[i].Name)) return false;
-  return true;
-}
-
 void NormalizeColumnCharSet(TFldData& f, const std::string& table_collation) {
   if (!IsTextType(f.FieldType) || (f.CharSet.empty() && f.Collation.empty())) return;
   std::string collation = f.Collation.empty() ? DefaultCollation(f.CharSet) : f.Collation;
@@ -446,6 +437,26 @@ void NormalizeColumnCharSet(TFldData& f, const std::string& table_collation) {
 }
 
 }  // namespace
+
+bool MySQLKeyServes(const TKeyColumns& aKey, const TKeyColumns& aForeignKey) {
+  if (aKey.Count() < aForeignKey.Count() || aForeignKey.Empty()) return false;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(aForeignKey.Count()); ++i)
+    if (!SameTextAscii(aKey[i].Name, aForeignKey[i].Name)) return false;
+  return true;
+}
+
+std::unique_ptr<TIdxData> MySQLForeignKeyIndex(TCustomObjs& aModel, const TCtrData& aForeignKey) {
+  // The index is named after the constraint when it has a name, else after
+  // its first column.
+  auto idx = std::make_unique<TIdxData>(&aModel);
+  idx->TblName = aForeignKey.TblName();
+  idx->SetObjName(!aForeignKey.ObjName().empty()
+                      ? aForeignKey.ObjName()
+                      : MySQLFreeIndexName(aModel, aForeignKey.TblName(), aForeignKey.Flds[0].Name));
+  for (const auto& col : aForeignKey.Flds) idx->Flds.Add(col.Name);
+  idx->ObjID = aForeignKey.ObjID;  // made where the key was declared
+  return idx;
+}
 
 void MySQLNormalizeModel(TCustomObjs& aModel) {
   std::map<std::string, TTblData*, std::less<>> tables;
@@ -508,7 +519,7 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
     if (table_of(fk->TblName()) == nullptr || fk->Flds.Empty()) continue;
     std::vector<const TKeyColumns*>& served_by = keys[AsciiUpper(fk->TblName())];
     bool served = false;
-    for (const TKeyColumns* key : served_by) served = served || Serves(*key, fk->Flds);
+    for (const TKeyColumns* key : served_by) served = served || MySQLKeyServes(*key, fk->Flds);
     // A name of the server's pattern (table_ibfk_n) is the server's when an
     // index serves the key under another name: the index of an unnamed key is
     // named after its column, that of a named one after the key. Such a key
@@ -519,15 +530,8 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
       fk->SetObjName("");
     }
     if (served) continue;
-    // The index is named after the constraint when it has a name, else after
-    // its first column.
-    auto idx = std::make_unique<TIdxData>(&aModel);
-    idx->TblName = fk->TblName();
-    idx->SetObjName(!fk->ObjName().empty() ? fk->ObjName()
-                                           : MySQLFreeIndexName(aModel, fk->TblName(), fk->Flds[0].Name));
-    for (const auto& col : fk->Flds) idx->Flds.Add(col.Name);
-    idx->ObjID = fk->ObjID;  // made where the key was declared
-    if (TDbObj* filed = aModel.AddObj(std::move(idx))) served_by.push_back(&static_cast<TIdxData*>(filed)->Flds);
+    if (TDbObj* filed = aModel.AddObj(MySQLForeignKeyIndex(aModel, *fk)))
+      served_by.push_back(&static_cast<TIdxData*>(filed)->Flds);
   }
 
   // An unnamed foreign key of a script gets the name the server will give

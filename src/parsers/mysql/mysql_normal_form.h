@@ -14,6 +14,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,8 +22,11 @@
 
 namespace qln {
 
+class TCtrData;
 class TCustomObjs;
 class TFldData;
+class TIdxData;
+class TKeyColumns;
 class TMySQLTableOptions;
 
 // An expression (a check, a default, a view's condition) as the server
@@ -82,6 +86,12 @@ void MySQLNormalizeModel(TCustomObjs& aModel);
 // that column's name, or with "_2", "_3", ... when the table already has an
 // index of that name.
 std::string MySQLFreeIndexName(const TCustomObjs& aModel, std::string_view aTable, std::string_view aColumn);
+// Whether the key's columns begin with the foreign key's, in order: then the
+// server uses that key for the foreign key and makes no index of its own.
+bool MySQLKeyServes(const TKeyColumns& aKey, const TKeyColumns& aForeignKey);
+// The index the server makes for a foreign key no key of its table serves,
+// which stays when the foreign key is dropped.
+std::unique_ptr<TIdxData> MySQLForeignKeyIndex(TCustomObjs& aModel, const TCtrData& aForeignKey);
 
 // Whether a foreign key's name is one the server made: table + "_ibfk_" + n.
 bool MySQLIsGeneratedForeignKeyName(std::string_view aTable, std::string_view aName);

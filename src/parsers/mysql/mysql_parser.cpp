@@ -104,6 +104,7 @@ TMySQLParser::TMySQLParser(TCustomExtract* aExtractor)
   SetDatabaseType(TDatabaseType::dbMySQL);
   SetTerm(";");
   KeepInStep(table_parts_);
+  KeepInStep(foreign_keys_to_, TModelList::mlCtr);
 }
 
 TMySQLParser::~TMySQLParser() = default;
@@ -377,6 +378,12 @@ std::string TMySQLParser::TablePartKey(const TDbObj& aPart) {
   // errors into no name are held too.
   const std::optional<std::string_view> table = TableOfPart(aPart);
   return table ? LookupKey({}, AsciiUpper(*table)) : std::string();
+}
+
+std::string TMySQLParser::ForeignKeyTargetKey(const TDbObj& aKey) {
+  const auto* key = dynamic_cast<const TCtrData*>(&aKey);
+  if (key == nullptr || key->ctType() != TConstraintType::ctFKey) return {};
+  return LookupKey({}, AsciiUpper(key->RefTblName()));
 }
 
 void TMySQLParser::RemoveTableKeys(std::string_view aTable) {

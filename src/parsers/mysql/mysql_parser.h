@@ -142,6 +142,33 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadTableOptions(TTblData& aTable);
   void FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog);
 
+  // ---- ALTER TABLE's changes (mysql_tables.cpp), each as the server makes it
+  // Where ADD, MODIFY and CHANGE put a column: FIRST, AFTER a column, or
+  // (neither) where it stands.
+  struct TColumnPlace {
+    bool First = false;
+    std::string After;
+  };
+  TColumnPlace ReadColumnPlace();
+  void PlaceColumn(TTblData& aTable, TFldData* aColumn, const TColumnPlace& aPlace);
+  void RenumberColumns(TTblData& aTable);
+  // DROP of a key, index, check or column.
+  void ReadAlterDrop(TTblData& aTable);
+  // A foreign key about to be dropped leaves the index the server made for it.
+  void KeepForeignKeyIndex(const TCtrData& aForeignKey);
+  // The keys, indexes and triggers of the table named so.
+  std::vector<TDbObj*> PartsOf(std::string_view aTable);
+  void DropColumn(TTblData& aTable, const std::string& aColumn);
+  void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
+  // The column's name in the table's keys and indexes and in the foreign
+  // keys that reference the table.
+  void RenameColumnInKeys(TTblData& aTable, const std::string& aOld, const std::string& aNew);
+  void RenameIndex(TTblData& aTable, const std::string& aOld, const std::string& aNew);
+  // MODIFY and CHANGE: the column of that name made anew, in its place unless
+  // aPlace moves it.
+  void ReplaceColumn(TTblData& aTable, const std::string& aOld, std::unique_ptr<TFldData> aNew,
+                     const TColumnPlace& aPlace);
+
   // ---- Views, triggers, routines (mysql_objects.cpp)
   void ParseView(TViwData* aView, const TCreatePrefix& aPrefix);
   void ParseTrigger(TTrgData* aTrigger);
@@ -162,6 +189,10 @@ class TMySQLParser : public TCustomSQLParser {
   // read again may name another table: that lookup is made again.
   TTablePartsLookup table_parts_{&TablePartKey};
   static std::string TablePartKey(const TDbObj& aPart);
+  // The foreign keys by the name of the table they reference, folded: what a
+  // column renamed in that table renames in them.
+  TListGroups foreign_keys_to_{&ForeignKeyTargetKey};
+  static std::string ForeignKeyTargetKey(const TDbObj& aKey);
 };
 
 // The InterBase-style trigger type number of a MySQL trigger, from its timing

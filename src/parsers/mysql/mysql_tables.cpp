@@ -757,35 +757,70 @@ void TMySQLParser::ParseAlterTable() {
     scratch->SetObjName(name);
     table = scratch.get();
   }
+  // Each clause changes the table as the server does, one after the other.
   for (;;) {
     if (Sy == kAdd) {
       NextSymbol();
       if (SkipWord("COLUMN") || (Sy == kSyIdent && !IsIdent("CHECK") && !IsIdent("PERIOD"))) {
         auto fld = std::make_unique<TFldData>(Objs);
         ReadColumn(*fld, table);
-        if (SkipWord("FIRST")) {
-        } else if (SkipWord("AFTER")) {
-          NextSymbol();
-        }
-        table->AddFld(std::move(fld));
+        const TColumnPlace place = ReadColumnPlace();
+        TFldData* added = table->AddFld(std::move(fld));
+        PlaceColumn(*table, added, place);
       } else if (!ReadTableItem(*table, true)) {
         ErrMsg(std::string(mysql_text::kInvalidAlter) + GetSymbolName(Sy));
         NextSymbol();
       }
-    } else if (IsIdent("MODIFY")) {
+    } else if (IsIdent("MODIFY") || IsIdent("CHANGE")) {
+      // The column's whole definition is the one given: what it leaves out
+      // (NOT NULL, a default, a comment) the column has no more.
+      const bool change = IsIdent("CHANGE");
       NextSymbol();
       SkipWord("COLUMN");
-      auto* fld = dynamic_cast<TFldData*>(table->FindFld(Ident));
-      if (fld != nullptr) {
-        fld->FDefValue.clear();
-        fld->AutoInc = false;
-        ReadColumn(*fld, table);
-      } else {
-        TFldData temp(Objs);
-        ReadColumn(temp, nullptr);
+      if (SkipSy(kIf)) CheckNext(kExists);
+      const std::string old_name = change ? ReadName() : Ident;
+      auto fld = std::make_unique<TFldData>(Objs);
+      ReadColumn(*fld, table);
+      const TColumnPlace place = ReadColumnPlace();
+      ReplaceColumn(*table, old_name, std::move(fld), place);
+    } else if (IsIdent("RENAME")) {
+      NextSymbol();
+      const bool column = SkipWord("COLUMN");
+      if (!column && Sy != kIndex && Sy != kKey) {
+        // RENAME [TO | AS] another name: the model keeps the table under its
+        // old one.
+        WrnMsg(std::string(mysql_text::kTableRenameLeftOut) + name);
+        break;
       }
-      if (SkipWord("AFTER")) NextSymbol();
-      SkipWord("FIRST");
+      if (!column) NextSymbol();  // INDEX or KEY
+      const std::string old_name = ReadName();
+      if (!SkipWord("TO")) MustBe("TO");
+      const std::string new_name = ReadName();
+      if (column)
+        RenameColumn(*table, old_name, new_name);
+      else
+        RenameIndex(*table, old_name, new_name);
+    } else if (Sy == kAlter) {
+      // ALTER [COLUMN] c SET DEFAULT v | DROP DEFAULT.
+      NextSymbol();
+      SkipWord("COLUMN");
+      TFldData* fld = table->FindFld(ReadName());
+      TFldData ignored(Objs);
+      TFldData& into = fld != nullptr ? *fld : ignored;
+      if (SkipSy(kSet)) {
+        if (Sy == kDefault)
+          into.FDefValue = ReadDefaultValue(into);
+        else
+          Check(kDefault);
+      } else if (SkipSy(kDrop)) {
+        if (Check(kDefault)) NextSymbol();
+        into.FDefValue.clear();
+      } else {
+        break;
+      }
+    } else if (Sy == kDrop) {
+      NextSymbol();
+      ReadAlterDrop(*table);
     } else if (IsIdent("AUTO_INCREMENT")) {
       NextSymbol();
       SkipSy(kSyEqual);
@@ -797,10 +832,185 @@ void TMySQLParser::ParseAlterTable() {
       break;
     }
   }
-  // Whatever else the statement does (DROP, CHANGE, RENAME, ...) the server
-  // runs as written.
+  // Whatever else the statement does (RENAME TO, table options, ALGORITHM,
+  // ...) the server runs as written.
   if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
   Report(stStatement, name, dboTable, odbAlter);
+}
+
+void TMySQLParser::ReadAlterDrop(TTblData& aTable) {
+  // DROP PRIMARY KEY | {INDEX | KEY} name | FOREIGN KEY name |
+  // {CHECK | CONSTRAINT} name | [COLUMN] name, each with IF EXISTS.
+  const auto if_exists = [&] {
+    if (SkipSy(kIf)) CheckNext(kExists);
+  };
+  std::vector<TDbObj*> gone;
+  if (SkipSy(kPrimary)) {
+    CheckNext(kKey);
+    for (TDbObj* part : PartsOf(aTable.ObjName()))
+      if (const auto* key = dynamic_cast<const TCtrData*>(part); key != nullptr && key->ctType() == ctPKey) {
+        // Its columns stay NOT NULL, as the key made them.
+        for (const TKeyColumn& c : key->Flds)
+          if (TFldData* column = aTable.FindFld(c.Name)) column->Nullable = false;
+        gone.push_back(part);
+      }
+  } else if (Sy == kIndex || Sy == kKey || Sy == kForeign || Sy == kConstraint || IsIdent("CHECK")) {
+    const bool foreign = Sy == kForeign;
+    const bool index = Sy == kIndex || Sy == kKey;
+    NextSymbol();
+    if (foreign) CheckNext(kKey);
+    if_exists();
+    const std::string name = ReadName();
+    // A unique key is the server's unique index; a foreign key leaves the
+    // index made for it.
+    for (TDbObj* part : PartsOf(aTable.ObjName())) {
+      const auto* key = dynamic_cast<const TCtrData*>(part);
+      const bool named = SameTextAscii(part->ObjName(), name) ||
+                         (key != nullptr && !key->SysName.empty() && SameTextAscii(key->SysName, name));
+      if (!named || part->HomeList() == TModelList::mlTrg) continue;
+      if (index && part->HomeList() != TModelList::mlIdx) continue;
+      if (foreign && (key == nullptr || key->ctType() != ctFKey)) continue;
+      gone.push_back(part);
+      if (key != nullptr && key->ctType() == ctFKey) KeepForeignKeyIndex(*key);
+      break;
+    }
+  } else {
+    SkipWord("COLUMN");
+    if_exists();
+    DropColumn(aTable, ReadName());
+  }
+  if (Objs != nullptr) RemoveObjects(gone);
+}
+
+void TMySQLParser::KeepForeignKeyIndex(const TCtrData& aForeignKey) {
+  // The model makes the index of a foreign key no key serves once the script
+  // is read (MySQLNormalizeModel): one dropped before then leaves it now.
+  if (Objs == nullptr || aForeignKey.Flds.Empty()) return;
+  for (TDbObj* part : PartsOf(aForeignKey.TblName())) {
+    if (const auto* index = dynamic_cast<const TIdxData*>(part);
+        index != nullptr && !index->FullText && !index->Spatial &&
+        MySQLKeyServes(index->Flds, aForeignKey.Flds))
+      return;
+    if (const auto* key = dynamic_cast<const TCtrData*>(part);
+        key != nullptr && key->ctType() == ctPKey && MySQLKeyServes(key->Flds, aForeignKey.Flds))
+      return;
+  }
+  AddObj(MySQLForeignKeyIndex(*Objs, aForeignKey));  // numbered where the key was declared
+}
+
+std::vector<TDbObj*> TMySQLParser::PartsOf(std::string_view aTable) {
+  if (Objs == nullptr) return {};
+  std::vector<TDbObj*> parts = table_parts_.Of(*Objs, LookupKey({}, AsciiUpper(aTable)));
+  if (Objs->Tbl.CaseSensitive())
+    std::erase_if(parts, [aTable](const TDbObj* part) { return TableOfPart(*part) != aTable; });
+  return parts;
+}
+
+void TMySQLParser::DropColumn(TTblData& aTable, const std::string& aColumn) {
+  if (aTable.FindFld(aColumn) == nullptr) return;
+  const auto names = [&](const TKeyColumn& c) { return SameTextAscii(c.Name, aColumn); };
+  const std::string quoted = AsciiUpper("`" + ReplaceAll(aColumn, "`", "``") + "`");
+  // The server takes the column out of the table's indexes (an index left
+  // with none goes) and drops the keys and checks on it alone (it refuses a
+  // column of a key or check with others).
+  std::vector<TDbObj*> gone;
+  for (TDbObj* part : PartsOf(aTable.ObjName())) {
+    if (auto* index = dynamic_cast<TIdxData*>(part)) {
+      if (!std::ranges::any_of(index->Flds, names)) continue;
+      if (index->Unique) {
+        gone.push_back(part);
+        continue;
+      }
+      TKeyColumns kept;
+      for (TKeyColumn& c : index->Flds)
+        if (!names(c)) kept.Add(c.Name, std::move(c.Fld));
+      index->Flds = std::move(kept);
+      if (index->Flds.Empty()) gone.push_back(part);
+    } else if (const auto* key = dynamic_cast<const TCtrData*>(part)) {
+      const bool on_it = key->ctType() == ctCheck ? AsciiUpper(key->Body).find(quoted) != std::string::npos
+                                                  : std::ranges::any_of(key->Flds, names);
+      if (on_it) gone.push_back(part);
+    }
+  }
+  if (Objs != nullptr) RemoveObjects(gone);
+  std::erase_if(aTable.Flds,
+                [&](const std::unique_ptr<TFldData>& f) { return SameTextAscii(f->ObjName(), aColumn); });
+  RenumberColumns(aTable);
+}
+
+void TMySQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  TFldData* column = aTable.FindFld(aOld);
+  if (column == nullptr) return;
+  RenameColumnInKeys(aTable, aOld, aNew);
+  column->SetObjName(aNew);
+}
+
+void TMySQLParser::RenameColumnInKeys(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  if (Objs == nullptr || aOld == aNew) return;
+  const auto rename = [&](TKeyColumns& aColumns) {
+    for (TKeyColumn& c : aColumns)
+      if (SameTextAscii(c.Name, aOld)) c.Name = aNew;
+  };
+  // The table's keys and indexes, and the foreign keys that reference it.
+  for (TDbObj* part : PartsOf(aTable.ObjName())) {
+    if (auto* index = dynamic_cast<TIdxData*>(part)) rename(index->Flds);
+    if (auto* key = dynamic_cast<TCtrData*>(part)) rename(key->Flds);
+  }
+  for (TDbObj* obj : foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable.ObjName()))))
+    if (auto* key = static_cast<TCtrData*>(obj);
+        !Objs->Tbl.CaseSensitive() || key->RefTblName() == aTable.ObjName())
+      rename(key->RefFlds);
+}
+
+void TMySQLParser::RenameIndex(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  if (Objs == nullptr) return;
+  for (TDbObj* part : PartsOf(aTable.ObjName()))
+    if (part->HomeList() == TModelList::mlIdx && SameTextAscii(part->ObjName(), aOld)) {
+      part->SetObjName(aNew);
+      Objs->Idx.Rekey();
+      return;
+    }
+}
+
+void TMySQLParser::ReplaceColumn(TTblData& aTable, const std::string& aOld, std::unique_ptr<TFldData> aNew,
+                                 const TColumnPlace& aPlace) {
+  const auto at =
+      std::ranges::find_if(aTable.Flds, [&](const auto& f) { return SameTextAscii(f->ObjName(), aOld); });
+  if (at == aTable.Flds.end()) return;  // the server refuses a column the table lacks
+  if (aNew->ObjName() != (*at)->ObjName()) RenameColumnInKeys(aTable, (*at)->ObjName(), aNew->ObjName());
+  aNew->Position = (*at)->Position;
+  *at = std::move(aNew);
+  PlaceColumn(aTable, at->get(), aPlace);
+}
+
+TMySQLParser::TColumnPlace TMySQLParser::ReadColumnPlace() {
+  TColumnPlace place;
+  if (SkipWord("FIRST"))
+    place.First = true;
+  else if (SkipWord("AFTER"))
+    place.After = ReadName();
+  return place;
+}
+
+void TMySQLParser::PlaceColumn(TTblData& aTable, TFldData* aColumn, const TColumnPlace& aPlace) {
+  auto& columns = aTable.Flds;
+  if (aColumn == nullptr || (!aPlace.First && aPlace.After.empty())) return RenumberColumns(aTable);
+  const auto from = std::ranges::find_if(columns, [&](const auto& f) { return f.get() == aColumn; });
+  if (from == columns.end()) return;
+  std::unique_ptr<TFldData> moved = std::move(*from);
+  columns.erase(from);
+  auto to = columns.begin();
+  if (!aPlace.First) {
+    to = std::ranges::find_if(columns,
+                              [&](const auto& f) { return SameTextAscii(f->ObjName(), aPlace.After); });
+    to = to == columns.end() ? columns.end() : std::next(to);
+  }
+  columns.insert(to, std::move(moved));
+  RenumberColumns(aTable);
+}
+
+void TMySQLParser::RenumberColumns(TTblData& aTable) {
+  for (std::size_t i = 0; i < aTable.Flds.size(); ++i) aTable.Flds[i]->Position = static_cast<int>(i);
 }
 
 }  // namespace qln

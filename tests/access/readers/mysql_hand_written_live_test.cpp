@@ -52,7 +52,8 @@ constexpr THandWrittenCase kCases[] = {
      "create table t4 (a int) engine=MyISAM charset=latin1;\n"
      "create table t5 (a varchar(5) character set utf8mb4, b varchar(5) collate utf8mb4_bin) charset utf8;"},
     {"BooleanAndTinyint1",
-     "create table t (active boolean default true, flag tinyint(1) not null default 0, b bool default false);"},
+     "create table t (active boolean default true, flag tinyint(1) not null default 0, b bool default "
+     "false);"},
     {"Unsigned", "create table t (a int unsigned, b bigint unsigned not null, c tinyint unsigned zerofill);"},
     {"OnUpdateCurrentTimestamp",
      "create table t (id int primary key,\n"
@@ -77,14 +78,17 @@ constexpr THandWrittenCase kCases[] = {
      "create table t (id int primary key, doc json, meta json not null default '{}',\n"
      "  check (json_valid(doc) or doc is null));"},
     {"ColumnChecksJsonAndFulltext",
-     "create table t (id int primary key, doc json default (json_array()), k json check (json_length(k) > 0),\n"
-     "  s varchar(20) comment 'kind' check (s in ('a','b')), title varchar(40), fulltext key ft_title (title),\n"
+     "create table t (id int primary key, doc json default (json_array()), k json check (json_length(k) > "
+     "0),\n"
+     "  s varchar(20) comment 'kind' check (s in ('a','b')), title varchar(40), fulltext key ft_title "
+     "(title),\n"
      "  constraint chk_s check (s <> 'c'));"},
     {"TypedDefaults",
      "create table t (price decimal(10,2) default 0, qty int default '5', note varchar(10) default 'it''s',\n"
      "  f float default 1.5);"},
     {"NamedPrimaryKeyAndCompositeForeignKey",
-     "create table items (supplier_id int, item_id int, constraint pk_items primary key (supplier_id, item_id));\n"
+     "create table items (supplier_id int, item_id int, constraint pk_items primary key (supplier_id, "
+     "item_id));\n"
      "create table sales (id int primary key, supplier_id int, item_id int not null,\n"
      "  constraint fk_item foreign key (supplier_id, item_id) references items(supplier_id, item_id));"},
     {"TypedLiteralsAndCallDefaults",
@@ -100,6 +104,29 @@ constexpr THandWrittenCase kCases[] = {
      "  old int as (a-1) persistent, tag varchar(12) charset latin1 as (concat(a,'-',b)) virtual,\n"
      "  magnitude int unsigned generated always as (abs(a)) virtual unique comment 'size',\n"
      "  lower_tag varchar(12) as (lower(tag)) check (lower_tag <> 'x'));"},
+    // Migrations: each ALTER TABLE clause changes the table as the server does.
+    {"DroppedColumnsKeysAndChecks",
+     "create table p (id int primary key, code int, u int, v int, unique key uq_code (code, u), key ix_v (v, "
+     "code));\n"
+     "create table c (id int not null, pid int, a int, b int, note varchar(10), primary key (id, a),\n"
+     "  constraint fk_p foreign key (pid) references p (id), constraint ck_b check (b > 0),\n"
+     "  key ix_ab (a, b), key ix_note (note), unique key uq_note (note));\n"
+     "alter table c drop column b, drop column note;\n"
+     "alter table p drop column v;\n"
+     "alter table c drop foreign key fk_p;\n"
+     "alter table p drop index uq_code, add column w int, drop key if exists ix_none;\n"
+     "create table d (id int primary key, x int, constraint ck_x check (x > 1), constraint ck_y check (x < "
+     "9));\n"
+     "alter table d drop primary key, drop constraint ck_x, drop constraint if exists ck_y;\n"},
+    {"ChangedAndMovedColumns",
+     "create table p (id int primary key);\n"
+     "create table c (id int not null, pid int, a int not null default 1 comment 'the a', note varchar(10),\n"
+     "  primary key (id, a), constraint fk_p foreign key (pid) references p (id), key ix_note (note, a));\n"
+     "alter table c change pid parent_id int, rename column id to cid, alter column a set default 3;\n"
+     "alter table c add column z int first, add column y int after cid, modify parent_id int first;\n"
+     "alter table c modify a int, change column note memo varchar(20) after z;\n"
+     "alter table c alter a drop default, rename index ix_note to ix_memo;\n"
+     "alter table p change id id int auto_increment;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

@@ -1,0 +1,127 @@
+// ALTER TABLE's clauses change the model's table as the server changes the
+// table: columns dropped, changed, renamed and moved, keys, indexes and checks
+// dropped and renamed, each clause after the one before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "parsers/mysql/mysql_parse.h"
+
+namespace qln::test {
+namespace {
+
+using enum TConstraintType;
+
+// The table's columns in order ("a!" NOT NULL, "=v" its default), then its
+// keys and indexes sorted: "PK(a,b)", "FK fk(a)", "CK ck", "IX ix(a)", "UX ux(a)".
+std::vector<std::string> Describe(TMySQLParse& aParse, std::string_view aTable) {
+  std::vector<std::string> out;
+  const TTblData* table = aParse.Table(aTable);
+  if (table == nullptr) return out;
+  std::string columns;
+  for (const auto& f : table->Flds) {
+    if (!columns.empty()) columns += " ";
+    columns += f->ObjName() + (f->Nullable ? "" : "!");
+    if (!f->DefValue().empty()) columns += "=" + f->DefValue();
+  }
+  out.push_back(columns);
+  const auto list = [](const TKeyColumns& aColumns) {
+    std::string s = "(";
+    for (const TKeyColumn& c : aColumns) s += (s.size() > 1 ? "," : "") + c.Name;
+    return s + ")";
+  };
+  std::vector<std::string> keys;
+  for (TDbObj* obj : aParse.model.Ctr) {
+    const auto* key = dynamic_cast<const TCtrData*>(obj);
+    if (key == nullptr || key->TblName() != table->ObjName()) continue;
+    const std::string name = key->ObjName().empty() ? key->SysName : key->ObjName();
+    switch (key->ctType()) {
+      case ctPKey: keys.push_back("PK" + list(key->Flds)); break;
+      case ctFKey: keys.push_back("FK " + name + list(key->Flds)); break;
+      case ctCheck: keys.push_back("CK " + name); break;
+      default: keys.push_back("? " + name); break;
+    }
+  }
+  for (TDbObj* obj : aParse.model.Idx) {
+    const auto* index = dynamic_cast<const TIdxData*>(obj);
+    if (index != nullptr && index->TblName == table->ObjName())
+      keys.push_back((index->Unique ? "UX " : "IX ") + index->ObjName() + list(index->Flds));
+  }
+  std::sort(keys.begin(), keys.end());
+  out.insert(out.end(), keys.begin(), keys.end());
+  return out;
+}
+
+TEST(MySQLAlterTableTest, EachClauseChangesTheTableAsTheServerDoes) {
+  struct TCase {
+    const char* Statement;
+    std::vector<std::string> Table;  // Describe's lines of c
+  };
+  const std::string schema =
+      "create table p (id int primary key);\n"
+      "create table c (id int not null, pid int, a int not null default 1, b int, note varchar(10),\n"
+      "  primary key (id, a), constraint fk_p foreign key (pid) references p (id), constraint ck_b check (b > 0),\n"
+      "  key ix_ab (a, b), key ix_note (note), unique key ux_note (note, b));\n";
+  const std::vector<std::string> as_made = {
+      "id! pid a!=1 b note", "CK ck_b", "FK fk_p(pid)", "IX ix_ab(a,b)", "IX ix_note(note)",
+      "PK(id,a)", "UX ux_note(note,b)"};
+  const TCase cases[] = {
+      // An index loses the column (and goes when none is left); a unique key
+      // and a check on it go.
+      {"alter table c drop column b;",
+       {"id! pid a!=1 note", "FK fk_p(pid)", "IX ix_ab(a)", "IX ix_note(note)", "PK(id,a)"}},
+      {"alter table c drop note, drop column if exists none;",
+       {"id! pid a!=1 b", "CK ck_b", "FK fk_p(pid)", "IX ix_ab(a,b)", "PK(id,a)"}},
+      // The foreign key's own index, which the model makes once the script is
+      // read (when no key serves it), stays.
+      {"alter table c drop foreign key fk_p;",
+       {"id! pid a!=1 b note", "CK ck_b", "IX fk_p(pid)", "IX ix_ab(a,b)", "IX ix_note(note)", "PK(id,a)",
+        "UX ux_note(note,b)"}},
+      // The key's columns stay NOT NULL.
+      {"alter table c drop primary key, drop index ix_ab, drop key ux_note, drop constraint ck_b;",
+       {"id! pid a!=1 b note", "FK fk_p(pid)", "IX ix_note(note)"}},
+      {"alter table c change pid parent_id int, rename column id to cid, alter column a set default 3;",
+       {"cid! parent_id a!=3 b note", "CK ck_b", "FK fk_p(parent_id)", "IX ix_ab(a,b)",
+        "IX ix_note(note)", "PK(cid,a)", "UX ux_note(note,b)"}},
+      // MODIFY gives the whole definition: NOT NULL and the default go.
+      {"alter table c modify a bigint, alter b drop default;",
+       {"id! pid a b note", "CK ck_b", "FK fk_p(pid)", "IX ix_ab(a,b)", "IX ix_note(note)",
+        "PK(id,a)", "UX ux_note(note,b)"}},
+      // Places, each clause after the one before.
+      {"alter table c add column z int first, add column y int after id, modify note varchar(20) first;",
+       {"note z id! y pid a!=1 b", "CK ck_b", "FK fk_p(pid)", "IX ix_ab(a,b)", "IX ix_note(note)",
+        "PK(id,a)", "UX ux_note(note,b)"}},
+      {"alter table c change column b bb int after id, rename index ix_note to ix_memo;",
+       {"id! bb pid a!=1 note", "CK ck_b", "FK fk_p(pid)", "IX ix_ab(a,bb)", "IX ix_memo(note)",
+        "PK(id,a)", "UX ux_note(note,bb)"}},
+      // What the table lacks changes nothing.
+      {"alter table c drop index if exists none, change none none2 int, modify none int, rename column none to x;",
+       as_made},
+      {"alter table none drop column a, change a a2 int, add column z int first;", as_made},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    TMySQLParse parse;
+    parse.Parse(schema + c.Statement);
+    EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+    EXPECT_EQ(Describe(parse, "c"), c.Table);
+  }
+}
+
+TEST(MySQLAlterTableTest, ARenamedTableKeepsItsOldNameWithAWarning) {
+  TMySQLParse parse;
+  parse.Parse("create table t (a int);\nalter table t rename to u;\nalter table t rename as v, add b int;\n");
+  EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+  EXPECT_NE(parse.Table("t"), nullptr);
+  EXPECT_EQ(parse.Table("u"), nullptr);
+  std::vector<std::string> warnings;
+  for (const TMsgData& m : parse.parser.MsgManager().Messages())
+    if (m.MsgType == TMsgType::mt_Wrn) warnings.push_back(m.Msg);
+  EXPECT_EQ(warnings, (std::vector<std::string>{"Table renamed: the model keeps its old name: t",
+                                                "Table renamed: the model keeps its old name: t"}));
+}
+
+}  // namespace
+}  // namespace qln::test
