@@ -150,6 +150,13 @@ class TCustomParser : public TObject {
   // step; nil when the list does not hold it. aObj itself is not read before
   // the list hands it back, so an object freed already is passed over.
   std::unique_ptr<TDbObj> ExtractObj(TModelList aList, const TDbObj* aObj, std::string_view aKeyWhenFiled);
+  // Gives aObj, filed in the model, a new name and files it again under its
+  // new key, the kept lookups in step (keying its whole list again for each
+  // rename made a script that renames thousands of objects read in a time
+  // that grew with their square). False, and nothing changed, when the list
+  // holds another object under the new key. An object the extractor then
+  // turns away (a name mask) is freed.
+  bool RenameFiled(TDbObj& aObj, std::string_view aNewName);
 
   // ---- Symbol reading ----
   // Run for every character of the script, so inline and not virtual: no

@@ -73,6 +73,28 @@ std::unique_ptr<TDbObj> TCustomParser::ExtractObj(TModelList aList, const TDbObj
   return taken;
 }
 
+bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName) {
+  TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
+  const std::string old_name = aObj.ObjName();
+  const std::string old_key = aObj.ObjKeyDef();
+  aObj.SetObjName(aNewName);
+  if (list == nullptr) return true;
+  const TDbObj* holder = list->Find(aObj.ObjKeyDef());
+  aObj.SetObjName(old_name);
+  if (holder != nullptr && holder != &aObj) return false;
+  std::unique_ptr<TDbObj> held = ExtractObj(aObj.HomeList(), &aObj, old_key);
+  if (held == nullptr) {
+    // Filed under a key it no longer has (completed after filing): the list
+    // is keyed again.
+    aObj.SetObjName(aNewName);
+    list->Rekey();
+    return true;
+  }
+  held->SetObjName(aNewName);
+  AddObj(std::move(held));
+  return true;
+}
+
 void TCustomParser::KeepInStep(TKeptListLookup& aLookup, TModelList aList) {
   if (kept_lookups_.size() == kMaxKeptLookups) throw std::logic_error("TCustomParser: too many kept lookups");
   kept_lookups_.push_back({&aLookup, aList});

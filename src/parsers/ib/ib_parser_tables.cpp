@@ -707,16 +707,16 @@ void TIbParser::ParseAlterDomain() {
 }
 
 void TIbParser::RenameDomain(TDmnData& aDomain, const std::string& aName) {
-  if (Objs->GetDomain(aName) != nullptr) return;  // the server refuses a name another domain holds
-  // The columns on the domain follow it.
+  // The columns on the domain (each uses it) follow it; the server refuses a
+  // name another domain holds.
   const std::string old = aDomain.ObjName();
-  for (TDbObj* obj : Objs->Tbl)
-    if (auto* table = dynamic_cast<TTblData*>(obj))
-      for (const auto& column : table->Flds)
-        if (column->FieldType == TDBFieldType::iftDomain && column->DomainName == old)
-          column->DomainName = aName;
-  aDomain.SetObjName(aName);
-  Objs->Dmn.Rekey();
+  std::vector<TFldData*> columns;
+  for (const auto& link : aDomain.UseIn())
+    if (auto* column = dynamic_cast<TFldData*>(link->Obj);
+        column != nullptr && column->FieldType == TDBFieldType::iftDomain && column->DomainName == old)
+      columns.push_back(column);
+  if (!RenameFiled(aDomain, aName)) return;
+  for (TFldData* column : columns) column->DomainName = aName;
 }
 
 }  // namespace qln

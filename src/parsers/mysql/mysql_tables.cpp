@@ -966,8 +966,7 @@ void TMySQLParser::RenameIndex(TTblData& aTable, const std::string& aOld, const 
   if (Objs == nullptr) return;
   for (TDbObj* part : PartsOf(aTable.ObjName()))
     if (part->HomeList() == TModelList::mlIdx && SameTextAscii(part->ObjName(), aOld)) {
-      part->SetObjName(aNew);
-      Objs->Idx.Rekey();
+      RenameFiled(*part, aNew);  // a name the table's other index holds: the server refuses it
       return;
     }
 }

@@ -217,7 +217,7 @@ void TPGSQLParser::RenameIndex(const TPGName& aName, const std::string& aNewName
     }
   if (obj == nullptr) return;
   // An index shares its schema's names with tables, other indexes and keys.
-  if (!NameTaken(obj->Schema(), aNewName) && RenameObject(*obj, aNewName)) return;
+  if (!NameTaken(obj->Schema(), aNewName) && RenameFiled(*obj, aNewName)) return;
   WarnAt("ALTER INDEX " + aName.Name + " RENAME TO " + aNewName +
              ": another object has that name; the old name is kept",
          aLine, aCol);
@@ -742,21 +742,6 @@ std::vector<TDbObj*> TPGSQLParser::UsersGoingWith(TDbObj* aObj) {
     return users;
   LinkUsesByNameOnce();
   return walk();
-}
-
-bool TPGSQLParser::RenameObject(TDbObj& aObj, std::string_view aNewName) {
-  TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
-  const std::string old_name = aObj.ObjName();
-  aObj.SetObjName(aNewName);
-  if (list != nullptr) {
-    const TDbObj* holder = list->Find(aObj.ObjKeyDef());
-    if (holder != nullptr && holder != &aObj) {
-      aObj.SetObjName(old_name);
-      return false;
-    }
-    list->Rekey();
-  }
-  return true;
 }
 
 }  // namespace qln

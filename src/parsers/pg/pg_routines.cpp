@@ -625,7 +625,7 @@ void TPGSQLParser::ParseAlterOnTable() {
   if (SkipWord("RENAME")) {
     if (Check(kTo)) NextSymbol();
     const std::string new_name = ReadNamePart();
-    if (obj == nullptr || new_name.empty() || RenameObject(*obj, new_name)) return;
+    if (obj == nullptr || new_name.empty() || RenameFiled(*obj, new_name)) return;
     WarnAt(std::string(trigger ? "ALTER TRIGGER " : "ALTER RULE ") + name + " RENAME TO " + new_name +
                ": another object has that name; the old name is kept",
            line, col);

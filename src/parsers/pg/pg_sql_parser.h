@@ -287,9 +287,6 @@ class TPGSQLParser : public TCustomSQLParser {
   // What goes with aObj under CASCADE, aObj not among them; clears the
   // defaults that use it on the way.
   std::vector<TDbObj*> UsersGoingWith(TDbObj* aObj);
-  // Gives an object a new name, re-keyed in its list; False (and nothing
-  // changed) when the list holds another object under the new key.
-  bool RenameObject(TDbObj& aObj, std::string_view aNewName);
 
   // ---- Functions, triggers and rules (pg_routines.cpp)
   // At FUNCTION (or, re-reading a stored body, at its first word); a nil

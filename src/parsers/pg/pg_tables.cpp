@@ -368,7 +368,7 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
                              ? NameTaken(aOwner.Schema, new_name)
                              : constraint_by_name_.Find(
                                    Objs->Ctr, LookupKey(aOwner.Schema, aOwner.Name, new_name)) != nullptr;
-      if (!taken && RenameObject(*key, new_name)) return;
+      if (!taken && RenameFiled(*key, new_name)) return;
       WarnAt("ALTER TABLE " + aFullName + " RENAME CONSTRAINT " + name + " TO " + new_name +
                  ": another object has that name; the old name is kept",
              line, col);

@@ -528,7 +528,7 @@ void TPGSQLParser::ParseAlterConversion() {
   if (SkipWord("RENAME")) {
     if (Check(kTo)) NextSymbol();
     const std::string new_name = ReadNamePart();
-    if (cnv == nullptr || new_name.empty() || RenameObject(*cnv, new_name)) return;
+    if (cnv == nullptr || new_name.empty() || RenameFiled(*cnv, new_name)) return;
     WarnAt("ALTER CONVERSION " + full_name + " RENAME TO " + new_name +
                ": another object has that name; the old name is kept",
            line, col);
