@@ -463,7 +463,13 @@ void TMySQLParser::ParseStatement() {
       }
       break;
     case kSyIdent:
-      if (IsIdent("COMMIT")) {
+      if (IsIdent("RENAME")) {
+        NextSymbol();
+        if (Sy == kTable)
+          ParseRenameTable();
+        else
+          SkipStatement();  // RENAME USER: nothing of this model
+      } else if (IsIdent("COMMIT")) {
         NextSymbol();
         Report(st_Commit, "COMMIT", dboUnknown, odbCommit);
       } else if (IsIdent("LOCK") || IsIdent("UNLOCK")) {

@@ -152,6 +152,11 @@ class TMySQLParser : public TCustomSQLParser {
   TColumnPlace ReadColumnPlace();
   void PlaceColumn(TTblData& aTable, TFldData* aColumn, const TColumnPlace& aPlace);
   void RenumberColumns(TTblData& aTable);
+  // RENAME TABLE a TO b[, ...]: the current symbol is TABLE.
+  void ParseRenameTable();
+  // The table under its new name, with its keys, indexes and triggers, and
+  // the foreign keys that reference it.
+  void RenameTable(const std::string& aOld, const std::string& aNew);
   // DROP of a key, index, check or column.
   void ReadAlterDrop(TTblData& aTable);
   // A foreign key about to be dropped leaves the index the server made for it.

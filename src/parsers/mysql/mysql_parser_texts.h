@@ -24,7 +24,6 @@ inline constexpr std::string_view kMissingDefinerInvoker = "Missing: DEFINER / I
 inline constexpr std::string_view kSkippedStatement = "Statement at line ";
 inline constexpr std::string_view kSkippedStatementEnd = " read to its terminator: ";
 inline constexpr std::string_view kPartitionsLeftOut = "Partitioning not compared, table read without it: ";
-inline constexpr std::string_view kTableRenameLeftOut = "Table renamed: the model keeps its old name: ";
 
 inline constexpr std::string_view kLogTable = "Table: ";
 inline constexpr std::string_view kLogView = "View: ";

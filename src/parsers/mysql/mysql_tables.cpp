@@ -787,10 +787,19 @@ void TMySQLParser::ParseAlterTable() {
       NextSymbol();
       const bool column = SkipWord("COLUMN");
       if (!column && Sy != kIndex && Sy != kKey) {
-        // RENAME [TO | AS] another name: the model keeps the table under its
-        // old one.
-        WrnMsg(std::string(mysql_text::kTableRenameLeftOut) + name);
-        break;
+        // RENAME [TO | AS] another name, the clauses after it on the table
+        // under that name.
+        if (!SkipWord("TO")) SkipSy(kAs);
+        const std::string new_name = ReadName();
+        RenameTable(table->ObjName(), new_name);
+        if (scratch == nullptr)
+          table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->Tbl.Find(new_name)) : nullptr;
+        if (table == nullptr) {
+          scratch = std::make_unique<TTblData>(Objs);
+          scratch->SetObjName(new_name);
+          table = scratch.get();
+        }
+        continue;
       }
       if (!column) NextSymbol();  // INDEX or KEY
       const std::string old_name = ReadName();
@@ -836,6 +845,63 @@ void TMySQLParser::ParseAlterTable() {
   // ...) the server runs as written.
   if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
   Report(stStatement, name, dboTable, odbAlter);
+}
+
+void TMySQLParser::ParseRenameTable() {
+  NextSymbol();  // TABLE
+  const int errors_before = MsgManager().ErrCount();
+  for (;;) {
+    const std::string old_name = ReadName();
+    if (!SkipWord("TO")) MustBe("TO");
+    const std::string new_name = ReadName();
+    if (MsgManager().ErrCount() != errors_before) break;  // a pair cut short renames nothing
+    RenameTable(old_name, new_name);
+    if (!SkipSy(kSyComma)) break;
+  }
+  if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+  Report(stStatement, {}, dboUnknown, odbUnknown);
+}
+
+void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew) {
+  if (Objs == nullptr || aNew.empty()) return;
+  TDbObj* table = Objs->Tbl.Find(aOld);
+  // The server refuses a name another table or view holds.
+  if (table == nullptr || Objs->Tbl.Find(aNew) != nullptr || Objs->Viw.Find(aNew) != nullptr) return;
+  const std::string old_name = table->ObjName();
+  // The table's keys, indexes and triggers go with it, and the foreign keys
+  // of other tables follow it; each is filed again under its new keys.
+  const std::vector<TDbObj*> parts = PartsOf(old_name);
+  std::vector<TDbObj*> referencing;
+  for (TDbObj* obj : foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(old_name))))
+    if ((!Objs->Tbl.CaseSensitive() || static_cast<const TCtrData*>(obj)->RefTblName() == old_name) &&
+        std::ranges::find(parts, obj) == parts.end())
+      referencing.push_back(obj);
+  if (!RenameFiled(*table, aNew)) return;
+  if (auto* renamed = dynamic_cast<TTblData*>(Objs->Tbl.Find(aNew))) {
+    for (const auto& f : renamed->Flds) f->OwnName = aNew;
+  } else {
+    RemoveTableKeys(old_name);  // the extractor turned the new name away: its parts go with it
+    return;
+  }
+  const auto refile = [&](TDbObj* aObj, const auto& aChange) {
+    std::unique_ptr<TDbObj> held = ExtractObj(aObj->HomeList(), aObj, aObj->ObjKeyDef());
+    if (held == nullptr) return aChange(*aObj);  // filed under a key it no longer has
+    aChange(*held);
+    AddObj(std::move(held));
+  };
+  for (TDbObj* part : parts)
+    refile(part, [&](TDbObj& aPart) {
+      if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
+        key->SetTblName(aNew);
+        if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
+      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
+        index->TblName = aNew;
+      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
+        trigger->SetOwnName(aNew);
+      }
+    });
+  for (TDbObj* key : referencing)
+    refile(key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
 }
 
 void TMySQLParser::ReadAlterDrop(TTblData& aTable) {

@@ -127,6 +127,16 @@ constexpr THandWrittenCase kCases[] = {
      "alter table c modify a int, change column note memo varchar(20) after z;\n"
      "alter table c alter a drop default, rename index ix_note to ix_memo;\n"
      "alter table p change id id int auto_increment;\n"},
+    {"RenamedTables",
+     "create table p (id int primary key, code int, key ix_code (code));\n"
+     "create table c (id int primary key, pid int, constraint fk_p foreign key (pid) references p (id),\n"
+     "  foreign key (id) references c (id));\n"
+     "create trigger tr_p before insert on p for each row set new.code = 1;\n"
+     "alter table p rename to parent, add column note int;\n"
+     "rename table c to child, child to c2;\n"
+     "create table swap_a (a int);\n"
+     "create table swap_b (b int);\n"
+     "rename table swap_a to swap_t, swap_b to swap_a, swap_t to swap_b;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

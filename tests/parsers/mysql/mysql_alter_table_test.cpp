@@ -110,17 +110,25 @@ TEST(MySQLAlterTableTest, EachClauseChangesTheTableAsTheServerDoes) {
   }
 }
 
-TEST(MySQLAlterTableTest, ARenamedTableKeepsItsOldNameWithAWarning) {
+TEST(MySQLAlterTableTest, ARenamedTableTakesItsKeysIndexesTriggersAndReferencesAlong) {
   TMySQLParse parse;
-  parse.Parse("create table t (a int);\nalter table t rename to u;\nalter table t rename as v, add b int;\n");
+  parse.Parse(
+      "create table p (id int primary key, code int, key ix_code (code));\n"
+      "create table c (id int primary key, pid int, constraint fk_p foreign key (pid) references p (id));\n"
+      "create trigger tr_p before insert on p for each row set new.code = 1;\n"
+      "alter table p rename to parent, add column note int;\n"
+      "rename table c to child, none to nothing, child to c2;\n"
+      "rename table c2 to parent;\n");  // a name another table holds: refused
   EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
-  EXPECT_NE(parse.Table("t"), nullptr);
-  EXPECT_EQ(parse.Table("u"), nullptr);
-  std::vector<std::string> warnings;
-  for (const TMsgData& m : parse.parser.MsgManager().Messages())
-    if (m.MsgType == TMsgType::mt_Wrn) warnings.push_back(m.Msg);
-  EXPECT_EQ(warnings, (std::vector<std::string>{"Table renamed: the model keeps its old name: t",
-                                                "Table renamed: the model keeps its old name: t"}));
+  EXPECT_EQ(parse.Table("p"), nullptr);
+  EXPECT_EQ(parse.Table("c"), nullptr);
+  EXPECT_EQ(Describe(parse, "parent"),
+            (std::vector<std::string>{"id code note", "IX ix_code(code)", "PK(id)"}));
+  EXPECT_EQ(Describe(parse, "c2"), (std::vector<std::string>{"id pid", "FK fk_p(pid)", "PK(id)"}));
+  EXPECT_EQ(parse.Constraints("c2", ctFKey).at(0)->RefTblName(), "parent");
+  EXPECT_EQ(parse.Trigger("tr_p")->OwnName(), "parent");
+  // Found under its new key, which holds its table's name.
+  EXPECT_NE(parse.model.Idx.Find("parent.ix_code"), nullptr);
 }
 
 }  // namespace
