@@ -46,6 +46,12 @@ class TKeyColumns {
   auto end() const { return items_.end(); }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
+  // Whether a column of that name (as written) is among them.
+  bool Has(std::string_view name) const {
+    for (const auto& c : items_)
+      if (c.Name == name) return true;
+    return false;
+  }
   // The names alone, in order.
   std::vector<std::string> Names() const {
     std::vector<std::string> out;

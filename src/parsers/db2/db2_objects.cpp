@@ -401,15 +401,12 @@ void TDB2Parser::DropTable(const std::string& aSchema, const std::string& aName)
 }
 
 void TDB2Parser::DropColumn(TTblData& aTable, const std::string& aColumn) {
-  const auto uses = [&](const TKeyColumns& columns) {
-    return std::ranges::any_of(columns, [&](const TKeyColumn& c) { return c.Name == aColumn; });
-  };
   std::vector<TDbObj*> gone;
   for (TDbObj* obj :
        table_parts_.Constraints.Find(Objs->Ctr, TableKeysKey(aTable.Schema(), aTable.ObjName())))
-    if (uses(static_cast<TCtrData*>(obj)->Flds)) gone.push_back(obj);
+    if (static_cast<TCtrData*>(obj)->Flds.Has(aColumn)) gone.push_back(obj);
   for (TDbObj* obj : table_parts_.Indexes.Find(Objs->Idx, TableNameKey(aTable.ObjName())))
-    if (uses(static_cast<TIdxData*>(obj)->Flds)) gone.push_back(obj);
+    if (static_cast<TIdxData*>(obj)->Flds.Has(aColumn)) gone.push_back(obj);
   RemoveObjects(gone);
   std::erase_if(aTable.Flds, [&](const std::unique_ptr<TFldData>& f) { return f->ObjName() == aColumn; });
 }

@@ -150,12 +150,16 @@ class TCustomParser : public TObject {
   // step; nil when the list does not hold it. aObj itself is not read before
   // the list hands it back, so an object freed already is passed over.
   std::unique_ptr<TDbObj> ExtractObj(TModelList aList, const TDbObj* aObj, std::string_view aKeyWhenFiled);
-  // Gives aObj, filed in the model, a new name and files it again under its
-  // new key, the kept lookups in step (keying its whole list again for each
-  // rename made a script that renames thousands of objects read in a time
-  // that grew with their square). False, and nothing changed, when the list
-  // holds another object under the new key. An object the extractor then
-  // turns away (a name mask) is freed.
+  // Takes aObj, filed in the model, out under its present key, makes
+  // aChange to it and files it again under its new key, the kept lookups in
+  // step (keying its whole list again for each change made a script that
+  // renames thousands of objects read in a time that grew with their
+  // square); an object filed under a key it no longer has is changed where
+  // it stands and its list keyed again. An object the extractor then turns
+  // away (a name mask) is freed.
+  void Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange);
+  // Refile with a new name; false, and nothing changed, when the list holds
+  // another object under the new key.
   bool RenameFiled(TDbObj& aObj, std::string_view aNewName);
 
   // ---- Symbol reading ----

@@ -73,25 +73,30 @@ std::unique_ptr<TDbObj> TCustomParser::ExtractObj(TModelList aList, const TDbObj
   return taken;
 }
 
-bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName) {
+void TCustomParser::Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange) {
   TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
-  const std::string old_name = aObj.ObjName();
-  const std::string old_key = aObj.ObjKeyDef();
-  aObj.SetObjName(aNewName);
-  if (list == nullptr) return true;
-  const TDbObj* holder = list->Find(aObj.ObjKeyDef());
-  aObj.SetObjName(old_name);
-  if (holder != nullptr && holder != &aObj) return false;
-  std::unique_ptr<TDbObj> held = ExtractObj(aObj.HomeList(), &aObj, old_key);
+  std::unique_ptr<TDbObj> held =
+      list != nullptr ? ExtractObj(aObj.HomeList(), &aObj, aObj.ObjKeyDef()) : nullptr;
   if (held == nullptr) {
-    // Filed under a key it no longer has (completed after filing): the list
-    // is keyed again.
-    aObj.SetObjName(aNewName);
-    list->Rekey();
-    return true;
+    // Filed under a key it no longer has (completed after filing), or in no
+    // list of this model.
+    aChange(aObj);
+    if (list != nullptr) list->Rekey();
+    return;
   }
-  held->SetObjName(aNewName);
+  aChange(*held);
   AddObj(std::move(held));
+}
+
+bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName) {
+  if (TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr) {
+    const std::string old_name = aObj.ObjName();
+    aObj.SetObjName(aNewName);
+    const TDbObj* holder = list->Find(aObj.ObjKeyDef());
+    aObj.SetObjName(old_name);
+    if (holder != nullptr && holder != &aObj) return false;
+  }
+  Refile(aObj, [&](TDbObj& aRenamed) { aRenamed.SetObjName(aNewName); });
   return true;
 }
 

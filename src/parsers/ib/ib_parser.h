@@ -18,6 +18,7 @@
 // out of the model.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -225,6 +226,10 @@ class TIbParser : public TCustomSQLParser {
     std::string Owner;
   };
   TClauseReport ParseAlterTableClause(const std::string& aTable);
+  // An ALTER TABLE clause ends here and its statement has no error so far:
+  // only a clause read whole changes the model (one cut short may name
+  // another object or say another thing).
+  bool ClauseReadWhole() const;
   // ALTER [COLUMN] c: TO a new name, POSITION, TYPE, SET or DROP DEFAULT,
   // SET or DROP NOT NULL, COMPUTED BY; what else the clause says is passed over.
   void ReadAlterColumnClause(const std::string& aTable, const std::string& aColumn);
@@ -233,6 +238,15 @@ class TIbParser : public TCustomSQLParser {
   // The column at a place counted from 1, the others after it moved on.
   void MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition);
   void ChangeColumnType(TFldData& aColumn, const TFldData& aType);
+  // SET DEFAULT v, DROP DEFAULT, SET NOT NULL or DROP NOT NULL (Firebird 3)
+  // at the current symbol, the words ALTER COLUMN and ALTER DOMAIN share:
+  // read, and made to aInto when aApply() then holds; false (nothing read)
+  // at any other words.
+  bool ReadDefaultOrNullChange(TFldData& aInto, const std::function<bool()>& aApply);
+  // aType's type given to aField, its expression (a computed column's) kept;
+  // with aKeepsCharSet its character set and collation too where aType names
+  // none (a column's; a domain takes those of its new type).
+  static void TakeType(TFldData& aField, const TFldData& aType, bool aKeepsCharSet);
   // A key or check: the current symbol is CHECK, FOREIGN, PRIMARY, UNIQUE or
   // REFERENCES. aColumn is set for a column constraint.
   TClauseReport ParseConstraint(const std::string& aTable, const std::string& aName, const std::string& aColumn);

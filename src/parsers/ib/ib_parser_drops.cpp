@@ -29,10 +29,6 @@ using enum TDbObject;
 using enum TDbOperation;
 using namespace ib_sy;
 
-bool NamesColumn(const TKeyColumns& aColumns, const std::string& aColumn) {
-  return std::ranges::any_of(aColumns, [&](const TKeyColumn& c) { return c.Name == aColumn; });
-}
-
 }  // namespace
 
 void TIbParser::ParseDrop() {
@@ -143,7 +139,7 @@ void TIbParser::DropColumn(TTblData& aTable, const std::string& aColumn) {
   // alone and refuses the rest), and the checks that read it.
   std::vector<TDbObj*> gone;
   for (TDbObj* part : table_parts_.Constraints.Find(Objs->Ctr, aTable.ObjName()))
-    if (NamesColumn(static_cast<const TCtrData*>(part)->Flds, aColumn)) gone.push_back(part);
+    if (static_cast<const TCtrData*>(part)->Flds.Has(aColumn)) gone.push_back(part);
   for (const auto& link : column->UseIn())
     if (link->Obj->HomeList() == TModelList::mlCtr && std::ranges::find(gone, link->Obj) == gone.end())
       gone.push_back(link->Obj);

@@ -389,15 +389,13 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
   if (Sy == kDrop) {
     NextSymbol();
     std::string name;
-    // Only a clause read whole drops: one cut short may name another object.
-    const auto read_whole = [&] { return (Sy == kSyComma || Sy == kSyTerm) && !ErrorsInStatement(); };
     if (Sy == kConstraint) {
       NextSymbol();
-      if (ReadName(name) && read_whole()) DropConstraint(aTable, name);
+      if (ReadName(name) && ClauseReadWhole()) DropConstraint(aTable, name);
       return {dboConstraint, odbDrop, name, aTable};
     }
     if (Sy == kSyIdent) {
-      if (ReadName(name) && read_whole() && Objs != nullptr)
+      if (ReadName(name) && ClauseReadWhole() && Objs != nullptr)
         if (auto* table = dynamic_cast<TTblData*>(Objs->GetTable(aTable))) DropColumn(*table, name);
       return {dboField, odbDrop, name, aTable};
     }
@@ -408,28 +406,33 @@ TIbParser::TClauseReport TIbParser::ParseAlterTableClause(const std::string& aTa
   return report;
 }
 
+bool TIbParser::ClauseReadWhole() const {
+  return (Sy == kSyComma || Sy == kSyTerm) && !ErrorsInStatement();
+}
+
 void TIbParser::ReadAlterColumnClause(const std::string& aTable, const std::string& aColumn) {
   // What the clause changes reaches the column the model holds; of a table or
   // column the model lacks it is read into a scratch column that goes.
   auto* table = Objs != nullptr ? dynamic_cast<TTblData*>(Objs->GetTable(aTable)) : nullptr;
   TFldData* column = table != nullptr ? table->FindFld(aColumn) : nullptr;
-  TFldData scratch(Objs);
-  scratch.OwnName = aTable;
-  scratch.SetObjName(aColumn);
-  TFldData& into = column != nullptr ? *column : scratch;
-  // Only a clause read whole changes the model: one cut short may say another thing.
-  const auto read_whole = [&] { return (Sy == kSyComma || Sy == kSyTerm) && !ErrorsInStatement(); };
+  std::unique_ptr<TFldData> scratch;
+  if (column == nullptr) {
+    scratch = std::make_unique<TFldData>(Objs);
+    scratch->OwnName = aTable;
+    scratch->SetObjName(aColumn);
+  }
+  TFldData& into = column != nullptr ? *column : *scratch;
   if (Sy == kTo) {
     NextSymbol();
     std::string name;
-    if (ReadName(name) && read_whole() && column != nullptr) RenameColumn(*table, *column, name);
+    if (ReadName(name) && ClauseReadWhole() && column != nullptr) RenameColumn(*table, *column, name);
     return;
   }
   if (Sy == kPosition) {
     NextSymbol();
     const int position = IntVal;
     if (Check(kSyInteger)) NextSymbol();
-    if (read_whole() && column != nullptr) MoveColumn(*table, *column, position);
+    if (ClauseReadWhole() && column != nullptr) MoveColumn(*table, *column, position);
     return;
   }
   // A computed column's new expression: the model keeps what the database
@@ -446,32 +449,10 @@ void TIbParser::ReadAlterColumnClause(const std::string& aTable, const std::stri
     ReadDataType(&type, nullptr);
     // TYPE ... COMPUTED BY, as isql's extract writes computed columns.
     if (Sy == kComputed) read_computed_by();
-    if (read_whole()) ChangeColumnType(into, type);
+    if (ClauseReadWhole()) ChangeColumnType(into, type);
     return;
   }
-  if (Sy == kSet && NextWordIs("DEFAULT")) {
-    NextSymbol();
-    NextSymbol();
-    std::string value;
-    ReadDefaultValue(&into, value);
-    if (read_whole()) into.SetDefValue(value);
-    return;
-  }
-  if ((Sy == kSet || Sy == kDrop) && NextWordIs("NOT")) {
-    // SET NOT NULL, DROP NOT NULL (Firebird 3).
-    const bool set = Sy == kSet;
-    NextSymbol();
-    NextSymbol();
-    if (Check(kNull)) NextSymbol();
-    if (read_whole()) into.Nullable = !set;
-    return;
-  }
-  if (Sy == kDrop && NextWordIs("DEFAULT")) {
-    NextSymbol();
-    NextSymbol();
-    if (read_whole()) into.SetDefValue("");
-    return;
-  }
+  if (ReadDefaultOrNullChange(into, [this] { return ClauseReadWhole(); })) return;
   if (Sy == kComputed) {
     read_computed_by();
     return;
@@ -516,20 +497,45 @@ void TIbParser::MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition) {
   for (std::size_t i = 0; i < columns.size(); ++i) columns[i]->Position = static_cast<int>(i);
 }
 
+bool TIbParser::ReadDefaultOrNullChange(TFldData& aInto, const std::function<bool()>& aApply) {
+  if ((Sy == kSet || Sy == kDrop) && NextWordIs("NOT")) {
+    const bool set = Sy == kSet;
+    NextSymbol();
+    NextSymbol();
+    if (Check(kNull)) NextSymbol();
+    if (aApply()) aInto.Nullable = !set;
+    return true;
+  }
+  if ((Sy == kSet || Sy == kDrop) && NextWordIs("DEFAULT")) {
+    const bool set = Sy == kSet;
+    NextSymbol();
+    NextSymbol();
+    std::string value;
+    if (set) ReadDefaultValue(&aInto, value);
+    if (aApply()) aInto.SetDefValue(value);
+    return true;
+  }
+  return false;
+}
+
+void TIbParser::TakeType(TFldData& aField, const TFldData& aType, bool aKeepsCharSet) {
+  const bool keeps_charset = aKeepsCharSet && aType.CharSet.empty() && aType.Collation.empty() &&
+                             !aField.CharSet.empty() && aType.FieldType != TDBFieldType::iftDomain;
+  const std::string charset = aField.CharSet, collation = aField.Collation;
+  const std::string body = aField.Body;
+  aField.AssignDataType(aType);
+  aField.Body = body;  // a type given to a computed column keeps its expression
+  if (keeps_charset) {
+    aField.CharSet = charset;
+    aField.Collation = collation;
+  }
+}
+
 void TIbParser::ChangeColumnType(TFldData& aColumn, const TFldData& aType) {
   // A character column keeps its character set and collation where the new
   // type names none, as the server keeps them.
-  const bool keeps_charset = aType.CharSet.empty() && aType.Collation.empty() && !aColumn.CharSet.empty() &&
-                             aType.FieldType != TDBFieldType::iftDomain;
-  const std::string charset = aColumn.CharSet, collation = aColumn.Collation;
-  const std::string body = aColumn.Body;
   const bool was_domain = aColumn.FieldType == TDBFieldType::iftDomain;
-  aColumn.AssignDataType(aType);
-  aColumn.Body = body;  // a type given to a computed column keeps its expression
-  if (keeps_charset) {
-    aColumn.CharSet = charset;
-    aColumn.Collation = collation;
-  }
+  TakeType(aColumn, aType, true);
   if (Objs == nullptr) return;
   if (was_domain && aColumn.Body.empty()) Objs->RemoveUses(&aColumn);  // the old domain
   if (aColumn.FieldType == TDBFieldType::iftDomain) AddDepend(&aColumn, Objs->GetDomain(aColumn.DomainName));
@@ -669,32 +675,14 @@ void TIbParser::ParseAlterDomain() {
       NextSymbol();
       NextSymbol();
       type.SetCheckDef({});
-    } else if (Sy == kDrop && NextWordIs("DEFAULT")) {
-      NextSymbol();
-      NextSymbol();
-      type.SetDefValue("");
-    } else if (Sy == kSet && NextWordIs("DEFAULT")) {
-      NextSymbol();
-      NextSymbol();
-      std::string value;
-      ReadDefaultValue(&type, value);
-      type.SetDefValue(value);
-    } else if ((Sy == kSet || Sy == kDrop) && NextWordIs("NOT")) {
-      // Firebird 3.
-      const bool set = Sy == kSet;
-      NextSymbol();
-      NextSymbol();
-      if (Check(kNull)) NextSymbol();
-      type.Nullable = !set;
+    } else if (ReadDefaultOrNullChange(type, [] { return true; })) {
     } else if (Sy == kType || IsWord("TYPE")) {
       // A domain's new type takes its character set and collation from what
       // it names, as the server does.
       NextSymbol();
       TFldData new_type(Objs);
       ReadDataType(&new_type, nullptr);
-      const std::string body = type.Body;
-      type.AssignDataType(new_type);
-      type.Body = body;
+      TakeType(type, new_type, false);
     } else if (Sy == kTo) {
       NextSymbol();
       std::string new_name;

@@ -387,12 +387,8 @@ std::string TMySQLParser::ForeignKeyTargetKey(const TDbObj& aKey) {
 }
 
 void TMySQLParser::RemoveTableKeys(std::string_view aTable) {
-  if (Objs == nullptr) return;
   // Keys, indexes and (as the server drops them with it) triggers.
-  std::vector<TDbObj*> gone = table_parts_.Of(*Objs, LookupKey({}, AsciiUpper(aTable)));
-  if (Objs->Tbl.CaseSensitive())
-    std::erase_if(gone, [aTable](const TDbObj* part) { return TableOfPart(*part) != aTable; });
-  RemoveObjects(gone);
+  if (Objs != nullptr) RemoveObjects(PartsOf(aTable));
 }
 
 // ---- Statement loop

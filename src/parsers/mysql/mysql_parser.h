@@ -161,6 +161,8 @@ class TMySQLParser : public TCustomSQLParser {
   void ReadAlterDrop(TTblData& aTable);
   // A foreign key about to be dropped leaves the index the server made for it.
   void KeepForeignKeyIndex(const TCtrData& aForeignKey);
+  // The foreign keys that reference the table named so.
+  std::vector<TDbObj*> ForeignKeysTo(std::string_view aTable);
   // The keys, indexes and triggers of the table named so.
   std::vector<TDbObj*> PartsOf(std::string_view aTable);
   void DropColumn(TTblData& aTable, const std::string& aColumn);

@@ -814,8 +814,8 @@ void TMySQLParser::ParseAlterTable() {
       NextSymbol();
       SkipWord("COLUMN");
       TFldData* fld = table->FindFld(ReadName());
-      TFldData ignored(Objs);
-      TFldData& into = fld != nullptr ? *fld : ignored;
+      std::unique_ptr<TFldData> ignored = fld == nullptr ? std::make_unique<TFldData>(Objs) : nullptr;
+      TFldData& into = fld != nullptr ? *fld : *ignored;
       if (SkipSy(kSet)) {
         if (Sy == kDefault)
           into.FDefValue = ReadDefaultValue(into);
@@ -871,11 +871,8 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
   // The table's keys, indexes and triggers go with it, and the foreign keys
   // of other tables follow it; each is filed again under its new keys.
   const std::vector<TDbObj*> parts = PartsOf(old_name);
-  std::vector<TDbObj*> referencing;
-  for (TDbObj* obj : foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(old_name))))
-    if ((!Objs->Tbl.CaseSensitive() || static_cast<const TCtrData*>(obj)->RefTblName() == old_name) &&
-        std::ranges::find(parts, obj) == parts.end())
-      referencing.push_back(obj);
+  std::vector<TDbObj*> referencing = ForeignKeysTo(old_name);
+  std::erase_if(referencing, [&](const TDbObj* key) { return std::ranges::find(parts, key) != parts.end(); });
   if (!RenameFiled(*table, aNew)) return;
   if (auto* renamed = dynamic_cast<TTblData*>(Objs->Tbl.Find(aNew))) {
     for (const auto& f : renamed->Flds) f->OwnName = aNew;
@@ -883,14 +880,8 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
     RemoveTableKeys(old_name);  // the extractor turned the new name away: its parts go with it
     return;
   }
-  const auto refile = [&](TDbObj* aObj, const auto& aChange) {
-    std::unique_ptr<TDbObj> held = ExtractObj(aObj->HomeList(), aObj, aObj->ObjKeyDef());
-    if (held == nullptr) return aChange(*aObj);  // filed under a key it no longer has
-    aChange(*held);
-    AddObj(std::move(held));
-  };
   for (TDbObj* part : parts)
-    refile(part, [&](TDbObj& aPart) {
+    Refile(*part, [&](TDbObj& aPart) {
       if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
         key->SetTblName(aNew);
         if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
@@ -901,7 +892,7 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
       }
     });
   for (TDbObj* key : referencing)
-    refile(key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
+    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
 }
 
 void TMySQLParser::ReadAlterDrop(TTblData& aTable) {
@@ -964,6 +955,16 @@ void TMySQLParser::KeepForeignKeyIndex(const TCtrData& aForeignKey) {
   AddObj(MySQLForeignKeyIndex(*Objs, aForeignKey));  // numbered where the key was declared
 }
 
+std::vector<TDbObj*> TMySQLParser::ForeignKeysTo(std::string_view aTable) {
+  if (Objs == nullptr) return {};
+  std::vector<TDbObj*> keys = foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable)));
+  if (Objs->Tbl.CaseSensitive())
+    std::erase_if(keys, [aTable](const TDbObj* key) {
+      return static_cast<const TCtrData*>(key)->RefTblName() != aTable;
+    });
+  return keys;
+}
+
 std::vector<TDbObj*> TMySQLParser::PartsOf(std::string_view aTable) {
   if (Objs == nullptr) return {};
   std::vector<TDbObj*> parts = table_parts_.Of(*Objs, LookupKey({}, AsciiUpper(aTable)));
@@ -1022,10 +1023,7 @@ void TMySQLParser::RenameColumnInKeys(TTblData& aTable, const std::string& aOld,
     if (auto* index = dynamic_cast<TIdxData*>(part)) rename(index->Flds);
     if (auto* key = dynamic_cast<TCtrData*>(part)) rename(key->Flds);
   }
-  for (TDbObj* obj : foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable.ObjName()))))
-    if (auto* key = static_cast<TCtrData*>(obj);
-        !Objs->Tbl.CaseSensitive() || key->RefTblName() == aTable.ObjName())
-      rename(key->RefFlds);
+  for (TDbObj* key : ForeignKeysTo(aTable.ObjName())) rename(static_cast<TCtrData*>(key)->RefFlds);
 }
 
 void TMySQLParser::RenameIndex(TTblData& aTable, const std::string& aOld, const std::string& aNew) {

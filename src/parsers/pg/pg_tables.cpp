@@ -21,12 +21,6 @@ namespace {
 using enum TDbObject;
 using enum TDbOperation;
 
-bool HasColumn(const TKeyColumns& cols, std::string_view name) {
-  for (const TKeyColumn& c : cols)
-    if (c.Name == name) return true;
-  return false;
-}
-
 }  // namespace
 
 // ---- CREATE TABLE
@@ -288,10 +282,9 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     // with CASCADE what uses them, and the views that read the column, too.
     std::vector<TDbObj*> gone;
     for (TDbObj* part : table_parts_.Of(*Objs, LookupKey(aOwner.Schema, aOwner.Name))) {
-      if (const auto* ctr = dynamic_cast<const TCtrData*>(part); ctr != nullptr && HasColumn(ctr->Flds, name))
+      if (const auto* ctr = dynamic_cast<const TCtrData*>(part); ctr != nullptr && ctr->Flds.Has(name))
         gone.push_back(part);
-      else if (const auto* idx = dynamic_cast<const TIdxData*>(part);
-               idx != nullptr && HasColumn(idx->Flds, name))
+      else if (const auto* idx = dynamic_cast<const TIdxData*>(part); idx != nullptr && idx->Flds.Has(name))
         gone.push_back(part);
     }
     if (cascade) {

@@ -130,10 +130,11 @@ TEST(IbParserMigrationTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
       if (std::find(c.Gone.begin(), c.Gone.end(), obj) == c.Gone.end()) expected.push_back(obj);
     EXPECT_EQ(ModelObjects(rig.Model), expected);
     const auto* table = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
-    if (std::string(c.Statement).starts_with("ALTER TABLE T DROP N"))
+    if (std::string(c.Statement).starts_with("ALTER TABLE T DROP N")) {
       EXPECT_EQ(table->FindFld("N"), nullptr);
-    else if (table != nullptr)
+    } else if (table != nullptr) {
       EXPECT_NE(table->FindFld("N"), nullptr);
+    }
   }
 }
 
