@@ -412,6 +412,18 @@ bool MySQLIsGeneratedForeignKeyName(std::string_view aTable, std::string_view aN
   return aName.find_first_not_of("0123456789", prefix.size()) == std::string_view::npos;
 }
 
+unsigned MySQLGeneratedForeignKeyNumber(std::string_view aTable, std::string_view aName) {
+  if (!MySQLIsGeneratedForeignKeyName(aTable, aName)) return 0;
+  unsigned n = 0;
+  const std::string_view digits = aName.substr(aTable.size() + kForeignKeyInfix.size());
+  std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  return n;
+}
+
+std::string MySQLGeneratedForeignKeyName(std::string_view aTable, unsigned aNumber) {
+  return std::string(aTable) + std::string(kForeignKeyInfix) + std::to_string(aNumber);
+}
+
 std::string MySQLFreeIndexName(const TCustomObjs& aModel, std::string_view aTable, std::string_view aColumn) {
   const auto taken = [&](const std::string& name) {
     return SameTextAscii(name, "PRIMARY") || aModel.Idx.Find(std::string(aTable) + "." + name) != nullptr;
@@ -534,22 +546,18 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
       served_by.push_back(&static_cast<TIdxData*>(filed)->Flds);
   }
 
-  // An unnamed foreign key of a script gets the name the server will give
-  // it, table_ibfk_n counting on from the highest n of the table, so that a
-  // statement can name it (to drop it).
+  // An unnamed foreign key the parser left without the server's name gets
+  // one, table_ibfk_n counting on from the highest n of the table, so that
+  // an update script can name it (to drop it).
   std::map<std::string, unsigned, std::less<>> highest;
   for (const TCtrData* fk : foreign_keys) {
     const std::string& name = fk->ObjName().empty() ? fk->SysName : fk->ObjName();
-    if (!MySQLIsGeneratedForeignKeyName(fk->TblName(), name)) continue;
-    unsigned n = 0;
-    const std::string_view digits = std::string_view(name).substr(fk->TblName().size() + kForeignKeyInfix.size());
-    std::from_chars(digits.data(), digits.data() + digits.size(), n);
     unsigned& top = highest[AsciiUpper(fk->TblName())];
-    top = std::max(top, n);
+    top = std::max(top, MySQLGeneratedForeignKeyNumber(fk->TblName(), name));
   }
   for (TCtrData* fk : foreign_keys)
     if (fk->ObjName().empty() && fk->SysName.empty())
-      fk->SysName = fk->TblName() + std::string(kForeignKeyInfix) + std::to_string(++highest[AsciiUpper(fk->TblName())]);
+      fk->SysName = MySQLGeneratedForeignKeyName(fk->TblName(), ++highest[AsciiUpper(fk->TblName())]);
 }
 
 }  // namespace qln

@@ -95,5 +95,9 @@ std::unique_ptr<TIdxData> MySQLForeignKeyIndex(TCustomObjs& aModel, const TCtrDa
 
 // Whether a foreign key's name is one the server made: table + "_ibfk_" + n.
 bool MySQLIsGeneratedForeignKeyName(std::string_view aTable, std::string_view aName);
+// The n of such a name; 0 for any other name.
+unsigned MySQLGeneratedForeignKeyNumber(std::string_view aTable, std::string_view aName);
+// The name the server gives the table's foreign key numbered n.
+std::string MySQLGeneratedForeignKeyName(std::string_view aTable, unsigned aNumber);
 
 }  // namespace qln

@@ -159,7 +159,13 @@ class TMySQLParser : public TCustomSQLParser {
   void RenameTable(const std::string& aOld, const std::string& aNew);
   // DROP of a key, index, check or column.
   void ReadAlterDrop(TTblData& aTable);
-  // A foreign key about to be dropped leaves the index the server made for it.
+  // The names the server gives the foreign keys a statement declared without
+  // one: table_ibfk_n, n counted from 1 in the order written by CREATE TABLE
+  // (whatever names of that form others have), on from the highest n of the
+  // table's keys by ALTER TABLE. A later DROP FOREIGN KEY may use them.
+  void NameUnnamedForeignKeys(std::string_view aTable, bool aCreated);
+  // A foreign key about to be dropped (or renamed) leaves the index the
+  // server made for it.
   void KeepForeignKeyIndex(const TCtrData& aForeignKey);
   // The foreign keys that reference the table named so.
   std::vector<TDbObj*> ForeignKeysTo(std::string_view aTable);

@@ -126,7 +126,10 @@ void TMySQLParser::ParseCreateTable(TTblData* aTable) {
   ReadTableOptions(*table);
   Report(stStatement, name, dboTable, odbCreate);
   if (LogsObjectLines()) DoLogNextLine(std::string(mysql_text::kLogTable) + name);
-  if (owned != nullptr && AddObj(std::move(owned)) == nullptr) RemoveTableKeys(name);
+  if (owned != nullptr && AddObj(std::move(owned)) == nullptr)
+    RemoveTableKeys(name);
+  else
+    NameUnnamedForeignKeys(name, true);
 }
 
 bool TMySQLParser::ReadTableItem(TTblData& aTable, bool aAlter) {
@@ -844,6 +847,7 @@ void TMySQLParser::ParseAlterTable() {
   // Whatever else the statement does (RENAME TO, table options, ALGORITHM,
   // ...) the server runs as written.
   if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+  NameUnnamedForeignKeys(table->ObjName(), false);
   Report(stStatement, name, dboTable, odbAlter);
 }
 
@@ -868,6 +872,13 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
   // The server refuses a name another table or view holds.
   if (table == nullptr || Objs->Tbl.Find(aNew) != nullptr || Objs->Viw.Find(aNew) != nullptr) return;
   const std::string old_name = table->ObjName();
+  // The index the server made for a foreign key took the key's name then and
+  // keeps it when the key takes the table's new name (below); the model makes
+  // that index now, while the key has the name.
+  for (TDbObj* part : PartsOf(old_name))
+    if (const auto* key = dynamic_cast<const TCtrData*>(part);
+        key != nullptr && key->ctType() == ctFKey && MySQLIsGeneratedForeignKeyName(old_name, key->ObjName()))
+      KeepForeignKeyIndex(*key);
   // The table's keys, indexes and triggers go with it, and the foreign keys
   // of other tables follow it; each is filed again under its new keys.
   const std::vector<TDbObj*> parts = PartsOf(old_name);
@@ -880,11 +891,21 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
     RemoveTableKeys(old_name);  // the extractor turned the new name away: its parts go with it
     return;
   }
+  // The server renames the foreign keys named table_ibfk_n with the table,
+  // those it named and those a script named so alike.
+  const auto renamed_key = [&](std::string_view aName) {
+    const unsigned n = MySQLGeneratedForeignKeyNumber(old_name, aName);
+    return n != 0 ? MySQLGeneratedForeignKeyName(aNew, n) : std::string(aName);
+  };
   for (TDbObj* part : parts)
     Refile(*part, [&](TDbObj& aPart) {
       if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
         key->SetTblName(aNew);
         if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
+        if (key->ctType() == ctFKey) {
+          key->SetObjName(renamed_key(key->ObjName()));
+          key->SysName = renamed_key(key->SysName);
+        }
       } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
         index->TblName = aNew;
       } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
@@ -939,9 +960,26 @@ void TMySQLParser::ReadAlterDrop(TTblData& aTable) {
   if (Objs != nullptr) RemoveObjects(gone);
 }
 
+void TMySQLParser::NameUnnamedForeignKeys(std::string_view aTable, bool aCreated) {
+  std::vector<TCtrData*> unnamed;
+  unsigned highest = 0;
+  for (TDbObj* part : PartsOf(aTable)) {
+    auto* key = dynamic_cast<TCtrData*>(part);
+    if (key == nullptr || key->ctType() != ctFKey) continue;
+    if (key->ObjName().empty() && key->SysName.empty())
+      unnamed.push_back(key);
+    else if (!aCreated)
+      highest = std::max({highest, MySQLGeneratedForeignKeyNumber(aTable, key->ObjName()),
+                          MySQLGeneratedForeignKeyNumber(aTable, key->SysName)});
+  }
+  std::ranges::sort(unnamed, {}, [](const TCtrData* aKey) { return aKey->ObjID; });  // as declared
+  for (TCtrData* key : unnamed) key->SysName = MySQLGeneratedForeignKeyName(aTable, ++highest);
+}
+
 void TMySQLParser::KeepForeignKeyIndex(const TCtrData& aForeignKey) {
   // The model makes the index of a foreign key no key serves once the script
-  // is read (MySQLNormalizeModel): one dropped before then leaves it now.
+  // is read (MySQLNormalizeModel): one dropped or renamed before then makes
+  // it now.
   if (Objs == nullptr || aForeignKey.Flds.Empty()) return;
   for (TDbObj* part : PartsOf(aForeignKey.TblName())) {
     if (const auto* index = dynamic_cast<const TIdxData*>(part);

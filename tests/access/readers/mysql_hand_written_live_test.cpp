@@ -137,6 +137,19 @@ constexpr THandWrittenCase kCases[] = {
      "create table swap_a (a int);\n"
      "create table swap_b (b int);\n"
      "rename table swap_a to swap_t, swap_b to swap_a, swap_t to swap_b;\n"},
+    // Keys left unnamed, dropped by the names the server gave them.
+    {"UnnamedForeignKeysDropped",
+     "create table p (id int primary key, x int, unique key (x));\n"
+     "create table c (a int, b int, d int, foreign key (a) references p (id),\n"
+     "  constraint c_ibfk_5 foreign key (b) references p (id), foreign key (d) references p (x));\n"
+     "alter table c add foreign key (d) references p (id);\n"
+     "alter table c drop foreign key c_ibfk_6;\n"
+     "alter table c add foreign key (a) references p (x), add foreign key (b) references p (x);\n"
+     "alter table c drop foreign key c_ibfk_1;\n"
+     "create table e (a int, b int, foreign key (a) references p (id), constraint e_ibfk_9 foreign key (b) "
+     "references p (x));\n"
+     "rename table e to f;\n"
+     "alter table f drop foreign key f_ibfk_1;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

@@ -131,5 +131,34 @@ TEST(MySQLAlterTableTest, ARenamedTableTakesItsKeysIndexesTriggersAndReferencesA
   EXPECT_NE(parse.model.Idx.Find("parent.ix_code"), nullptr);
 }
 
+// A DROP FOREIGN KEY names a key the script left unnamed by the name the
+// server gave it when its statement ran (each step as MariaDB names them).
+TEST(MySQLAlterTableTest, UnnamedForeignKeysGoByTheNamesTheServerGaveThem) {
+  TMySQLParse parse;
+  parse.Parse(
+      "create table p (id int primary key, x int, unique key (x));\n"
+      // CREATE TABLE counts from 1 past a name of the server's form: 1, 2.
+      "create table c (a int, b int, d int, foreign key (a) references p (id),\n"
+      "  constraint c_ibfk_5 foreign key (b) references p (id), foreign key (d) references p (x));\n"
+      // ALTER TABLE counts on from the highest: 6, then 6 and 7 once 6 is gone.
+      "alter table c add foreign key (d) references p (id);\n"
+      "alter table c drop foreign key c_ibfk_6;\n"
+      "alter table c add foreign key (a) references p (x), add foreign key (b) references p (x);\n"
+      "alter table c drop foreign key c_ibfk_1;\n"
+      // A renamed table's keys of that form take its new name, given or not.
+      "create table e (a int, b int, foreign key (a) references p (id), constraint e_ibfk_9 foreign key (b) "
+      "references p (x));\n"
+      "rename table e to f;\n"
+      "alter table f drop foreign key f_ibfk_1;\n");
+  EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+  // The indexes of the keys dropped stay; the others' come once the whole
+  // script is read.
+  EXPECT_EQ(Describe(parse, "c"),
+            (std::vector<std::string>{"a b d", "FK c_ibfk_2(d)", "FK c_ibfk_5(b)", "FK c_ibfk_6(a)",
+                                      "FK c_ibfk_7(b)", "IX a(a)", "IX d(d)"}));
+  EXPECT_EQ(Describe(parse, "f"),
+            (std::vector<std::string>{"a b", "FK f_ibfk_9(b)", "IX a(a)", "IX e_ibfk_9(b)"}));
+}
+
 }  // namespace
 }  // namespace qln::test
