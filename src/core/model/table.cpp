@@ -32,6 +32,19 @@ TFldData* TTblData::AddFld(std::unique_ptr<TFldData> fld) {
   return AppendOwnedField(Flds, *this, std::move(fld));
 }
 
+void TTblData::MoveFld(const TFldData& aColumn, std::size_t aPlace) {
+  const auto from = std::ranges::find_if(Flds, [&](const auto& f) { return f.get() == &aColumn; });
+  if (from == Flds.end()) return;
+  std::unique_ptr<TFldData> moved = std::move(*from);
+  Flds.erase(from);
+  Flds.insert(Flds.begin() + static_cast<std::ptrdiff_t>(std::min(aPlace, Flds.size())), std::move(moved));
+  RenumberFlds();
+}
+
+void TTblData::RenumberFlds() {
+  for (std::size_t i = 0; i < Flds.size(); ++i) Flds[i]->Position = static_cast<int>(i);
+}
+
 TFldData* TTblData::FindFld(std::string_view name) const {
   // The dialect is asked once, not for every column passed: the links and the
   // compare passes look up every column of every table by its name.

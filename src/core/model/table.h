@@ -63,6 +63,11 @@ class TTblData : public TDbObj {
   TFldData* AddFld(std::unique_ptr<TFldData> fld);
   TFldData* FindFld(std::string_view name) const;
   int FldCount() const { return static_cast<int>(Flds.size()); }
+  // Moves one of the table's columns to the place given (counted from 0; past
+  // the last column is the last place) and numbers the columns again.
+  void MoveFld(const TFldData& aColumn, std::size_t aPlace);
+  // Numbers the columns (Position) in their order, from 0.
+  void RenumberFlds();
 
   // ---- Settings of the script builder
   // CREATE TABLE leaves computed columns out and does not mark them created.

@@ -721,8 +721,7 @@ void TASAParser::DropColumn(TTblData& aTable, std::string_view aColumn) {
     aTable.Flds.erase(it);
     break;
   }
-  int position = 0;
-  for (auto& fld : aTable.Flds) fld->Position = position++;
+  aTable.RenumberFlds();
 }
 
 void TASAParser::DropConstraintWhere(std::string_view aTable, bool (*aMatch)(const TCtrData&, const void*),

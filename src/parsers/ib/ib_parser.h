@@ -235,8 +235,6 @@ class TIbParser : public TCustomSQLParser {
   void ReadAlterColumnClause(const std::string& aTable, const std::string& aColumn);
   // The column under a new name, in the table's keys and indexes too.
   void RenameColumn(TTblData& aTable, TFldData& aColumn, const std::string& aName);
-  // The column at a place counted from 1, the others after it moved on.
-  void MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition);
   void ChangeColumnType(TFldData& aColumn, const TFldData& aType);
   // SET DEFAULT v, DROP DEFAULT, SET NOT NULL or DROP NOT NULL (Firebird 3)
   // at the current symbol, the words ALTER COLUMN and ALTER DOMAIN share:

@@ -432,7 +432,9 @@ void TIbParser::ReadAlterColumnClause(const std::string& aTable, const std::stri
     NextSymbol();
     const int position = IntVal;
     if (Check(kSyInteger)) NextSymbol();
-    if (ClauseReadWhole() && column != nullptr) MoveColumn(*table, *column, position);
+    // Counted from 1; past the last column is the last place.
+    if (ClauseReadWhole() && column != nullptr && position >= 1)
+      table->MoveFld(*column, static_cast<std::size_t>(position - 1));
     return;
   }
   // A computed column's new expression: the model keeps what the database
@@ -483,18 +485,6 @@ void TIbParser::RenameColumn(TTblData& aTable, TFldData& aColumn, const std::str
       if (c.Name == old) c.Name = aName;
   }
   aColumn.SetObjName(aName);
-}
-
-void TIbParser::MoveColumn(TTblData& aTable, TFldData& aColumn, int aPosition) {
-  // Counted from 1; past the last column is the last place.
-  auto& columns = aTable.Flds;
-  const auto from = std::ranges::find_if(columns, [&](const auto& f) { return f.get() == &aColumn; });
-  if (from == columns.end() || aPosition < 1) return;
-  std::unique_ptr<TFldData> moved = std::move(*from);
-  columns.erase(from);
-  const std::size_t to = std::min(static_cast<std::size_t>(aPosition - 1), columns.size());
-  columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(to), std::move(moved));
-  for (std::size_t i = 0; i < columns.size(); ++i) columns[i]->Position = static_cast<int>(i);
 }
 
 bool TIbParser::ReadDefaultOrNullChange(TFldData& aInto, const std::function<bool()>& aApply) {

@@ -864,7 +864,7 @@ void TMSSQLParser::DropColumn(const TTableRef& aTable, std::string_view aColumn)
   RemoveObjects(defaults);  // freed: their links leave the other ends
   Objs->RemoveDepend(column);
   std::erase_if(table->Flds, [column](const std::unique_ptr<TFldData>& f) { return f.get() == column; });
-  for (std::size_t i = 0; i < table->Flds.size(); ++i) table->Flds[i]->Position = static_cast<int>(i);
+  table->RenumberFlds();
 }
 
 void TMSSQLParser::DropConstraint(const TTableRef& aTable, std::string_view aName) {

@@ -151,7 +151,6 @@ class TMySQLParser : public TCustomSQLParser {
   };
   TColumnPlace ReadColumnPlace();
   void PlaceColumn(TTblData& aTable, TFldData* aColumn, const TColumnPlace& aPlace);
-  void RenumberColumns(TTblData& aTable);
   // RENAME TABLE a TO b[, ...]: the current symbol is TABLE.
   void ParseRenameTable();
   // The table under its new name, with its keys, indexes and triggers, and

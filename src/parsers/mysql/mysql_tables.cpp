@@ -1040,7 +1040,7 @@ void TMySQLParser::DropColumn(TTblData& aTable, const std::string& aColumn) {
   if (Objs != nullptr) RemoveObjects(gone);
   std::erase_if(aTable.Flds,
                 [&](const std::unique_ptr<TFldData>& f) { return SameTextAscii(f->ObjName(), aColumn); });
-  RenumberColumns(aTable);
+  aTable.RenumberFlds();
 }
 
 void TMySQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
@@ -1094,24 +1094,23 @@ TMySQLParser::TColumnPlace TMySQLParser::ReadColumnPlace() {
 }
 
 void TMySQLParser::PlaceColumn(TTblData& aTable, TFldData* aColumn, const TColumnPlace& aPlace) {
-  auto& columns = aTable.Flds;
-  if (aColumn == nullptr || (!aPlace.First && aPlace.After.empty())) return RenumberColumns(aTable);
-  const auto from = std::ranges::find_if(columns, [&](const auto& f) { return f.get() == aColumn; });
-  if (from == columns.end()) return;
-  std::unique_ptr<TFldData> moved = std::move(*from);
-  columns.erase(from);
-  auto to = columns.begin();
+  if (aColumn == nullptr || (!aPlace.First && aPlace.After.empty())) return aTable.RenumberFlds();
+  std::size_t place = 0;
   if (!aPlace.First) {
-    to = std::ranges::find_if(columns,
-                              [&](const auto& f) { return SameTextAscii(f->ObjName(), aPlace.After); });
-    to = to == columns.end() ? columns.end() : std::next(to);
+    // After the column named, counted without the one moved; the end when
+    // the table has none of that name.
+    place = aTable.Flds.size();
+    std::size_t at = 0;
+    for (const auto& f : aTable.Flds) {
+      if (f.get() == aColumn) continue;
+      ++at;
+      if (SameTextAscii(f->ObjName(), aPlace.After)) {
+        place = at;
+        break;
+      }
+    }
   }
-  columns.insert(to, std::move(moved));
-  RenumberColumns(aTable);
-}
-
-void TMySQLParser::RenumberColumns(TTblData& aTable) {
-  for (std::size_t i = 0; i < aTable.Flds.size(); ++i) aTable.Flds[i]->Position = static_cast<int>(i);
+  aTable.MoveFld(*aColumn, place);
 }
 
 }  // namespace qln

@@ -186,7 +186,9 @@ TEST(ListLookupInStep, AnswersAsOneMadeAfreshAfterObjectsComeAndGo) {
     EXPECT_EQ(first.Find(list, k), fresh_first.Find(list, k));
     EXPECT_EQ(last.Find(list, k), fresh_last.Find(list, k));
     EXPECT_EQ(any.Find(list, k) != nullptr, fresh_first.Find(list, k) != nullptr);
-    if (TDbObj* held = any.Find(list, k)) EXPECT_EQ(held->ObjName().substr(0, 1), k);
+    if (TDbObj* held = any.Find(list, k)) {
+      EXPECT_EQ(held->ObjName().substr(0, 1), k);
+    }
     EXPECT_EQ(groups.Find(list, k), fresh_groups.Find(list, k));
   }
 }
