@@ -47,6 +47,7 @@ struct TToken {
   TTok Kind = TTok::End;
   std::string Text;    // Word lower-cased; QName the name; Str its value; the rest as written
   std::string Prefix;  // Str: "", "B", "X" (bit strings keep their letter)
+  std::size_t Begin = 0, End = 0;  // where it stands in the text
 };
 
 constexpr std::string_view kOpChars = "+-*/<>=~!@#%^&|`?";
@@ -113,6 +114,7 @@ bool Lex(std::string_view s, std::vector<TToken>& out) {
     return false;
   };
   while (i < n) {
+    const std::size_t start = i, count = out.size();
     const unsigned char c = static_cast<unsigned char>(s[i]);
     if (std::isspace(c)) {
       ++i;
@@ -172,15 +174,15 @@ bool Lex(std::string_view s, std::vector<TToken>& out) {
         while (j < n && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
         push(TTok::Param, std::string(s.substr(i, j - i)));
         i = j;
-        continue;
+      } else {
+        while (j < n && s[j] != '$' && IsNameChar(static_cast<unsigned char>(s[j]))) ++j;
+        if (j >= n || s[j] != '$') return false;
+        const std::string_view tag = s.substr(i, j + 1 - i);
+        const std::size_t close = s.find(tag, j + 1);
+        if (close == std::string_view::npos) return false;
+        push(TTok::Str, std::string(s.substr(j + 1, close - j - 1)));
+        i = close + tag.size();
       }
-      while (j < n && s[j] != '$' && IsNameChar(static_cast<unsigned char>(s[j]))) ++j;
-      if (j >= n || s[j] != '$') return false;
-      const std::string_view tag = s.substr(i, j + 1 - i);
-      const std::size_t close = s.find(tag, j + 1);
-      if (close == std::string_view::npos) return false;
-      push(TTok::Str, std::string(s.substr(j + 1, close - j - 1)));
-      i = close + tag.size();
     } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
       const std::size_t begin = i;
       while (i < n && std::isdigit(static_cast<unsigned char>(s[i]))) ++i;
@@ -233,8 +235,13 @@ bool Lex(std::string_view s, std::vector<TToken>& out) {
     } else {
       return false;
     }
+    if (out.size() > count) {
+      out.back().Begin = start;
+      out.back().End = i;
+    }
   }
   push(TTok::End, {});
+  out.back().Begin = out.back().End = n;
   return true;
 }
 
@@ -2714,6 +2721,38 @@ std::string PGFieldTypeName(const TFldData& aFld) {
   }
   if (!aFld.ArrayBounds().empty()) s += "[]";
   return s;
+}
+
+std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming) {
+  std::vector<TToken> tokens;
+  if (aRenaming.NewName.empty() || !Lex(aText, tokens)) return std::string(aText);
+  const auto is_name = [&](std::size_t k, std::string_view aName) {
+    const TToken& t = tokens[k];
+    return (t.Kind == TTok::Word && t.Text == aName) || (t.Kind == TTok::QName && t.Text == aName);
+  };
+  const auto kind = [&](std::size_t k) { return k < tokens.size() ? tokens[k].Kind : TTok::End; };
+  const bool of_column = !aRenaming.Column.empty();
+  const std::string& old_name = of_column ? aRenaming.Column : aRenaming.Relation;
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
+    if (!is_name(k, old_name)) continue;
+    // A function called so, a type, an alias given (AS name) stay.
+    if (kind(k + 1) == TTok::LParen || (k > 0 && kind(k - 1) == TTok::Cast)) continue;
+    if (k > 0 && tokens[k - 1].Kind == TTok::Word && tokens[k - 1].Text == "as") continue;
+    if (of_column) {
+      // A qualifier of that name is a relation's; a qualified name is the
+      // column only where the relation qualifies it.
+      if (kind(k + 1) == TTok::Dot) continue;
+      if (k > 0 && kind(k - 1) == TTok::Dot && !(k > 1 && is_name(k - 2, aRenaming.Relation))) continue;
+    }
+    out.append(aText.substr(copied, tokens[k].Begin - copied));
+    out += PGQuoteIdent(aRenaming.NewName);
+    copied = tokens[k].End;
+  }
+  if (copied == 0) return std::string(aText);
+  out.append(aText.substr(copied));
+  return out;
 }
 
 }  // namespace qln

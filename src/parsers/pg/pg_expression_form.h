@@ -96,4 +96,21 @@ std::vector<TPGCall> PGCallsIn(std::string_view aText);
 // serial columns are integer and bigint.
 std::string PGFieldTypeName(const TFldData& aFld);
 
+// A rename the server carries into the texts it keeps as trees (checks,
+// generated columns, view queries): a column of a relation, or with Column
+// empty the relation itself.
+struct TPGRenaming {
+  std::string Relation;  // the relation's name as the model keeps it
+  std::string Column;    // the column renamed; empty: the relation is
+  std::string NewName;
+};
+
+// The text with the renamed name written anew where it stands for what was
+// renamed, the rest as written: not a function called so, a type after ::
+// or an alias given with AS; for a column, a name unqualified or qualified
+// by the relation's name, not one that qualifies another. The text as it was
+// when it cannot be read. The caller knows that the text reads no other
+// relation with a column of that name.
+std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming);
+
 }  // namespace qln

@@ -38,6 +38,7 @@
 #include "core/model/field_types.h"
 #include "core/model/list_lookup.h"
 #include "core/model/model_fwd.h"
+#include "parsers/pg/pg_expression_form.h"
 #include "parsers/sql/custom_sql_parser.h"
 
 namespace qln {
@@ -261,6 +262,25 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseAlterTable();
   void ReadAlterTableAction(const TKeyOwner& aOwner, const std::string& aFullName);
   void ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName);
+  // ALTER TABLE ... RENAME TO and RENAME [COLUMN] ... TO, as the server
+  // renames: the table's keys, indexes, triggers, rules and sequences, the
+  // foreign keys that reference it, its checks and generated columns and the
+  // views that read it follow. A name another object holds is refused (the
+  // old name kept, warned), as the server refuses it.
+  void RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol);
+  void RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew, int aLine,
+                    int aCol);
+  // The name of OWNED BY's table (aFromEnd 1) or column (0), where it is aOld.
+  static void RenameInOwnedBy(TGnrData& aSequence, std::size_t aFromEnd, std::string_view aOld,
+                              std::string_view aNew);
+  // A key the server named keeps that name through a rename of its table or
+  // columns: unnamed to the model only while the name is still the one the
+  // server would choose. Called inside a Refile: its name may change.
+  static void KeepServerName(TCtrData& aKey);
+  // The views that read the table (or its column aColumn) take the rename
+  // into their queries; one that reads another relation too keeps its text,
+  // warned.
+  void RenameInViews(const TKeyOwner& aOwner, const TPGRenaming& aRenaming, int aLine, int aCol);
 
   // ---- Other objects (pg_objects.cpp)
   void ParseCreateIndex(bool aUnique);

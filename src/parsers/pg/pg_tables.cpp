@@ -1,4 +1,5 @@
 // CREATE TABLE and ALTER TABLE as PostgreSQL writes them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,9 @@
 #include "core/model/generator.h"
 #include "core/model/index.h"
 #include "core/model/objs.h"
+#include "core/model/rule.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/model/view.h"
 #include "parsers/pg/pg_parser_texts.h"
 #include "parsers/pg/pg_sql_parser.h"
@@ -367,6 +370,21 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
              line, col);
       return;
     }
+    if (table != nullptr && Objs != nullptr) {
+      if (SkipSymbol(kTo)) {
+        const std::string new_name = ReadNamePart();
+        if (!new_name.empty()) RenameTable(aOwner, new_name, line, col);
+        return;
+      }
+      SkipSymbol(kColumn);
+      if (AtName()) {
+        const std::string old_name = ReadNamePart();
+        if (Check(kTo)) NextSymbol();
+        const std::string new_name = ReadNamePart();
+        if (!new_name.empty()) RenameColumn(aOwner, old_name, new_name, line, col);
+        return;
+      }
+    }
     RestoreScanner(at_rename);
   }
   // Actions on what the model does not keep of a table: clustering, row
@@ -397,6 +415,179 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     return;
   }
   ErrMsg(pg_text::kUnknownAlterTable);
+}
+
+void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol) {
+  TTblData* table = aOwner.Table;
+  const std::string old_name = table->ObjName();
+  const std::string statement = "ALTER TABLE " + FullName(aOwner.Schema, old_name) + " RENAME TO " + aNewName;
+  // Tables, views, sequences and indexes share the schema's names.
+  TPGName renamed;
+  renamed.Schema = aOwner.Schema;
+  renamed.Name = aNewName;
+  if (NameTaken(aOwner.Schema, aNewName) || Resolve(Objs->Viw, renamed) != nullptr ||
+      Resolve(Objs->Gnr, renamed) != nullptr) {
+    WarnAt(statement + ": another object has that name; the old name is kept", aLine, aCol);
+    return;
+  }
+  const TPGRenaming renaming{old_name, {}, aNewName};
+  // A check may qualify its columns with the table's name; a column of that
+  // name is read as the column.
+  const bool name_is_a_column = table->FindFld(old_name) != nullptr;
+  RenameInViews(aOwner, renaming, aLine, aCol);
+  const std::string key = LookupKey(aOwner.Schema, old_name);
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
+  std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, key);
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  const std::vector<TDbObj*> sequences = parts_sequences_.Find(Objs->Gnr, key);
+  const std::vector<TDbObj*> rules = parts_rules_.Find(Objs->Rul, key);
+  if (!RenameFiled(*table, aNewName)) return;
+  table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(aOwner.Schema, aNewName)));
+  if (table == nullptr) {
+    // The reader turned the new name away (a name mask): what hung on the
+    // table goes with it.
+    std::vector<TDbObj*> gone = parts;
+    gone.insert(gone.end(), sequences.begin(), sequences.end());
+    gone.insert(gone.end(), rules.begin(), rules.end());
+    RemoveObjects(gone);
+    return;
+  }
+  for (const auto& f : table->Flds) f->OwnName = aNewName;
+  const auto refers_here = [&](const TCtrData& aKey) {
+    return aKey.RefTblName() == old_name && (aKey.RefSchema().empty() || aKey.RefSchema() == aOwner.Schema);
+  };
+  for (TDbObj* part : parts)
+    Refile(*part, [&](TDbObj& aPart) {
+      if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
+        ctr->SetTblName(aNewName);
+        if (ctr->ctType() == TConstraintType::ctFKey && refers_here(*ctr)) ctr->SetRefTblName(aNewName);
+        if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
+          ctr->Body = PGRenameInText(ctr->Body, renaming);
+        KeepServerName(*ctr);
+      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
+        index->TblName = aNewName;
+      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
+        trigger->SetOwnName(aNewName);
+      }
+    });
+  for (TDbObj* k : referencing)
+    Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNewName); });
+  for (TDbObj* seq : sequences)
+    Refile(*seq, [&](TDbObj& aSeq) { RenameInOwnedBy(static_cast<TGnrData&>(aSeq), 1, old_name, aNewName); });
+  for (TDbObj* rule : rules)
+    Refile(*rule, [&](TDbObj& aRule) { static_cast<TRulData&>(aRule).TblName = aNewName; });
+}
+
+void TPGSQLParser::RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew,
+                                int aLine, int aCol) {
+  TTblData& table = *aOwner.Table;
+  TFldData* column = table.FindFld(aOld);
+  if (column == nullptr || aOld == aNew) return;
+  if (table.FindFld(aNew) != nullptr) {
+    WarnAt("ALTER TABLE " + FullName(aOwner.Schema, table.ObjName()) + " RENAME COLUMN " + aOld + " TO " +
+               aNew + ": another column has that name; the old name is kept",
+           aLine, aCol);
+    return;
+  }
+  const TPGRenaming renaming{table.ObjName(), aOld, aNew};
+  RenameInViews(aOwner, renaming, aLine, aCol);
+  const auto rename = [&](TKeyColumns& aColumns) {
+    for (TKeyColumn& c : aColumns)
+      if (c.Name == aOld) c.Name = aNew;
+  };
+  const std::string key = LookupKey(aOwner.Schema, table.ObjName());
+  for (TDbObj* part : table_parts_.Of(*Objs, key)) {
+    if (auto* ctr = dynamic_cast<TCtrData*>(part)) {
+      Refile(*ctr, [&](TDbObj& aKey) {
+        auto& k = static_cast<TCtrData&>(aKey);
+        rename(k.Flds);
+        if (k.ctType() == TConstraintType::ctFKey && k.RefTblName() == table.ObjName() &&
+            (k.RefSchema().empty() || k.RefSchema() == aOwner.Schema))
+          rename(k.RefFlds);  // a key on its own table
+        if (k.ctType() == TConstraintType::ctCheck) k.Body = PGRenameInText(k.Body, renaming);
+        KeepServerName(k);
+      });
+    } else if (auto* index = dynamic_cast<TIdxData*>(part)) {
+      rename(index->Flds);
+    } else if (auto* trigger = dynamic_cast<TTrgData*>(part)) {
+      std::ranges::replace(trigger->Flds, aOld, aNew);  // UPDATE OF
+    }
+  }
+  for (TDbObj* k : parts_referencing_.Find(Objs->Ctr, key)) {
+    auto* ctr = static_cast<TCtrData*>(k);
+    if (ctr->TblName() != table.ObjName() || ctr->Schema() != aOwner.Schema) rename(ctr->RefFlds);
+  }
+  // The sequences' lookup key is their table's, which stays.
+  for (TDbObj* seq : parts_sequences_.Find(Objs->Gnr, key))
+    RenameInOwnedBy(static_cast<TGnrData&>(*seq), 0, aOld, aNew);
+  for (const auto& f : table.Flds)
+    if (!f->GeneratedAs().empty()) f->SetGeneratedAs(PGRenameInText(f->GeneratedAs(), renaming));
+  column->SetObjName(aNew);
+}
+
+void TPGSQLParser::RenameInOwnedBy(TGnrData& aSequence, std::size_t aFromEnd, std::string_view aOld,
+                                   std::string_view aNew) {
+  // OWNED BY [schema.]table.column: the column is the last name, the table
+  // the one before it.
+  std::vector<std::string> names = SplitNames(aSequence.OwnedBy, '.', false);
+  if (names.size() < 2 || names[names.size() - 1 - aFromEnd] != aOld) return;
+  names[names.size() - 1 - aFromEnd] = aNew;
+  std::string joined;
+  for (const std::string& name : names) joined += (joined.empty() ? "" : ".") + PGQuoteIdent(name);
+  aSequence.OwnedBy = joined;
+}
+
+void TPGSQLParser::KeepServerName(TCtrData& aKey) {
+  // The server named the key once, after the table and columns it had then;
+  // a name no longer the one it would choose now is the key's own.
+  if (!aKey.ObjName().empty() || aKey.SysName.empty()) return;
+  aKey.SetObjName(aKey.SysName.str());
+  aKey.SysName = std::string();
+  aKey.CheckSysName();
+}
+
+void TPGSQLParser::RenameInViews(const TKeyOwner& aOwner, const TPGRenaming& aRenaming, int aLine, int aCol) {
+  ReadWaitingViews();  // their links name what they read
+  const TTblData& table = *aOwner.Table;
+  std::vector<TViwData*> views;
+  const auto add_readers = [&](const TDbObj& aUsed) {
+    for (const auto& link : aUsed.UseIn())
+      if (auto* view = dynamic_cast<TViwData*>(link->Obj);
+          view != nullptr && std::ranges::find(views, view) == views.end())
+        views.push_back(view);
+  };
+  add_readers(table);
+  for (const auto& f : table.Flds)
+    if (aRenaming.Column.empty() || f->ObjName() == aRenaming.Column) add_readers(*f);
+  const auto relation_of = [](const TDbObj* aObj) {
+    if (const auto* fld = dynamic_cast<const TFldData*>(aObj)) aObj = fld->OwnObj;
+    return aObj != nullptr && (aObj->HomeList() == TModelList::mlTbl || aObj->HomeList() == TModelList::mlViw)
+               ? aObj
+               : nullptr;
+  };
+  for (TViwData* view : views) {
+    // Read alone, the table's names are the only ones the query's names can
+    // stand for; a * the server spelt out when the view was made.
+    const bool alone = std::ranges::all_of(view->UseOf(), [&](const auto& aLink) {
+      const TDbObj* relation = relation_of(aLink->Obj);
+      return relation == nullptr || relation == &table;
+    });
+    const bool derived = derived_view_fields_.contains(view->ObjKeyDef());
+    const bool star = view->Body.str().find('*') != std::string::npos;
+    const bool name_is_a_column = aRenaming.Column.empty() && table.FindFld(aRenaming.Relation) != nullptr;
+    if (!alone || (derived && star && !aRenaming.Column.empty()) || name_is_a_column) {
+      WarnAt("the view " + FullName(view->Schema(), view->ObjName()) + " reads " +
+                 FullName(aOwner.Schema, table.ObjName()) +
+                 (aRenaming.Column.empty() ? "" : "." + aRenaming.Column) +
+                 ", renamed: its query is kept as written",
+             aLine, aCol);
+      continue;
+    }
+    // The view's columns keep their names: the server writes the renamed
+    // column AS its old name.
+    if (derived && !aRenaming.Column.empty()) derived_view_fields_.erase(view->ObjKeyDef());
+    view->Body = PGRenameInText(view->Body.str(), aRenaming);
+  }
 }
 
 void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName) {

@@ -215,6 +215,23 @@ const THandWritten kHandWritten[] = {
      "drop view scratch cascade;\n"
      "create table legacy (id integer, note text);\n"
      "create view legacy_notes as select note from legacy;\n"},
+    // Tables and columns renamed: keys, indexes, checks, generated columns,
+    // sequences, triggers, foreign keys and the views that read them follow.
+    {"RenamedTablesAndColumns",
+     "create table p (id serial primary key, code int unique);\n"
+     "create table t (id int primary key, a int check (a > 0), b int generated always as (a * 2) stored,\n"
+     "  pid int references p (id), constraint ck2 check (a < b + 1));\n"
+     "create index on t (a);\n"
+     "create view v as select a, b from t;\n"
+     "create view v_where as select t.b from t where t.a > 1;\n"
+     "create function touch() returns trigger language plpgsql as $$ begin return new; end $$;\n"
+     "create trigger t_touch before update of a on t for each row execute function touch();\n"
+     "alter table t rename column a to c;\n"
+     "alter table p rename to parent;\n"
+     "alter table parent rename id to pid2;\n"
+     "alter table t rename to child;\n"
+     "alter table child rename column c to d;\n"
+     "create view v_after as select d from child;\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

@@ -287,5 +287,35 @@ TEST(PGCallsInTest, NamesBeforeAParenthesis) {
   }
 }
 
+// A rename reaches the names that stand for what was renamed, and no other.
+TEST(PGExpressionFormTest, ARenameReachesOnlyTheNamesThatStandForIt) {
+  struct TCase {
+    const char* Text;
+    TPGRenaming Renaming;
+    const char* After;
+  };
+  const TPGRenaming column{"t", "a", "c"};
+  const TCase cases[] = {
+      {"(a > 0)", column, "(c > 0)"},
+      {"(t.a < b + A)", column, "(t.c < b + c)"},
+      {"(\"a\" > 0)", column, "(c > 0)"},
+      {"(\"A\" > 0)", column, "(\"A\" > 0)"},  // another name, quoted
+      // A function, a type, an alias, another relation's column, a qualifier.
+      {"a(a) + x::a + s.a + a.b", column, "a(c) + x::a + s.a + a.b"},
+      {"select a as a, 'a' from t", column, "select c as a, 'a' from t"},
+      {"(a > 0) -- a", column, "(c > 0) -- a"},
+      {"(a > 0)", {"t", "a", "New Name"}, "(\"New Name\" > 0)"},
+      // The relation: where it qualifies and where it is read.
+      {"select t.a from public.t where t.b > 0", {"t", "", "u"}, "select u.a from public.u where u.b > 0"},
+      {"select count(*) from t", {"t", "", "u"}, "select count(*) from u"},
+      // What cannot be read stays as it was.
+      {"(a > 'unclosed)", column, "(a > 'unclosed)"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGRenameInText(c.Text, c.Renaming), c.After);
+  }
+}
+
 }  // namespace
 }  // namespace qln

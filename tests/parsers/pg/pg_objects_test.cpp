@@ -84,6 +84,66 @@ TEST(PGIndexTest, IndexesAndKeysTakeTheirNewNames) {
   EXPECT_NE(p.Table("public.after_renames"), nullptr);
 }
 
+// ALTER TABLE ... RENAME TO and RENAME COLUMN reach the model as the server
+// renames: what hangs on the table follows, a name the server chose stays
+// the key's, a name taken is refused, and a view that reads other relations
+// too keeps its query, warned.
+TEST(PGIndexTest, TablesAndColumnsTakeTheirNewNames) {
+  TPGParse p(
+      "CREATE TABLE p (id integer PRIMARY KEY, code integer UNIQUE);\n"
+      "CREATE SEQUENCE p_seq OWNED BY p.id;\n"
+      "CREATE TABLE t (id integer PRIMARY KEY, a integer CHECK (a > 0), b integer GENERATED ALWAYS AS (a * "
+      "2) "
+      "STORED,\n  pid integer REFERENCES p (id));\n"
+      "CREATE INDEX ON t (a);\n"
+      "CREATE VIEW v AS SELECT a, b FROM t;\n"
+      "CREATE VIEW v_join AS SELECT t.a FROM t JOIN p ON p.id = t.pid;\n"
+      "ALTER TABLE t RENAME COLUMN a TO c;\n"
+      "ALTER TABLE p RENAME TO parent;\n"
+      "ALTER TABLE parent RENAME id TO pid2;\n"
+      "ALTER TABLE t RENAME TO parent;\n"            // taken
+      "ALTER TABLE t RENAME COLUMN c TO pid;\n"      // taken
+      "ALTER TABLE t RENAME COLUMN missing TO x;\n"  // the server refuses it too
+      "ALTER TABLE parent RENAME TO p2;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Table("public.p"), nullptr);
+  ASSERT_NE(p.Table("public.p2"), nullptr);
+  EXPECT_EQ(p.Table("public.p2")->Flds[0]->ObjName(), "pid2");
+  EXPECT_EQ(p.Table("public.p2")->Flds[0]->OwnName, "p2");
+  ASSERT_NE(p.Sequence("public.p_seq"), nullptr);
+  EXPECT_EQ(p.Sequence("public.p_seq")->OwnedBy, "p2.pid2");
+  ASSERT_NE(p.Column("public.t", "c"), nullptr);
+  EXPECT_EQ(p.Column("public.t", "b")->GeneratedAs(), "c * 2");
+  EXPECT_EQ(p.Index("public.t.t_a_idx")->Flds[0].Name, "c");
+  const auto columns = [](const TKeyColumns& aColumns) {
+    std::string out;
+    for (const TKeyColumn& c : aColumns) out += (out.empty() ? "" : ",") + c.Name;
+    return out;
+  };
+  std::vector<std::string> keys;
+  for (const TCtrData* k : p.Constraints())
+    keys.push_back(k->TblName() + " " + (k->ObjName().empty() ? "(" + k->SysName.str() + ")" : k->ObjName()) +
+                   " " + columns(k->Flds) +
+                   (k->RefTblName().empty() ? "" : " -> " + k->RefTblName() + " " + columns(k->RefFlds)) +
+                   (k->Body.empty() ? "" : " " + k->Body.str()));
+  std::sort(keys.begin(), keys.end());
+  // The server's names stay: p_pkey, no longer the one it would choose for
+  // p2, is the key's own; t_pid_fkey still is.
+  EXPECT_THAT(keys, ElementsAre("p2 p_code_key code", "p2 p_pkey pid2", "t (t_pid_fkey) pid -> p2 pid2",
+                                "t (t_pkey) id", "t t_a_check c (c > 0)"));
+  EXPECT_EQ(p.View("public.v")->Body, "SELECT c AS a, b\r\nFROM public.t");
+  EXPECT_THAT(
+      WarningTexts(p),
+      ElementsAre(
+          "8: the view public.v_join reads public.t.a, renamed: its query is kept as written",
+          "9: the view public.v_join reads public.p, renamed: its query is kept as written",
+          "10: the view public.v_join reads public.parent.id, renamed: its query is kept as written",
+          "11: ALTER TABLE public.t RENAME TO parent: another object has that name; the old name is kept",
+          "12: ALTER TABLE public.t RENAME COLUMN c TO pid: another column has that name; the old name "
+          "is kept",
+          "14: the view public.v_join reads public.parent, renamed: its query is kept as written"));
+}
+
 // An index the model would write back wrongly is left out, with a warning at
 // the clause that makes it so.
 TEST(PGIndexTest, IndexesTheModelCannotHoldAreLeftOut) {
