@@ -197,6 +197,11 @@ class TIbParser : public TCustomSQLParser {
   // ---- Statements
   void ParseStatement();
   void ParseCreate();
+  // What CREATE makes, the current symbol its kind (TABLE, VIEW, ...).
+  void ParseCreateKind();
+  // RECREATE: the object of that name goes as DROP takes it (its grants and
+  // comment too), and the statement makes it again as CREATE does.
+  void ParseRecreate();
   void ParseCreateOrAlter();
   void ParseAlter();
   void ParseDrop();

@@ -10,6 +10,7 @@ namespace qln::ib_text {
 // ---- Errors
 inline constexpr std::string_view kUnknownStatement = "Unknown statement: ";
 inline constexpr std::string_view kUnknownCreate = "Unknown CREATE statement.";
+inline constexpr std::string_view kUnknownRecreate = "Unknown RECREATE statement.";
 inline constexpr std::string_view kUnknownCreateKeyword = "Unknown CREATE-statement";
 inline constexpr std::string_view kTemporaryExpected = "TEMPORARY expected, but ";
 inline constexpr std::string_view kFound = " found.";

@@ -84,6 +84,7 @@ inline constexpr TSymbol kPrimary = SymbolOf(IBResWords, "PRIMARY");
 inline constexpr TSymbol kPrivileges = SymbolOf(IBResWords, "PRIVILEGES");
 inline constexpr TSymbol kProcedure = SymbolOf(IBResWords, "PROCEDURE");
 inline constexpr TSymbol kReal = SymbolOf(IBResWords, "REAL");
+inline constexpr TSymbol kRecreate = SymbolOf(IBResWords, "RECREATE");
 inline constexpr TSymbol kReferences = SymbolOf(IBResWords, "REFERENCES");
 inline constexpr TSymbol kReturns = SymbolOf(IBResWords, "RETURNS");
 inline constexpr TSymbol kRevoke = SymbolOf(IBResWords, "REVOKE");

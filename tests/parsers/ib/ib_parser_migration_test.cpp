@@ -10,6 +10,7 @@
 
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
+#include "core/model/exception.h"
 #include "core/model/field.h"
 #include "core/model/grant.h"
 #include "core/model/index.h"
@@ -136,6 +137,58 @@ TEST(IbParserMigrationTest, EachDropTakesItsObjectWithWhatGoesWithIt) {
       EXPECT_NE(table->FindFld("N"), nullptr);
     }
   }
+}
+
+// RECREATE is DROP and CREATE in one: what went with the old object (its
+// parts, the grants on it and those it held) is gone, the new one is made.
+TEST(IbParserMigrationTest, RecreateMakesTheObjectAgainWithoutWhatWentWithTheOld) {
+  struct TCase {
+    const char* Statement;
+    Lines Gone;
+    Lines Made;
+  };
+  const TCase cases[] = {
+      {"RECREATE EXCEPTION E 'y';", {}, {}},
+      {"RECREATE SEQUENCE S;", {}, {}},
+      {"RECREATE GENERATOR S2;", {}, {"Gnr S2"}},
+      {"RECREATE PROCEDURE P AS BEGIN END;", {"Gnt P>PUBLIC EXECUTE", "Gnt K>P SELECT"}, {}},
+      {"RECREATE VIEW V AS SELECT ID, N FROM T;", {"Trg TR_V", "Gnt V>PUBLIC SELECT"}, {}},
+      {"RECREATE TRIGGER TR_T FOR T AFTER INSERT AS BEGIN END;", {"Gnt K>TR_T SELECT"}, {}},
+      {"RECREATE TABLE T (ID INTEGER);",
+       {"Ctr PK_T", "Ctr FK_T", "Ctr U_NM", "Ctr CK_N", "Idx IX_M", "Trg TR_T", "Gnt T>PUBLIC SELECT",
+        "Gnt K>TR_T SELECT"},
+       {}},
+      {"RECREATE GLOBAL TEMPORARY TABLE G (X INTEGER);", {}, {"Tbl G"}},
+      {"RECREATE TABLE \"t\" (X INTEGER);", {}, {"Tbl t"}},
+      // A function shares its name space with external functions.
+      {"SET TERM ^ ;\nRECREATE FUNCTION F RETURNS INTEGER AS BEGIN RETURN 1; END^\nSET TERM ; ^",
+       {"Udf F"},
+       {}},
+  };
+  TIbParserRig base;
+  base.Read(kSchema);
+  const Lines all = ModelObjects(base.Model);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Statement);
+    TIbParserRig rig;
+    rig.Read(std::string(kSchema) + c.Statement + "\n");
+    EXPECT_TRUE(rig.Errors().empty()) << rig.Errors().front();
+    Lines expected = c.Made;
+    for (const std::string& obj : all)
+      if (std::find(c.Gone.begin(), c.Gone.end(), obj) == c.Gone.end()) expected.push_back(obj);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ModelObjects(rig.Model), expected);
+  }
+  TIbParserRig rig;
+  rig.Read(std::string(kSchema) + "RECREATE TABLE T (ID INTEGER);\nRECREATE EXCEPTION E 'y';\n");
+  const auto* table = dynamic_cast<const TTblData*>(rig.Model.Tbl.Find("T"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->FldCount(), 1);
+  EXPECT_EQ(dynamic_cast<const TExcData*>(rig.Model.Exc.Find("E"))->Msg, "y");
+  // A kind RECREATE has no model for is an error of its own.
+  TIbParserRig user;
+  user.Read("RECREATE USER X PASSWORD 'p';\n");
+  EXPECT_EQ(user.Errors(), Lines{"Unknown RECREATE statement."});
 }
 
 TEST(IbParserMigrationTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
