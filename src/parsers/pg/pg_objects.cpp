@@ -333,11 +333,60 @@ void TPGSQLParser::ParseAlterView() {
     ErrMsg(pg_text::kUnknownAlter);
     return;
   }
-  // Column defaults, options, names and schemas of views: not in the model.
+  if (IsWord("RENAME") && view != nullptr) {
+    const TScannerState at_rename = SaveScanner();
+    NextSymbol();
+    if (SkipSymbol(kTo)) {
+      const std::string new_name = ReadNamePart();
+      if (!new_name.empty()) RenameView(static_cast<TViwData&>(*view), new_name, line, col);
+      return;
+    }
+    RestoreScanner(at_rename);
+  }
+  // Column defaults, options, column names and schemas of views: not in the
+  // model.
   const bool rename = IsWord("RENAME");
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(TableSchema(n), n.Name), line, col,
               rename ? pg_text::kOldNameKept : std::string_view());
+}
+
+void TPGSQLParser::RenameView(TViwData& aView, const std::string& aNewName, int aLine, int aCol) {
+  const std::string schema = aView.Schema(), old_name = aView.ObjName();
+  TPGName renamed;
+  renamed.Schema = schema;
+  renamed.Name = aNewName;
+  // Tables, views, sequences and indexes share the schema's names.
+  if (NameTaken(schema, aNewName) || Resolve(Objs->Viw, renamed) != nullptr ||
+      Resolve(Objs->Gnr, renamed) != nullptr) {
+    WarnAt("ALTER VIEW " + FullName(schema, old_name) + " RENAME TO " + aNewName +
+               ": another object has that name; the old name is kept",
+           aLine, aCol);
+    return;
+  }
+  RenameInViews(aView, aView.Flds, {old_name, {}, aNewName}, aLine, aCol);
+  const std::string key = LookupKey(schema, old_name);
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);  // its triggers
+  const std::vector<TDbObj*> rules = parts_rules_.Find(Objs->Rul, key);
+  // The columns a query named are kept under the view's key.
+  const bool derived = derived_view_fields_.erase(aView.ObjKeyDef()) > 0;
+  if (!RenameFiled(aView, aNewName)) return;
+  auto* view = dynamic_cast<TViwData*>(Resolve(Objs->Viw, renamed));
+  if (view == nullptr) {
+    // The reader turned the new name away (a name mask).
+    std::vector<TDbObj*> gone = parts;
+    gone.insert(gone.end(), rules.begin(), rules.end());
+    RemoveObjects(gone);
+    return;
+  }
+  if (derived) derived_view_fields_.insert(view->ObjKeyDef());
+  for (const auto& f : view->Flds) f->OwnName = aNewName;
+  for (TDbObj* part : parts)
+    Refile(*part, [&](TDbObj& aPart) {
+      if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) trigger->SetOwnName(aNewName);
+    });
+  for (TDbObj* rule : rules)
+    Refile(*rule, [&](TDbObj& aRule) { static_cast<TRulData&>(aRule).TblName = aNewName; });
 }
 
 // ---- Sequences

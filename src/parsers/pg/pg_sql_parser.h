@@ -277,10 +277,15 @@ class TPGSQLParser : public TCustomSQLParser {
   // columns: unnamed to the model only while the name is still the one the
   // server would choose. Called inside a Refile: its name may change.
   static void KeepServerName(TCtrData& aKey);
-  // The views that read the table (or its column aColumn) take the rename
-  // into their queries; one that reads another relation too keeps its text,
-  // warned.
-  void RenameInViews(const TKeyOwner& aOwner, const TPGRenaming& aRenaming, int aLine, int aCol);
+  // The views that read the relation (or its column aRenaming.Column) take
+  // the rename into their queries; one that reads another relation too keeps
+  // its text, warned.
+  using TFieldList = std::vector<std::unique_ptr<TFldData>>;
+  void RenameInViews(const TDbObj& aRelation, const TFieldList& aColumns, const TPGRenaming& aRenaming,
+                     int aLine, int aCol);
+  // ALTER VIEW ... RENAME TO (or ALTER TABLE of a view): its triggers and
+  // rules follow, and the views that read it alone.
+  void RenameView(TViwData& aView, const std::string& aNewName, int aLine, int aCol);
 
   // ---- Other objects (pg_objects.cpp)
   void ParseCreateIndex(bool aUnique);

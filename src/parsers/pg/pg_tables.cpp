@@ -370,6 +370,17 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
              line, col);
       return;
     }
+    // ALTER TABLE renames a view too.
+    TPGName named;
+    named.Schema = aOwner.Schema;
+    named.Name = aOwner.Name;
+    auto* view =
+        table == nullptr && Objs != nullptr ? dynamic_cast<TViwData*>(Resolve(Objs->Viw, named)) : nullptr;
+    if (view != nullptr && SkipSymbol(kTo)) {
+      const std::string new_name = ReadNamePart();
+      if (!new_name.empty()) RenameView(*view, new_name, line, col);
+      return;
+    }
     if (table != nullptr && Objs != nullptr) {
       if (SkipSymbol(kTo)) {
         const std::string new_name = ReadNamePart();
@@ -434,7 +445,7 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
   // A check may qualify its columns with the table's name; a column of that
   // name is read as the column.
   const bool name_is_a_column = table->FindFld(old_name) != nullptr;
-  RenameInViews(aOwner, renaming, aLine, aCol);
+  RenameInViews(*table, table->Flds, renaming, aLine, aCol);
   const std::string key = LookupKey(aOwner.Schema, old_name);
   const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
   std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, key);
@@ -490,7 +501,7 @@ void TPGSQLParser::RenameColumn(const TKeyOwner& aOwner, const std::string& aOld
     return;
   }
   const TPGRenaming renaming{table.ObjName(), aOld, aNew};
-  RenameInViews(aOwner, renaming, aLine, aCol);
+  RenameInViews(table, table.Flds, renaming, aLine, aCol);
   const auto rename = [&](TKeyColumns& aColumns) {
     for (TKeyColumn& c : aColumns)
       if (c.Name == aOld) c.Name = aNew;
@@ -546,18 +557,18 @@ void TPGSQLParser::KeepServerName(TCtrData& aKey) {
   aKey.CheckSysName();
 }
 
-void TPGSQLParser::RenameInViews(const TKeyOwner& aOwner, const TPGRenaming& aRenaming, int aLine, int aCol) {
+void TPGSQLParser::RenameInViews(const TDbObj& aRelation, const TFieldList& aColumns,
+                                 const TPGRenaming& aRenaming, int aLine, int aCol) {
   ReadWaitingViews();  // their links name what they read
-  const TTblData& table = *aOwner.Table;
   std::vector<TViwData*> views;
   const auto add_readers = [&](const TDbObj& aUsed) {
     for (const auto& link : aUsed.UseIn())
       if (auto* view = dynamic_cast<TViwData*>(link->Obj);
-          view != nullptr && std::ranges::find(views, view) == views.end())
+          view != nullptr && view != &aRelation && std::ranges::find(views, view) == views.end())
         views.push_back(view);
   };
-  add_readers(table);
-  for (const auto& f : table.Flds)
+  add_readers(aRelation);
+  for (const auto& f : aColumns)
     if (aRenaming.Column.empty() || f->ObjName() == aRenaming.Column) add_readers(*f);
   const auto relation_of = [](const TDbObj* aObj) {
     if (const auto* fld = dynamic_cast<const TFldData*>(aObj)) aObj = fld->OwnObj;
@@ -565,19 +576,21 @@ void TPGSQLParser::RenameInViews(const TKeyOwner& aOwner, const TPGRenaming& aRe
                ? aObj
                : nullptr;
   };
+  const bool name_is_a_column = aRenaming.Column.empty() && std::ranges::any_of(aColumns, [&](const auto& f) {
+                                  return f->ObjName() == aRenaming.Relation;
+                                });
   for (TViwData* view : views) {
-    // Read alone, the table's names are the only ones the query's names can
-    // stand for; a * the server spelt out when the view was made.
+    // Read alone, the relation's names are the only ones the query's names
+    // can stand for; a * the server spelt out when the view was made.
     const bool alone = std::ranges::all_of(view->UseOf(), [&](const auto& aLink) {
       const TDbObj* relation = relation_of(aLink->Obj);
-      return relation == nullptr || relation == &table;
+      return relation == nullptr || relation == &aRelation;
     });
     const bool derived = derived_view_fields_.contains(view->ObjKeyDef());
     const bool star = view->Body.str().find('*') != std::string::npos;
-    const bool name_is_a_column = aRenaming.Column.empty() && table.FindFld(aRenaming.Relation) != nullptr;
     if (!alone || (derived && star && !aRenaming.Column.empty()) || name_is_a_column) {
       WarnAt("the view " + FullName(view->Schema(), view->ObjName()) + " reads " +
-                 FullName(aOwner.Schema, table.ObjName()) +
+                 FullName(aRelation.Schema(), aRelation.ObjName()) +
                  (aRenaming.Column.empty() ? "" : "." + aRenaming.Column) +
                  ", renamed: its query is kept as written",
              aLine, aCol);

@@ -231,7 +231,10 @@ const THandWritten kHandWritten[] = {
      "alter table parent rename id to pid2;\n"
      "alter table t rename to child;\n"
      "alter table child rename column c to d;\n"
-     "create view v_after as select d from child;\n"},
+     "create view v_after as select d from child;\n"
+     "create view v_on_v as select a from v where b > 0;\n"
+     "alter view v rename to v_renamed;\n"
+     "alter table v_where rename to v_where2;\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {
