@@ -52,6 +52,11 @@ class TKeyColumns {
       if (c.Name == name) return true;
     return false;
   }
+  // A column renamed: each entry of that name (as written) takes the new one.
+  void Rename(std::string_view old_name, std::string_view new_name) {
+    for (auto& c : items_)
+      if (c.Name == old_name) c.Name = new_name;
+  }
   // The names alone, in order.
   std::vector<std::string> Names() const {
     std::vector<std::string> out;

@@ -475,14 +475,10 @@ void TIbParser::RenameColumn(TTblData& aTable, TFldData& aColumn, const std::str
   // it refuses to touch).
   const std::string old = aColumn.ObjName();
   for (TDbObj* part : table_parts_.Of(*Objs, aTable.ObjName())) {
-    TKeyColumns* columns = nullptr;
     if (auto* key = dynamic_cast<TCtrData*>(part))
-      columns = &key->Flds;
+      key->Flds.Rename(old, aName);
     else if (auto* index = dynamic_cast<TIdxData*>(part))
-      columns = &index->Flds;
-    if (columns == nullptr) continue;
-    for (TKeyColumn& c : *columns)
-      if (c.Name == old) c.Name = aName;
+      index->Flds.Rename(old, aName);
   }
   aColumn.SetObjName(aName);
 }

@@ -502,31 +502,27 @@ void TPGSQLParser::RenameColumn(const TKeyOwner& aOwner, const std::string& aOld
   }
   const TPGRenaming renaming{table.ObjName(), aOld, aNew};
   RenameInViews(table, table.Flds, renaming, aLine, aCol);
-  const auto rename = [&](TKeyColumns& aColumns) {
-    for (TKeyColumn& c : aColumns)
-      if (c.Name == aOld) c.Name = aNew;
-  };
   const std::string key = LookupKey(aOwner.Schema, table.ObjName());
   for (TDbObj* part : table_parts_.Of(*Objs, key)) {
     if (auto* ctr = dynamic_cast<TCtrData*>(part)) {
       Refile(*ctr, [&](TDbObj& aKey) {
         auto& k = static_cast<TCtrData&>(aKey);
-        rename(k.Flds);
+        k.Flds.Rename(aOld, aNew);
         if (k.ctType() == TConstraintType::ctFKey && k.RefTblName() == table.ObjName() &&
             (k.RefSchema().empty() || k.RefSchema() == aOwner.Schema))
-          rename(k.RefFlds);  // a key on its own table
+          k.RefFlds.Rename(aOld, aNew);  // a key on its own table
         if (k.ctType() == TConstraintType::ctCheck) k.Body = PGRenameInText(k.Body, renaming);
         KeepServerName(k);
       });
     } else if (auto* index = dynamic_cast<TIdxData*>(part)) {
-      rename(index->Flds);
+      index->Flds.Rename(aOld, aNew);
     } else if (auto* trigger = dynamic_cast<TTrgData*>(part)) {
       std::ranges::replace(trigger->Flds, aOld, aNew);  // UPDATE OF
     }
   }
   for (TDbObj* k : parts_referencing_.Find(Objs->Ctr, key)) {
     auto* ctr = static_cast<TCtrData*>(k);
-    if (ctr->TblName() != table.ObjName() || ctr->Schema() != aOwner.Schema) rename(ctr->RefFlds);
+    if (ctr->TblName() != table.ObjName() || ctr->Schema() != aOwner.Schema) ctr->RefFlds.Rename(aOld, aNew);
   }
   // The sequences' lookup key is their table's, which stays.
   for (TDbObj* seq : parts_sequences_.Find(Objs->Gnr, key))
