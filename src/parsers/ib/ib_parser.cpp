@@ -79,6 +79,7 @@ TIbParser::TIbParser(TCustomExtract* aExtractor)
   SetDatabaseType(TDatabaseType::dbInterBase);
   ib_server_options_.SQLDialect = 1;
   KeepInStep(table_parts_);
+  KeepInStep(grants_by_grantee_, TModelList::mlGnt);
 }
 
 TIbParser::~TIbParser() = default;

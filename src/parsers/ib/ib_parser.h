@@ -358,8 +358,12 @@ class TIbParser : public TCustomSQLParser {
   TIBServerOptions ib_server_options_;
   TTablePartsLookup table_parts_{&TablePartKey};
   // The names of grantees other than users (procedures, triggers, views,
-  // roles): a drop of an object of such a name looks for the grants it held.
+  // roles): a drop of an object of such a name looks for the grants it held,
+  // through the grants by grantee (a script dropping thousands of procedures
+  // that held grants walked every grant for each).
   std::unordered_set<std::string> object_grantees_;
+  TListGroups grants_by_grantee_{&GranteeKey};
+  static std::string GranteeKey(const TDbObj& aGrant);
   // Table name -> list key of its primary key in the model primary_keys_model_,
   // built from the model at a run's first key and kept as keys are filed. An
   // entry is checked against the model when used, since a statement may drop

@@ -70,6 +70,11 @@ void TIbParser::ParseDrop() {
   EndStatement(stStatement, name, kind, odbDrop);
 }
 
+std::string TIbParser::GranteeKey(const TDbObj& aGrant) {
+  const auto* grant = dynamic_cast<const TGntData*>(&aGrant);
+  return grant != nullptr ? grant->User : std::string();
+}
+
 TDbObj* TIbParser::FindDropped(TDbObject aKind, const std::string& aName) const {
   switch (aKind) {
     case dboDomain: return Objs->GetDomain(aName);
@@ -122,9 +127,8 @@ void TIbParser::AddGrantsGoingWith(const TDbObj& aObj, std::vector<TDbObj*>& aGo
     if (on_it) aGone.push_back(obj);
   }
   if (!object_grantees_.contains(name)) return;
-  for (TDbObj* obj : Objs->Gnt) {
-    const auto* grant = dynamic_cast<const TGntData*>(obj);
-    if (grant == nullptr || grant->User != name) continue;
+  for (TDbObj* obj : grants_by_grantee_.Find(Objs->Gnt, name)) {
+    const auto* grant = static_cast<const TGntData*>(obj);
     const TDbObject held_by = grant->GntUserType;
     const bool to_it = held_by == aObj.ObjType || (home == TModelList::mlRol && held_by == dboUnknown);
     if (to_it && std::ranges::find(aGone, obj) == aGone.end()) aGone.push_back(obj);
