@@ -234,6 +234,8 @@ class TOracleParser : public TCustomSQLParser {
   void AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsingIndex);
   void FileConstraint(std::unique_ptr<TCtrData> aCtr);
   std::unique_ptr<TCtrData> NewConstraint(const std::string& aTableName) const;
+  // RENAME COLUMN: what names the column names the new one.
+  void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
   void DropColumn(TTblData* aTable, std::string_view aColumn);
   void DropConstraint(std::string_view aTable, std::string_view aName);
   void DropKeyOfKind(std::string_view aTable, bool aPrimary, const std::vector<std::string>& aColumns);

@@ -2,6 +2,7 @@
 // columns with their types, defaults, identity and inline constraints,
 // named and out-of-line constraints, storage clauses, CREATE INDEX and
 // ALTER TABLE.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -17,6 +18,7 @@
 #include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/oracle/oracle_parser.h"
 #include "parsers/oracle/oracle_parser_texts.h"
@@ -1233,7 +1235,7 @@ void TOracleParser::ParseAlterTable() {
         Check(kTo);
         NextSymbol();
         const std::string to = ReadName();
-        if (TFldData* fld = table != nullptr ? table->FindFld(from) : nullptr) fld->SetObjName(to);
+        if (table != nullptr) RenameColumn(*table, from, to);
       } else {
         // The table or a constraint under a new name: the old one is kept.
         SkipUnheld("ALTER TABLE " + table_name + " RENAME", line, false);
@@ -1250,6 +1252,27 @@ void TOracleParser::ParseAlterTable() {
       return;
     }
   }
+}
+
+void TOracleParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  TFldData* column = aTable.FindFld(aOld);
+  if (column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses either
+  if (Objs != nullptr) {
+    // The table's keys, indexes and UPDATE OF triggers, and the foreign keys
+    // that reference it, name the column anew.
+    const std::string table = TableKey(aTable.ObjName());
+    for (TDbObj* part : table_parts_.Of(*Objs, table)) {
+      if (auto* key = dynamic_cast<TCtrData*>(part))
+        key->Flds.Rename(aOld, aNew);
+      else if (auto* index = dynamic_cast<TIdxData*>(part))
+        index->Flds.Rename(aOld, aNew);
+      else if (auto* trigger = dynamic_cast<TTrgData*>(part))
+        std::ranges::replace(trigger->Flds, aOld, aNew);
+    }
+    for (TDbObj* key : foreign_keys_by_target_.Find(Objs->Ctr, table))
+      static_cast<TCtrData*>(key)->RefFlds.Rename(aOld, aNew);
+  }
+  column->SetObjName(aNew);
 }
 
 void TOracleParser::DropColumn(TTblData* aTable, std::string_view aColumn) {

@@ -383,6 +383,24 @@ TEST(OracleParserTables, AKeyWithoutAnIndexOfItsNameTakesTheFirstOnItsColumns) {
   EXPECT_NE(p.Index("U_A"), nullptr);  // another table's
 }
 
+// A renamed column is renamed where the table's keys, indexes and triggers
+// and the foreign keys that reference it name it.
+TEST(OracleParserTables, ARenamedColumnIsRenamedWhereItIsNamed) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE p (id NUMBER CONSTRAINT p_pk PRIMARY KEY, code NUMBER);\n"
+      "CREATE TABLE c (id NUMBER, pid NUMBER CONSTRAINT c_p_fk REFERENCES p (id));\n"
+      "CREATE INDEX p_code ON p (code, id);\n"
+      "ALTER TABLE p RENAME COLUMN id TO pid;\n"
+      "ALTER TABLE p RENAME COLUMN code TO pid;\n"  // a name the table holds: refused
+      "ALTER TABLE p RENAME COLUMN none TO x;\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(ColumnNames(p.Table("P")), (std::vector<std::string>{"PID", "CODE"}));
+  EXPECT_EQ(p.Constraint("P_PK")->Flds.Names(), std::vector<std::string>{"PID"});
+  EXPECT_EQ(p.Constraint("C_P_FK")->RefFlds.Names(), std::vector<std::string>{"PID"});
+  EXPECT_EQ(p.Index("P_CODE")->Flds.Names(), (std::vector<std::string>{"CODE", "PID"}));
+}
+
 TEST(OracleParserTables, GlobalTemporaryTableAndStorageClauses) {
   TOracleParse p;
   p.Parse(
