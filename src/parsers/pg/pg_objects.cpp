@@ -341,6 +341,14 @@ void TPGSQLParser::ParseAlterView() {
       if (!new_name.empty()) RenameView(static_cast<TViwData&>(*view), new_name, line, col);
       return;
     }
+    SkipSymbol(kColumn);
+    if (AtName()) {
+      const std::string old_name = ReadNamePart();
+      if (Check(kTo)) NextSymbol();
+      const std::string new_name = ReadNamePart();
+      if (!new_name.empty()) RenameViewColumn(static_cast<TViwData&>(*view), old_name, new_name, line, col);
+      return;
+    }
     RestoreScanner(at_rename);
   }
   // Column defaults, options, column names and schemas of views: not in the
@@ -349,6 +357,33 @@ void TPGSQLParser::ParseAlterView() {
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(TableSchema(n), n.Name), line, col,
               rename ? pg_text::kOldNameKept : std::string_view());
+}
+
+void TPGSQLParser::RenameViewColumn(TViwData& aView, const std::string& aOld, const std::string& aNew,
+                                    int aLine, int aCol) {
+  ReadWaitingViews();  // the view's columns are those its query gives
+  const auto named = [&](const std::string& aName) {
+    return std::ranges::find_if(aView.Flds, [&](const auto& f) { return f->ObjName() == aName; });
+  };
+  const auto column = named(aOld);
+  const std::string statement =
+      "ALTER VIEW " + FullName(aView.Schema(), aView.ObjName()) + " RENAME COLUMN " + aOld + " TO " + aNew;
+  if (column == aView.Flds.end()) {
+    // A column a * gives the model does not list; one the view lacks the
+    // server refuses.
+    if (aView.Body.str().find('*') != std::string::npos)
+      WarnAt(statement + ": a column the query's * gives; the old name is kept", aLine, aCol);
+    return;
+  }
+  if (named(aNew) != aView.Flds.end()) {
+    WarnAt(statement + ": another column has that name; the old name is kept", aLine, aCol);
+    return;
+  }
+  RenameInViews(aView, aView.Flds, {aView.ObjName(), aOld, aNew}, aLine, aCol);
+  // The view's columns are named by the statement now: the query's item is
+  // written AS the new name.
+  derived_view_fields_.erase(aView.ObjKeyDef());
+  (*column)->SetObjName(aNew);
 }
 
 void TPGSQLParser::RenameView(TViwData& aView, const std::string& aNewName, int aLine, int aCol) {

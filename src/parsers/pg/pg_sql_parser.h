@@ -286,6 +286,10 @@ class TPGSQLParser : public TCustomSQLParser {
   // ALTER VIEW ... RENAME TO (or ALTER TABLE of a view): its triggers and
   // rules follow, and the views that read it alone.
   void RenameView(TViwData& aView, const std::string& aNewName, int aLine, int aCol);
+  // ALTER VIEW ... RENAME COLUMN: the view's column takes the new name (its
+  // query's item written AS it), and the views that read it alone follow.
+  void RenameViewColumn(TViwData& aView, const std::string& aOld, const std::string& aNew, int aLine,
+                        int aCol);
 
   // ---- Other objects (pg_objects.cpp)
   void ParseCreateIndex(bool aUnique);

@@ -376,15 +376,14 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     named.Name = aOwner.Name;
     auto* view =
         table == nullptr && Objs != nullptr ? dynamic_cast<TViwData*>(Resolve(Objs->Viw, named)) : nullptr;
-    if (view != nullptr && SkipSymbol(kTo)) {
-      const std::string new_name = ReadNamePart();
-      if (!new_name.empty()) RenameView(*view, new_name, line, col);
-      return;
-    }
-    if (table != nullptr && Objs != nullptr) {
+    if ((table != nullptr || view != nullptr) && Objs != nullptr) {
       if (SkipSymbol(kTo)) {
         const std::string new_name = ReadNamePart();
-        if (!new_name.empty()) RenameTable(aOwner, new_name, line, col);
+        if (new_name.empty()) return;
+        if (view != nullptr)
+          RenameView(*view, new_name, line, col);
+        else
+          RenameTable(aOwner, new_name, line, col);
         return;
       }
       SkipSymbol(kColumn);
@@ -392,7 +391,11 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
         const std::string old_name = ReadNamePart();
         if (Check(kTo)) NextSymbol();
         const std::string new_name = ReadNamePart();
-        if (!new_name.empty()) RenameColumn(aOwner, old_name, new_name, line, col);
+        if (new_name.empty()) return;
+        if (view != nullptr)
+          RenameViewColumn(*view, old_name, new_name, line, col);
+        else
+          RenameColumn(aOwner, old_name, new_name, line, col);
         return;
       }
     }

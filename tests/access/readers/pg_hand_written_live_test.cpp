@@ -234,7 +234,9 @@ const THandWritten kHandWritten[] = {
      "create view v_after as select d from child;\n"
      "create view v_on_v as select a from v where b > 0;\n"
      "alter view v rename to v_renamed;\n"
-     "alter table v_where rename to v_where2;\n"},
+     "alter table v_where rename to v_where2;\n"
+     "alter view v_renamed rename column b to b2;\n"
+     "alter table v_on_v rename column a to a2;\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

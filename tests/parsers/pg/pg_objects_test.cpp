@@ -144,8 +144,8 @@ TEST(PGIndexTest, TablesAndColumnsTakeTheirNewNames) {
           "14: the view public.v_join reads public.parent, renamed: its query is kept as written"));
 }
 
-// ALTER VIEW ... RENAME TO, and ALTER TABLE of a view, as the server renames:
-// the views that read it alone follow.
+// ALTER VIEW ... RENAME TO and RENAME COLUMN, and ALTER TABLE of a view, as
+// the server renames: the views that read it alone follow.
 TEST(PGIndexTest, ViewsTakeTheirNewNames) {
   TPGParse p(
       "CREATE TABLE t (a integer);\n"
@@ -154,17 +154,22 @@ TEST(PGIndexTest, ViewsTakeTheirNewNames) {
       "CREATE VIEW x AS SELECT v.a FROM v JOIN t ON t.a = v.a;\n"
       "ALTER VIEW v RENAME TO v2;\n"
       "ALTER TABLE w RENAME TO w2;\n"
-      "ALTER VIEW w2 RENAME TO t;\n");
+      "ALTER VIEW w2 RENAME TO t;\n"
+      "ALTER VIEW v2 RENAME COLUMN a TO b;\n"
+      "ALTER VIEW v2 RENAME COLUMN none TO c;\n");
   EXPECT_THAT(p.ErrorTexts(), IsEmpty());
   EXPECT_EQ(p.View("public.v"), nullptr);
   EXPECT_EQ(p.View("public.w"), nullptr);
   ASSERT_NE(p.View("public.v2"), nullptr);
   ASSERT_NE(p.View("public.w2"), nullptr);
-  EXPECT_EQ(p.View("public.w2")->Body, "SELECT a\r\nFROM public.v2");
+  // w2 keeps its column's name, v2 takes the new one.
+  EXPECT_EQ(p.View("public.w2")->Body, "SELECT b AS a\r\nFROM public.v2");
+  EXPECT_EQ(p.View("public.v2")->Body, "SELECT a AS b\r\nFROM public.t");
   EXPECT_THAT(
       WarningTexts(p),
       ElementsAre("5: the view public.x reads public.v, renamed: its query is kept as written",
-                  "7: ALTER VIEW public.w2 RENAME TO t: another object has that name; the old name is kept"));
+                  "7: ALTER VIEW public.w2 RENAME TO t: another object has that name; the old name is kept",
+                  "8: the view public.x reads public.v2.a, renamed: its query is kept as written"));
 }
 
 // An index the model would write back wrongly is left out, with a warning at
