@@ -336,17 +336,12 @@ void TPGSQLParser::ParseAlterView() {
   if (IsWord("RENAME") && view != nullptr) {
     const TScannerState at_rename = SaveScanner();
     NextSymbol();
-    if (SkipSymbol(kTo)) {
-      const std::string new_name = ReadNamePart();
-      if (!new_name.empty()) RenameView(static_cast<TViwData&>(*view), new_name, line, col);
-      return;
-    }
-    SkipSymbol(kColumn);
-    if (AtName()) {
-      const std::string old_name = ReadNamePart();
-      if (Check(kTo)) NextSymbol();
-      const std::string new_name = ReadNamePart();
-      if (!new_name.empty()) RenameViewColumn(static_cast<TViwData&>(*view), old_name, new_name, line, col);
+    if (TRenameClause rename; ReadRenameClause(rename)) {
+      if (rename.New.empty()) return;
+      if (rename.Old.empty())
+        RenameView(static_cast<TViwData&>(*view), rename.New, line, col);
+      else
+        RenameViewColumn(static_cast<TViwData&>(*view), rename.Old, rename.New, line, col);
       return;
     }
     RestoreScanner(at_rename);
@@ -357,6 +352,23 @@ void TPGSQLParser::ParseAlterView() {
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(TableSchema(n), n.Name), line, col,
               rename ? pg_text::kOldNameKept : std::string_view());
+}
+
+bool TPGSQLParser::ReadRenameClause(TRenameClause& aClause) {
+  if (SkipSymbol(kTo)) {
+    aClause.New = ReadNamePart();
+    return true;
+  }
+  const TScannerState at = SaveScanner();
+  SkipSymbol(kColumn);
+  if (!AtName()) {
+    RestoreScanner(at);
+    return false;
+  }
+  aClause.Old = ReadNamePart();
+  if (Check(kTo)) NextSymbol();
+  aClause.New = ReadNamePart();
+  return true;
 }
 
 void TPGSQLParser::RenameViewColumn(TViwData& aView, const std::string& aOld, const std::string& aNew,

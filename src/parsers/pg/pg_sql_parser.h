@@ -267,6 +267,12 @@ class TPGSQLParser : public TCustomSQLParser {
   // foreign keys that reference it, its checks and generated columns and the
   // views that read it follow. A name another object holds is refused (the
   // old name kept, warned), as the server refuses it.
+  // After RENAME: "TO name" (Old left empty) or "[COLUMN] name TO name";
+  // false, nothing read, for any other form.
+  struct TRenameClause {
+    std::string Old, New;
+  };
+  bool ReadRenameClause(TRenameClause& aClause);
   void RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol);
   void RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew, int aLine,
                     int aCol);

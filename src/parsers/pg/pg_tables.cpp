@@ -377,25 +377,16 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     auto* view =
         table == nullptr && Objs != nullptr ? dynamic_cast<TViwData*>(Resolve(Objs->Viw, named)) : nullptr;
     if ((table != nullptr || view != nullptr) && Objs != nullptr) {
-      if (SkipSymbol(kTo)) {
-        const std::string new_name = ReadNamePart();
-        if (new_name.empty()) return;
-        if (view != nullptr)
-          RenameView(*view, new_name, line, col);
+      if (TRenameClause rename; ReadRenameClause(rename)) {
+        if (rename.New.empty()) return;
+        if (view != nullptr && rename.Old.empty())
+          RenameView(*view, rename.New, line, col);
+        else if (view != nullptr)
+          RenameViewColumn(*view, rename.Old, rename.New, line, col);
+        else if (rename.Old.empty())
+          RenameTable(aOwner, rename.New, line, col);
         else
-          RenameTable(aOwner, new_name, line, col);
-        return;
-      }
-      SkipSymbol(kColumn);
-      if (AtName()) {
-        const std::string old_name = ReadNamePart();
-        if (Check(kTo)) NextSymbol();
-        const std::string new_name = ReadNamePart();
-        if (new_name.empty()) return;
-        if (view != nullptr)
-          RenameViewColumn(*view, old_name, new_name, line, col);
-        else
-          RenameColumn(aOwner, old_name, new_name, line, col);
+          RenameColumn(aOwner, rename.Old, rename.New, line, col);
         return;
       }
     }
