@@ -191,6 +191,29 @@ TEST(IbParserMigrationTest, RecreateMakesTheObjectAgainWithoutWhatWentWithTheOld
   EXPECT_EQ(user.Errors(), Lines{"Unknown RECREATE statement."});
 }
 
+// A migration cut off anywhere is read to its end: a statement cut short
+// changes the model no further than the server would let it.
+TEST(IbParserMigrationTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
+  constexpr std::string_view kMigration =
+      "RECREATE TABLE T (ID INTEGER NOT NULL, N INTEGER);\n"
+      "RECREATE GLOBAL TEMPORARY TABLE G (X INTEGER);\n"
+      "ALTER TABLE T ALTER COLUMN N TO M, ALTER M POSITION 1, ALTER M TYPE BIGINT;\n"
+      "ALTER DOMAIN D TO D2;\n"
+      "REVOKE GRANT OPTION FOR SELECT ON K FROM R;\n"
+      "DROP PROCEDURE P;\n"
+      "SET TERM ^ ;\n"
+      "RECREATE PROCEDURE P AS BEGIN EXIT; END^\n"
+      "SET TERM ; ^\n"
+      "RECREATE VIEW V AS SELECT ID FROM T;\n";
+  for (std::size_t n = 0; n <= kMigration.size(); ++n) {
+    SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+    TIbParserRig rig;
+    rig.Read(std::string(kSchema) + std::string(kMigration.substr(0, n)));
+    EXPECT_NE(rig.Model.Tbl.Find("K"), nullptr);  // what the migration does not touch stays
+    if (n == kMigration.size()) EXPECT_EQ(rig.Errors(), Lines{});
+  }
+}
+
 TEST(IbParserMigrationTest, WhatOneAlterTableAddsAndDropsIsNeitherReadNorKept) {
   // A computed column and a check added in a statement are read at its end:
   // those it drops again are not read then.

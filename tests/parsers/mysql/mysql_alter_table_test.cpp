@@ -160,5 +160,23 @@ TEST(MySQLAlterTableTest, UnnamedForeignKeysGoByTheNamesTheServerGaveThem) {
             (std::vector<std::string>{"a b", "FK f_ibfk_9(b)", "IX a(a)", "IX e_ibfk_9(b)"}));
 }
 
+// A migration cut off anywhere is read to its end.
+TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
+  constexpr std::string_view kMigration =
+      "create table p (id int primary key, x int, unique key (x));\n"
+      "create table c (a int, b int, foreign key (a) references p (id), constraint c_ibfk_5 foreign key (b) "
+      "references p (x));\n"
+      "alter table c add foreign key (b) references p (id), drop foreign key c_ibfk_1;\n"
+      "alter table c change a a2 bigint first, rename column b to b2, rename index b to b_ix;\n"
+      "rename table c to d, p to q;\n"
+      "alter table d rename to e, drop foreign key d_ibfk_5;\n";
+  for (std::size_t n = 0; n <= kMigration.size(); ++n) {
+    SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+    TMySQLParse parse;
+    parse.Parse(kMigration.substr(0, n));
+    if (n == kMigration.size()) EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+  }
+}
+
 }  // namespace
 }  // namespace qln::test

@@ -41,6 +41,10 @@ constexpr std::string_view kScript =
     "COMMENT ON COLUMN \"App\".t.c IS 'the c';\n"
     "COPY public.u (t_id, x) FROM stdin;\n1\tone\n\\N\ttwo\n\\.\n"
     "GRANT ALL ON SCHEMA \"App\" TO PUBLIC;\n"
+    "ALTER TABLE public.u RENAME COLUMN x TO \"Y\";\n"
+    "ALTER TABLE IF EXISTS public.u RENAME TO w;\n"
+    "ALTER VIEW public.v RENAME COLUMN s TO s2;\n"
+    "ALTER TABLE public.v RENAME TO v2;\n"
     "CREATE TABLE public.last (a integer);\n";
 
 // Reading ended, and every message names a line of the script (or, for what
