@@ -165,6 +165,13 @@ std::string TMSSQLParser::TablePartKey(const TDbObj& aPart) {
   return table ? LookupKey(aPart.Schema(), *table) : std::string();
 }
 
+std::string TMSSQLParser::ForeignKeyTargetKey(const TDbObj& aKey) {
+  const auto* key = dynamic_cast<const TCtrData*>(&aKey);
+  if (key == nullptr || key->ctType() != TConstraintType::ctFKey) return {};
+  return AsciiUpper(
+      LookupKey(key->RefSchema().empty() ? key->Schema() : key->RefSchema(), key->RefTblName()));
+}
+
 void TMSSQLParser::RemoveObject(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
   const TModelList home = aObj->HomeList();

@@ -48,6 +48,7 @@ TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTrait
   SetDatabaseType(traits_.Dialect);
   SetTerm("\r\nGO");
   KeepInStep(table_parts_);
+  KeepInStep(foreign_keys_to_, TModelList::mlCtr);
   for (unsigned char c : {'#', '$', '@', '_'}) IdentCharSet[c] = true;
   if (traits_.WideLetters)
     for (int c = 192; c <= 255; ++c) IdentCharSet[static_cast<std::size_t>(c)] = c != 215 && c != 247;
@@ -458,6 +459,7 @@ void TMSSQLParser::ParseProcedureCall(TDbObj* aObj, bool aAfterExec) {
   if (name == "sp_executesql") return ParseExecuteSql();
   if (name == "sp_droptype") return ParseDropType();
   if (name == "sp_dboption") return ParseDbOption();
+  if (name == "sp_rename") return ParseRename(aObj);
   // A message of the server's: no schema.
   if (name == "sp_addmessage") return ParseCallArguments(aObj);
   if (!aAfterExec && name == "sp_addextendedproc") {

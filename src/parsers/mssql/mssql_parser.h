@@ -369,6 +369,14 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseAlterColumn(const TTableRef& aTable);
   void ParseAlterTableDrop(const TTableRef& aTable);
   void DropColumn(const TTableRef& aTable, std::string_view aColumn);
+  // EXEC sp_rename 'object', 'new name' [, 'COLUMN' | 'INDEX' | 'OBJECT']:
+  // a table (its keys, indexes and triggers following, and the foreign keys
+  // that reference it), a column (in its table's keys and indexes and the
+  // foreign keys that reference it) or an index takes the new name. In a
+  // body it runs later: nothing changes.
+  void ParseRename(TDbObj* aObj);
+  void RenameTable(TTblData& aTable, const std::string& aNew);
+  void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
   void DropConstraint(const TTableRef& aTable, std::string_view aName);
   // A SQL Server type of 2008 the model has no type for: read by its name.
   bool ReadTypeByName(TFldData& aColumn);
@@ -499,6 +507,10 @@ class TMSSQLParser : public TCustomSQLParser {
   // tables it had made walked each of those lists once a table.
   TTablePartsLookup table_parts_{&TablePartKey};
   static std::string TablePartKey(const TDbObj& aPart);
+  // The foreign keys by the schema and name of the table they reference:
+  // what follows a renamed table or column.
+  TListGroups foreign_keys_to_{&ForeignKeyTargetKey};
+  static std::string ForeignKeyTargetKey(const TDbObj& aKey);
 };
 
 }  // namespace qln

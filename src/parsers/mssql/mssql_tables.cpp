@@ -1,4 +1,5 @@
 // CREATE TABLE with its columns, data types and constraints, and ALTER TABLE.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "parsers/mssql/mssql_parser_texts.h"
@@ -865,6 +867,60 @@ void TMSSQLParser::DropColumn(const TTableRef& aTable, std::string_view aColumn)
   Objs->RemoveDepend(column);
   std::erase_if(table->Flds, [column](const std::unique_ptr<TFldData>& f) { return f.get() == column; });
   table->RenumberFlds();
+}
+
+void TMSSQLParser::RenameTable(TTblData& aTable, const std::string& aNew) {
+  const std::string schema = aTable.Schema(), old_name = aTable.ObjName();
+  // The server refuses a name another object of the schema holds.
+  if (Objs->GetTable(JoinSchemaName(schema, aNew)) != nullptr ||
+      Objs->GetView(JoinSchemaName(schema, aNew)) != nullptr)
+    return;
+  const std::string key = LookupKey(schema, old_name);
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
+  std::vector<TDbObj*> referencing = foreign_keys_to_.Find(Objs->Ctr, AsciiUpper(key));
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  if (!RenameFiled(aTable, aNew)) return;
+  auto* renamed = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(schema, aNew)));
+  if (renamed == nullptr) {
+    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
+    return;
+  }
+  for (const auto& f : renamed->Flds) f->OwnName = aNew;
+  for (TDbObj* part : parts)
+    Refile(*part, [&](TDbObj& aPart) {
+      if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
+        key->SetTblName(aNew);
+        if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
+      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
+        index->TblName = aNew;
+      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
+        trigger->SetOwnName(aNew);
+      }
+    });
+  for (TDbObj* k : referencing)
+    Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
+}
+
+void TMSSQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  TFldData* column = aTable.FindFld(aOld);
+  if (column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses either
+  const std::string old_name = column->ObjName();
+  const auto rename = [&](TKeyColumns& aColumns) {
+    for (TKeyColumn& c : aColumns)
+      if (SameTextAscii(c.Name, old_name)) c.Name = aNew;
+  };
+  const std::string key = LookupKey(aTable.Schema(), aTable.ObjName());
+  for (TDbObj* part : table_parts_.Of(*Objs, key)) {
+    if (auto* ctr = dynamic_cast<TCtrData*>(part)) {
+      rename(ctr->Flds);
+      if (ctr->ctType() == ctFKey && SameTextAscii(ctr->RefTblName(), aTable.ObjName())) rename(ctr->RefFlds);
+    } else if (auto* index = dynamic_cast<TIdxData*>(part)) {
+      rename(index->Flds);
+    }
+  }
+  for (TDbObj* k : foreign_keys_to_.Find(Objs->Ctr, AsciiUpper(key)))
+    rename(static_cast<TCtrData*>(k)->RefFlds);
+  column->SetObjName(aNew);
 }
 
 void TMSSQLParser::DropConstraint(const TTableRef& aTable, std::string_view aName) {

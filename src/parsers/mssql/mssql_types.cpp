@@ -6,8 +6,11 @@
 #include "core/model/bound_default.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
+#include "core/model/index.h"
+#include "core/model/list_lookup.h"
 #include "core/model/objs.h"
 #include "core/model/rule.h"
+#include "core/model/table.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/mssql/mssql_parser.h"
 #include "parsers/mssql/mssql_parser_texts.h"
@@ -123,6 +126,68 @@ void TMSSQLParser::ParseAddType() {
   stObjName = domain->ObjName();
   DoLogNextLine(std::string(tsql_text::kLogAddType) + domain->ObjName());
   AddObj(std::move(domain));
+}
+
+void TMSSQLParser::ParseRename(TDbObj* aObj) {
+  // The arguments by their places or as @objname, @newname, @objtype.
+  std::string args[3];
+  for (int place = 0; place < 3; ++place) {
+    int slot = place;
+    if (Sy == kSyIdent && Ident.starts_with('@')) {
+      const std::string parameter = AsciiLower(Ident);
+      slot = parameter == "@objname" ? 0 : parameter == "@newname" ? 1 : parameter == "@objtype" ? 2 : place;
+      NextSymbol();
+      CheckNext(kSyEqual);
+    }
+    if (Sy != kSyString && Sy != kSyIdent) {
+      Check(kSyString);
+      return;
+    }
+    args[slot] = Sy == kSyString ? StrVal : Ident;
+    NextSymbol();
+    if (Sy != kSyComma) break;
+    NextSymbol();
+  }
+  std::vector<std::string> object = SplitDottedName(Trim(args[0]));
+  for (std::string& part : object) FoldNameInPlace(part);
+  std::string new_name = Trim(args[1]);
+  FoldNameInPlace(new_name);
+  std::string type = AsciiUpper(Trim(args[2]));
+  stDbOper = TDbOperation::odbAlter;
+  stObjName = object.empty() ? std::string() : object.back();
+  if (aObj != nullptr || Objs == nullptr || object.empty() || new_name.empty()) return;
+  // Without a type, table.column names a column (as Sybase writes it) where
+  // no table owner.table stands for it.
+  if (type.empty() && object.size() >= 2 &&
+      Objs->GetTable(JoinSchemaName(object[object.size() - 2], object.back())) == nullptr) {
+    const std::string owner =
+        object.size() >= 3 ? object[object.size() - 3] : FoldName(Traits().DefaultOwner);
+    if (const auto* t =
+            dynamic_cast<const TTblData*>(Objs->GetTable(JoinSchemaName(owner, object[object.size() - 2])));
+        t != nullptr && t->FindFld(object.back()) != nullptr)
+      type = "COLUMN";
+  }
+  // table.column and table.index name the table by its last names but one.
+  const bool in_table = type == "COLUMN" || type == "INDEX";
+  const std::size_t names = object.size() - (in_table ? 1 : 0);
+  if (names == 0) return;
+  const std::string owner = names >= 2 ? object[names - 2] : FoldName(Traits().DefaultOwner);
+  auto* table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(owner, object[names - 1])));
+  if (type == "COLUMN") {
+    if (table != nullptr) RenameColumn(*table, object.back(), new_name);
+  } else if (type == "INDEX") {
+    if (table == nullptr) return;
+    for (TDbObj* part : table_parts_.Indexes.Find(Objs->Idx, LookupKey(table->Schema(), table->ObjName())))
+      if (SameTextAscii(part->ObjName(), object.back())) {
+        RenameFiled(*part, new_name);  // a name the table's other index holds: the server refuses it
+        return;
+      }
+  } else if ((type.empty() || type == "OBJECT") && table != nullptr) {
+    RenameTable(*table, new_name);
+  } else {
+    // A constraint, view, routine or type renamed: the model keeps the old name.
+    Warn(std::string(tsql_text::kNotReadStatement) + "EXEC sp_rename '" + args[0] + "'", st_line_, st_col_);
+  }
 }
 
 void TMSSQLParser::ParseBindRule() {

@@ -315,6 +315,24 @@ TEST_P(MSSQLPairConvergence, TheUpdateScriptReadAfterTheTargetGivesTheMaster) {
   EXPECT_THAT(outcome.Changes, ::testing::IsEmpty()) << "update script:\n" << JoinLines(script, "\n");
 }
 
+// The corpus's own update scripts of the pairs that rename (sp_rename, the
+// T-SQL of a migration written elsewhere), read after the target, give the
+// master.
+TEST(MSSQLRenameScripts, TheCorpusUpdateScriptsThatRenameGiveTheMaster) {
+  RegisterStandardBridges();
+  for (const char* name : {"RenameColumn", "RenameColumnWithTypeChange", "RenameIndex", "RenameIndexInTable",
+                           "RenameTableAndMultipleChanges", "RenameTableWithCommentVariant"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = testing_live::CorpusDir() + "/mssql-pairs/general/" + name;
+    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no corpus at " << dir;
+    auto wanted = MSSQLScriptReader({dir + "/master.sql"});
+    auto updated = MSSQLScriptReader({dir + "/target.sql", dir + "/expected-diff.sql"});
+    const test::TCompareOutcome outcome = test::CompareReaders(*wanted, *updated, TDatabaseType::dbMSSQL);
+    EXPECT_THAT(outcome.Errors, ::testing::IsEmpty());
+    EXPECT_THAT(outcome.Changes, ::testing::IsEmpty());
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Corpus, MSSQLPairConvergence, ::testing::ValuesIn(MSSQLPairDirs()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param;

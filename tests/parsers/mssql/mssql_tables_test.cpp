@@ -1,5 +1,6 @@
 // Tables, columns, constraints, indexes, user types, rules and defaults of
 // T-SQL scripts, and the stored texts of a SQL Server catalogue.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -384,6 +385,38 @@ TEST(TSqlTypeTest, TableTypesAreLeftOut) {
 }
 
 // ---- Stored texts of a catalogue
+
+// sp_rename renames a table, column or index as the server does: what names
+// it follows; in a body it runs later, and a name taken is refused.
+TEST(TSqlRenameTest, SpRenameRenamesTablesColumnsAndIndexes) {
+  test::TMSParse p(
+      "CREATE TABLE p (id int NOT NULL PRIMARY KEY, code int)\nGO\n"
+      "CREATE TABLE c (id int, pid int REFERENCES p (id), CONSTRAINT df_c DEFAULT 0 FOR id)\nGO\n"
+      "CREATE INDEX ix_code ON p (code)\nGO\n"
+      "EXEC sp_rename 'p.id', 'pid2', 'COLUMN'\nGO\n"
+      "EXEC sp_rename @objname = 'dbo.p', @newname = 'parent'\nGO\n"
+      "EXEC sp_rename 'parent.ix_code', 'ix_parent_code', 'INDEX'\nGO\n"
+      "EXEC sp_rename 'c.pid', 'parent_id'\nGO\n"  // a column, as Sybase writes it
+      "EXEC sp_rename 'c', 'parent'\nGO\n"         // a name taken: refused
+      "CREATE PROCEDURE pr AS EXEC sp_rename 'c', 'child'\nGO\n"
+      "EXEC sp_rename 'df_c', 'df_child'\nGO\n");
+  EXPECT_THAT(p.Errors(), ::testing::IsEmpty());
+  EXPECT_EQ(p.Table("DBO.P"), nullptr);
+  ASSERT_NE(p.Table("DBO.PARENT"), nullptr);
+  ASSERT_NE(p.Table("DBO.C"), nullptr);
+  EXPECT_NE(p.Column("DBO.PARENT", "PID2"), nullptr);
+  EXPECT_NE(p.Column("DBO.C", "PARENT_ID"), nullptr);
+  ASSERT_EQ(p.Constraints("PARENT", ctPKey).size(), 1u);
+  EXPECT_EQ(p.Constraints("PARENT", ctPKey)[0]->Flds.Names(), Lines{"PID2"});
+  const auto fks = p.Constraints("C", ctFKey);
+  ASSERT_EQ(fks.size(), 1u);
+  EXPECT_EQ(fks[0]->Flds.Names(), Lines{"PARENT_ID"});
+  EXPECT_EQ(fks[0]->RefTblName(), "PARENT");
+  EXPECT_EQ(fks[0]->RefFlds.Names(), Lines{"PID2"});
+  ASSERT_NE(p.Index("DBO.PARENT.IX_PARENT_CODE"), nullptr);
+  // A constraint renamed: the model keeps its name, warned.
+  EXPECT_THAT(p.Warnings(), ::testing::Contains(::testing::HasSubstr("EXEC sp_rename 'df_c'")));
+}
 
 TEST(TSqlObjTextTest, SplitsColumnListsAndStripsStoredDefaults) {
   TMSParse p;
