@@ -172,6 +172,15 @@ std::optional<std::string_view> TableOfPart(const TDbObj& aPart) {
   return std::nullopt;
 }
 
+void SetTableOfPart(TDbObj& aPart, std::string_view aTable) {
+  if (auto* key = dynamic_cast<TCtrData*>(&aPart))
+    key->SetTblName(aTable);
+  else if (auto* index = dynamic_cast<TIdxData*>(&aPart))
+    index->TblName = aTable;
+  else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart))
+    trigger->SetOwnName(aTable);
+}
+
 std::vector<TDbObj*> TTablePartsLookup::Of(const TCustomObjs& aModel, const std::string& aTable) {
   std::vector<TDbObj*> parts;
   for (const auto& [groups, list] : {std::pair{&Constraints, &aModel.Ctr}, std::pair{&Indexes, &aModel.Idx},

@@ -117,6 +117,10 @@ class TListGroups : public TKeptListLookup {
 // the object holds it; none for any other object: what the dialects build
 // the keys of TTablePartsLookup from.
 std::optional<std::string_view> TableOfPart(const TDbObj& aPart);
+// The part hung on the table of that name (its table renamed); any other
+// object is left as it is. A key that references its own table is the
+// dialect's to follow.
+void SetTableOfPart(TDbObj& aPart, std::string_view aTable);
 
 // The keys and checks, indexes and triggers of each table, by a key of the
 // table the dialect chooses (its schema and name, or its name as the dialect

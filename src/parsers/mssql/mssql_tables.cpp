@@ -888,14 +888,10 @@ void TMSSQLParser::RenameTable(TTblData& aTable, const std::string& aNew) {
   for (const auto& f : renamed->Flds) f->OwnName = aNew;
   for (TDbObj* part : parts)
     Refile(*part, [&](TDbObj& aPart) {
-      if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
-        key->SetTblName(aNew);
-        if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
-      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
-        index->TblName = aNew;
-      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
-        trigger->SetOwnName(aNew);
-      }
+      SetTableOfPart(aPart, aNew);
+      if (auto* key = dynamic_cast<TCtrData*>(&aPart);
+          key != nullptr && SameTextAscii(key->RefTblName(), old_name))
+        key->SetRefTblName(aNew);  // a key on its own table
     });
   for (TDbObj* k : referencing)
     Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });

@@ -899,17 +899,13 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
   };
   for (TDbObj* part : parts)
     Refile(*part, [&](TDbObj& aPart) {
+      SetTableOfPart(aPart, aNew);
       if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
-        key->SetTblName(aNew);
         if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
         if (key->ctType() == ctFKey) {
           key->SetObjName(renamed_key(key->ObjName()));
           key->SysName = renamed_key(key->SysName);
         }
-      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
-        index->TblName = aNew;
-      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
-        trigger->SetOwnName(aNew);
       }
     });
   for (TDbObj* key : referencing)

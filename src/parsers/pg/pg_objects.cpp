@@ -428,10 +428,7 @@ void TPGSQLParser::RenameView(TViwData& aView, const std::string& aNewName, int 
   }
   if (derived) derived_view_fields_.insert(view->ObjKeyDef());
   for (const auto& f : view->Flds) f->OwnName = aNewName;
-  for (TDbObj* part : parts)
-    Refile(*part, [&](TDbObj& aPart) {
-      if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) trigger->SetOwnName(aNewName);
-    });
+  for (TDbObj* part : parts) Refile(*part, [&](TDbObj& aPart) { SetTableOfPart(aPart, aNewName); });
   for (TDbObj* rule : rules)
     Refile(*rule, [&](TDbObj& aRule) { static_cast<TRulData&>(aRule).TblName = aNewName; });
 }

@@ -463,16 +463,12 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
   };
   for (TDbObj* part : parts)
     Refile(*part, [&](TDbObj& aPart) {
+      SetTableOfPart(aPart, aNewName);
       if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
-        ctr->SetTblName(aNewName);
         if (ctr->ctType() == TConstraintType::ctFKey && refers_here(*ctr)) ctr->SetRefTblName(aNewName);
         if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
           ctr->Body = PGRenameInText(ctr->Body, renaming);
         KeepServerName(*ctr);
-      } else if (auto* index = dynamic_cast<TIdxData*>(&aPart)) {
-        index->TblName = aNewName;
-      } else if (auto* trigger = dynamic_cast<TTrgData*>(&aPart)) {
-        trigger->SetOwnName(aNewName);
       }
     });
   for (TDbObj* k : referencing)

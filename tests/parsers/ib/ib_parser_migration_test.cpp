@@ -210,7 +210,9 @@ TEST(IbParserMigrationTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
     TIbParserRig rig;
     rig.Read(std::string(kSchema) + std::string(kMigration.substr(0, n)));
     EXPECT_NE(rig.Model.Tbl.Find("K"), nullptr);  // what the migration does not touch stays
-    if (n == kMigration.size()) EXPECT_EQ(rig.Errors(), Lines{});
+    if (n == kMigration.size()) {
+      EXPECT_EQ(rig.Errors(), Lines{});
+    }
   }
 }
 

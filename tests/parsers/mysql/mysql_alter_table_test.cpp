@@ -174,7 +174,9 @@ TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
     TMySQLParse parse;
     parse.Parse(kMigration.substr(0, n));
-    if (n == kMigration.size()) EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+    if (n == kMigration.size()) {
+      EXPECT_EQ(parse.Errors(), 0) << parse.FirstError();
+    }
   }
 }
 
