@@ -129,24 +129,38 @@ void TMSSQLParser::ParseAddType() {
 }
 
 void TMSSQLParser::ParseRename(TDbObj* aObj) {
-  // The arguments by their places or as @objname, @newname, @objtype.
+  // The arguments by their places or as @objname, @newname, @objtype; a
+  // variable's value is not known here.
   std::string args[3];
+  bool known = true;
   for (int place = 0; place < 3; ++place) {
     int slot = place;
     if (Sy == kSyIdent && Ident.starts_with('@')) {
-      const std::string parameter = AsciiLower(Ident);
-      slot = parameter == "@objname" ? 0 : parameter == "@newname" ? 1 : parameter == "@objtype" ? 2 : place;
+      const std::string word = AsciiLower(Ident);
       NextSymbol();
-      CheckNext(kSyEqual);
+      if (Sy == kSyEqual) {
+        slot = word == "@objname" ? 0 : word == "@newname" ? 1 : word == "@objtype" ? 2 : place;
+        NextSymbol();
+      } else {
+        known = false;  // the argument was a variable
+      }
     }
-    if (Sy != kSyString && Sy != kSyIdent) {
+    const bool variable = Sy == kSyIdent && Ident.starts_with('@');
+    if (variable || Sy == kSyString || Sy == kSyIdent) {
+      if (variable) known = false;
+      args[slot] = Sy == kSyString ? StrVal : Ident;
+      NextSymbol();
+    } else if (Sy != kSyComma) {
       Check(kSyString);
       return;
     }
-    args[slot] = Sy == kSyString ? StrVal : Ident;
-    NextSymbol();
     if (Sy != kSyComma) break;
     NextSymbol();
+  }
+  if (!known) {
+    if (aObj == nullptr)
+      Warn(std::string(tsql_text::kNotReadStatement) + "EXEC sp_rename", st_line_, st_col_);
+    return;
   }
   std::vector<std::string> object = SplitDottedName(Trim(args[0]));
   for (std::string& part : object) FoldNameInPlace(part);

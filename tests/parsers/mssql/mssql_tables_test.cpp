@@ -399,7 +399,9 @@ TEST(TSqlRenameTest, SpRenameRenamesTablesColumnsAndIndexes) {
       "EXEC sp_rename 'c.pid', 'parent_id'\nGO\n"  // a column, as Sybase writes it
       "EXEC sp_rename 'c', 'parent'\nGO\n"         // a name taken: refused
       "CREATE PROCEDURE pr AS EXEC sp_rename 'c', 'child'\nGO\n"
-      "EXEC sp_rename 'df_c', 'df_child'\nGO\n");
+      "EXEC sp_rename 'df_c', 'df_child'\nGO\n"
+      "DECLARE @t sysname = 'c'\nEXEC sp_rename @t, 'child'\nEXEC sp_rename @objname = @t, @newname = "
+      "N'child'\nGO\n");
   EXPECT_THAT(p.Errors(), ::testing::IsEmpty());
   EXPECT_EQ(p.Table("DBO.P"), nullptr);
   ASSERT_NE(p.Table("DBO.PARENT"), nullptr);
