@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/model/field.h"
+#include "rtl/text.h"
 
 namespace qln {
 
@@ -56,6 +57,11 @@ class TKeyColumns {
   void Rename(std::string_view old_name, std::string_view new_name) {
     for (auto& c : items_)
       if (c.Name == old_name) c.Name = new_name;
+  }
+  // The same, names compared without letter case (MySQL, MS SQL).
+  void RenameIgnoringCase(std::string_view old_name, std::string_view new_name) {
+    for (auto& c : items_)
+      if (SameTextAscii(c.Name, old_name)) c.Name = new_name;
   }
   // The names alone, in order.
   std::vector<std::string> Names() const {

@@ -459,38 +459,12 @@ void TIbParser::ParseRecreate() {
   NextSymbol();  // RECREATE
   const TScannerState at_kind = SaveScanner();
   const bool kind_quoted = sy_quoted_;
-  TDbObject kind = dboUnknown;
-  int words_before_name = 1;  // GLOBAL TEMPORARY TABLE, PACKAGE BODY: more
-  switch (Sy) {
-    case kTable: kind = dboTable; break;
-    case kView: kind = dboView; break;
-    case kProcedure: kind = dboProcedure; break;
-    case kTrigger: kind = dboTrigger; break;
-    case kException: kind = dboException; break;
-    case kGenerator: kind = dboGenerator; break;
-    case kFunction: kind = dboFunction; break;  // shares its name space with external functions
-    case kGlobal:
-      kind = dboTable;
-      words_before_name = 3;
-      break;
-    default:
-      if (IsWord("SEQUENCE")) {
-        kind = dboGenerator;
-      } else if (IsWord("GLOBAL")) {
-        kind = dboTable;
-        words_before_name = 3;
-      } else if (IsWord("PACKAGE")) {
-        kind = dboPackage;
-        if (NextWordIs("BODY")) words_before_name = 2;
-      }
-      break;
-  }
+  const TDbObject kind = ReadKindWords(true);
   if (kind == dboUnknown) {
     ErrMsg(ib_text::kUnknownRecreate);
     SkipUntil({kSyTerm});
     return EndStatement(stStatement, {}, dboUnknown, odbCreate);
   }
-  for (int i = 0; i < words_before_name; ++i) NextSymbol();
   const std::string name = Sy == kSyIdent ? Ident : std::string();
   RestoreScanner(at_kind);
   sy_quoted_ = kind_quoted;

@@ -202,6 +202,10 @@ class TIbParser : public TCustomSQLParser {
   // RECREATE: the object of that name goes as DROP takes it (its grants and
   // comment too), and the statement makes it again as CREATE does.
   void ParseRecreate();
+  // The words DROP (or, with aRecreate, RECREATE) names a kind of object
+  // with, read up to the object's name; dboUnknown for words that name no
+  // kind the statement takes.
+  TDbObject ReadKindWords(bool aRecreate);
   void ParseCreateOrAlter();
   void ParseAlter();
   void ParseDrop();

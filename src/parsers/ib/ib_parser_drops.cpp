@@ -33,41 +33,65 @@ using namespace ib_sy;
 
 void TIbParser::ParseDrop() {
   NextSymbol();
-  TDbObject kind = dboUnknown;
-  switch (Sy) {
-    case kDomain: kind = dboDomain; break;
-    case kException: kind = dboException; break;
-    case kIndex: kind = dboIndex; break;
-    case kProcedure: kind = dboProcedure; break;
-    case kTable: kind = dboTable; break;
-    case kTrigger: kind = dboTrigger; break;
-    case kView: kind = dboView; break;
-    case kGenerator: kind = dboGenerator; break;
-    case kFunction: kind = dboFunction; break;  // Firebird 3: a PSQL function
-    case kExternal:
-      NextSymbol();
-      if (Sy == kFunction) kind = dboFunction;
-      break;
-    default:
-      if (IsWord("ROLE")) kind = dboRole;
-      if (IsWord("SEQUENCE")) kind = dboGenerator;
-      if (IsWord("PACKAGE")) {
-        kind = dboPackage;
-        if (NextWordIs("BODY")) NextSymbol();
-      }
-      break;
-  }
+  const TDbObject kind = ReadKindWords(false);
   std::string name;
   if (kind == dboUnknown) {
     ErrMsg(ib_text::kUnknownDrop);
     SkipUntil({kSyTerm});
   } else {
-    NextSymbol();
     ReadName(name);
   }
   // Only a statement read whole drops: one cut short may name another object.
   if (Sy == kSyTerm && !ErrorsInStatement()) DropObject(kind, name);
   EndStatement(stStatement, name, kind, odbDrop);
+}
+
+TDbObject TIbParser::ReadKindWords(bool aRecreate) {
+  TDbObject kind = dboUnknown;
+  int words = 1;  // GLOBAL TEMPORARY TABLE, PACKAGE BODY: more
+  switch (Sy) {
+    case kTable: kind = dboTable; break;
+    case kView: kind = dboView; break;
+    case kProcedure: kind = dboProcedure; break;
+    case kTrigger: kind = dboTrigger; break;
+    case kException: kind = dboException; break;
+    case kGenerator: kind = dboGenerator; break;
+    // Firebird 3: a PSQL function, in the external functions' name space.
+    case kFunction: kind = dboFunction; break;
+    case kDomain:
+      if (!aRecreate) kind = dboDomain;
+      break;
+    case kIndex:
+      if (!aRecreate) kind = dboIndex;
+      break;
+    case kExternal:
+      if (aRecreate) break;
+      NextSymbol();
+      if (Sy == kFunction) kind = dboFunction;
+      break;
+    case kGlobal:  // Firebird 3 reserves it
+      if (aRecreate) {
+        kind = dboTable;
+        words = 3;
+      }
+      break;
+    default:
+      if (IsWord("SEQUENCE")) {
+        kind = dboGenerator;
+      } else if (IsWord("PACKAGE")) {
+        kind = dboPackage;
+        if (NextWordIs("BODY")) words = 2;
+      } else if (!aRecreate && IsWord("ROLE")) {
+        kind = dboRole;
+      } else if (aRecreate && IsWord("GLOBAL")) {
+        kind = dboTable;
+        words = 3;
+      }
+      break;
+  }
+  if (kind != dboUnknown)
+    for (int i = 0; i < words; ++i) NextSymbol();
+  return kind;
 }
 
 std::string TIbParser::GranteeKey(const TDbObj& aGrant) {

@@ -901,21 +901,18 @@ void TMSSQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const
   TFldData* column = aTable.FindFld(aOld);
   if (column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses either
   const std::string old_name = column->ObjName();
-  const auto rename = [&](TKeyColumns& aColumns) {
-    for (TKeyColumn& c : aColumns)
-      if (SameTextAscii(c.Name, old_name)) c.Name = aNew;
-  };
   const std::string key = LookupKey(aTable.Schema(), aTable.ObjName());
   for (TDbObj* part : table_parts_.Of(*Objs, key)) {
     if (auto* ctr = dynamic_cast<TCtrData*>(part)) {
-      rename(ctr->Flds);
-      if (ctr->ctType() == ctFKey && SameTextAscii(ctr->RefTblName(), aTable.ObjName())) rename(ctr->RefFlds);
+      ctr->Flds.RenameIgnoringCase(old_name, aNew);
+      if (ctr->ctType() == ctFKey && SameTextAscii(ctr->RefTblName(), aTable.ObjName()))
+        ctr->RefFlds.RenameIgnoringCase(old_name, aNew);
     } else if (auto* index = dynamic_cast<TIdxData*>(part)) {
-      rename(index->Flds);
+      index->Flds.RenameIgnoringCase(old_name, aNew);
     }
   }
   for (TDbObj* k : foreign_keys_to_.Find(Objs->Ctr, AsciiUpper(key)))
-    rename(static_cast<TCtrData*>(k)->RefFlds);
+    static_cast<TCtrData*>(k)->RefFlds.RenameIgnoringCase(old_name, aNew);
   column->SetObjName(aNew);
 }
 

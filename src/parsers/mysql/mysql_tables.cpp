@@ -1048,16 +1048,13 @@ void TMySQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const
 
 void TMySQLParser::RenameColumnInKeys(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
   if (Objs == nullptr || aOld == aNew) return;
-  const auto rename = [&](TKeyColumns& aColumns) {
-    for (TKeyColumn& c : aColumns)
-      if (SameTextAscii(c.Name, aOld)) c.Name = aNew;
-  };
   // The table's keys and indexes, and the foreign keys that reference it.
   for (TDbObj* part : PartsOf(aTable.ObjName())) {
-    if (auto* index = dynamic_cast<TIdxData*>(part)) rename(index->Flds);
-    if (auto* key = dynamic_cast<TCtrData*>(part)) rename(key->Flds);
+    if (auto* index = dynamic_cast<TIdxData*>(part)) index->Flds.RenameIgnoringCase(aOld, aNew);
+    if (auto* key = dynamic_cast<TCtrData*>(part)) key->Flds.RenameIgnoringCase(aOld, aNew);
   }
-  for (TDbObj* key : ForeignKeysTo(aTable.ObjName())) rename(static_cast<TCtrData*>(key)->RefFlds);
+  for (TDbObj* key : ForeignKeysTo(aTable.ObjName()))
+    static_cast<TCtrData*>(key)->RefFlds.RenameIgnoringCase(aOld, aNew);
 }
 
 void TMySQLParser::RenameIndex(TTblData& aTable, const std::string& aOld, const std::string& aNew) {

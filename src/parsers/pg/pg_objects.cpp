@@ -354,6 +354,14 @@ void TPGSQLParser::ParseAlterView() {
               rename ? pg_text::kOldNameKept : std::string_view());
 }
 
+bool TPGSQLParser::RelationNameTaken(const std::string& aSchema, const std::string& aName) {
+  TPGName name;
+  name.Schema = aSchema;
+  name.Name = aName;
+  return NameTaken(aSchema, aName) || Resolve(Objs->Viw, name) != nullptr ||
+         Resolve(Objs->Gnr, name) != nullptr;
+}
+
 bool TPGSQLParser::ReadRenameClause(TRenameClause& aClause) {
   if (SkipSymbol(kTo)) {
     aClause.New = ReadNamePart();
@@ -400,12 +408,7 @@ void TPGSQLParser::RenameViewColumn(TViwData& aView, const std::string& aOld, co
 
 void TPGSQLParser::RenameView(TViwData& aView, const std::string& aNewName, int aLine, int aCol) {
   const std::string schema = aView.Schema(), old_name = aView.ObjName();
-  TPGName renamed;
-  renamed.Schema = schema;
-  renamed.Name = aNewName;
-  // Tables, views, sequences and indexes share the schema's names.
-  if (NameTaken(schema, aNewName) || Resolve(Objs->Viw, renamed) != nullptr ||
-      Resolve(Objs->Gnr, renamed) != nullptr) {
+  if (RelationNameTaken(schema, aNewName)) {
     WarnAt("ALTER VIEW " + FullName(schema, old_name) + " RENAME TO " + aNewName +
                ": another object has that name; the old name is kept",
            aLine, aCol);
@@ -418,6 +421,9 @@ void TPGSQLParser::RenameView(TViwData& aView, const std::string& aNewName, int 
   // The columns a query named are kept under the view's key.
   const bool derived = derived_view_fields_.erase(aView.ObjKeyDef()) > 0;
   if (!RenameFiled(aView, aNewName)) return;
+  TPGName renamed;
+  renamed.Schema = schema;
+  renamed.Name = aNewName;
   auto* view = dynamic_cast<TViwData*>(Resolve(Objs->Viw, renamed));
   if (view == nullptr) {
     // The reader turned the new name away (a name mask).

@@ -273,6 +273,9 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string Old, New;
   };
   bool ReadRenameClause(TRenameClause& aClause);
+  // Whether a table, view, sequence or index (or a key, whose index shares
+  // it) holds the name: a renamed relation may not take it.
+  bool RelationNameTaken(const std::string& aSchema, const std::string& aName);
   void RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol);
   void RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew, int aLine,
                     int aCol);

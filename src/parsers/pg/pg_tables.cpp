@@ -426,12 +426,7 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
   TTblData* table = aOwner.Table;
   const std::string old_name = table->ObjName();
   const std::string statement = "ALTER TABLE " + FullName(aOwner.Schema, old_name) + " RENAME TO " + aNewName;
-  // Tables, views, sequences and indexes share the schema's names.
-  TPGName renamed;
-  renamed.Schema = aOwner.Schema;
-  renamed.Name = aNewName;
-  if (NameTaken(aOwner.Schema, aNewName) || Resolve(Objs->Viw, renamed) != nullptr ||
-      Resolve(Objs->Gnr, renamed) != nullptr) {
+  if (RelationNameTaken(aOwner.Schema, aNewName)) {
     WarnAt(statement + ": another object has that name; the old name is kept", aLine, aCol);
     return;
   }
