@@ -281,10 +281,12 @@ void TPGDBExtract::ReadDomains() {
       [] {
         TLines lines = {
             "select d.oid, n.nspname, d.typname, pg_catalog.pg_get_userbyid(d.typowner) as owner,",
-            "d.typnotnull, d.typdefault, d.typtypmod, " + TypeColumns("d.typbasetype") + ",",
+            // The default's tree, not the text kept from its CREATE: that text
+            // still names a sequence or function renamed since.
+            "d.typnotnull, coalesce(pg_catalog.pg_get_expr(d.typdefaultbin, 0), d.typdefault) as typdefault,",
+            "d.typtypmod, " + TypeColumns("d.typbasetype") + ",",
             "co.collname, con.nspname as collschema, d.typcollation <> t.typcollation as own_coll,",
-            "pg_catalog.obj_description(d.oid, 'pg_type') as description",
-            "from pg_catalog.pg_type d",
+            "pg_catalog.obj_description(d.oid, 'pg_type') as description", "from pg_catalog.pg_type d",
             "join pg_catalog.pg_namespace n on n.oid = d.typnamespace"};
         for (std::string& j : TypeJoins("d.typbasetype")) lines.push_back(std::move(j));
         lines.insert(lines.end(),

@@ -28,6 +28,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -158,9 +159,10 @@ class TCustomParser : public TObject {
   // it stands and its list keyed again. An object the extractor then turns
   // away (a name mask) is freed.
   void Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange);
-  // Refile with a new name; false, and nothing changed, when the list holds
-  // another object under the new key.
-  bool RenameFiled(TDbObj& aObj, std::string_view aNewName);
+  // Refile with a new name (and aAlso's change after it, when given); false,
+  // and nothing changed, when the list holds another object under the new key.
+  bool RenameFiled(TDbObj& aObj, std::string_view aNewName,
+                   const std::function<void(TDbObj&)>& aAlso = nullptr);
 
   // ---- Symbol reading ----
   // Run for every character of the script, so inline and not virtual: no

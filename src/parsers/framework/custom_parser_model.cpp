@@ -88,7 +88,8 @@ void TCustomParser::Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aCh
   AddObj(std::move(held));
 }
 
-bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName) {
+bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName,
+                                const std::function<void(TDbObj&)>& aAlso) {
   if (TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr) {
     const std::string old_name = aObj.ObjName();
     aObj.SetObjName(aNewName);
@@ -96,7 +97,10 @@ bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName) {
     aObj.SetObjName(old_name);
     if (holder != nullptr && holder != &aObj) return false;
   }
-  Refile(aObj, [&](TDbObj& aRenamed) { aRenamed.SetObjName(aNewName); });
+  Refile(aObj, [&](TDbObj& aRenamed) {
+    aRenamed.SetObjName(aNewName);
+    if (aAlso) aAlso(aRenamed);
+  });
   return true;
 }
 

@@ -2755,4 +2755,39 @@ std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming)
   return out;
 }
 
+std::optional<std::string> PGRenameSequenceInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
+    std::string_view aNewName) {
+  // Most defaults call no sequence: not scanned.
+  if (aNewName.empty() || aText.find('(') == std::string_view::npos) return std::nullopt;
+  std::vector<TToken> t;
+  if (!Lex(aText, t)) return std::nullopt;
+  const auto kind = [&t](std::size_t k) { return k < t.size() ? t[k].Kind : TTok::End; };
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+    if (t[k].Kind != TTok::Word ||
+        (t[k].Text != "nextval" && t[k].Text != "currval" && t[k].Text != "setval"))
+      continue;
+    // The catalogue's own function: unqualified or pg_catalog's.
+    if (k > 0 && kind(k - 1) == TTok::Dot &&
+        !(k > 1 && t[k - 2].Kind == TTok::Word && t[k - 2].Text == "pg_catalog" &&
+          !(k > 2 && kind(k - 3) == TTok::Dot)))
+      continue;
+    if (kind(k + 1) != TTok::LParen || kind(k + 2) != TTok::Str || !t[k + 2].Prefix.empty()) continue;
+    const TToken& literal = t[k + 2];
+    std::vector<std::string> names = TPGSQLParser::SplitNames(literal.Text, '.', true);
+    if (names.empty() || !aNamesIt(names)) continue;
+    names.back() = aNewName;
+    std::string written;
+    for (const std::string& name : names) written += (written.empty() ? "" : ".") + PGQuoteIdent(name);
+    out.append(aText.substr(copied, literal.Begin - copied));
+    out += "'" + ReplaceAll(written, "'", "''") + "'";
+    copied = literal.End;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(aText.substr(copied));
+  return out;
+}
+
 }  // namespace qln

@@ -18,6 +18,8 @@
 // trimmed: two such texts are then equal only when written alike.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -112,5 +114,14 @@ struct TPGRenaming {
 // when it cannot be read. The caller knows that the text reads no other
 // relation with a column of that name.
 std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming);
+
+// A renamed sequence in the calls that name it by a text (nextval('s'),
+// currval, setval, with or without '::regclass'): the server keeps such a
+// call by the sequence's identity, so the text it gives back names the new
+// name. aNamesIt tells whether a text's names ([schema.]name, unquoted ones
+// folded) stand for the renamed sequence. Nothing when no call changes.
+std::optional<std::string> PGRenameSequenceInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
+    std::string_view aNewName);
 
 }  // namespace qln

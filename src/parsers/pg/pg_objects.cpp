@@ -217,10 +217,16 @@ void TPGSQLParser::RenameIndex(const TPGName& aName, const std::string& aNewName
     }
   if (obj == nullptr) return;
   // An index shares its schema's names with tables, other indexes and keys.
-  if (!NameTaken(obj->Schema(), aNewName) && RenameFiled(*obj, aNewName)) return;
+  if (!NameTaken(obj->Schema(), aNewName) && RenameKeyOrIndex(*obj, aNewName)) return;
   WarnAt("ALTER INDEX " + aName.Name + " RENAME TO " + aNewName +
              ": another object has that name; the old name is kept",
          aLine, aCol);
+}
+
+bool TPGSQLParser::RenameKeyOrIndex(TDbObj& aObj, const std::string& aNewName) {
+  return RenameFiled(aObj, aNewName, [](TDbObj& aRenamed) {
+    if (auto* key = dynamic_cast<TCtrData*>(&aRenamed)) key->CheckSysName();
+  });
 }
 
 // ---- Views
@@ -577,6 +583,19 @@ void TPGSQLParser::ParseAlterSequence() {
   stDbObj = dboGenerator;
   stObjName = n.Name;
   if (IsWord("OWNER")) return ReadOwnerTo(seq);
+  if (IsWord("RENAME")) {
+    const int line = SyLine, col = SyCol;
+    const TScannerState at_rename = SaveScanner();
+    NextSymbol();
+    if (SkipSymbol(kTo)) {
+      const std::string new_name = ReadNamePart();
+      // A serial column's sequence is part of its column, whose name the
+      // comparison does not read; one the model lacks is no one's.
+      if (seq != nullptr) RenameSequence(*seq, new_name, line, col);
+      return;
+    }
+    RestoreScanner(at_rename);
+  }
   if (IsWord("RENAME") || IsWord("SET")) {
     const int line = SyLine, col = SyCol, begin = SyBegPos;
     const bool rename = IsWord("RENAME");
@@ -588,6 +607,33 @@ void TPGSQLParser::ParseAlterSequence() {
   TGnrData scratch(Objs);
   TSeqGiven given;
   ReadSequenceOptions(seq != nullptr ? *seq : scratch, given, false);
+}
+
+void TPGSQLParser::RenameSequence(TGnrData& aSequence, const std::string& aNewName, int aLine, int aCol) {
+  if (Objs == nullptr || aNewName.empty() || aNewName == aSequence.ObjName()) return;
+  if (RelationNameTaken(aSequence.Schema(), aNewName)) {
+    WarnAt("ALTER SEQUENCE " + FullName(aSequence.Schema(), aSequence.ObjName()) + " RENAME TO " + aNewName +
+               ": another object has that name; the old name is kept",
+           aLine, aCol);
+    return;
+  }
+  // The texts are read while the old name still finds the sequence, as the
+  // path finds it now.
+  const auto names_it = [&](const std::vector<std::string>& aWritten) {
+    TPGName n;
+    n.Name = aWritten.back();
+    if (aWritten.size() == 2) n.Schema = aWritten.front();
+    return aWritten.size() <= 2 && Resolve(Objs->Gnr, n) == &aSequence;
+  };
+  const auto rename_in = [&](TCompactString& aDefault) {
+    if (aDefault.empty()) return;
+    if (std::optional<std::string> renamed = PGRenameSequenceInText(aDefault, names_it, aNewName))
+      aDefault = *renamed;
+  };
+  for (TDbObj* obj : Objs->Tbl)
+    for (const auto& f : static_cast<TTblData*>(obj)->Flds) rename_in(f->FDefValue);
+  for (TDbObj* obj : Objs->Dmn) rename_in(static_cast<TDmnData*>(obj)->fData->FDefValue);
+  RenameFiled(aSequence, aNewName);
 }
 
 // ---- Domains

@@ -304,6 +304,9 @@ class TPGSQLParser : public TCustomSQLParser {
   void ParseCreateIndex(bool aUnique);
   // ALTER INDEX ... RENAME TO.
   void RenameIndex(const TPGName& aName, const std::string& aNewName, int aLine, int aCol);
+  // A key renamed (or an index): a key given the very name the server would
+  // choose for it is held as unnamed, as the catalogue reader holds it.
+  bool RenameKeyOrIndex(TDbObj& aObj, const std::string& aNewName);
   void ParseView(TViwData* aView, bool aReplace = false);
   // CREATE OR REPLACE VIEW of a view the model holds: the server keeps the
   // view itself, its owner, grants, comments and what uses it; the query,
@@ -313,6 +316,13 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadSequenceOptions(TGnrData& aSeq, TSeqGiven& aGiven, bool aIdentity);
   void FillSequenceDefaults(TGnrData& aSeq, const TSeqGiven& aGiven, std::string_view aTypeWord) const;
   void ParseAlterSequence();
+  // ALTER SEQUENCE ... RENAME TO (or ALTER TABLE of a sequence): the
+  // defaults of columns and domains that call it by a text name the new name.
+  void RenameSequence(TGnrData& aSequence, const std::string& aNewName, int aLine, int aCol);
+  // Whether a serial column of a table on the path may have a sequence of
+  // the name (its own, or the one the server gave it when the script made
+  // it, after the table's name then).
+  bool IsSerialSequence(const TPGName& aName) const;
   void ParseDomain(bool aAlter);
   void ParseSchema(bool aAlter);
   void ParseAlterView();

@@ -364,7 +364,7 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
                              ? NameTaken(aOwner.Schema, new_name)
                              : constraint_by_name_.Find(
                                    Objs->Ctr, LookupKey(aOwner.Schema, aOwner.Name, new_name)) != nullptr;
-      if (!taken && RenameFiled(*key, new_name)) return;
+      if (!taken && RenameKeyOrIndex(*key, new_name)) return;
       WarnAt("ALTER TABLE " + aFullName + " RENAME CONSTRAINT " + name + " TO " + new_name +
                  ": another object has that name; the old name is kept",
              line, col);
@@ -376,6 +376,19 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     named.Name = aOwner.Name;
     auto* view =
         table == nullptr && Objs != nullptr ? dynamic_cast<TViwData*>(Resolve(Objs->Viw, named)) : nullptr;
+    // And a sequence.
+    auto* sequence = table == nullptr && view == nullptr && Objs != nullptr
+                         ? dynamic_cast<TGnrData*>(Resolve(Objs->Gnr, named))
+                         : nullptr;
+    if (sequence != nullptr || (table == nullptr && view == nullptr && IsSerialSequence(named))) {
+      if (TRenameClause rename; ReadRenameClause(rename) && rename.Old.empty()) {
+        // A serial column's sequence is part of its column, whose name the
+        // comparison does not read.
+        if (sequence != nullptr) RenameSequence(*sequence, rename.New, line, col);
+        return;
+      }
+      RestoreScanner(at_rename);
+    }
     if ((table != nullptr || view != nullptr) && Objs != nullptr) {
       if (TRenameClause rename; ReadRenameClause(rename)) {
         if (rename.New.empty()) return;
@@ -420,6 +433,27 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     return;
   }
   ErrMsg(pg_text::kUnknownAlterTable);
+}
+
+bool TPGSQLParser::IsSerialSequence(const TPGName& aName) const {
+  if (Objs == nullptr) return false;
+  for (const std::string& schema : LookupSchemas(aName))
+    for (TDbObj* obj : Objs->Tbl) {
+      if (obj->Schema() != schema) continue;
+      for (const auto& f : static_cast<const TTblData*>(obj)->Flds) {
+        if (f->FieldType != TDBFieldType::iftSerial && f->FieldType != TDBFieldType::iftBigSerial) continue;
+        if (f->SeqData != nullptr && !f->SeqData->ObjName().empty()) {
+          if (f->SeqData->ObjName() == aName.Name) return true;
+          continue;
+        }
+        // Named by the server after the table as it was called then, which
+        // a rename since may have changed.
+        if (aName.Name == MakeObjectName(obj->ObjName(), f->ObjName(), "seq") ||
+            aName.Name.ends_with("_" + f->ObjName() + "_seq"))
+          return true;
+      }
+    }
+  return false;
 }
 
 void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol) {

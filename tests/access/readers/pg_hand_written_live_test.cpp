@@ -237,6 +237,21 @@ const THandWritten kHandWritten[] = {
      "alter table v_where rename to v_where2;\n"
      "alter view v_renamed rename column b to b2;\n"
      "alter table v_on_v rename column a to a2;\n"},
+    // Sequences renamed (by ALTER SEQUENCE and by ALTER TABLE, as migration
+    // tools write it): a serial column's and a plain column's defaults follow.
+    {"RenamedSequences",
+     "create table orders (id serial primary key, note text);\n"
+     "create sequence counter_seq;\n"
+     "create domain counted as bigint default nextval('counter_seq');\n"
+     "create table items (id integer default nextval('counter_seq') not null,\n"
+     "  n bigint default nextval('public.counter_seq'::regclass), c counted,\n"
+     "  order_id integer references orders (id));\n"
+     "alter table orders rename to purchases;\n"
+     "alter table orders_id_seq rename to purchases_id_seq;\n"
+     "alter sequence counter_seq rename to item_counter;\n"
+     "alter index orders_pkey rename to purchases_pkey;\n"
+     "alter table item_counter rename to item_counter2;\n"
+     "create table later (id integer default nextval('item_counter2'));\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

@@ -5,6 +5,7 @@
 // catalogue reader.)
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -314,6 +315,38 @@ TEST(PGExpressionFormTest, ARenameReachesOnlyTheNamesThatStandForIt) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(PGRenameInText(c.Text, c.Renaming), c.After);
+  }
+}
+
+TEST(PGExpressionFormTest, ARenamedSequenceIsRenamedInTheCallsThatNameIt) {
+  // The renamed sequence is public.s, on the path as s.
+  const auto names_s = [](const std::vector<std::string>& aWritten) {
+    return aWritten.back() == "s" && (aWritten.size() == 1 || aWritten.front() == "public");
+  };
+  struct TCase {
+    const char* Text;
+    const char* NewName;
+    std::optional<std::string> After;  // nothing: unchanged
+  };
+  const TCase cases[] = {
+      {"nextval('s')", "u", "nextval('u')"},
+      {"nextval('public.s'::regclass)", "u", "nextval('public.u'::regclass)"},
+      {"pg_catalog.NEXTVAL('S') + currval('s') * setval('\"s\"', 1)", "u",
+       "pg_catalog.NEXTVAL('u') + currval('u') * setval('u', 1)"},
+      {"nextval('s')", "New'Name", "nextval('\"New''Name\"')"},
+      // Another sequence, a quoted name of other letters, another schema, a
+      // function of the user's, a text that is no call's first argument.
+      {"nextval('t')", "u", std::nullopt},
+      {"nextval('\"S\"')", "u", std::nullopt},
+      {"nextval('other.s')", "u", std::nullopt},
+      {"app.nextval('s')", "u", std::nullopt},
+      {"f('s') || nextval(x, 's')", "u", std::nullopt},
+      {"0", "u", std::nullopt},
+      {"nextval('s", "u", std::nullopt},  // cannot be read
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGRenameSequenceInText(c.Text, names_s, c.NewName), c.After);
   }
 }
 

@@ -20,6 +20,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 
 TEST(PGIndexTest, AnIndexIsKeyedWithItsSchemaAndTable) {
   TPGParse p(
@@ -237,6 +238,48 @@ TEST(PGSequenceTest, AlterSequenceChangesItsOptions) {
   EXPECT_EQ(p.Sequence("public.s")->IncrementBy, "5");
   EXPECT_EQ(p.Sequence("public.s")->OwnUser(), "bob");
   EXPECT_EQ(p.Sequence("public.s")->OwnedBy, "");
+}
+
+// A sequence renamed (ALTER SEQUENCE, or ALTER TABLE as migration tools
+// write it): the defaults that call it follow, as the server keeps them by
+// the sequence itself; a name another relation holds is refused.
+TEST(PGSequenceTest, RenamedSequencesAreRenamedInTheDefaultsThatCallThem) {
+  TPGParse p(
+      "CREATE SEQUENCE s;\n"
+      "CREATE SEQUENCE other;\n"
+      "CREATE DOMAIN d AS bigint DEFAULT nextval('s');\n"
+      "CREATE TABLE t (a integer DEFAULT nextval('public.s'::regclass), b bigint DEFAULT nextval('other'),\n"
+      "  id serial PRIMARY KEY);\n"
+      "ALTER SEQUENCE s RENAME TO u;\n"
+      "ALTER TABLE other RENAME TO u;\n"
+      "ALTER TABLE t_id_seq RENAME TO t_key_seq;\n"
+      "CREATE TABLE later (c integer DEFAULT nextval('u'));\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Sequence("public.s"), nullptr);
+  ASSERT_NE(p.Sequence("public.u"), nullptr);
+  EXPECT_EQ(p.Column("public.t", "a")->DefValue(), "nextval('public.u')");
+  EXPECT_EQ(p.Column("public.t", "b")->DefValue(), "nextval('public.other')");
+  EXPECT_EQ(p.Column("public.later", "c")->DefValue(), "nextval('public.u')");
+  EXPECT_EQ(p.Domain("public.d")->fData->DefValue(), "nextval('public.u')");
+  // The serial column's sequence is its column's: renamed without a word.
+  EXPECT_THAT(WarningTexts(p),
+              ElementsAre("7: ALTER SEQUENCE public.other RENAME TO u: another object has that name; the old "
+                          "name is kept"));
+}
+
+// A key renamed to the very name the server would give it is the server's
+// again, as the catalogue reader reads it; renamed to another, its own.
+TEST(PGIndexTest, AKeyRenamedToTheServersNameIsUnnamedAgain) {
+  TPGParse p(
+      "CREATE TABLE orders (id integer PRIMARY KEY, n integer CONSTRAINT n_positive CHECK (n > 0));\n"
+      "ALTER TABLE orders RENAME TO purchases;\n"
+      "ALTER INDEX orders_pkey RENAME TO purchases_pkey;\n"
+      "ALTER TABLE purchases RENAME CONSTRAINT n_positive TO purchases_check;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  std::vector<std::pair<std::string, std::string>> names;  // own name, server's name
+  for (TDbObj* key : p.Model.Ctr) names.emplace_back(key->ObjName(), key->SysName.str());
+  EXPECT_THAT(names, UnorderedElementsAre(std::pair<std::string, std::string>{"", "purchases_pkey"},
+                                          std::pair<std::string, std::string>{"", "purchases_check"}));
 }
 
 TEST(PGViewTest, AViewKeepsItsQueryAndItsColumns) {
