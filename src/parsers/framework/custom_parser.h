@@ -163,6 +163,14 @@ class TCustomParser : public TObject {
   // and nothing changed, when the list holds another object under the new key.
   bool RenameFiled(TDbObj& aObj, std::string_view aNewName,
                    const std::function<void(TDbObj&)>& aAlso = nullptr);
+  // What a renamed table takes along, each filed again under its new key:
+  // aParts (its keys, indexes and triggers) name the table aNewTable, a key
+  // of them that aRefersToOld says references the table itself references
+  // it so, and aReferencing (other tables' foreign keys) reference it so;
+  // aAlso makes a dialect's own change to each part after that.
+  void MoveTableParts(const std::vector<TDbObj*>& aParts, const std::vector<TDbObj*>& aReferencing,
+                      std::string_view aNewTable, const std::function<bool(const TCtrData&)>& aRefersToOld,
+                      const std::function<void(TDbObj&)>& aAlso = nullptr);
 
   // ---- Symbol reading ----
   // Run for every character of the script, so inline and not virtual: no

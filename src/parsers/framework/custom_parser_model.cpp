@@ -10,6 +10,7 @@
 
 #include "core/extract/custom_extract.h"
 #include "core/extract/db_structure.h"
+#include "core/model/constraint.h"
 #include "core/model/db_object.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
@@ -102,6 +103,22 @@ bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName,
     if (aAlso) aAlso(aRenamed);
   });
   return true;
+}
+
+void TCustomParser::MoveTableParts(const std::vector<TDbObj*>& aParts, const std::vector<TDbObj*>& aReferencing,
+                                   std::string_view aNewTable,
+                                   const std::function<bool(const TCtrData&)>& aRefersToOld,
+                                   const std::function<void(TDbObj&)>& aAlso) {
+  for (TDbObj* part : aParts)
+    Refile(*part, [&](TDbObj& aPart) {
+      SetTableOfPart(aPart, aNewTable);
+      if (auto* key = dynamic_cast<TCtrData*>(&aPart);
+          key != nullptr && key->ctType() == TConstraintType::ctFKey && aRefersToOld(*key))
+        key->SetRefTblName(aNewTable);  // a key on its own table
+      if (aAlso) aAlso(aPart);
+    });
+  for (TDbObj* key : aReferencing)
+    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNewTable); });
 }
 
 void TCustomParser::KeepInStep(TKeptListLookup& aLookup, TModelList aList) {

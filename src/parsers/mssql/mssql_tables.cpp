@@ -886,15 +886,8 @@ void TMSSQLParser::RenameTable(TTblData& aTable, const std::string& aNew) {
     return;
   }
   for (const auto& f : renamed->Flds) f->OwnName = aNew;
-  for (TDbObj* part : parts)
-    Refile(*part, [&](TDbObj& aPart) {
-      SetTableOfPart(aPart, aNew);
-      if (auto* key = dynamic_cast<TCtrData*>(&aPart);
-          key != nullptr && SameTextAscii(key->RefTblName(), old_name))
-        key->SetRefTblName(aNew);  // a key on its own table
-    });
-  for (TDbObj* k : referencing)
-    Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
+  MoveTableParts(parts, referencing, aNew,
+                 [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); });
 }
 
 void TMSSQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {

@@ -897,19 +897,14 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
     const unsigned n = MySQLGeneratedForeignKeyNumber(old_name, aName);
     return n != 0 ? MySQLGeneratedForeignKeyName(aNew, n) : std::string(aName);
   };
-  for (TDbObj* part : parts)
-    Refile(*part, [&](TDbObj& aPart) {
-      SetTableOfPart(aPart, aNew);
-      if (auto* key = dynamic_cast<TCtrData*>(&aPart)) {
-        if (SameTextAscii(key->RefTblName(), old_name)) key->SetRefTblName(aNew);  // a key on its own table
-        if (key->ctType() == ctFKey) {
+  MoveTableParts(
+      parts, referencing, aNew, [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); },
+      [&](TDbObj& aPart) {
+        if (auto* key = dynamic_cast<TCtrData*>(&aPart); key != nullptr && key->ctType() == ctFKey) {
           key->SetObjName(renamed_key(key->ObjName()));
           key->SysName = renamed_key(key->SysName);
         }
-      }
-    });
-  for (TDbObj* key : referencing)
-    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNew); });
+      });
 }
 
 void TMySQLParser::ReadAlterDrop(TTblData& aTable) {

@@ -2,10 +2,12 @@
 // views, triggers, procedures and functions, packages, object types,
 // sequences, roles, grants and their revocation, comments, ALTER and DROP.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/keywords/quoting.h"
 #include "core/model/constraint.h"
 #include "core/model/domain.h"
 #include "core/model/field.h"
@@ -74,6 +76,67 @@ std::string OneLineUpper(std::string_view text) {
   }
   return out;
 }
+// Where the last name of the object a grant's text is on stands (after ON,
+// outside parentheses and quotes), and that name as the model holds it.
+struct TGrantObjectAt {
+  std::size_t Begin = std::string_view::npos, End = std::string_view::npos;
+  std::string Name;
+};
+bool IsOraNameChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+TGrantObjectAt FindGrantObject(std::string_view text) {
+  TGrantObjectAt at;
+  int depth = 0;
+  // One name part from i: quoted, or plain (folded); false where none stands.
+  const auto part = [&text](std::size_t& i, std::string& name) {
+    if (i < text.size() && text[i] == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close == std::string_view::npos) return false;
+      name = std::string(text.substr(i + 1, close - i - 1));
+      i = close + 1;
+      return !name.empty();
+    }
+    const std::size_t begin = i;
+    while (i < text.size() && IsOraNameChar(text[i])) ++i;
+    name = AsciiUpper(text.substr(begin, i - begin));
+    return i > begin;
+  };
+  for (std::size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '"') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close == std::string_view::npos) return at;
+      i = close + 1;
+      continue;
+    }
+    if (c == '(' || c == ')') {
+      depth += c == '(' ? 1 : -1;
+      ++i;
+      continue;
+    }
+    if (!IsOraNameChar(c)) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    part(i, word);
+    if (depth != 0 || word != "ON") continue;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    // [owner.]name: the last part is the object's.
+    for (;;) {
+      const std::size_t begin = i;
+      std::string name;
+      if (!part(i, name)) return at;
+      at = {begin, i, name};
+      if (i >= text.size() || text[i] != '.') return at;
+      ++i;
+    }
+  }
+  return at;
+}
+
 TGrantParts SplitGrant(std::string_view text, std::string_view to_word) {
   const std::string t = OneLineUpper(text);
   const std::string sep = " " + std::string(to_word) + " ";
@@ -806,6 +869,21 @@ std::string TOracleParser::GrantTextKey(const TDbObj& aGrant) {
   return LookupKey(parts.What, parts.Who);
 }
 
+std::string TOracleParser::GrantObjectKey(const TDbObj& aGrant) {
+  const auto* grant = dynamic_cast<const TGntData*>(&aGrant);
+  return grant != nullptr ? GrantObject(grant->Body) : std::string();
+}
+
+std::string TOracleParser::GrantObject(std::string_view aText) {
+  return FindGrantObject(aText).Name;
+}
+
+std::string TOracleParser::RenameGrantObject(std::string_view aText, std::string_view aNew) {
+  const TGrantObjectAt at = FindGrantObject(aText);
+  if (at.Begin == std::string_view::npos) return std::string(aText);
+  return std::string(aText.substr(0, at.Begin)) + OracleQuoteIdent(aNew) + std::string(aText.substr(at.End));
+}
+
 void TOracleParser::ParseComment() {
   stType = stDescription;
   const int line = Line;
@@ -877,6 +955,21 @@ void TOracleParser::ParseAlter() {
     case kIndex:
     case kSynonym:
     case kCluster: {
+      if (Sy == kIndex) {
+        // ALTER INDEX i RENAME TO j; rebuilding and storage are not held.
+        const TScannerState at_index = SaveScanner();
+        NextSymbol();
+        const std::string name = AtName() ? Word() : std::string();
+        if (!name.empty()) NextSymbol();
+        if (!name.empty() && IsWord("RENAME")) {
+          NextSymbol();
+          Check(kTo);
+          NextSymbol();
+          if (Objs != nullptr) RenameInList(Objs->Idx, "INDEX", name, ReadName(), line);
+          return;
+        }
+        RestoreScanner(at_index);
+      }
       const std::string what = "ALTER " + Word();
       NextSymbol();
       SkipUnheld(what + " " + Word(), line, false);
@@ -916,7 +1009,41 @@ void TOracleParser::ParseAlterTrigger() {
     NextSymbol();
   } else if (IsWord("COMPILE")) {
     SkipStatement();
+  } else if (IsWord("RENAME")) {
+    const int line = Line;
+    NextSymbol();
+    Check(kTo);
+    NextSymbol();
+    if (Objs != nullptr) RenameInList(Objs->Trg, "TRIGGER", IdentObjName, ReadName(), line);
   }
+}
+
+void TOracleParser::RenameInList(TObjList& aList, std::string_view aKind, const std::string& aOld,
+                                 const std::string& aNew, int aLine) {
+  TDbObj* obj = aList.Find(aOld);
+  if (obj == nullptr || aNew.empty() || aNew == aOld) return;
+  if (RenameFiled(*obj, aNew)) return;
+  WrnMsg("ALTER " + std::string(aKind) + " " + aOld + " RENAME TO " + aNew +
+         std::string(ora_text::kNameTaken) + std::string(ora_text::kAtLine) + std::to_string(aLine) +
+         std::string(ora_text::kAtLineEnd));
+}
+
+void TOracleParser::ParseRename() {
+  const int line = Line;
+  NextSymbol();  // RENAME
+  const std::string old_name = AtName() ? Word() : std::string();
+  if (!old_name.empty()) NextSymbol();
+  TDbObj* obj = nullptr;
+  if (Objs != nullptr && !old_name.empty())
+    for (TObjList* list : {&Objs->Tbl, &Objs->Viw, &Objs->Gnr})
+      if ((obj = list->Find(old_name)) != nullptr) break;
+  if (obj == nullptr || Sy != kTo) {
+    // A synonym, or what the model lacks.
+    SkipUnheld("RENAME " + old_name, line, false);
+    return;
+  }
+  NextSymbol();
+  RenameRelation(*obj, ReadName(), "RENAME " + old_name + " TO ", line);
 }
 
 // ---- DROP

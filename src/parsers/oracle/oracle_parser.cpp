@@ -86,6 +86,7 @@ TOracleParser::TOracleParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExt
   KeepInStep(table_parts_);
   KeepInStep(foreign_keys_by_target_, TModelList::mlCtr);
   KeepInStep(grants_by_text_, TModelList::mlGnt);
+  KeepInStep(grants_by_object_, TModelList::mlGnt);
 }
 
 TOracleParser::~TOracleParser() = default;
@@ -417,6 +418,7 @@ TOracleParser::TStatementEnd TOracleParser::ParseStatement() {
       SkipStatement();
       return Terminated;
     case kRevoke: ParseRevoke(); return Terminated;
+    case kRename: ParseRename(); return Terminated;
     case kSelect:
     case kWith:
       stType = stSelect;
@@ -453,10 +455,6 @@ TOracleParser::TStatementEnd TOracleParser::ParseSqlPlusCommand() {
     stType = stExecuteBlock;
     ReadTextUntil(false);
     NextSymbol();
-    return TStatementEnd::Terminated;
-  }
-  if (word == "RENAME") {
-    SkipUnheld("RENAME", Line, false);
     return TStatementEnd::Terminated;
   }
   for (std::string_view sql : kPlainSqlWords) {

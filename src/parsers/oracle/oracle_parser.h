@@ -170,6 +170,16 @@ class TOracleParser : public TCustomSQLParser {
   void ParseCreateRole();
   void ParseAlterType();
   void ParseAlterTrigger();
+  // ALTER INDEX or ALTER TRIGGER ... RENAME TO of an object of aList.
+  void RenameInList(TObjList& aList, std::string_view aKind, const std::string& aOld, const std::string& aNew,
+                    int aLine);
+  // The RENAME statement: a table, view or sequence.
+  void ParseRename();
+  // The object a grant's text is on (after ON; its last name as the model
+  // holds names), empty for a grant of a system privilege or role.
+  static std::string GrantObject(std::string_view aText);
+  // The text with that object's last name written as aNew.
+  static std::string RenameGrantObject(std::string_view aText, std::string_view aNew);
   // Takes an object out of the model with what cannot stand without it: a
   // table's keys, indexes and triggers (with aCascade the foreign keys that
   // reference it too).
@@ -229,11 +239,22 @@ class TOracleParser : public TCustomSQLParser {
   // takes those of its own), in list order.
   TListGroups grants_by_text_{&GrantTextKey};
   static std::string GrantTextKey(const TDbObj& aGrant);
+  // The grants by the object they are on: what a renamed table takes along.
+  TListGroups grants_by_object_{&GrantObjectKey};
+  static std::string GrantObjectKey(const TDbObj& aGrant);
   // A key stands for an index of its table on the same columns (Oracle uses
   // it, or makes it): that index is no object of its own.
   void AbsorbKeyIndex(const TCtrData& aKey, std::string_view aUsingIndex);
   void FileConstraint(std::unique_ptr<TCtrData> aCtr);
   std::unique_ptr<TCtrData> NewConstraint(const std::string& aTableName) const;
+  // A table, view or sequence renamed (ALTER TABLE ... RENAME TO, RENAME):
+  // a table's keys, indexes, triggers and grants go along and the foreign
+  // keys that reference it follow; a name another object of the schema
+  // holds is refused with a warning naming aStatement.
+  void RenameRelation(TDbObj& aObj, const std::string& aNew, const std::string& aStatement, int aLine);
+  // ALTER TABLE ... RENAME CONSTRAINT: by its own name or the one the server gave it.
+  void RenameConstraint(const std::string& aTable, const std::string& aOld, const std::string& aNew,
+                        int aLine);
   // RENAME COLUMN: what names the column names the new one.
   void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
   void DropColumn(TTblData* aTable, std::string_view aColumn);

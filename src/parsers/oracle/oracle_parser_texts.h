@@ -69,6 +69,7 @@ inline constexpr std::string_view kNotHeldClause = "Not held in the model: ";
 inline constexpr std::string_view kOfTable = " of table ";
 inline constexpr std::string_view kAtLine = " (line ";
 inline constexpr std::string_view kAtLineEnd = ")";
+inline constexpr std::string_view kNameTaken = ": another object has that name; the old name is kept";
 inline constexpr std::string_view kExpressionIndex = "index on expressions ";
 inline constexpr std::string_view kSchemaTrigger = "trigger on SCHEMA or DATABASE ";
 

@@ -13,6 +13,7 @@
 #include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
+#include "core/model/grant.h"
 #include "core/model/index.h"
 #include "core/model/key_columns.h"
 #include "core/model/list_lookup.h"
@@ -1236,8 +1237,17 @@ void TOracleParser::ParseAlterTable() {
         NextSymbol();
         const std::string to = ReadName();
         if (table != nullptr) RenameColumn(*table, from, to);
+      } else if (Sy == kTo) {
+        NextSymbol();
+        const std::string to = ReadName();
+        if (table != nullptr) RenameRelation(*table, to, "ALTER TABLE " + table_name + " RENAME TO ", line);
+      } else if (IsWord("CONSTRAINT")) {
+        NextSymbol();
+        const std::string from = ReadName();
+        Check(kTo);
+        NextSymbol();
+        RenameConstraint(table_name, from, ReadName(), line);
       } else {
-        // The table or a constraint under a new name: the old one is kept.
         SkipUnheld("ALTER TABLE " + table_name + " RENAME", line, false);
         return;
       }
@@ -1252,6 +1262,65 @@ void TOracleParser::ParseAlterTable() {
       return;
     }
   }
+}
+
+void TOracleParser::RenameRelation(TDbObj& aObj, const std::string& aNew, const std::string& aStatement,
+                                   int aLine) {
+  if (Objs == nullptr || aNew.empty() || aNew == aObj.ObjName()) return;
+  // Tables, views, sequences, routines, packages and types share the
+  // schema's names; the server refuses one another object holds.
+  for (const TObjList* list : {&Objs->Tbl, &Objs->Viw, &Objs->Gnr, &Objs->Prc, &Objs->Pkg, &Objs->Dmn})
+    if (list->Find(aNew) != nullptr) {
+      WrnMsg(aStatement + aNew + std::string(ora_text::kNameTaken) + std::string(ora_text::kAtLine) +
+             std::to_string(aLine) + std::string(ora_text::kAtLineEnd));
+      return;
+    }
+  auto* table = dynamic_cast<TTblData*>(&aObj);
+  if (table == nullptr) {
+    // A view keeps its query as written, and the server marks the objects
+    // that read the old name invalid: their texts stay.
+    RenameFiled(aObj, aNew);
+    return;
+  }
+  // The table's keys, indexes, triggers and grants go with it, and the
+  // foreign keys that reference it follow.
+  const std::string old_name = table->ObjName();
+  const std::string key = TableKey(old_name);
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
+  std::vector<TDbObj*> referencing = foreign_keys_by_target_.Find(Objs->Ctr, key);
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  const std::vector<TDbObj*> grants = grants_by_object_.Find(Objs->Gnt, old_name);
+  if (!RenameFiled(*table, aNew)) return;
+  table = FindTable(aNew);
+  if (table == nullptr) {
+    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
+    return;
+  }
+  for (const auto& f : table->Flds) f->OwnName = aNew;
+  MoveTableParts(parts, referencing, aNew, [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; });
+  for (TDbObj* grant : grants)
+    Refile(*grant, [&](TDbObj& aGrant) {
+      auto& g = static_cast<TGntData&>(aGrant);
+      g.Body = RenameGrantObject(g.Body, aNew);
+    });
+}
+
+void TOracleParser::RenameConstraint(const std::string& aTable, const std::string& aOld,
+                                     const std::string& aNew, int aLine) {
+  if (Objs == nullptr || aNew.empty()) return;
+  TDbObj* found = nullptr;
+  for (TDbObj* obj : table_parts_.Constraints.Find(Objs->Ctr, TableKey(aTable))) {
+    const auto* ctr = static_cast<const TCtrData*>(obj);
+    if (ctr->ObjName() == aOld || (!ctr->SysName.empty() && ctr->SysName == aOld)) found = obj;
+  }
+  if (found == nullptr) return;
+  // A constraint's name is its schema's, whatever the table.
+  if (Objs->Ctr.Find(aNew) == nullptr &&
+      RenameFiled(*found, aNew, [](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SysName = std::string(); }))
+    return;
+  WrnMsg("ALTER TABLE " + aTable + " RENAME CONSTRAINT " + aOld + " TO " + aNew +
+         std::string(ora_text::kNameTaken) + std::string(ora_text::kAtLine) + std::to_string(aLine) +
+         std::string(ora_text::kAtLineEnd));
 }
 
 void TOracleParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {

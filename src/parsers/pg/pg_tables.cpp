@@ -490,18 +490,13 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
   const auto refers_here = [&](const TCtrData& aKey) {
     return aKey.RefTblName() == old_name && (aKey.RefSchema().empty() || aKey.RefSchema() == aOwner.Schema);
   };
-  for (TDbObj* part : parts)
-    Refile(*part, [&](TDbObj& aPart) {
-      SetTableOfPart(aPart, aNewName);
-      if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
-        if (ctr->ctType() == TConstraintType::ctFKey && refers_here(*ctr)) ctr->SetRefTblName(aNewName);
-        if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
-          ctr->Body = PGRenameInText(ctr->Body, renaming);
-        KeepServerName(*ctr);
-      }
-    });
-  for (TDbObj* k : referencing)
-    Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefTblName(aNewName); });
+  MoveTableParts(parts, referencing, aNewName, refers_here, [&](TDbObj& aPart) {
+    if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
+      if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
+        ctr->Body = PGRenameInText(ctr->Body, renaming);
+      KeepServerName(*ctr);
+    }
+  });
   for (TDbObj* seq : sequences)
     Refile(*seq, [&](TDbObj& aSeq) { RenameInOwnedBy(static_cast<TGnrData&>(aSeq), 1, old_name, aNewName); });
   for (TDbObj* rule : rules)

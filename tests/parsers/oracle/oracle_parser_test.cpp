@@ -17,6 +17,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using enum TDBFieldType;
 using enum TConstraintType;
 using enum TStatType;
@@ -399,6 +400,60 @@ TEST(OracleParserTables, ARenamedColumnIsRenamedWhereItIsNamed) {
   EXPECT_EQ(p.Constraint("P_PK")->Flds.Names(), std::vector<std::string>{"PID"});
   EXPECT_EQ(p.Constraint("C_P_FK")->RefFlds.Names(), std::vector<std::string>{"PID"});
   EXPECT_EQ(p.Index("P_CODE")->Flds.Names(), (std::vector<std::string>{"CODE", "PID"}));
+}
+
+// A table renamed takes its keys, indexes, triggers and grants along, and
+// the foreign keys that reference it follow (the server moves them by the
+// table's identity); views keep their texts. Constraints, indexes and
+// triggers are renamed by their own statements; a name taken is refused.
+TEST(OracleParserTables, RenamedTablesTakeWhatHangsOnThemAlong) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE p (id NUMBER CONSTRAINT p_pk PRIMARY KEY, code NUMBER CHECK (code > 0));\n"
+      "CREATE TABLE c (id NUMBER, pid NUMBER CONSTRAINT c_p_fk REFERENCES p (id));\n"
+      "CREATE INDEX p_code ON p (code);\n"
+      "CREATE TRIGGER p_trg BEFORE INSERT ON p FOR EACH ROW BEGIN NULL; END;\n"
+      "/\n"
+      "CREATE VIEW pv AS SELECT id FROM p;\n"
+      "CREATE SEQUENCE p_seq;\n"
+      "GRANT SELECT, UPDATE (code) ON p TO scott WITH GRANT OPTION;\n"
+      "GRANT CREATE SESSION TO scott;\n"
+      "ALTER TABLE p RENAME TO parent;\n"
+      "RENAME pv TO parent_v;\n"
+      "RENAME p_seq TO parent_seq;\n"
+      "ALTER TABLE parent RENAME CONSTRAINT p_pk TO parent_pk;\n"
+      "ALTER INDEX p_code RENAME TO parent_code;\n"
+      "ALTER TRIGGER p_trg RENAME TO parent_trg;\n"
+      "ALTER TABLE c RENAME TO parent;\n"                       // a table has the name
+      "ALTER TABLE c RENAME CONSTRAINT c_p_fk TO parent_pk;\n"  // a constraint has it
+      "RENAME some_synonym TO other;\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.Table("P"), nullptr);
+  ASSERT_NE(p.Table("PARENT"), nullptr);
+  EXPECT_EQ(p.Table("PARENT")->Flds[0]->OwnName, "PARENT");
+  ASSERT_NE(p.Constraint("PARENT_PK"), nullptr);
+  EXPECT_EQ(p.Constraint("PARENT_PK")->TblName(), "PARENT");
+  ASSERT_EQ(p.Constraints("PARENT", TConstraintType::ctCheck).size(), 1u);
+  EXPECT_EQ(p.Constraint("C_P_FK")->RefTblName(), "PARENT");
+  ASSERT_NE(p.Index("PARENT_CODE"), nullptr);
+  EXPECT_EQ(p.Index("PARENT_CODE")->TblName, "PARENT");
+  ASSERT_NE(p.Trigger("PARENT_TRG"), nullptr);
+  EXPECT_EQ(p.Trigger("PARENT_TRG")->OwnName(), "PARENT");
+  EXPECT_EQ(p.View("PV"), nullptr);
+  ASSERT_NE(p.View("PARENT_V"), nullptr);
+  EXPECT_NE(p.Sequence("PARENT_SEQ"), nullptr);
+  EXPECT_EQ(p.Table("C")->ObjName(), "C");
+  std::vector<std::string> grants;
+  for (TDbObj* g : p.model.Gnt) grants.push_back(static_cast<TGntData*>(g)->Body);
+  EXPECT_THAT(grants, UnorderedElementsAre("SELECT, UPDATE (code) ON PARENT TO scott WITH GRANT OPTION",
+                                           "CREATE SESSION TO scott"));
+  EXPECT_THAT(
+      p.Messages(TMsgType::mt_Wrn),
+      ElementsAre("ALTER TABLE C RENAME TO PARENT: another object has that name; the old name is kept "
+                  "(line 16)",
+                  "ALTER TABLE C RENAME CONSTRAINT C_P_FK TO PARENT_PK: another object has that name; the "
+                  "old name is kept (line 17)",
+                  HasSubstr("RENAME SOME_SYNONYM (line 18)")));
 }
 
 TEST(OracleParserTables, GlobalTemporaryTableAndStorageClauses) {
