@@ -172,6 +172,10 @@ std::string TMSSQLParser::ForeignKeyTargetKey(const TDbObj& aKey) {
       LookupKey(key->RefSchema().empty() ? key->Schema() : key->RefSchema(), key->RefTblName()));
 }
 
+std::string TMSSQLParser::ConstraintNameKey(const TDbObj& aKey) {
+  return aKey.ObjName().empty() ? std::string() : AsciiUpper(LookupKey(aKey.Schema(), aKey.ObjName()));
+}
+
 void TMSSQLParser::RemoveObject(TDbObj* aObj) {
   if (Objs == nullptr || aObj == nullptr) return;
   const TModelList home = aObj->HomeList();

@@ -49,6 +49,7 @@ TMSSQLParser::TMSSQLParser(TCustomExtract* aExtractor, const TTSqlTraits& aTrait
   SetTerm("\r\nGO");
   KeepInStep(table_parts_);
   KeepInStep(foreign_keys_to_, TModelList::mlCtr);
+  KeepInStep(constraints_by_name_, TModelList::mlCtr);
   for (unsigned char c : {'#', '$', '@', '_'}) IdentCharSet[c] = true;
   if (traits_.WideLetters)
     for (int c = 192; c <= 255; ++c) IdentCharSet[static_cast<std::size_t>(c)] = c != 215 && c != 247;

@@ -377,6 +377,10 @@ class TMSSQLParser : public TCustomSQLParser {
   void ParseRename(TDbObj* aObj);
   void RenameTable(TTblData& aTable, const std::string& aNew);
   void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
+  // A constraint of the schema by its own name; false when the model has
+  // none. A name another object of the schema holds is refused, as the
+  // server refuses it (tables, views, routines and constraints share them).
+  bool RenameConstraint(const std::string& aSchema, const std::string& aOld, const std::string& aNew);
   void DropConstraint(const TTableRef& aTable, std::string_view aName);
   // A SQL Server type of 2008 the model has no type for: read by its name.
   bool ReadTypeByName(TFldData& aColumn);
@@ -511,6 +515,10 @@ class TMSSQLParser : public TCustomSQLParser {
   // what follows a renamed table or column.
   TListGroups foreign_keys_to_{&ForeignKeyTargetKey};
   static std::string ForeignKeyTargetKey(const TDbObj& aKey);
+  // The constraints by their schema and own name, case folded: what
+  // sp_rename names without a table.
+  TListGroups constraints_by_name_{&ConstraintNameKey};
+  static std::string ConstraintNameKey(const TDbObj& aKey);
 };
 
 }  // namespace qln

@@ -890,6 +890,24 @@ void TMSSQLParser::RenameTable(TTblData& aTable, const std::string& aNew) {
                  [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); });
 }
 
+bool TMSSQLParser::RenameConstraint(const std::string& aSchema, const std::string& aOld,
+                                    const std::string& aNew) {
+  const auto named = [&](const std::string& aName) {
+    const std::vector<TDbObj*>& found =
+        constraints_by_name_.Find(Objs->Ctr, AsciiUpper(LookupKey(aSchema, aName)));
+    return found.empty() ? nullptr : found.front();
+  };
+  TDbObj* key = named(aOld);
+  if (key == nullptr) return false;
+  const std::string new_key = JoinSchemaName(aSchema, aNew);
+  if (named(aNew) != nullptr || Objs->GetTable(new_key) != nullptr || Objs->GetView(new_key) != nullptr ||
+      Objs->GetProcedure(new_key) != nullptr)
+    return true;
+  // A name of the server's form (PK__t__1A2B3C4D) is held as the server's, as the catalogue reader holds it.
+  RenameFiled(*key, aNew, [](TDbObj& aKey) { static_cast<TCtrData&>(aKey).MSSQLCheckSysName(); });
+  return true;
+}
+
 void TMSSQLParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
   TFldData* column = aTable.FindFld(aOld);
   if (column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses either

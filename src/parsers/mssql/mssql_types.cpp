@@ -198,8 +198,10 @@ void TMSSQLParser::ParseRename(TDbObj* aObj) {
       }
   } else if ((type.empty() || type == "OBJECT") && table != nullptr) {
     RenameTable(*table, new_name);
+  } else if ((type.empty() || type == "OBJECT") && RenameConstraint(owner, object[names - 1], new_name)) {
+    return;
   } else {
-    // A constraint, view, routine or type renamed: the model keeps the old name.
+    // A view, routine or type renamed: the model keeps the old name.
     Warn(std::string(tsql_text::kNotReadStatement) + "EXEC sp_rename '" + args[0] + "'", st_line_, st_col_);
   }
 }

@@ -400,6 +400,9 @@ TEST(TSqlRenameTest, SpRenameRenamesTablesColumnsAndIndexes) {
       "EXEC sp_rename 'c', 'parent'\nGO\n"         // a name taken: refused
       "CREATE PROCEDURE pr AS EXEC sp_rename 'c', 'child'\nGO\n"
       "EXEC sp_rename 'df_c', 'df_child'\nGO\n"
+      "EXEC sp_rename 'dbo.df_child', 'parent', 'OBJECT'\nGO\n"  // a table's name: refused
+      "CREATE VIEW v AS SELECT id FROM c\nGO\n"
+      "EXEC sp_rename 'v', 'v2'\nGO\n"
       "DECLARE @t sysname = 'c'\nEXEC sp_rename @t, 'child'\nEXEC sp_rename @objname = @t, @newname = "
       "N'child'\nGO\n");
   EXPECT_THAT(p.Errors(), ::testing::IsEmpty());
@@ -416,8 +419,13 @@ TEST(TSqlRenameTest, SpRenameRenamesTablesColumnsAndIndexes) {
   EXPECT_EQ(fks[0]->RefTblName(), "PARENT");
   EXPECT_EQ(fks[0]->RefFlds.Names(), Lines{"PID2"});
   ASSERT_NE(p.Index("DBO.PARENT.IX_PARENT_CODE"), nullptr);
-  // A constraint renamed: the model keeps its name, warned.
-  EXPECT_THAT(p.Warnings(), ::testing::Contains(::testing::HasSubstr("EXEC sp_rename 'df_c'")));
+  // A constraint takes its new name, a name another object holds refused;
+  // a view renamed keeps its name (its text still names the old one), warned.
+  const auto defaults = p.Constraints("C", ctDefault);
+  ASSERT_EQ(defaults.size(), 1u);
+  EXPECT_EQ(defaults[0]->ObjName(), "DF_CHILD");
+  EXPECT_THAT(p.Warnings(), ::testing::Contains(::testing::HasSubstr("EXEC sp_rename 'v'")));
+  EXPECT_THAT(p.Warnings(), ::testing::Not(::testing::Contains(::testing::HasSubstr("df_c"))));
 }
 
 TEST(TSqlObjTextTest, SplitsColumnListsAndStripsStoredDefaults) {
