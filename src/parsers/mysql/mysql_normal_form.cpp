@@ -527,10 +527,39 @@ void MySQLNormalizeModel(TCustomObjs& aModel) {
     }
   }
 
-  for (TCtrData* fk : foreign_keys) {
+  // The server makes an index for each foreign key no other key serves, and
+  // drops the one it made for a key when it makes one for another key of the
+  // table that serves that key too: a longer one, or one on the same columns
+  // declared later (in the same statement or a later ALTER TABLE). So of the
+  // keys no declared index serves, the one whose index stands is the last
+  // declared of those with the most columns.
+  std::vector<TCtrData*> declared = foreign_keys;
+  std::ranges::stable_sort(declared, {}, [](const TCtrData* aKey) { return aKey->ObjID; });
+  std::map<std::string, std::vector<const TCtrData*>, std::less<>> unserved;  // by table, as declared
+  for (const TCtrData* fk : declared) {
+    if (fk->Flds.Empty()) continue;
+    const std::vector<const TKeyColumns*>& served_by = keys[AsciiUpper(fk->TblName())];
+    if (std::ranges::none_of(served_by, [&](const TKeyColumns* k) { return MySQLKeyServes(*k, fk->Flds); }))
+      unserved[AsciiUpper(fk->TblName())].push_back(fk);
+  }
+  const auto yields = [&](const TCtrData& aKey) {
+    const auto it = unserved.find(AsciiUpper(aKey.TblName()));
+    if (it == unserved.end()) return false;
+    bool later = false;
+    for (const TCtrData* other : it->second) {
+      if (other == &aKey) {
+        later = true;
+        continue;
+      }
+      if (MySQLKeyServes(other->Flds, aKey.Flds) && (later || other->Flds.Count() > aKey.Flds.Count()))
+        return true;
+    }
+    return false;
+  };
+  for (TCtrData* fk : declared) {
     if (table_of(fk->TblName()) == nullptr || fk->Flds.Empty()) continue;
     std::vector<const TKeyColumns*>& served_by = keys[AsciiUpper(fk->TblName())];
-    bool served = false;
+    bool served = yields(*fk);
     for (const TKeyColumns* key : served_by) served = served || MySQLKeyServes(*key, fk->Flds);
     // A name of the server's pattern (table_ibfk_n) is the server's when an
     // index serves the key under another name: the index of an unnamed key is

@@ -150,6 +150,23 @@ constexpr THandWrittenCase kCases[] = {
      "references p (x));\n"
      "rename table e to f;\n"
      "alter table f drop foreign key f_ibfk_1;\n"},
+    // Foreign keys on the same or leading columns: the index the server made
+    // for one goes when it makes one for a later key on the same columns or
+    // for a key on more of them, in one statement or the next.
+    {"ForeignKeysSharingTheirIndex",
+     "create table p (id int primary key, b int, unique key (b));\n"
+     "create table p2 (a int, b int, primary key (a, b));\n"
+     "create table same (x int, constraint same_1 foreign key (x) references p (id),\n"
+     "  constraint same_2 foreign key (x) references p (b));\n"
+     "create table longer (x int, y int, constraint longer_1 foreign key (x) references p (id),\n"
+     "  constraint longer_2 foreign key (x, y) references p2 (a, b));\n"
+     "create table shorter (x int, y int, constraint shorter_1 foreign key (x, y) references p2 (a, b),\n"
+     "  constraint shorter_2 foreign key (x) references p (id));\n"
+     "create table later (x int, y int, constraint later_1 foreign key (x) references p (id));\n"
+     "alter table later add constraint later_2 foreign key (x) references p (b);\n"
+     "create table covered (x int, y int, constraint covered_1 foreign key (x) references p (id));\n"
+     "create index ix_covered on covered (x, y);\n"
+     "create table unnamed (x int, foreign key (x) references p (id), foreign key (x) references p (b));\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,
