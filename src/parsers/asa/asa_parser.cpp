@@ -117,6 +117,7 @@ TASAParser::TASAParser(TCustomExtract* aExtractor) : TCustomSQLParser(aExtractor
   SetTerm("\r\nGO");
   KeepInStep(table_parts_);
   KeepInStep(constraints_by_table_, TModelList::mlCtr);
+  KeepInStep(foreign_keys_to_, TModelList::mlCtr);
 }
 
 TASAParser::~TASAParser() = default;
@@ -895,6 +896,12 @@ std::string TASAParser::TablePartKey(const TDbObj& aPart) {
 std::string TASAParser::FoldedTableKey(const TDbObj& aConstraint) {
   const std::optional<std::string_view> table = TableOfPart(aConstraint);
   return table ? LookupKey({}, AsciiUpper(*table)) : std::string();
+}
+
+std::string TASAParser::FoldedReferencedTableKey(const TDbObj& aConstraint) {
+  const auto* key = dynamic_cast<const TCtrData*>(&aConstraint);
+  if (key == nullptr || key->ctType() != TConstraintType::ctFKey) return {};
+  return LookupKey({}, AsciiUpper(key->RefTblName()));
 }
 
 void TASAParser::RemoveObject(TDbObj* aObj) {

@@ -160,6 +160,12 @@ class TASAParser : public TCustomSQLParser {
   void ParseCreateIndex(bool aUnique);
   void ParseAlterTable();
   void DropColumn(TTblData& aTable, std::string_view aColumn);
+  // ALTER TABLE ... RENAME: the table (its keys, indexes and triggers along,
+  // the foreign keys that reference it following, their role names kept as
+  // the server keeps them), a column or a constraint.
+  void ParseAlterTableRename(TTblData* aTable);
+  void RenameTable(TTblData& aTable, const std::string& aNew);
+  void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
   void DropConstraintWhere(std::string_view aTable, bool (*aMatch)(const TCtrData&, const void*),
                            const void* aArg);
   // Files a table constraint: into the model unless the model already holds
@@ -204,6 +210,10 @@ class TASAParser : public TCustomSQLParser {
   // walked every key of the model for each.
   TListGroups constraints_by_table_{&FoldedTableKey};
   static std::string FoldedTableKey(const TDbObj& aConstraint);
+  // The foreign keys by the table they reference, letter case folded: what
+  // follows a renamed table or column.
+  TListGroups foreign_keys_to_{&FoldedReferencedTableKey};
+  static std::string FoldedReferencedTableKey(const TDbObj& aConstraint);
 };
 
 }  // namespace qln

@@ -712,7 +712,106 @@ void TASAParser::ParseAlterTable() {
     ParseColumnAttributes(target, name, owner, nullptr);
     return;
   }
+  if (IsWord("RENAME")) {
+    NextSymbol();
+    ParseAlterTableRename(table);
+    return;
+  }
   ErrMsg(asa_text::kUnknownAlterTable);
+}
+
+void TASAParser::ParseAlterTableRename(TTblData* aTable) {
+  const auto read_name = [this] {
+    std::string name = Sy == kSyString ? StrVal : Word();
+    if (name.empty())
+      Check(kSyIdent);
+    else
+      NextSymbol();
+    return name;
+  };
+  if (Sy == kConstraint) {
+    NextSymbol();
+    const std::string old_name = read_name();
+    if (Check(kTo)) NextSymbol();
+    const std::string new_name = read_name();
+    if (aTable == nullptr || Objs == nullptr || new_name.empty()) return;
+    const std::vector<TDbObj*>& keys =
+        constraints_by_table_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable->ObjName())));
+    TDbObj* found = nullptr;
+    for (TDbObj* obj : keys) {
+      const auto* key = static_cast<const TCtrData*>(obj);
+      if (SameTextAscii(key->ObjName(), new_name)) return;  // a name the table's constraint holds: refused
+      if (SameTextAscii(key->ObjName(), old_name) || SameTextAscii(key->SysName, old_name)) found = obj;
+    }
+    if (found != nullptr)
+      RenameFiled(*found, new_name,
+                  [](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SysName = std::string(); });
+    return;
+  }
+  // RENAME new-table-name, or RENAME column TO new-column.
+  const std::string first = read_name();
+  if (Sy != kTo) {
+    if (aTable != nullptr && !first.empty()) RenameTable(*aTable, first);
+    return;
+  }
+  NextSymbol();
+  const std::string new_name = read_name();
+  if (aTable != nullptr && !first.empty() && !new_name.empty()) RenameColumn(*aTable, first, new_name);
+}
+
+void TASAParser::RenameTable(TTblData& aTable, const std::string& aNew) {
+  // The server refuses a name a table or view holds.
+  if (Objs == nullptr || FindTable(aNew) != nullptr || Objs->GetView(aNew) != nullptr) return;
+  const std::string old_name = aTable.ObjName();
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, LookupKey({}, old_name));
+  std::vector<TDbObj*> referencing = foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(old_name)));
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  const auto refers_here = [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); };
+  // A foreign key's role name is the referenced table's name unless it was
+  // given; the server keeps the old one when the table takes another.
+  const auto keep_role_name = [](TDbObj* aObj) {
+    if (auto* key = dynamic_cast<TCtrData*>(aObj); key != nullptr && key->FkRoleName.empty())
+      key->FkRoleName = key->RefTblName();
+  };
+  for (TDbObj* obj : referencing) keep_role_name(obj);
+  for (TDbObj* obj : parts)
+    if (auto* key = dynamic_cast<TCtrData*>(obj);
+        key != nullptr && key->ctType() == ctFKey && refers_here(*key))
+      keep_role_name(obj);
+  if (!RenameFiled(aTable, aNew)) return;
+  TTblData* renamed = FindTable(aNew);
+  if (renamed == nullptr) {
+    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
+    return;
+  }
+  for (const auto& f : renamed->Flds) f->OwnName = aNew;
+  MoveTableParts(parts, referencing, aNew, refers_here);
+}
+
+void TASAParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  TFldData* column = aTable.FindFld(aOld);
+  if (Objs == nullptr || column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses
+  const std::string old_name = column->ObjName();
+  // Keys are filed again: one without a name is filed by its columns.
+  for (TDbObj* part : table_parts_.Of(*Objs, LookupKey({}, aTable.ObjName()))) {
+    if (dynamic_cast<TCtrData*>(part) != nullptr) {
+      Refile(*part, [&](TDbObj& aKey) {
+        auto& key = static_cast<TCtrData&>(aKey);
+        key.Flds.RenameIgnoringCase(old_name, aNew);
+        if (key.ctType() == ctFKey && SameTextAscii(key.RefTblName(), aTable.ObjName()))
+          key.RefFlds.RenameIgnoringCase(old_name, aNew);
+      });
+    } else if (auto* index = dynamic_cast<TIdxData*>(part)) {
+      index->Flds.RenameIgnoringCase(old_name, aNew);
+    }
+  }
+  const std::vector<TDbObj*> referencing =
+      foreign_keys_to_.Find(Objs->Ctr, LookupKey({}, AsciiUpper(aTable.ObjName())));
+  for (TDbObj* obj : referencing)
+    if (!SameTextAscii(static_cast<TCtrData*>(obj)->TblName(), aTable.ObjName()))
+      Refile(*obj,
+             [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).RefFlds.RenameIgnoringCase(old_name, aNew); });
+  column->SetObjName(aNew);
 }
 
 void TASAParser::DropColumn(TTblData& aTable, std::string_view aColumn) {

@@ -383,6 +383,52 @@ std::string TDB2Parser::ForeignKeyTargetKey(const TDbObj& aForeignKey) {
   return TableKeysKey(ctr.Schema(), ctr.RefTblName());
 }
 
+void TDB2Parser::ParseRename() {
+  NextSymbol();  // RENAME
+  report_.Operation = TDbOperation::odbAlter;
+  if (Sy == kTableSpace || IsIdent("STOGROUP")) {
+    NotModelled("RENAME " + (Sy == kSyIdent ? UpperText(Ident) : GetSymbolName(Sy)));
+    return;
+  }
+  const bool index = SkipSy(kIndex);
+  if (!index) SkipSy(kTable);
+  ReadObjectName();
+  const std::string schema = SchemaOfName(), name = IdentObjName;
+  report_.Name = name;
+  report_.Kind = index ? dboIndex : dboTable;
+  if (Check(kTo)) NextSymbol();
+  const std::string new_name = ReadNamePart();
+  if (Objs == nullptr || name.empty() || new_name.empty()) return;
+  if (index) {
+    // A name another index of the schema holds: the server refuses it.
+    if (TDbObj* obj = Objs->Idx.Find(JoinSchemaName(schema, name))) RenameFiled(*obj, new_name);
+    return;
+  }
+  TTblData* table = FindTable(schema, name);
+  // The server refuses a name a table or view of the schema holds.
+  if (table == nullptr || FindTable(schema, new_name) != nullptr ||
+      Objs->GetView(JoinSchemaName(schema, new_name)) != nullptr)
+    return;
+  // The table's keys, indexes and triggers go with it, and the foreign keys
+  // of other tables follow it.
+  const std::string old_name = table->ObjName();
+  const std::string keys = TableKeysKey(schema, old_name);
+  std::vector<TDbObj*> parts = table_parts_.Constraints.Find(Objs->Ctr, keys);
+  for (TDbObj* part : table_parts_.Indexes.Find(Objs->Idx, TableNameKey(old_name))) parts.push_back(part);
+  for (TDbObj* part : table_parts_.Triggers.Find(Objs->Trg, TableNameKey(old_name))) parts.push_back(part);
+  std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, keys);
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  if (!RenameFiled(*table, new_name)) return;
+  table = FindTable(schema, new_name);
+  if (table == nullptr) {
+    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
+    return;
+  }
+  for (const auto& f : table->Flds) f->OwnName = new_name;
+  MoveTableParts(parts, referencing, new_name,
+                 [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; });
+}
+
 void TDB2Parser::DropTable(const std::string& aSchema, const std::string& aName) {
   if (Objs == nullptr) return;
   TDbObj* table = FindTable(aSchema, aName);

@@ -32,8 +32,8 @@ using enum TStatType;
 // First words of statements the server runs whose objects the model has no
 // kind for: read to their terminator with a warning.
 constexpr std::string_view kNotModelledVerbs[] = {
-    "CALL",  "COMMENT", "DECLARE", "EXECUTE", "LOCK",     "MERGE",   "PREPARE", "REFRESH",
-    "RELEASE", "RENAME", "REVOKE",  "ROLLBACK", "SAVEPOINT", "TRUNCATE", "AUDIT", "TRANSFER",
+    "CALL",    "COMMENT", "DECLARE",  "EXECUTE",   "LOCK",     "MERGE", "PREPARE",  "REFRESH",
+    "RELEASE", "REVOKE",  "ROLLBACK", "SAVEPOINT", "TRUNCATE", "AUDIT", "TRANSFER",
 };
 
 // The kinds CREATE, ALTER and DROP name that the model does not hold.
@@ -280,6 +280,10 @@ void TDB2Parser::ParseStatement() {
       }
       if (IsIdent("DROP")) {
         ParseDrop();
+        return;
+      }
+      if (IsIdent("RENAME")) {
+        ParseRename();
         return;
       }
       if (IsIdent("VALUES")) {

@@ -152,6 +152,21 @@ class TDB2Parser : public TCustomSQLParser {
   void FileConstraints(std::vector<std::unique_ptr<TCtrData>>& aConstraints);
   void ParseAlterTable();
   void ParseAlterTableDrop(TTblData* aTable, const std::string& aSchema, const std::string& aName);
+  // ALTER [COLUMN] name SET DATA TYPE, SET or DROP NOT NULL, DEFAULT,
+  // GENERATED or IDENTITY: the column as the server changes it.
+  void ParseAlterColumn(TTblData* aTable);
+  // At a clause of the table's storage the model does not hold (DATA
+  // CAPTURE, PCTFREE, COMPRESS, ...).
+  bool AtUnheldTableAttribute();
+  // At DROP, whether a change of the column follows (NOT NULL, DEFAULT,
+  // IDENTITY, GENERATED) rather than a clause of the table.
+  bool DropOfColumnFollows();
+  // RENAME COLUMN: the table's keys, indexes and UPDATE OF triggers, and the
+  // foreign keys that reference it, name the new name.
+  void RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew);
+  // RENAME [TABLE] a TO b (its keys, indexes and triggers along, the foreign
+  // keys that reference it following) and RENAME INDEX a TO b.
+  void ParseRename();
 
   // ---- Indexes, views, triggers (db2_objects.cpp)
   void ParseCreateIndex();

@@ -9,9 +9,11 @@
 #include "core/model/constraint.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
+#include "core/model/index.h"
 #include "core/model/key_columns.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
+#include "core/model/trigger.h"
 #include "core/vocabulary/dialect_text.h"
 #include "parsers/db2/db2_parser.h"
 #include "parsers/db2/db2_parser_texts.h"
@@ -580,6 +582,26 @@ void TDB2Parser::ParseAlterTable() {
     } else if (IsIdent("DROP")) {
       NextSymbol();
       ParseAlterTableDrop(table, schema, name);
+    } else if (Sy == kAlter) {
+      NextSymbol();
+      if (Sy == kForeign || Sy == kCheck || Sy == kConstraint || Sy == kUnique || Sy == kPrimary) {
+        // A constraint's state (ENFORCED, QUERY OPTIMIZATION): not held.
+        NotModelled("ALTER TABLE " + JoinSchemaName(schema, name) + " ALTER " + GetSymbolName(Sy));
+        break;
+      }
+      ParseAlterColumn(table);
+    } else if (IsIdent("RENAME")) {
+      NextSymbol();
+      SkipWord("COLUMN");
+      const std::string from = ReadNamePart();
+      if (Check(kTo)) NextSymbol();
+      const std::string to = ReadNamePart();
+      if (table != nullptr && !from.empty() && !to.empty()) RenameColumn(*table, from, to);
+    } else if (AtUnheldTableAttribute()) {
+      // Logging, compression, locking and partition clauses: not held.
+      NotModelled("ALTER TABLE " + JoinSchemaName(schema, name) + " " +
+                  (Sy == kSyIdent ? UpperText(Ident) : GetSymbolName(Sy)));
+      break;
     } else if (first || (Sy != kSyTerm && Sy != kSyEOF)) {
       ErrMsg(db2_text::kUnknownAlterTable);
       NextSymbol();
@@ -589,6 +611,114 @@ void TDB2Parser::ParseAlterTable() {
     }
   }
   FileConstraints(constraints);
+}
+
+bool TDB2Parser::AtUnheldTableAttribute() {
+  static constexpr std::string_view kWords[] = {"PCTFREE",  "LOCKSIZE", "ACTIVATE", "DEACTIVATE", "VALUE",
+                                                "COMPRESS", "LOG",      "ATTACH",   "DETACH",     "ORGANIZE"};
+  if (Sy == kData || (Sy == kNot && NextIsWord("VOLATILE"))) return true;
+  return Sy == kSyIdent && !quoted_ && std::ranges::find(kWords, UpperText(Ident)) != std::end(kWords);
+}
+
+void TDB2Parser::ParseAlterColumn(TTblData* aTable) {
+  SkipWord("COLUMN");
+  const std::string column = ReadNamePart();
+  TFldData scratch(Objs);
+  TFldData* found = aTable != nullptr ? aTable->FindFld(column) : nullptr;
+  TFldData& fld = found != nullptr ? *found : scratch;
+  const std::string what = "ALTER COLUMN " + column;
+  // One change after another: SET NOT NULL SET DEFAULT 0.
+  for (bool first = true;; first = false) {
+    if (Sy == kSet) {
+      NextSymbol();
+      if (SkipSy(kData)) {
+        // SET DATA TYPE: the new type, the column's other attributes kept.
+        MustBe("TYPE");
+        NextSymbol();
+        TFldData typed(Objs);
+        ParseColumnType(typed);
+        fld.FieldType = typed.FieldType;
+        fld.CharLength = typed.CharLength;
+        fld.Precision = typed.Precision;
+        fld.Scale = typed.Scale;
+        fld.ForBitData = typed.ForBitData;
+      } else if (SkipSy(kNot)) {
+        if (Check(kNull)) NextSymbol();
+        fld.Nullable = false;
+      } else if (Sy == kWith || Sy == kDefault) {
+        if (Sy == kWith) NextCheck(kDefault);
+        NextSymbol();
+        ReadDefault(fld);
+      } else if (SkipSy(kGenerated)) {
+        if (SkipSy(kBy)) {
+          if (Check(kDefault)) NextSymbol();
+          fld.Generated = 'D';
+        } else if (SkipWord("ALWAYS")) {
+          fld.Generated = 'A';
+        }
+      } else {
+        // EXPRESSION, INLINE LENGTH, identity options: not held.
+        NotModelled(what + " SET " + (Sy == kSyIdent ? UpperText(Ident) : GetSymbolName(Sy)));
+        return;
+      }
+    } else if (IsIdent("DROP") && DropOfColumnFollows()) {
+      NextSymbol();
+      if (SkipSy(kNot)) {
+        if (Check(kNull)) NextSymbol();
+        fld.Nullable = true;
+      } else if (SkipSy(kDefault)) {
+        fld.SetDefValue({});
+      } else {
+        // DROP IDENTITY or DROP GENERATED: a plain column again.
+        NextSymbol();
+        fld.Identity = false;
+        fld.Generated = '\0';
+        fld.SetGeneratedAs({});
+        fld.SeqData.reset();
+      }
+    } else {
+      if (first) {
+        ErrMsg(db2_text::kUnknownAlterTable);
+        NextSymbol();
+      }
+      return;
+    }
+  }
+}
+
+bool TDB2Parser::DropOfColumnFollows() {
+  // DROP NOT NULL, DEFAULT, IDENTITY or GENERATED; DROP COLUMN, CONSTRAINT,
+  // ... begin a clause of the table.
+  const TScannerState saved = SaveScanner();
+  const bool was_quoted = quoted_;
+  NextSymbol();
+  const bool of_column = Sy == kNot || Sy == kDefault || Sy == kGenerated || Sy == kIdentity;
+  RestoreScanner(saved);
+  quoted_ = was_quoted;
+  return of_column;
+}
+
+void TDB2Parser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {
+  TFldData* column = aTable.FindFld(aOld);
+  if (Objs == nullptr || column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses
+  const std::string keys = TableKeysKey(aTable.Schema(), aTable.ObjName());
+  // Copies: a key refiled under its new definition changes the lookup's lists.
+  const std::vector<TDbObj*> own = table_parts_.Constraints.Find(Objs->Ctr, keys);
+  std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, keys);
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(own, k) != own.end(); });
+  for (TDbObj* key : own)
+    Refile(*key, [&](TDbObj& aKey) {
+      auto& k = static_cast<TCtrData&>(aKey);
+      k.Flds.Rename(aOld, aNew);
+      if (k.ctType() == ctFKey && k.RefTblName() == aTable.ObjName()) k.RefFlds.Rename(aOld, aNew);
+    });
+  for (TDbObj* key : referencing)
+    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).RefFlds.Rename(aOld, aNew); });
+  for (TDbObj* index : table_parts_.Indexes.Find(Objs->Idx, TableNameKey(aTable.ObjName())))
+    static_cast<TIdxData*>(index)->Flds.Rename(aOld, aNew);
+  for (TDbObj* trigger : table_parts_.Triggers.Find(Objs->Trg, TableNameKey(aTable.ObjName())))
+    std::ranges::replace(static_cast<TTrgData*>(trigger)->Flds, aOld, aNew);
+  column->SetObjName(aNew);
 }
 
 void TDB2Parser::ParseAlterTableDrop(TTblData* aTable, const std::string& aSchema, const std::string& aName) {

@@ -307,6 +307,42 @@ TEST(ASAParserUpdates, AlterAndDropTakeEffect) {
   EXPECT_EQ(p.Constraint("t_uq"), nullptr);
 }
 
+// ALTER TABLE ... RENAME: a table takes its keys and indexes along and the
+// foreign keys that reference it follow, keeping the role name the old table
+// name gave them, as the server keeps it; a column is renamed where its
+// table's keys and indexes and the foreign keys that reference it name it; a
+// constraint takes its new name. A name taken is refused.
+TEST(ASAParserUpdates, RenamesOfTablesColumnsAndConstraints) {
+  TASAParse p;
+  p.ParseRaw(
+      "CREATE TABLE p (id INT NOT NULL, code INT, CONSTRAINT p_pk PRIMARY KEY (id), CHECK (code > 0))\ngo\n"
+      "CREATE TABLE c (id INT, pid INT, FOREIGN KEY (pid) REFERENCES p (id),\n"
+      "  FOREIGN KEY named_role (id) REFERENCES p (id))\ngo\n"
+      "CREATE INDEX p_code ON p (code, id)\ngo\n"
+      "ALTER TABLE p RENAME id TO pid\ngo\n"
+      "ALTER TABLE p RENAME code TO pid\ngo\n"  // a name the table holds: refused
+      "ALTER TABLE p RENAME parent\ngo\n"
+      "ALTER TABLE c RENAME parent\ngo\n"  // a name a table holds: refused
+      "ALTER TABLE parent RENAME CONSTRAINT p_pk TO parent_pk\ngo\n");
+  ASSERT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.Table("p"), nullptr);
+  ASSERT_NE(p.Table("parent"), nullptr);
+  EXPECT_NE(p.Column("parent", "pid"), nullptr);
+  EXPECT_NE(p.Column("parent", "code"), nullptr);
+  EXPECT_NE(p.Table("c"), nullptr);
+  ASSERT_NE(p.Constraint("parent_pk"), nullptr);
+  EXPECT_EQ(p.Constraint("parent_pk")->TblName(), "parent");
+  EXPECT_EQ(p.Constraint("parent_pk")->Flds.Names(), std::vector<std::string>{"pid"});
+  ASSERT_NE(p.Index("p_code"), nullptr);
+  EXPECT_EQ(p.Index("p_code")->TblName, "parent");
+  EXPECT_EQ(p.Index("p_code")->Flds.Names(), (std::vector<std::string>{"code", "pid"}));
+  std::vector<std::string> foreign_keys;  // role, referenced table and columns
+  for (TDbObj* obj : p.model.Ctr)
+    if (const auto* key = static_cast<const TCtrData*>(obj); key->ctType() == TConstraintType::ctFKey)
+      foreign_keys.push_back(key->FkRoleName + " " + key->RefTblName() + " " + key->RefFlds.Names().front());
+  EXPECT_THAT(foreign_keys, ::testing::UnorderedElementsAre("p parent pid", "named_role parent pid"));
+}
+
 TEST(ASAParserUpdates, DropIfExistsTakesANameOrAString) {
   TASAParse p;
   p.ParseRaw(

@@ -491,6 +491,60 @@ TEST(DB2ParserTest, WhatAnUpdateScriptDoesToTheModel) {
   EXPECT_EQ(p.Trigger("TR_P"), nullptr);
 }
 
+// A migration's changes of columns and names, as the server makes them: the
+// column's other attributes stay, and what names a renamed column or table
+// names the new name.
+TEST(DB2ParserTest, AlterColumnAndRenames) {
+  TDB2Parse p;
+  p.Parse(
+      "CREATE TABLE p (id INT NOT NULL, code VARCHAR(10) NOT NULL DEFAULT 'x', n INT,\n"
+      "  g INT GENERATED ALWAYS AS IDENTITY, CONSTRAINT pk_p PRIMARY KEY (id));\n"
+      "CREATE TABLE c (id INT NOT NULL, pid INT, CONSTRAINT fk_c_p FOREIGN KEY (pid) REFERENCES p (id));\n"
+      "CREATE INDEX ix_p_code ON p (code, id);\n"
+      "CREATE TRIGGER tr_p AFTER UPDATE OF id ON p FOR EACH ROW CALL q();\n"
+      "ALTER TABLE p ALTER COLUMN code SET DATA TYPE VARCHAR(40) ALTER n SET NOT NULL SET DEFAULT 0;\n"
+      "ALTER TABLE p ALTER COLUMN code DROP DEFAULT ALTER COLUMN code DROP NOT NULL;\n"
+      "ALTER TABLE p ALTER COLUMN g DROP IDENTITY;\n"
+      "ALTER TABLE p RENAME COLUMN id TO pid;\n"
+      "ALTER TABLE p RENAME COLUMN code TO pid;\n"  // a name the table holds: refused
+      "RENAME TABLE p TO parent;\n"
+      "RENAME INDEX ix_p_code TO ix_parent_code;\n"
+      "RENAME c TO parent;\n"  // a name a table holds: refused
+      "ALTER TABLE c DATA CAPTURE CHANGES;\n"
+      "ALTER TABLE c ALTER FOREIGN KEY fk_c_p NOT ENFORCED;\n"
+      "ALTER TABLE c ALTER COLUMN pid SET INLINE LENGTH 100;\n"
+      "RENAME TABLESPACE ts TO ts2;\n");
+  EXPECT_THAT(p.Errors(), IsEmpty());
+  EXPECT_EQ(p.Table("P"), nullptr);
+  ASSERT_NE(p.Table("PARENT"), nullptr);
+  EXPECT_THAT(ColumnNames(*p.Table("PARENT")), ElementsAre("PID", "CODE", "N", "G"));
+  const TFldData* code = p.Column("PARENT", "CODE");
+  EXPECT_EQ(code->FieldType, iftVarchar);
+  EXPECT_EQ(code->CharLength, 40);
+  EXPECT_TRUE(code->Nullable);
+  EXPECT_EQ(code->DefValue(), "");
+  EXPECT_FALSE(p.Column("PARENT", "N")->Nullable);
+  EXPECT_EQ(p.Column("PARENT", "N")->DefValue(), "0");
+  EXPECT_FALSE(p.Column("PARENT", "G")->Identity);
+  ASSERT_EQ(p.Constraints("PARENT", ctPKey).size(), 1u);
+  EXPECT_EQ(p.Constraints("PARENT", ctPKey)[0]->Flds.Names(), std::vector<std::string>{"PID"});
+  const std::vector<TCtrData*> fks = p.Constraints("C", ctFKey);
+  ASSERT_EQ(fks.size(), 1u);
+  EXPECT_EQ(fks[0]->RefTblName(), "PARENT");
+  EXPECT_EQ(fks[0]->RefFlds.Names(), std::vector<std::string>{"PID"});
+  ASSERT_NE(p.Index("IX_PARENT_CODE"), nullptr);
+  EXPECT_EQ(p.Index("IX_PARENT_CODE")->TblName, "PARENT");
+  EXPECT_EQ(p.Index("IX_PARENT_CODE")->Flds.Names(), (std::vector<std::string>{"CODE", "PID"}));
+  ASSERT_NE(p.Trigger("TR_P"), nullptr);
+  EXPECT_EQ(p.Trigger("TR_P")->OwnName(), "PARENT");
+  EXPECT_THAT(p.Trigger("TR_P")->Flds, ElementsAre("PID"));
+  EXPECT_NE(p.Table("C"), nullptr);
+  EXPECT_THAT(p.Warnings(), ElementsAre(HasSubstr("ALTER TABLE C DATA at line 14"),
+                                        HasSubstr("ALTER TABLE C ALTER FOREIGN at line 15"),
+                                        HasSubstr("ALTER COLUMN PID SET INLINE at line 16"),
+                                        HasSubstr("RENAME TABLESPACE at line 17")));
+}
+
 TEST(DB2ParserTest, DropIndexAndTrigger) {
   TDB2Parse p;
   p.Parse(
