@@ -2790,4 +2790,120 @@ std::optional<std::string> PGRenameSequenceInText(
   return out;
 }
 
+namespace {
+
+bool IsNameToken(const TToken& aToken) {
+  return aToken.Kind == TTok::Word || aToken.Kind == TTok::QName;
+}
+
+bool IsWordToken(const std::vector<TToken>& aTokens, std::size_t aAt, std::string_view aWord) {
+  return aAt < aTokens.size() && aTokens[aAt].Kind == TTok::Word && aTokens[aAt].Text == aWord;
+}
+
+// The last part of each name ([schema.]name; longer ones are no object's of
+// a schema) that aStandsFor places where the renamed object can stand and
+// aNamesIt says is that object, written as aNewName.
+std::optional<std::string> RenameNames(std::string_view aText, const std::vector<TToken>& aTokens,
+                                       const std::function<bool(std::size_t, std::size_t)>& aStandsFor,
+                                       const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
+                                       std::string_view aNewName) {
+  const auto kind = [&aTokens](std::size_t k) { return k < aTokens.size() ? aTokens[k].Kind : TTok::End; };
+  std::string out;
+  std::size_t copied = 0;
+  std::vector<std::string> parts;
+  for (std::size_t k = 0; k < aTokens.size(); ++k) {
+    if (!IsNameToken(aTokens[k]) || (k > 0 && kind(k - 1) == TTok::Dot)) continue;
+    std::size_t last = k;
+    parts.assign(1, aTokens[k].Text);
+    while (kind(last + 1) == TTok::Dot && last + 2 < aTokens.size() && IsNameToken(aTokens[last + 2])) {
+      last += 2;
+      parts.push_back(aTokens[last].Text);
+    }
+    const std::size_t first = k;
+    k = last;
+    if (parts.size() > 2 || !aStandsFor(first, last) || !aNamesIt(parts)) continue;
+    out.append(aText.substr(copied, aTokens[last].Begin - copied));
+    out += PGQuoteIdent(aNewName);
+    copied = aTokens[last].End;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(aText.substr(copied));
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::string> PGRenameFunctionInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aCallsIt,
+    std::string_view aNewName) {
+  // Most defaults and checks call nothing: not scanned.
+  if (aNewName.empty() || aText.find('(') == std::string_view::npos) return std::nullopt;
+  std::vector<TToken> t;
+  if (!Lex(aText, t)) return std::nullopt;
+  // Where each "(" closes.
+  std::vector<std::size_t> closing(t.size(), t.size());
+  std::vector<std::size_t> open;
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (t[k].Kind == TTok::LParen) {
+      open.push_back(k);
+    } else if (t[k].Kind == TTok::RParen && !open.empty()) {
+      closing[open.back()] = k;
+      open.pop_back();
+    }
+  }
+  const auto is_call = [&](std::size_t aFirst, std::size_t aLast) {
+    if (aLast + 1 >= t.size() || t[aLast + 1].Kind != TTok::LParen) return false;
+    if (aFirst > 0) {
+      // A type's modifiers; an alias's, a table's or a WITH query's columns.
+      if (t[aFirst - 1].Kind == TTok::Cast) return false;
+      for (std::string_view word : {"as", "into", "with", "recursive"})
+        if (IsWordToken(t, aFirst - 1, word)) return false;
+    }
+    // A later WITH query: name (columns) AS (query).
+    const std::size_t close = closing[aLast + 1];
+    if (IsWordToken(t, close + 1, "as") &&
+        (close + 2 < t.size() &&
+         (t[close + 2].Kind == TTok::LParen || IsWordToken(t, close + 2, "materialized") ||
+          IsWordToken(t, close + 2, "not"))))
+      return false;
+    return true;
+  };
+  return RenameNames(aText, t, is_call, aCallsIt, aNewName);
+}
+
+std::optional<std::string> PGRenameTypeInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
+    std::string_view aNewName) {
+  if (aNewName.empty() || aText.find_first_of(":('") == std::string_view::npos) return std::nullopt;
+  std::vector<TToken> t;
+  if (!Lex(aText, t)) return std::nullopt;
+  // The names right after AS in the parentheses of CAST( ... ).
+  std::vector<bool> cast_target(t.size(), false);
+  std::vector<bool> casts;  // for each "(" open: whether it is CAST's
+  for (std::size_t k = 0; k < t.size(); ++k) {
+    if (t[k].Kind == TTok::LParen) {
+      casts.push_back(k > 0 && IsWordToken(t, k - 1, "cast") && !(k > 1 && t[k - 2].Kind == TTok::Dot));
+    } else if (t[k].Kind == TTok::RParen) {
+      if (!casts.empty()) casts.pop_back();
+    } else if (k > 0 && !casts.empty() && casts.back() && IsWordToken(t, k - 1, "as")) {
+      cast_target[k] = true;
+    }
+  }
+  const auto is_type = [&](std::size_t aFirst, std::size_t aLast) {
+    if (aFirst > 0 && t[aFirst - 1].Kind == TTok::Cast) return true;
+    if (cast_target[aFirst]) return true;
+    // name 'literal', where a value begins.
+    if (aLast + 1 >= t.size() || t[aLast + 1].Kind != TTok::Str || !t[aLast + 1].Prefix.empty()) return false;
+    if (aFirst == 0) return true;
+    const TToken& before = t[aFirst - 1];
+    if (before.Kind == TTok::Op || before.Kind == TTok::LParen || before.Kind == TTok::Comma ||
+        before.Kind == TTok::LBracket)
+      return true;
+    for (std::string_view word : {"select", "where", "and", "or", "not", "when", "then", "else", "having"})
+      if (IsWordToken(t, aFirst - 1, word)) return true;
+    return false;
+  };
+  return RenameNames(aText, t, is_type, aNamesIt, aNewName);
+}
+
 }  // namespace qln

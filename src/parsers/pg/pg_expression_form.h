@@ -124,4 +124,22 @@ std::optional<std::string> PGRenameSequenceInText(
     std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
     std::string_view aNewName);
 
+// A renamed function in the calls that name it ([schema.]name(...)): the
+// server keeps a call by the function itself, so the text it gives back
+// names the new name. aCallsIt tells whether a call's names ([schema.]name,
+// unquoted ones folded) stand for the renamed function. Not a name before
+// "(" that is no call: a type's modifiers (x::name(3), CAST(x AS name(3))),
+// the columns of an alias, of an INSERT's table or of a WITH query. Nothing
+// when no call changes, or when the text cannot be read.
+std::optional<std::string> PGRenameFunctionInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aCallsIt,
+    std::string_view aNewName);
+
+// A renamed type where a text names it as a type: after "::", after AS in
+// CAST(x AS name), before a string (name 'literal'). The server keeps those
+// casts by the type itself. aNamesIt as PGRenameFunctionInText's aCallsIt.
+std::optional<std::string> PGRenameTypeInText(
+    std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
+    std::string_view aNewName);
+
 }  // namespace qln

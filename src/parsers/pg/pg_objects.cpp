@@ -1,8 +1,11 @@
 // Indexes, views, sequences, domains and schemas, their ALTER forms, and what
 // a DROP takes out of the model.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -12,6 +15,7 @@
 #include "core/model/index.h"
 #include "core/model/list_lookup.h"
 #include "core/model/objs.h"
+#include "core/model/procedure.h"
 #include "core/model/rule.h"
 #include "core/model/schema.h"
 #include "core/model/table.h"
@@ -719,12 +723,155 @@ void TPGSQLParser::ParseDomain(bool aAlter) {
     SkipToTerminator();  // a check tested later is a check all the same
   } else if (AtName()) {
     const bool rename = IsWord("RENAME");
+    if (rename) {
+      const TScannerState at_rename = SaveScanner();
+      NextSymbol();
+      if (SkipSymbol(kTo)) {
+        const std::string new_name = ReadNamePart();
+        // A type the statement names the server refuses: it is no domain.
+        if (found != nullptr && !found->PGOptions.PGType) RenameDomain(*found, new_name, "ALTER DOMAIN ", line, col);
+        return;
+      }
+      RestoreScanner(at_rename);
+    }
     SkipToTerminator();
     WarnNotHeld(OneLineText(begin), pg_text::kOfDomain, stObjName, line, col,
                 rename ? pg_text::kOldNameKept : std::string_view());
   } else {
     ErrMsg(pg_text::kUnknownAlter);
   }
+}
+
+void TPGSQLParser::RenameDomain(TDmnData& aDomain, const std::string& aNewName, std::string_view aStatement,
+                                int aLine, int aCol) {
+  const std::string schema = aDomain.Schema(), old_name = aDomain.ObjName();
+  if (Objs == nullptr || aNewName.empty() || aNewName == old_name) return;
+  // A domain shares its schema's type names with the other types and with
+  // the row types of tables and views.
+  TPGName taken;
+  taken.Schema = schema;
+  taken.Name = aNewName;
+  if (Resolve(Objs->Dmn, taken) != nullptr || Resolve(Objs->Tbl, taken) != nullptr ||
+      Resolve(Objs->Viw, taken) != nullptr) {
+    WarnAt(std::string(aStatement) + FullName(schema, old_name) + " RENAME TO " + aNewName +
+               ": another object has that name; the old name is kept",
+           aLine, aCol);
+    return;
+  }
+  // The casts are read while the old name still finds the domain, as the
+  // path finds it now.
+  const auto names_it = [&](const std::vector<std::string>& aWritten) {
+    TPGName n;
+    n.Name = aWritten.back();
+    if (aWritten.size() == 2) n.Schema = aWritten.front();
+    return n.Name == old_name && Resolve(Objs->Dmn, n) == &aDomain;
+  };
+  RenameInTreeTexts(
+      old_name, [&](std::string_view aText) { return PGRenameTypeInText(aText, names_it, aNewName); }, true);
+  // What is typed by the domain names it by its key.
+  const std::string old_key = aDomain.ObjKeyDef(), new_key = JoinSchemaName(schema, aNewName);
+  const auto typed = [&](const TFldData& aFld) {
+    return aFld.FieldType == TDBFieldType::iftDomain && aFld.DomainName.str() == old_key;
+  };
+  const auto retype = [&](TFldData& aFld) {
+    if (typed(aFld)) aFld.DomainName = new_key;
+  };
+  for (TDbObj* obj : Objs->Tbl)
+    for (const auto& f : static_cast<TTblData*>(obj)->Flds) retype(*f);
+  for (TDbObj* obj : Objs->Viw)
+    for (const auto& f : static_cast<TViwData*>(obj)->Flds) retype(*f);
+  for (TDbObj* obj : Objs->Dmn) {
+    auto* domain = static_cast<TDmnData*>(obj);
+    retype(*domain->fData);
+    for (const auto& f : domain->PGOptions.Flds) retype(*f);
+  }
+  // A function is keyed by its parameters' types: filed again.
+  std::vector<TPrcData*> functions;
+  for (TDbObj* obj : Objs->Prc) {
+    auto* fn = static_cast<TPrcData*>(obj);
+    if (std::ranges::any_of(fn->Params, [&](const auto& p) { return typed(*p); }) ||
+        std::ranges::any_of(fn->Returns, [&](const auto& r) { return typed(*r); }))
+      functions.push_back(fn);
+  }
+  for (TPrcData* fn : functions) {
+    const std::string key_before = fn->ObjKeyDef();
+    std::string key_after;
+    Refile(*fn, [&](TDbObj& aFn) {
+      auto& changed = static_cast<TPrcData&>(aFn);
+      for (const auto& p : changed.Params) retype(*p);
+      for (const auto& r : changed.Returns) retype(*r);
+      key_after = changed.ObjKeyDef();
+    });
+    for (TPendingBody& b : pending_bodies_)
+      if (b.Kind == dboProcedure && b.Key == key_before) b.Key = key_after;
+  }
+  RenameFiled(aDomain, aNewName);
+}
+
+std::vector<std::string> TPGSQLParser::RenameInTreeTexts(
+    std::string_view aName, const std::function<std::optional<std::string>(std::string_view)>& aRename,
+    bool aApply) {
+  std::vector<std::string> changed;
+  const auto note = [&changed](std::string aObject) {
+    if (std::ranges::find(changed, aObject) == changed.end()) changed.push_back(std::move(aObject));
+  };
+  // Only a text with the name's letters, in any case (an unquoted name is
+  // folded), can name it; a quote inside a name is written doubled.
+  const bool any_text = aName.find('"') != std::string_view::npos;
+  const auto renamed = [&](std::string_view aText) -> std::optional<std::string> {
+    if (aText.empty()) return std::nullopt;
+    if (!any_text && std::ranges::search(aText, aName, [](char a, char b) {
+                       return AsciiLower(a) == AsciiLower(b);
+                     }).empty())
+      return std::nullopt;
+    return aRename(aText);
+  };
+  const auto rename = [&](std::string_view aText, const std::function<void(std::string)>& aStore,
+                          const std::string& aObject) {
+    std::optional<std::string> text = renamed(aText);
+    if (!text) return;
+    note(aObject);
+    if (aApply) aStore(std::move(*text));
+  };
+  for (TDbObj* obj : Objs->Tbl) {
+    const std::string table = FullName(obj->Schema(), obj->ObjName());
+    for (const auto& f : static_cast<TTblData*>(obj)->Flds) {
+      TFldData& fld = *f;
+      rename(fld.FDefValue, [&](std::string aText) { fld.FDefValue = std::move(aText); }, table);
+      rename(fld.GeneratedAs(), [&](std::string aText) { fld.SetGeneratedAs(aText); }, table);
+    }
+  }
+  // An unnamed check is keyed by its text: filed again once the walk is done.
+  std::vector<std::pair<TCtrData*, std::string>> checks;
+  for (TDbObj* obj : Objs->Ctr) {
+    auto* ctr = static_cast<TCtrData*>(obj);
+    if (ctr->ctType() != TConstraintType::ctCheck) continue;
+    rename(ctr->Body, [&](std::string aText) { checks.emplace_back(ctr, std::move(aText)); },
+           FullName(ctr->Schema(), ctr->TblName()));
+  }
+  for (auto& [ctr, text] : checks)
+    Refile(*ctr, [&](TDbObj& aCheck) { aCheck.Body = std::move(text); });
+  for (TDbObj* obj : Objs->Dmn) {
+    TFldData& fld = *static_cast<TDmnData*>(obj)->fData;
+    const std::string domain = FullName(obj->Schema(), obj->ObjName());
+    rename(fld.FDefValue, [&](std::string aText) { fld.FDefValue = std::move(aText); }, domain);
+    rename(fld.CheckDef(), [&](std::string aText) { fld.SetCheckDef(aText); }, domain);
+  }
+  for (TDbObj* obj : Objs->Viw)
+    rename(obj->Body, [&](std::string aText) { obj->Body = std::move(aText); },
+           FullName(obj->Schema(), obj->ObjName()));
+  for (TDbObj* obj : Objs->Rul) {
+    auto* rule = static_cast<TRulData*>(obj);
+    const std::string name = FullName(rule->Schema(), rule->ObjName());
+    rename(rule->Cond, [&](std::string aText) { rule->Cond = std::move(aText); }, name);
+    rename(rule->RuleExpr, [&](std::string aText) { rule->RuleExpr = std::move(aText); }, name);
+  }
+  for (TDbObj* obj : Objs->Trg) {
+    auto* trigger = static_cast<TTrgData*>(obj);
+    rename(trigger->WhenExpr, [&](std::string aText) { trigger->WhenExpr = std::move(aText); },
+           FullName(trigger->Schema(), trigger->ObjName()));
+  }
+  return changed;
 }
 
 // ---- Schemas

@@ -7,8 +7,12 @@
 #include <tuple>
 #include <vector>
 
+#include "core/model/conversion.h"
+#include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
+#include "core/model/operator.h"
+#include "core/model/operator_class.h"
 #include "core/model/procedure.h"
 #include "core/model/rule.h"
 #include "core/model/table.h"
@@ -308,10 +312,102 @@ void TPGSQLParser::ParseAlterFunction() {
   stDbObj = dboProcedure;
   stObjName = ref.Name.Name;
   if (IsWord("OWNER")) return ReadOwnerTo(ref.Fn);
+  if (IsWord("RENAME")) {
+    const int rename_line = SyLine, rename_col = SyCol;
+    const TScannerState at_rename = SaveScanner();
+    NextSymbol();
+    if (SkipSymbol(kTo)) {
+      const std::string new_name = ReadNamePart();
+      if (ref.Ambiguous)
+        WarnAt("ALTER FUNCTION " + ref.Name.Name +
+                   " without argument types names more than one function: none is renamed",
+               rename_line, rename_col);
+      if (ref.Fn != nullptr) RenameFunction(static_cast<TPrcData&>(*ref.Fn), new_name, rename_line, rename_col);
+      return;
+    }
+    RestoreScanner(at_rename);
+  }
   const int begin = SyBegPos;
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), kOfFunction,
               FullName(ref.Name.Qualified() ? ref.Name.Schema : CreationSchema(), ref.Name.Name), line, col);
+}
+
+void TPGSQLParser::RenameFunction(TPrcData& aFn, const std::string& aNewName, int aLine, int aCol) {
+  const std::string schema = aFn.Schema(), old_name = aFn.ObjName();
+  if (Objs == nullptr || aNewName.empty() || aNewName == old_name) return;
+  const std::string statement = "ALTER FUNCTION " + aFn.ObjKeyDef() + " RENAME TO " + aNewName;
+  // The server tells functions apart by the types of their arguments but OUT ones.
+  const std::vector<std::string> in_types = InTypes(aFn);
+  for (TDbObj* other : functions_by_name_.Find(Objs->Prc, LookupKey(schema, aNewName)))
+    if (InTypes(static_cast<const TPrcData&>(*other)) == in_types) {
+      WarnAt(statement + ": another object has that name; the old name is kept", aLine, aCol);
+      return;
+    }
+  // A call names the functions of the first schema of the path that has one
+  // of the name; which of them its arguments choose is not known here.
+  const auto calls_it = [&](const std::vector<std::string>& aWritten) {
+    TPGName n;
+    n.Name = aWritten.back();
+    if (aWritten.size() == 2) n.Schema = aWritten.front();
+    if (n.Name != old_name) return false;
+    for (const std::string& s : LookupSchemas(n))
+      if (!functions_by_name_.Find(Objs->Prc, LookupKey(s, n.Name)).empty()) return s == schema;
+    return false;
+  };
+  const bool overloaded = functions_by_name_.Find(Objs->Prc, LookupKey(schema, old_name)).size() > 1;
+  std::vector<std::string> kept = RenameInTreeTexts(
+      old_name, [&](std::string_view aText) { return PGRenameFunctionInText(aText, calls_it, aNewName); },
+      !overloaded);
+  if (!overloaded) kept.clear();
+  // A trigger calls a function without arguments: the one it names.
+  if (in_types.empty())
+    for (TDbObj* obj : Objs->Trg)
+      if (std::optional<std::string> body = PGRenameFunctionInText(obj->Body, calls_it, aNewName))
+        obj->Body = *body;
+  // Types, operators, classes and conversions name their functions without
+  // a schema or arguments.
+  const bool only_one = std::ranges::count_if(Objs->Prc, [&](const TDbObj* fn) { return fn->ObjName() == old_name; }) == 1;
+  const auto support = [&](std::string& aName, const TDbObj& aOf) {
+    if (aName != old_name) return;
+    if (only_one) {
+      aName = aNewName;
+    } else if (const std::string of = FullName(aOf.Schema(), aOf.ObjName());
+               std::ranges::find(kept, of) == kept.end()) {
+      kept.push_back(of);
+    }
+  };
+  for (TDbObj* obj : Objs->Dmn) {
+    TPGTypeOptions& o = static_cast<TDmnData*>(obj)->PGOptions;
+    if (!o.PGType) continue;
+    for (std::string* fn : {&o.Input, &o.Output, &o.Receive, &o.Send, &o.Analyze}) support(*fn, *obj);
+  }
+  for (TDbObj* obj : Objs->Opr) {
+    auto* op = static_cast<TOprData*>(obj);
+    for (std::string* fn : {&op->Proc, &op->Restrict, &op->Join}) support(*fn, *obj);
+  }
+  for (TDbObj* obj : Objs->Opc)
+    for (const auto& member : static_cast<TOpcData*>(obj)->Fnc) support(member->ObjName, *obj);
+  for (TDbObj* obj : Objs->Cnv) support(static_cast<TCnvData*>(obj)->ConvFunc, *obj);
+  if (!kept.empty()) {
+    std::string names;
+    for (const std::string& name : kept) names += (names.empty() ? "" : ", ") + name;
+    WarnAt(statement + ": another function is named " + old_name + " too; what names " + old_name + " in " +
+               names + " is kept as written",
+           aLine, aCol);
+  }
+  const std::string key_before = aFn.ObjKeyDef();
+  std::string key_after;
+  const bool renamed = RenameFiled(aFn, aNewName, [&](TDbObj& aRenamed) {
+    auto& fn = static_cast<TPrcData&>(aRenamed);
+    for (const auto& p : fn.Params) p->OwnName = aNewName;
+    for (const auto& r : fn.Returns) r->OwnName = aNewName;
+    key_after = fn.ObjKeyDef();
+  });
+  if (!renamed) return;
+  // Its body waits to be read under the key it is filed under.
+  for (TPendingBody& b : pending_bodies_)
+    if (b.Kind == dboProcedure && b.Key == key_before) b.Key = key_after;
 }
 
 TPGSQLParser::TPGFunctionRef TPGSQLParser::ReadFunctionRef() {

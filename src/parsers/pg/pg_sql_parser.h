@@ -27,8 +27,10 @@
 // and domain defaults call) are made.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -324,6 +326,22 @@ class TPGSQLParser : public TCustomSQLParser {
   // it, after the table's name then).
   bool IsSerialSequence(const TPGName& aName) const;
   void ParseDomain(bool aAlter);
+  // ALTER DOMAIN ... RENAME TO (or ALTER TYPE of a domain; aStatement names
+  // which), as the server renames it: what is typed by the domain (columns,
+  // domains, attributes, the parameters and results of functions) and the
+  // casts to it in the texts kept as trees name the new name. A name another
+  // type, table or view of the schema holds is refused.
+  void RenameDomain(TDmnData& aDomain, const std::string& aNewName, std::string_view aStatement, int aLine,
+                    int aCol);
+  // The texts the server keeps as trees and writes back from them: column
+  // defaults and generated columns, checks, domain defaults and checks, view
+  // queries, rule conditions and actions, trigger conditions. Each that may
+  // name aName goes through aRename, which gives its new form or nothing;
+  // with aApply the new forms are stored. The objects whose texts change, by
+  // name, in model order, either way.
+  std::vector<std::string> RenameInTreeTexts(
+      std::string_view aName, const std::function<std::optional<std::string>(std::string_view)>& aRename,
+      bool aApply);
   void ParseSchema(bool aAlter);
   void ParseAlterView();
   void ParseAlterIndex();
@@ -346,6 +364,15 @@ class TPGSQLParser : public TCustomSQLParser {
   std::unique_ptr<TFldData> ReadParam(TPrcData& aFn);
   void ReadFunctionOptions(TPrcData& aFn);
   void ParseAlterFunction();
+  // ALTER FUNCTION ... RENAME TO, as the server renames it: its triggers,
+  // the types, operators, classes and conversions it supports and the calls
+  // in the texts kept as trees follow; function bodies, text to the server,
+  // do not. A call does not tell overloads apart: with another function of
+  // the name in its schema the calls are kept as written, and a reference
+  // without a schema (a type's, an operator's) only follows a function no
+  // other of the model shares the name with; what is kept is warned. A
+  // function of the name and arguments in the schema refuses the name.
+  void RenameFunction(TPrcData& aFn, const std::string& aNewName, int aLine, int aCol);
   void ParseTrigger(TTrgData* aTrg);
   void ParseRule(TRulData* aRule);
   // What a function's source uses: a PL/pgSQL block, or SQL statements.

@@ -65,6 +65,13 @@ void TPGSQLParser::ParseType(bool aAlter) {
   if (aAlter) {
     if (IsWord("OWNER")) return ReadOwnerTo(type);
     const int line = SyLine, col = SyCol, begin = SyBegPos;
+    // ALTER TYPE renames a domain as ALTER DOMAIN does.
+    if (IsWord("RENAME") && type != nullptr && !type->PGOptions.PGType) {
+      const TScannerState at_rename = SaveScanner();
+      NextSymbol();
+      if (SkipSymbol(kTo)) return RenameDomain(*type, ReadNamePart(), "ALTER TYPE ", line, col);
+      RestoreScanner(at_rename);
+    }
     SkipToTerminator();
     WarnNotHeld(OneLineText(begin), kOfType, full_name, line, col);
     return;

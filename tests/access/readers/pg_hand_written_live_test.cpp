@@ -252,6 +252,37 @@ const THandWritten kHandWritten[] = {
      "alter index orders_pkey rename to purchases_pkey;\n"
      "alter table item_counter rename to item_counter2;\n"
      "create table later (id integer default nextval('item_counter2'));\n"},
+    // Domains and functions renamed: the columns, domains, types and
+    // parameters typed by a domain, the casts to it and the calls of a
+    // function in defaults, checks, generated columns and views, and the
+    // triggers and operators on a function follow; function bodies do not.
+    {"RenamedDomainsAndFunctions",
+     "create domain amount as integer check (value >= 0);\n"
+     "create domain small_amount as amount default 1;\n"
+     "create domain even as integer check (value::amount is not null) default 0::amount;\n"
+     "create type pair as (lo amount, hi integer);\n"
+     "create function halve(x amount) returns amount language sql immutable as 'select (x / 2)::amount';\n"
+     "create function calc(n integer) returns integer language sql immutable as 'select n * 2';\n"
+     "create function price(n integer) returns integer language sql immutable as 'select n + 1';\n"
+     "create function price(n text) returns integer language sql immutable as 'select length(n)';\n"
+     "create function same(a integer, b integer) returns boolean language sql immutable as 'select a = b';\n"
+     "create operator === (leftarg = integer, rightarg = integer, function = same);\n"
+     "create function stamp() returns trigger language plpgsql as $$ begin new.note := calc(1)::text;\n"
+     "  return new; end $$;\n"
+     "create table item (id integer primary key, qty amount, lot small_amount, sizes amount[],\n"
+     "  cost integer default calc(1)::amount check (cost::amount is not null and calc(cost) < 1000),\n"
+     "  twice integer generated always as (calc(id)) stored, list integer default price(2),\n"
+     "  note text);\n"
+     "create trigger item_stamp before insert on item for each row execute function stamp();\n"
+     "create view item_view as select id, cost::amount as q, public.calc(cost) as c, cast(lot as amount) as l\n"
+     "  from item;\n"
+     "alter domain amount rename to quantity;\n"
+     "alter function calc(integer) rename to compute;\n"
+     "alter function stamp rename to stamp_row;\n"
+     "alter function price(text) rename to text_price;\n"
+     "alter function same(integer, integer) rename to equal;\n"
+     "alter domain small_amount rename to little;\n"
+     "create table later (q quantity default compute(2));\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

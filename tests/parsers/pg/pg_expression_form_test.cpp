@@ -350,5 +350,49 @@ TEST(PGExpressionFormTest, ARenamedSequenceIsRenamedInTheCallsThatNameIt) {
   }
 }
 
+TEST(PGExpressionFormTest, ARenamedFunctionIsRenamedInItsCallsAndATypeInItsCasts) {
+  // The renamed object is public.f (a function), public.d (a type).
+  const auto names = [](std::string_view aName) {
+    return [aName](const std::vector<std::string>& aWritten) {
+      return aWritten.back() == aName && (aWritten.size() == 1 || aWritten.front() == "public");
+    };
+  };
+  struct TCase {
+    const char* Text;
+    std::optional<std::string> After;  // nothing: unchanged
+  };
+  const TCase calls[] = {
+      {"f(1) + public.f(x, 2)", "g(1) + public.g(x, 2)"},
+      {"lower(f((a)::text))", "lower(g((a)::text))"},
+      // Not a call: a column, a type's modifiers, an alias's columns, a WITH
+      // query's; another schema's function; a name inside a string.
+      {"f + 1", std::nullopt},
+      {"x::f(3)", std::nullopt},
+      {"CAST(x AS f(3))", std::nullopt},
+      {"SELECT * FROM t AS f(a, b)", std::nullopt},
+      {"WITH f(a) AS (SELECT 1) SELECT a FROM f", std::nullopt},
+      {"other.f(1)", std::nullopt},
+      {"'f(1)'", std::nullopt},
+      {"f('1", std::nullopt},  // cannot be read
+  };
+  for (const TCase& c : calls) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGRenameFunctionInText(c.Text, names("f"), "g"), c.After);
+  }
+  const TCase casts[] = {
+      {"(x)::d", "(x)::e"},
+      {"CAST(x AS public.d) = d '1'", "CAST(x AS public.e) = e '1'"},
+      {"(0)::d[]", "(0)::e[]"},
+      // A column or a function of the name, another schema's type.
+      {"d + 1", std::nullopt},
+      {"d(1)::integer", std::nullopt},
+      {"x::other.d", std::nullopt},
+  };
+  for (const TCase& c : casts) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGRenameTypeInText(c.Text, names("d"), "e"), c.After);
+  }
+}
+
 }  // namespace
 }  // namespace qln

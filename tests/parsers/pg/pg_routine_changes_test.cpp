@@ -249,6 +249,59 @@ TEST(PGAlterRoutineTest, WhatTheModelCannotFollowIsNamedAndLeftAsItWas) {
                           "21: Not held in the model: SET SCHEMA app of conversion public.cv (the old schema is kept)"));
 }
 
+// A function renamed takes its calls in defaults and checks, its triggers and
+// its operators along. The calls of a function that shares its name with
+// another cannot tell the two apart: kept as written, and said.
+TEST(PGAlterRoutineTest, ARenamedFunctionTakesWhatNamesItAlong) {
+  TPGParse p(std::string(kObjects) +
+             "CREATE FUNCTION one() RETURNS integer AS 'select 1' LANGUAGE sql;\n"
+             "CREATE TABLE uses (a integer DEFAULT one() CHECK (one() > 0), b integer DEFAULT f(1));\n"
+             "ALTER FUNCTION one() RENAME TO uno;\n"                  // 21
+             "ALTER FUNCTION trg_fn RENAME TO trg_new;\n"
+             "ALTER FUNCTION eq(integer, integer) RENAME TO same;\n"
+             "ALTER FUNCTION f(text) RENAME TO f_text;\n"
+             "ALTER FUNCTION f RENAME TO g;\n"                        // 25: f(integer) is the only f now
+             "ALTER FUNCTION k(integer) RENAME TO g;\n"                  // 26: g(integer) is taken
+             "ALTER FUNCTION same(integer, integer) RENAME TO uno;\n");  // 27: uno() takes no integers, so it may
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Column("public.uses", "a")->DefValue(), "public.uno()");
+  EXPECT_EQ(p.Column("public.uses", "b")->DefValue(), "public.g(1)");  // the only f by then
+  const auto checks = p.Constraints();
+  ASSERT_EQ(checks.size(), 1u);
+  EXPECT_EQ(checks[0]->Body, "(public.uno() > 0)");
+  EXPECT_EQ(p.Model.Trg.Find("public.tr")->Body, "EXECUTE FUNCTION public.trg_new()");
+  for (const TDbObj* op : p.Model.Opr) EXPECT_EQ(static_cast<const TOprData*>(op)->Proc, "uno");
+  EXPECT_THAT(p.SortedNames(p.Model.Prc), ElementsAre("conv_fn", "f_text", "g", "k", "trg_new", "uno", "uno"));
+  EXPECT_THAT(WarningTexts(p),
+              ElementsAre("24: ALTER FUNCTION public.f(text) RENAME TO f_text: another function is named f too; "
+                          "what names f in public.uses is kept as written",
+                          "26: ALTER FUNCTION public.k(integer, text) RENAME TO g: another object has that name; "
+                          "the old name is kept"));
+}
+
+// A domain renamed retypes what it types, and the casts to it follow.
+TEST(PGAlterRoutineTest, ARenamedDomainRetypesWhatItTypes) {
+  TPGParse p(
+      "CREATE DOMAIN amount AS integer CHECK (VALUE >= 0);\n"
+      "CREATE DOMAIN small AS amount DEFAULT 1;\n"
+      "CREATE TABLE t (a amount DEFAULT (0)::amount, b small);\n"
+      "CREATE FUNCTION half(x amount) RETURNS amount AS 'select x' LANGUAGE sql;\n"
+      "CREATE TABLE taken (id integer);\n"
+      "ALTER DOMAIN amount RENAME TO quantity;\n"
+      "ALTER TYPE small RENAME TO taken;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Domain("public.amount"), nullptr);
+  ASSERT_NE(p.Domain("public.quantity"), nullptr);
+  const TFldData* a = p.Column("public.t", "a");
+  EXPECT_EQ(a->DomainName.str(), "public.quantity");
+  EXPECT_EQ(a->DefValue(), "0::public.quantity");
+  EXPECT_EQ(p.Domain("public.small")->fData->DomainName.str(), "public.quantity");
+  ASSERT_EQ(p.Model.Prc.Count(), 1);
+  EXPECT_EQ((*p.Model.Prc.begin())->ObjKeyDef(), "public.half(public.quantity)");
+  EXPECT_THAT(WarningTexts(p), ElementsAre("7: ALTER TYPE public.small RENAME TO taken: another object has that "
+                                           "name; the old name is kept"));
+}
+
 // ---- Defaults
 
 // A default that calls a function or takes a sequence's next value uses them,
