@@ -224,6 +224,41 @@ TEST(HostileInputTest, UnterminatedStringAndCommentNameWhereTheyBegin) {
   }
 }
 
+// Migrations that rename and alter, cut off after every byte: read to their
+// end in the dialects whose renames find what names the renamed object, the
+// table before them kept. (PostgreSQL, MySQL and Firebird cut theirs in their
+// own tests.)
+TEST(HostileInputTest, RenamesCutOffAnywhereAreReadToTheirEnd) {
+  const std::pair<std::size_t, std::string> migrations[] = {
+      {3,
+       "CREATE TABLE p (id NUMBER CONSTRAINT p_pk PRIMARY KEY, q NUMBER CHECK (q > 0 AND q <> 'q'));\n"
+       "CREATE TABLE c (pid NUMBER REFERENCES p (id));\n"
+       "ALTER TABLE p RENAME COLUMN q TO \"Qty\";\n"
+       "ALTER TABLE p RENAME TO parent;\nRENAME c TO child;\n"
+       "ALTER TABLE parent RENAME CONSTRAINT p_pk TO parent_pk;\n"},
+      {4,
+       "CREATE TABLE [dbo].[p] ([id] int CONSTRAINT [p_pk] PRIMARY KEY, q int)\nGO\n"
+       "EXEC sp_rename 'dbo.p.q', 'qty', 'COLUMN'\nGO\nEXEC sp_rename N'p_pk', N'parent_pk'\nGO\n"
+       "EXEC sp_rename @objname = 'dbo.p', @newname = 'parent'\nGO\n"},
+      {5,
+       "CREATE TABLE p (id INTEGER NOT NULL PRIMARY KEY, q SMALLINT);\n"
+       "ALTER TABLE p ALTER COLUMN q SET DATA TYPE INTEGER ALTER q SET NOT NULL ALTER q SET DEFAULT 1;\n"
+       "ALTER TABLE p RENAME COLUMN q TO qty;\nRENAME TABLE p TO parent;\nRENAME INDEX i TO j;\n"},
+      {6,
+       "CREATE TABLE p (id INT PRIMARY KEY, q INT CONSTRAINT q_pos CHECK (q > 0))\ngo\n"
+       "ALTER TABLE p RENAME q TO qty\ngo\nALTER TABLE p RENAME CONSTRAINT q_pos TO qty_pos\ngo\n"
+       "ALTER TABLE p RENAME parent\ngo\n"},
+  };
+  const std::vector<TDialect> dialects = Dialects();
+  for (const auto& [dialect, script] : migrations) {
+    SCOPED_TRACE(dialects[dialect].Name);
+    for (std::size_t n = 0; n <= script.size(); ++n) {
+      SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
+      EXPECT_TRUE(dialects[dialect].Parse(script.substr(0, n)).BeforeKept);
+    }
+  }
+}
+
 // An error on every word of one long line: each is reported, and reporting
 // one does not count all the messages before it (a script of 100,000 stray
 // END words once took minutes; 20,000 here keep the test short).

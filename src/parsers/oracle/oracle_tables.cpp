@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,7 +21,9 @@
 #include "core/model/objs.h"
 #include "core/model/table.h"
 #include "core/model/trigger.h"
+#include "core/keywords/quoting.h"
 #include "core/vocabulary/dialect_text.h"
+#include "parsers/framework/column_rename_in_text.h"
 #include "parsers/oracle/oracle_parser.h"
 #include "parsers/oracle/oracle_parser_texts.h"
 #include "parsers/oracle/oracle_symbols.h"
@@ -1328,12 +1331,23 @@ void TOracleParser::RenameColumn(TTblData& aTable, const std::string& aOld, cons
   if (column == nullptr || aTable.FindFld(aNew) != nullptr) return;  // the server refuses either
   if (Objs != nullptr) {
     // The table's keys, indexes and UPDATE OF triggers, and the foreign keys
-    // that reference it, name the column anew.
+    // that reference it, name the column anew; so do its checks' conditions,
+    // which the server keeps by the column.
     const std::string table = TableKey(aTable.ObjName());
+    const auto is_old = [&aOld](std::string_view aName, bool aQuoted) {
+      return aQuoted ? aName == aOld : AsciiUpper(aName) == aOld;
+    };
+    // A name written in small letters stays so, where it needs no quotes.
+    const std::string new_text = OracleQuoteIdent(aNew), new_small = AsciiLower(new_text);
     for (TDbObj* part : table_parts_.Of(*Objs, table)) {
-      if (auto* key = dynamic_cast<TCtrData*>(part))
+      if (auto* key = dynamic_cast<TCtrData*>(part)) {
         key->Flds.Rename(aOld, aNew);
-      else if (auto* index = dynamic_cast<TIdxData*>(part))
+        if (key->ctType() != ctCheck) continue;
+        const bool small = std::ranges::none_of(key->Body.str(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        if (std::optional<std::string> body =
+                RenameColumnInText(key->Body, is_old, small && new_text == aNew ? new_small : new_text))
+          Refile(*key, [&body](TDbObj& aKey) { aKey.Body = std::move(*body); });
+      } else if (auto* index = dynamic_cast<TIdxData*>(part))
         index->Flds.Rename(aOld, aNew);
       else if (auto* trigger = dynamic_cast<TTrgData*>(part))
         std::ranges::replace(trigger->Flds, aOld, aNew);

@@ -624,10 +624,7 @@ void TPGSQLParser::RenameSequence(TGnrData& aSequence, const std::string& aNewNa
   // The texts are read while the old name still finds the sequence, as the
   // path finds it now.
   const auto names_it = [&](const std::vector<std::string>& aWritten) {
-    TPGName n;
-    n.Name = aWritten.back();
-    if (aWritten.size() == 2) n.Schema = aWritten.front();
-    return aWritten.size() <= 2 && Resolve(Objs->Gnr, n) == &aSequence;
+    return aWritten.size() <= 2 && Resolve(Objs->Gnr, TPGName::Written(aWritten)) == &aSequence;
   };
   const auto rename_in = [&](TCompactString& aDefault) {
     if (aDefault.empty()) return;
@@ -761,10 +758,7 @@ void TPGSQLParser::RenameDomain(TDmnData& aDomain, const std::string& aNewName, 
   // The casts are read while the old name still finds the domain, as the
   // path finds it now.
   const auto names_it = [&](const std::vector<std::string>& aWritten) {
-    TPGName n;
-    n.Name = aWritten.back();
-    if (aWritten.size() == 2) n.Schema = aWritten.front();
-    return n.Name == old_name && Resolve(Objs->Dmn, n) == &aDomain;
+    return aWritten.back() == old_name && Resolve(Objs->Dmn, TPGName::Written(aWritten)) == &aDomain;
   };
   RenameInTreeTexts(
       old_name, [&](std::string_view aText) { return PGRenameTypeInText(aText, names_it, aNewName); }, true);

@@ -347,9 +347,7 @@ void TPGSQLParser::RenameFunction(TPrcData& aFn, const std::string& aNewName, in
   // A call names the functions of the first schema of the path that has one
   // of the name; which of them its arguments choose is not known here.
   const auto calls_it = [&](const std::vector<std::string>& aWritten) {
-    TPGName n;
-    n.Name = aWritten.back();
-    if (aWritten.size() == 2) n.Schema = aWritten.front();
+    const TPGName n = TPGName::Written(aWritten);
     if (n.Name != old_name) return false;
     for (const std::string& s : LookupSchemas(n))
       if (!functions_by_name_.Find(Objs->Prc, LookupKey(s, n.Name)).empty()) return s == schema;

@@ -128,6 +128,14 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string Column;     // columns only
     int Line = 0, Col = 0;  // where the name begins
     bool Qualified() const { return !Schema.empty(); }
+    // The name of a text's [schema.]name parts, as the renames in texts give
+    // them (PGRenameSequenceInText and the like); the last part is the name.
+    static TPGName Written(const std::vector<std::string>& aParts) {
+      TPGName n;
+      n.Name = aParts.back();
+      if (aParts.size() == 2) n.Schema = aParts.front();
+      return n;
+    }
   };
   // The table a key is read for: the model's table when it has one; its
   // schema and name as the statement gives them in any case, so a key of a

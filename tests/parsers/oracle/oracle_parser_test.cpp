@@ -402,6 +402,22 @@ TEST(OracleParserTables, ARenamedColumnIsRenamedWhereItIsNamed) {
   EXPECT_EQ(p.Index("P_CODE")->Flds.Names(), (std::vector<std::string>{"CODE", "PID"}));
 }
 
+// The server keeps a check's condition by its columns: a renamed column is
+// renamed there too, written as the condition writes its names.
+TEST(OracleParserTables, ARenamedColumnIsRenamedInTheChecksOfItsTable) {
+  TOracleParse p;
+  p.Parse(
+      "CREATE TABLE t (qty NUMBER CONSTRAINT t_qty CHECK (qty > 0), price NUMBER,\n"
+      "  CONSTRAINT t_both CHECK (QTY * price < 1000 AND 'qty' <> note), note VARCHAR2(9));\n"
+      "CREATE TABLE u (qty NUMBER CONSTRAINT u_qty CHECK (qty > 0));\n"
+      "ALTER TABLE t RENAME COLUMN qty TO amount;\n"
+      "ALTER TABLE t RENAME COLUMN price TO \"Price\";\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(p.Constraint("T_QTY")->Body, "(amount > 0)");
+  EXPECT_EQ(p.Constraint("T_BOTH")->Body, "(AMOUNT * \"Price\" < 1000 AND 'qty' <> note)");
+  EXPECT_EQ(p.Constraint("U_QTY")->Body, "(qty > 0)");  // another table's
+}
+
 // A table renamed takes its keys, indexes, triggers and grants along, and
 // the foreign keys that reference it follow (the server moves them by the
 // table's identity); views keep their texts. Constraints, indexes and

@@ -45,6 +45,9 @@ constexpr std::string_view kScript =
     "ALTER TABLE IF EXISTS public.u RENAME TO w;\n"
     "ALTER VIEW public.v RENAME COLUMN s TO s2;\n"
     "ALTER TABLE public.v RENAME TO v2;\n"
+    "ALTER SEQUENCE \"App\".t_id_seq RENAME TO t_key_seq;\n"
+    "ALTER DOMAIN \"App\".pos RENAME TO positive;\n"
+    "ALTER FUNCTION public.f(integer) RENAME TO g;\n"
     "CREATE TABLE public.last (a integer);\n";
 
 // Reading ended, and every message names a line of the script (or, for what
