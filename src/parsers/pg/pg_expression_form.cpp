@@ -2725,7 +2725,8 @@ std::string PGFieldTypeName(const TFldData& aFld) {
 
 std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming) {
   std::vector<TToken> tokens;
-  if (aRenaming.NewName.empty() || !Lex(aText, tokens)) return std::string(aText);
+  const bool move = !aRenaming.NewSchema.empty() && aRenaming.Column.empty();
+  if ((aRenaming.NewName.empty() && !move) || !Lex(aText, tokens)) return std::string(aText);
   const auto is_name = [&](std::size_t k, std::string_view aName) {
     const TToken& t = tokens[k];
     return (t.Kind == TTok::Word && t.Text == aName) || (t.Kind == TTok::QName && t.Text == aName);
@@ -2735,6 +2736,7 @@ std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming)
   const std::string& old_name = of_column ? aRenaming.Column : aRenaming.Relation;
   std::string out;
   std::size_t copied = 0;
+  bool changed = false;
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
     if (!is_name(k, old_name)) continue;
     // A function called so, a type, an alias given (AS name) stay.
@@ -2746,20 +2748,40 @@ std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming)
       if (kind(k + 1) == TTok::Dot) continue;
       if (k > 0 && kind(k - 1) == TTok::Dot && !(k > 1 && is_name(k - 2, aRenaming.Relation))) continue;
     }
+    if (move) {
+      // The relation's name qualifies its columns still (t.id); qualified by
+      // its old schema, the schema is written anew; unqualified, the new one
+      // is written before it.
+      if (kind(k + 1) == TTok::Dot) continue;
+      if (k > 0 && kind(k - 1) == TTok::Dot) {
+        if (k < 2 || !is_name(k - 2, aRenaming.OldSchema) || (k > 2 && kind(k - 3) == TTok::Dot)) continue;
+        out.append(aText.substr(copied, tokens[k - 2].Begin - copied));
+        out += PGQuoteIdent(aRenaming.NewSchema);
+        copied = tokens[k - 2].End;
+        changed = true;
+        continue;
+      }
+      out.append(aText.substr(copied, tokens[k].Begin - copied));
+      out += PGQuoteIdent(aRenaming.NewSchema) + ".";
+      copied = tokens[k].Begin;
+      changed = true;
+      continue;
+    }
     out.append(aText.substr(copied, tokens[k].Begin - copied));
     out += PGQuoteIdent(aRenaming.NewName);
     copied = tokens[k].End;
+    changed = true;
   }
-  if (copied == 0) return std::string(aText);
+  if (!changed) return std::string(aText);
   out.append(aText.substr(copied));
   return out;
 }
 
 std::optional<std::string> PGRenameSequenceInText(
     std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
-    std::string_view aNewName) {
+    std::string_view aNewName, std::string_view aNewSchema) {
   // Most defaults call no sequence: not scanned.
-  if (aNewName.empty() || aText.find('(') == std::string_view::npos) return std::nullopt;
+  if ((aNewName.empty() && aNewSchema.empty()) || aText.find('(') == std::string_view::npos) return std::nullopt;
   std::vector<TToken> t;
   if (!Lex(aText, t)) return std::nullopt;
   const auto kind = [&t](std::size_t k) { return k < t.size() ? t[k].Kind : TTok::End; };
@@ -2778,12 +2800,37 @@ std::optional<std::string> PGRenameSequenceInText(
     const TToken& literal = t[k + 2];
     std::vector<std::string> names = TPGSQLParser::SplitNames(literal.Text, '.', true);
     if (names.empty() || !aNamesIt(names)) continue;
-    names.back() = aNewName;
+    if (!aNewName.empty()) names.back() = aNewName;
+    if (!aNewSchema.empty()) names = {std::string(aNewSchema), names.back()};
     std::string written;
     for (const std::string& name : names) written += (written.empty() ? "" : ".") + PGQuoteIdent(name);
     out.append(aText.substr(copied, literal.Begin - copied));
     out += "'" + ReplaceAll(written, "'", "''") + "'";
     copied = literal.End;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(aText.substr(copied));
+  return out;
+}
+
+std::optional<std::string> PGMoveRelationInText(std::string_view aText, std::string_view aOldSchema,
+                                                std::string_view aRelation, std::string_view aNewSchema) {
+  // Most texts name no relation of that name: not lexed.
+  if (aOldSchema == aNewSchema || aText.find(aRelation) == std::string_view::npos) return std::nullopt;
+  std::vector<TToken> t;
+  if (!Lex(aText, t)) return std::nullopt;
+  const auto kind = [&t](std::size_t k) { return k < t.size() ? t[k].Kind : TTok::End; };
+  const auto is_name = [&t](std::size_t k, std::string_view aName) {
+    return k < t.size() && (t[k].Kind == TTok::Word || t[k].Kind == TTok::QName) && t[k].Text == aName;
+  };
+  std::string out;
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k + 2 < t.size(); ++k) {
+    if (!is_name(k, aOldSchema) || kind(k + 1) != TTok::Dot || !is_name(k + 2, aRelation)) continue;
+    if ((k > 0 && kind(k - 1) == TTok::Dot) || kind(k + 3) == TTok::LParen) continue;
+    out.append(aText.substr(copied, t[k].Begin - copied));
+    out += PGQuoteIdent(aNewSchema);
+    copied = t[k].End;
   }
   if (copied == 0) return std::nullopt;
   out.append(aText.substr(copied));

@@ -105,6 +105,9 @@ struct TPGRenaming {
   std::string Relation;  // the relation's name as the model keeps it
   std::string Column;    // the column renamed; empty: the relation is
   std::string NewName;
+  // A relation moved to another schema (NewName empty): the relation's name
+  // unqualified, or qualified by OldSchema, is written NewSchema.Relation.
+  std::string OldSchema, NewSchema;
 };
 
 // The text with the renamed name written anew where it stands for what was
@@ -119,10 +122,20 @@ std::string PGRenameInText(std::string_view aText, const TPGRenaming& aRenaming)
 // currval, setval, with or without '::regclass'): the server keeps such a
 // call by the sequence's identity, so the text it gives back names the new
 // name. aNamesIt tells whether a text's names ([schema.]name, unquoted ones
-// folded) stand for the renamed sequence. Nothing when no call changes.
+// folded) stand for the renamed sequence. With aNewSchema the sequence is
+// moved there too, and named with it (an empty aNewName keeps its name).
+// Nothing when no call changes.
 std::optional<std::string> PGRenameSequenceInText(
     std::string_view aText, const std::function<bool(const std::vector<std::string>&)>& aNamesIt,
-    std::string_view aNewName);
+    std::string_view aNewName, std::string_view aNewSchema = {});
+
+// A relation moved to another schema (ALTER TABLE ... SET SCHEMA) where a
+// text names it with its old schema (aOldSchema.aRelation, as the normal
+// form qualifies a relation, or its row type after "::"): the server keeps
+// it by the relation itself. Not a function of that name (a "(" after it),
+// nor a name after another's ".". Nothing when no name changes.
+std::optional<std::string> PGMoveRelationInText(std::string_view aText, std::string_view aOldSchema,
+                                                std::string_view aRelation, std::string_view aNewSchema);
 
 // A renamed function in the calls that name it ([schema.]name(...)): the
 // server keeps a call by the function itself, so the text it gives back

@@ -287,6 +287,13 @@ class TPGSQLParser : public TCustomSQLParser {
   // it) holds the name: a renamed relation may not take it.
   bool RelationNameTaken(const std::string& aSchema, const std::string& aName);
   void RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol);
+  // ALTER TABLE ... SET SCHEMA, as the server moves a table: its keys,
+  // checks, indexes, triggers, rules and owned sequences go with it, the
+  // foreign keys that reference it follow, and the texts kept as trees that
+  // name it or its sequences (views, rules, defaults) name the new schema. A
+  // name the new schema holds for the table, an index or a sequence refuses
+  // the move.
+  void MoveTableToSchema(const TKeyOwner& aOwner, const std::string& aSchema, int aLine, int aCol);
   void RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew, int aLine,
                     int aCol);
   // The name of OWNED BY's table (aFromEnd 1) or column (0), where it is aOld.
@@ -297,8 +304,8 @@ class TPGSQLParser : public TCustomSQLParser {
   // server would choose. Called inside a Refile: its name may change.
   static void KeepServerName(TCtrData& aKey);
   // The views that read the relation (or its column aRenaming.Column) take
-  // the rename into their queries; one that reads another relation too keeps
-  // its text, warned.
+  // the rename, or the relation's move to another schema, into their
+  // queries; one that reads another relation too keeps its text, warned.
   using TFieldList = std::vector<std::unique_ptr<TFldData>>;
   void RenameInViews(const TDbObj& aRelation, const TFieldList& aColumns, const TPGRenaming& aRenaming,
                      int aLine, int aCol);

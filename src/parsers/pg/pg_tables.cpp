@@ -340,6 +340,12 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
       MustBe("OIDS");
       return;
     }
+    if (IsWord("SCHEMA") && table != nullptr && Objs != nullptr) {
+      NextSymbol();
+      const std::string schema = ReadNamePart();
+      if (!schema.empty()) MoveTableToSchema(aOwner, schema, line, col);
+      return;
+    }
     const std::string what = Sy == kSyLParen ? std::string("storage options") : "SET " + AsciiUpper(Ident);
     skip_action();
     WarnNotHeld(what, pg_text::kOfTable, aFullName, line, col);
@@ -503,6 +509,73 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
     Refile(*rule, [&](TDbObj& aRule) { static_cast<TRulData&>(aRule).TblName = aNewName; });
 }
 
+void TPGSQLParser::MoveTableToSchema(const TKeyOwner& aOwner, const std::string& aSchema, int aLine, int aCol) {
+  TTblData* table = aOwner.Table;
+  const std::string old_schema = aOwner.Schema, name = table->ObjName();
+  if (aSchema == old_schema) return;
+  const std::string key = LookupKey(old_schema, name);
+  const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
+  std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, key);
+  std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
+  const std::vector<TDbObj*> sequences = parts_sequences_.Find(Objs->Gnr, key);
+  const std::vector<TDbObj*> rules = parts_rules_.Find(Objs->Rul, key);
+  // The relations that move with the table: their names in the new schema.
+  std::vector<std::string> moving = {name};
+  for (TDbObj* part : parts) {
+    const auto* ctr = dynamic_cast<const TCtrData*>(part);
+    if (part->HomeList() == TModelList::mlIdx ||
+        (ctr != nullptr && (ctr->ctType() == TConstraintType::ctPKey || ctr->ctType() == TConstraintType::ctUnique)))
+      moving.push_back(part->ObjName().empty() ? part->SysName.str() : part->ObjName());
+  }
+  for (TDbObj* seq : sequences) moving.push_back(seq->ObjName());
+  for (const std::string& relation : moving)
+    if (!relation.empty() && RelationNameTaken(aSchema, relation)) {
+      WarnAt("ALTER TABLE " + FullName(old_schema, name) + " SET SCHEMA " + aSchema + ": " + FullName(aSchema, relation) +
+                 " exists; the old schema is kept",
+             aLine, aCol);
+      return;
+    }
+  // The texts first, while the old names still find what they name: the
+  // views that read the table, then any text that names it with its schema.
+  RenameInViews(*table, table->Flds, TPGRenaming{name, {}, {}, old_schema, aSchema}, aLine, aCol);
+  RenameInTreeTexts(
+      name, [&](std::string_view aText) { return PGMoveRelationInText(aText, old_schema, name, aSchema); }, true);
+  for (TDbObj* seq : sequences) {
+    const auto names_it = [&](const std::vector<std::string>& aWritten) {
+      return aWritten.size() <= 2 && Resolve(Objs->Gnr, TPGName::Written(aWritten)) == seq;
+    };
+    RenameInTreeTexts(
+        seq->ObjName(),
+        [&](std::string_view aText) { return PGRenameSequenceInText(aText, names_it, {}, aSchema); }, true);
+  }
+  const auto move = [&](TDbObj& aObj) {
+    aObj.SetSchema(aSchema);
+    if (auto* ctr = dynamic_cast<TCtrData*>(&aObj);
+        ctr != nullptr && ctr->ctType() == TConstraintType::ctFKey && ctr->RefTblName() == name &&
+        (ctr->RefSchema().empty() || ctr->RefSchema() == old_schema))
+      ctr->SetRefSchema(aSchema);  // a key on its own table
+  };
+  Refile(*table, move);
+  for (TDbObj* part : parts) Refile(*part, move);
+  for (TDbObj* key : referencing)
+    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefSchema(aSchema); });
+  for (TDbObj* seq : sequences)
+    Refile(*seq, [&](TDbObj& aSeq) {
+      auto& sequence = static_cast<TGnrData&>(aSeq);
+      sequence.SetSchema(aSchema);
+      // OWNED BY schema.table.column names the new schema; table.column is
+      // the sequence's own, which moves too.
+      std::vector<std::string> owner = SplitNames(sequence.OwnedBy, '.', false);
+      if (owner.size() == 3) sequence.OwnedBy = PGQuoteIdent(aSchema) + "." + PGQuoteIdent(owner[1]) + "." +
+                                                PGQuoteIdent(owner[2]);
+    });
+  for (TDbObj* rule : rules)
+    Refile(*rule, [&](TDbObj& aRule) {
+      aRule.SetSchema(aSchema);
+      static_cast<TRulData&>(aRule).SchName = aSchema;
+    });
+}
+
 void TPGSQLParser::RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew,
                                 int aLine, int aCol) {
   TTblData& table = *aOwner.Table;
@@ -602,7 +675,7 @@ void TPGSQLParser::RenameInViews(const TDbObj& aRelation, const TFieldList& aCol
       WarnAt("the view " + FullName(view->Schema(), view->ObjName()) + " reads " +
                  FullName(aRelation.Schema(), aRelation.ObjName()) +
                  (aRenaming.Column.empty() ? "" : "." + aRenaming.Column) +
-                 ", renamed: its query is kept as written",
+                 (aRenaming.NewName.empty() ? ", moved" : ", renamed") + ": its query is kept as written",
              aLine, aCol);
       continue;
     }

@@ -283,6 +283,24 @@ const THandWritten kHandWritten[] = {
      "alter function same(integer, integer) rename to equal;\n"
      "alter domain small_amount rename to little;\n"
      "create table later (q quantity default compute(2));\n"},
+    // A table moved to another schema: its keys, checks, indexes, triggers
+    // and serial sequence go with it, the foreign keys that reference it
+    // follow, and a view that reads it names it there.
+    {"MovedToAnotherSchema",
+     "create schema archive;\n"
+     "create table orders (id serial primary key, qty integer check (qty > 0), parent integer references orders,\n"
+     "  code text unique);\n"
+     "create index orders_qty on orders (qty);\n"
+     "create table lines (order_id integer references orders (id) on delete cascade, n integer);\n"
+     "create function touch() returns trigger language plpgsql as $$ begin return new; end $$;\n"
+     "create trigger orders_touch before update on orders for each row execute function touch();\n"
+     "create view big_orders as select id, qty from orders where qty > 10;\n"
+     "create sequence ticket;\n"
+     "create table tickets (n bigint default nextval('ticket'));\n"
+     "alter sequence ticket owned by tickets.n;\n"
+     "alter table orders set schema archive;\n"
+     "alter table tickets set schema archive;\n"
+     "create table after_move (order_id integer references archive.orders);\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

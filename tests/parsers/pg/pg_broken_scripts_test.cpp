@@ -48,6 +48,7 @@ constexpr std::string_view kScript =
     "ALTER SEQUENCE \"App\".t_id_seq RENAME TO t_key_seq;\n"
     "ALTER DOMAIN \"App\".pos RENAME TO positive;\n"
     "ALTER FUNCTION public.f(integer) RENAME TO g;\n"
+    "ALTER TABLE \"App\".t SET SCHEMA public;\n"
     "CREATE TABLE public.last (a integer);\n";
 
 // Reading ended, and every message names a line of the script (or, for what

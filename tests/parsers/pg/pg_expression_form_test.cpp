@@ -394,5 +394,36 @@ TEST(PGExpressionFormTest, ARenamedFunctionIsRenamedInItsCallsAndATypeInItsCasts
   }
 }
 
+TEST(PGExpressionFormTest, ATableMovedToAnotherSchemaIsNamedWithItWhereTheTextQualifiesIt) {
+  struct TCase {
+    const char* Text;
+    std::optional<std::string> After;  // nothing: unchanged
+  };
+  const TCase cases[] = {
+      {"SELECT t.id\r\nFROM public.t", "SELECT t.id\r\nFROM app.t"},
+      {"SELECT public.t.id FROM public.t JOIN public.u ON true", "SELECT app.t.id FROM app.t JOIN public.u ON true"},
+      {"(x)::public.t", "(x)::app.t"},
+      // Another relation, another schema's t, a function called so, a chain.
+      {"SELECT 1 FROM public.tt", std::nullopt},
+      {"SELECT 1 FROM other.t", std::nullopt},
+      {"public.t(1)", std::nullopt},
+      {"db.public.t", std::nullopt},
+      {"'public.t'", std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(PGMoveRelationInText(c.Text, "public", "t", "app"), c.After);
+  }
+  // In a view that reads the table, its name unqualified stands for it too.
+  const TPGRenaming move{"t", {}, {}, "public", "app"};
+  EXPECT_EQ(PGRenameInText("SELECT t.id, x.t FROM t JOIN public.t AS x ON true", move),
+            "SELECT t.id, x.t FROM app.t JOIN app.t AS x ON true");
+  EXPECT_EQ(PGRenameInText("t", move), "app.t");
+  // A sequence moved: named with its new schema.
+  const auto names_s = [](const std::vector<std::string>& aWritten) { return aWritten.back() == "s"; };
+  EXPECT_EQ(PGRenameSequenceInText("nextval('public.s')", names_s, {}, "app"), "nextval('app.s')");
+  EXPECT_EQ(PGRenameSequenceInText("nextval('s')", names_s, "u", "New"), "nextval('\"New\".u')");
+}
+
 }  // namespace
 }  // namespace qln

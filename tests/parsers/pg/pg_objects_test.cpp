@@ -267,6 +267,40 @@ TEST(PGSequenceTest, RenamedSequencesAreRenamedInTheDefaultsThatCallThem) {
                           "name is kept"));
 }
 
+// A table moved to another schema takes what hangs on it along; what names
+// it by its schema names the new one. A name the new schema holds for the
+// table, an index or a sequence refuses the move.
+TEST(PGIndexTest, ATableMovedToAnotherSchemaTakesItsPartsAlong) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TABLE t (id integer PRIMARY KEY, n integer CHECK (n > 0), p integer REFERENCES t (id));\n"
+      "CREATE SEQUENCE t_n_seq OWNED BY public.t.n;\n"
+      "ALTER TABLE t ALTER COLUMN n SET DEFAULT nextval('t_n_seq');\n"
+      "CREATE INDEX t_n ON t (n);\n"
+      "CREATE TABLE c (t_id integer REFERENCES t (id));\n"
+      "CREATE VIEW v AS SELECT id FROM t;\n"
+      "CREATE TABLE u (id integer);\n"
+      "CREATE TABLE app.u (id integer);\n"
+      "ALTER TABLE t SET SCHEMA app;\n"
+      "ALTER TABLE u SET SCHEMA app;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Table("public.t"), nullptr);
+  ASSERT_NE(p.Table("app.t"), nullptr);
+  EXPECT_NE(p.Index("app.t.t_n"), nullptr);
+  // The sequence moved with its column, whose part it is once the script is read.
+  EXPECT_EQ(p.Column("app.t", "n")->FieldType, TDBFieldType::iftSerial);
+  EXPECT_THAT(p.SortedNames(p.Model.Gnr), IsEmpty());
+  EXPECT_EQ(p.View("public.v")->Body, "SELECT id\r\nFROM app.t");
+  for (const TCtrData* key : p.Constraints()) {
+    SCOPED_TRACE(key->TblName());
+    EXPECT_EQ(key->Schema(), key->TblName() == "c" ? "public" : "app");
+    if (key->ctType() == TConstraintType::ctFKey) EXPECT_EQ(key->RefSchema(), "app");
+  }
+  EXPECT_NE(p.Table("public.u"), nullptr);
+  EXPECT_THAT(WarningTexts(p),
+              ElementsAre("11: ALTER TABLE public.u SET SCHEMA app: app.u exists; the old schema is kept"));
+}
+
 // A key renamed to the very name the server would give it is the server's
 // again, as the catalogue reader reads it; renamed to another, its own.
 TEST(PGIndexTest, AKeyRenamedToTheServersNameIsUnnamedAgain) {
