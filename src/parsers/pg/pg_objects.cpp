@@ -356,8 +356,14 @@ void TPGSQLParser::ParseAlterView() {
     }
     RestoreScanner(at_rename);
   }
-  // Column defaults, options, column names and schemas of views: not in the
-  // model.
+  if (SetSchemaFollows() && view != nullptr) {
+    NextSymbol();
+    NextSymbol();
+    auto& moved = static_cast<TViwData&>(*view);
+    MoveRelationToSchema(moved, moved.Flds, ReadNamePart(), "ALTER VIEW ", line, col);
+    return;
+  }
+  // Column defaults, options and column names of views: not in the model.
   const bool rename = IsWord("RENAME");
   SkipToTerminator();
   WarnNotHeld(OneLineText(begin), pg_text::kOfView, FullName(TableSchema(n), n.Name), line, col,
@@ -370,6 +376,15 @@ bool TPGSQLParser::RelationNameTaken(const std::string& aSchema, const std::stri
   name.Name = aName;
   return NameTaken(aSchema, aName) || Resolve(Objs->Viw, name) != nullptr ||
          Resolve(Objs->Gnr, name) != nullptr;
+}
+
+bool TPGSQLParser::SetSchemaFollows() {
+  if (!IsWord("SET")) return false;
+  const TScannerState at = SaveScanner();
+  NextSymbol();
+  const bool schema = IsWord("SCHEMA");
+  RestoreScanner(at);
+  return schema;
 }
 
 bool TPGSQLParser::ReadRenameClause(TRenameClause& aClause) {
@@ -600,6 +615,13 @@ void TPGSQLParser::ParseAlterSequence() {
     }
     RestoreScanner(at_rename);
   }
+  if (SetSchemaFollows() && seq != nullptr) {
+    const int line = SyLine, col = SyCol;
+    NextSymbol();
+    NextSymbol();
+    MoveSequenceToSchema(*seq, ReadNamePart(), line, col);
+    return;
+  }
   if (IsWord("RENAME") || IsWord("SET")) {
     const int line = SyLine, col = SyCol, begin = SyBegPos;
     const bool rename = IsWord("RENAME");
@@ -611,6 +633,22 @@ void TPGSQLParser::ParseAlterSequence() {
   TGnrData scratch(Objs);
   TSeqGiven given;
   ReadSequenceOptions(seq != nullptr ? *seq : scratch, given, false);
+}
+
+void TPGSQLParser::MoveSequenceToSchema(TGnrData& aSequence, const std::string& aSchema, int aLine, int aCol) {
+  const std::string old_schema = aSequence.Schema(), name = aSequence.ObjName();
+  if (Objs == nullptr || aSchema.empty() || aSchema == old_schema) return;
+  const std::string statement = "ALTER SEQUENCE " + FullName(old_schema, name) + " SET SCHEMA " + aSchema;
+  if (!aSequence.OwnedBy.empty()) {
+    WarnAt(statement + ": an owned sequence moves only with its table; the old schema is kept", aLine, aCol);
+    return;
+  }
+  if (RelationNameTaken(aSchema, name)) {
+    WarnAt(statement + ": " + FullName(aSchema, name) + " exists; the old schema is kept", aLine, aCol);
+    return;
+  }
+  MoveSequenceInTexts(aSequence, aSchema);
+  Refile(aSequence, [&](TDbObj& aSeq) { aSeq.SetSchema(aSchema); });
 }
 
 void TPGSQLParser::RenameSequence(TGnrData& aSequence, const std::string& aNewName, int aLine, int aCol) {

@@ -283,17 +283,12 @@ class TPGSQLParser : public TCustomSQLParser {
     std::string Old, New;
   };
   bool ReadRenameClause(TRenameClause& aClause);
+  // At SET SCHEMA (read no further).
+  bool SetSchemaFollows();
   // Whether a table, view, sequence or index (or a key, whose index shares
   // it) holds the name: a renamed relation may not take it.
   bool RelationNameTaken(const std::string& aSchema, const std::string& aName);
   void RenameTable(const TKeyOwner& aOwner, const std::string& aNewName, int aLine, int aCol);
-  // ALTER TABLE ... SET SCHEMA, as the server moves a table: its keys,
-  // checks, indexes, triggers, rules and owned sequences go with it, the
-  // foreign keys that reference it follow, and the texts kept as trees that
-  // name it or its sequences (views, rules, defaults) name the new schema. A
-  // name the new schema holds for the table, an index or a sequence refuses
-  // the move.
-  void MoveTableToSchema(const TKeyOwner& aOwner, const std::string& aSchema, int aLine, int aCol);
   void RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew, int aLine,
                     int aCol);
   // The name of OWNED BY's table (aFromEnd 1) or column (0), where it is aOld.
@@ -307,6 +302,21 @@ class TPGSQLParser : public TCustomSQLParser {
   // the rename, or the relation's move to another schema, into their
   // queries; one that reads another relation too keeps its text, warned.
   using TFieldList = std::vector<std::unique_ptr<TFldData>>;
+  // ALTER TABLE or ALTER VIEW ... SET SCHEMA (aStatement names which), as
+  // the server moves a table or view: its keys, checks, indexes, triggers,
+  // rules and owned sequences go with it, the foreign keys that reference it
+  // follow, the views that read it alone name it in the new schema, and the
+  // texts kept as trees that name it or its sequences with the old schema
+  // name the new one. A name the new schema holds for it, an index or a
+  // sequence refuses the move.
+  void MoveRelationToSchema(TDbObj& aRelation, const TFieldList& aColumns, const std::string& aSchema,
+                            std::string_view aStatement, int aLine, int aCol);
+  // ALTER SEQUENCE ... SET SCHEMA: the defaults that call the sequence name
+  // the new schema. An owned sequence moves only with its table, as the
+  // server refuses it alone.
+  void MoveSequenceToSchema(TGnrData& aSequence, const std::string& aSchema, int aLine, int aCol);
+  // The texts kept as trees that call the sequence (nextval('s')) name it in aSchema.
+  void MoveSequenceInTexts(const TGnrData& aSequence, const std::string& aSchema);
   void RenameInViews(const TDbObj& aRelation, const TFieldList& aColumns, const TPGRenaming& aRenaming,
                      int aLine, int aCol);
   // ALTER VIEW ... RENAME TO (or ALTER TABLE of a view): its triggers and
@@ -340,6 +350,13 @@ class TPGSQLParser : public TCustomSQLParser {
   // the name (its own, or the one the server gave it when the script made
   // it, after the table's name then).
   bool IsSerialSequence(const TPGName& aName) const;
+  // What ALTER TABLE names when no table of the model has the name: a view
+  // or a sequence (the server alters either so), or nothing.
+  struct TOtherRelation {
+    TViwData* View = nullptr;
+    TGnrData* Sequence = nullptr;
+  };
+  TOtherRelation OtherRelationNamed(const TKeyOwner& aOwner) const;
   void ParseDomain(bool aAlter);
   // ALTER DOMAIN ... RENAME TO (or ALTER TYPE of a domain; aStatement names
   // which), as the server renames it: what is typed by the domain (columns,

@@ -327,6 +327,24 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     ReadOwnerTo(obj);
     return;
   }
+  if (SetSchemaFollows() && Objs != nullptr) {
+    // ALTER TABLE moves a view or a sequence too.
+    const TOtherRelation other = OtherRelationNamed(aOwner);
+    TViwData* view = other.View;
+    TGnrData* sequence = other.Sequence;
+    if (table != nullptr || view != nullptr || sequence != nullptr) {
+      NextSymbol();
+      NextSymbol();
+      const std::string schema = ReadNamePart();
+      if (table != nullptr)
+        MoveRelationToSchema(*table, table->Flds, schema, "ALTER TABLE ", line, col);
+      else if (view != nullptr)
+        MoveRelationToSchema(*view, view->Flds, schema, "ALTER TABLE ", line, col);
+      else
+        MoveSequenceToSchema(*sequence, schema, line, col);
+      return;
+    }
+  }
   if (IsWord("SET")) {
     NextSymbol();
     if (IsWord("WITH") || IsWord("WITHOUT")) {
@@ -338,12 +356,6 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
       }
       if (!with && SkipWord("CLUSTER")) return;  // the model keeps no clustering
       MustBe("OIDS");
-      return;
-    }
-    if (IsWord("SCHEMA") && table != nullptr && Objs != nullptr) {
-      NextSymbol();
-      const std::string schema = ReadNamePart();
-      if (!schema.empty()) MoveTableToSchema(aOwner, schema, line, col);
       return;
     }
     const std::string what = Sy == kSyLParen ? std::string("storage options") : "SET " + AsciiUpper(Ident);
@@ -380,12 +392,9 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     TPGName named;
     named.Schema = aOwner.Schema;
     named.Name = aOwner.Name;
-    auto* view =
-        table == nullptr && Objs != nullptr ? dynamic_cast<TViwData*>(Resolve(Objs->Viw, named)) : nullptr;
-    // And a sequence.
-    auto* sequence = table == nullptr && view == nullptr && Objs != nullptr
-                         ? dynamic_cast<TGnrData*>(Resolve(Objs->Gnr, named))
-                         : nullptr;
+    const TOtherRelation other = OtherRelationNamed(aOwner);
+    TViwData* view = other.View;
+    TGnrData* sequence = other.Sequence;
     if (sequence != nullptr || (table == nullptr && view == nullptr && IsSerialSequence(named))) {
       if (TRenameClause rename; ReadRenameClause(rename) && rename.Old.empty()) {
         // A serial column's sequence is part of its column, whose name the
@@ -439,6 +448,17 @@ void TPGSQLParser::ReadAlterTableAction(const TKeyOwner& aOwner, const std::stri
     return;
   }
   ErrMsg(pg_text::kUnknownAlterTable);
+}
+
+TPGSQLParser::TOtherRelation TPGSQLParser::OtherRelationNamed(const TKeyOwner& aOwner) const {
+  TOtherRelation other;
+  if (aOwner.Table != nullptr || Objs == nullptr) return other;
+  TPGName named;
+  named.Schema = aOwner.Schema;
+  named.Name = aOwner.Name;
+  other.View = dynamic_cast<TViwData*>(Resolve(Objs->Viw, named));
+  if (other.View == nullptr) other.Sequence = dynamic_cast<TGnrData*>(Resolve(Objs->Gnr, named));
+  return other;
 }
 
 bool TPGSQLParser::IsSerialSequence(const TPGName& aName) const {
@@ -509,17 +529,17 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
     Refile(*rule, [&](TDbObj& aRule) { static_cast<TRulData&>(aRule).TblName = aNewName; });
 }
 
-void TPGSQLParser::MoveTableToSchema(const TKeyOwner& aOwner, const std::string& aSchema, int aLine, int aCol) {
-  TTblData* table = aOwner.Table;
-  const std::string old_schema = aOwner.Schema, name = table->ObjName();
-  if (aSchema == old_schema) return;
+void TPGSQLParser::MoveRelationToSchema(TDbObj& aRelation, const TFieldList& aColumns, const std::string& aSchema,
+                                        std::string_view aStatement, int aLine, int aCol) {
+  const std::string old_schema = aRelation.Schema(), name = aRelation.ObjName();
+  if (aSchema == old_schema || aSchema.empty()) return;
   const std::string key = LookupKey(old_schema, name);
   const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
   std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, key);
   std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
   const std::vector<TDbObj*> sequences = parts_sequences_.Find(Objs->Gnr, key);
   const std::vector<TDbObj*> rules = parts_rules_.Find(Objs->Rul, key);
-  // The relations that move with the table: their names in the new schema.
+  // The relations that move with it: their names in the new schema.
   std::vector<std::string> moving = {name};
   for (TDbObj* part : parts) {
     const auto* ctr = dynamic_cast<const TCtrData*>(part);
@@ -530,24 +550,19 @@ void TPGSQLParser::MoveTableToSchema(const TKeyOwner& aOwner, const std::string&
   for (TDbObj* seq : sequences) moving.push_back(seq->ObjName());
   for (const std::string& relation : moving)
     if (!relation.empty() && RelationNameTaken(aSchema, relation)) {
-      WarnAt("ALTER TABLE " + FullName(old_schema, name) + " SET SCHEMA " + aSchema + ": " + FullName(aSchema, relation) +
-                 " exists; the old schema is kept",
+      WarnAt(std::string(aStatement) + FullName(old_schema, name) + " SET SCHEMA " + aSchema + ": " +
+                 FullName(aSchema, relation) + " exists; the old schema is kept",
              aLine, aCol);
       return;
     }
   // The texts first, while the old names still find what they name: the
-  // views that read the table, then any text that names it with its schema.
-  RenameInViews(*table, table->Flds, TPGRenaming{name, {}, {}, old_schema, aSchema}, aLine, aCol);
+  // views that read it, then any text that names it with its schema.
+  RenameInViews(aRelation, aColumns, TPGRenaming{name, {}, {}, old_schema, aSchema}, aLine, aCol);
   RenameInTreeTexts(
       name, [&](std::string_view aText) { return PGMoveRelationInText(aText, old_schema, name, aSchema); }, true);
-  for (TDbObj* seq : sequences) {
-    const auto names_it = [&](const std::vector<std::string>& aWritten) {
-      return aWritten.size() <= 2 && Resolve(Objs->Gnr, TPGName::Written(aWritten)) == seq;
-    };
-    RenameInTreeTexts(
-        seq->ObjName(),
-        [&](std::string_view aText) { return PGRenameSequenceInText(aText, names_it, {}, aSchema); }, true);
-  }
+  for (TDbObj* seq : sequences) MoveSequenceInTexts(static_cast<TGnrData&>(*seq), aSchema);
+  // The columns a view's query named are kept under the view's key.
+  const bool derived = derived_view_fields_.erase(aRelation.ObjKeyDef()) > 0;
   const auto move = [&](TDbObj& aObj) {
     aObj.SetSchema(aSchema);
     if (auto* ctr = dynamic_cast<TCtrData*>(&aObj);
@@ -555,10 +570,11 @@ void TPGSQLParser::MoveTableToSchema(const TKeyOwner& aOwner, const std::string&
         (ctr->RefSchema().empty() || ctr->RefSchema() == old_schema))
       ctr->SetRefSchema(aSchema);  // a key on its own table
   };
-  Refile(*table, move);
+  Refile(aRelation, move);
+  if (derived) derived_view_fields_.insert(aRelation.ObjKeyDef());
   for (TDbObj* part : parts) Refile(*part, move);
-  for (TDbObj* key : referencing)
-    Refile(*key, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefSchema(aSchema); });
+  for (TDbObj* k : referencing)
+    Refile(*k, [&](TDbObj& aKey) { static_cast<TCtrData&>(aKey).SetRefSchema(aSchema); });
   for (TDbObj* seq : sequences)
     Refile(*seq, [&](TDbObj& aSeq) {
       auto& sequence = static_cast<TGnrData&>(aSeq);
@@ -566,14 +582,23 @@ void TPGSQLParser::MoveTableToSchema(const TKeyOwner& aOwner, const std::string&
       // OWNED BY schema.table.column names the new schema; table.column is
       // the sequence's own, which moves too.
       std::vector<std::string> owner = SplitNames(sequence.OwnedBy, '.', false);
-      if (owner.size() == 3) sequence.OwnedBy = PGQuoteIdent(aSchema) + "." + PGQuoteIdent(owner[1]) + "." +
-                                                PGQuoteIdent(owner[2]);
+      if (owner.size() == 3)
+        sequence.OwnedBy = PGQuoteIdent(aSchema) + "." + PGQuoteIdent(owner[1]) + "." + PGQuoteIdent(owner[2]);
     });
   for (TDbObj* rule : rules)
     Refile(*rule, [&](TDbObj& aRule) {
       aRule.SetSchema(aSchema);
       static_cast<TRulData&>(aRule).SchName = aSchema;
     });
+}
+
+void TPGSQLParser::MoveSequenceInTexts(const TGnrData& aSequence, const std::string& aSchema) {
+  const auto names_it = [&](const std::vector<std::string>& aWritten) {
+    return aWritten.size() <= 2 && Resolve(Objs->Gnr, TPGName::Written(aWritten)) == &aSequence;
+  };
+  RenameInTreeTexts(
+      aSequence.ObjName(),
+      [&](std::string_view aText) { return PGRenameSequenceInText(aText, names_it, {}, aSchema); }, true);
 }
 
 void TPGSQLParser::RenameColumn(const TKeyOwner& aOwner, const std::string& aOld, const std::string& aNew,

@@ -283,9 +283,10 @@ const THandWritten kHandWritten[] = {
      "alter function same(integer, integer) rename to equal;\n"
      "alter domain small_amount rename to little;\n"
      "create table later (q quantity default compute(2));\n"},
-    // A table moved to another schema: its keys, checks, indexes, triggers
-    // and serial sequence go with it, the foreign keys that reference it
-    // follow, and a view that reads it names it there.
+    // Tables, views and sequences moved to another schema: a table's keys,
+    // checks, indexes, triggers and serial sequence go with it, the foreign
+    // keys that reference it follow, and the views and defaults that read a
+    // moved object name it there.
     {"MovedToAnotherSchema",
      "create schema archive;\n"
      "create table orders (id serial primary key, qty integer check (qty > 0), parent integer references orders,\n"
@@ -298,8 +299,15 @@ const THandWritten kHandWritten[] = {
      "create sequence ticket;\n"
      "create table tickets (n bigint default nextval('ticket'));\n"
      "alter sequence ticket owned by tickets.n;\n"
+     "create view top_orders as select id from big_orders where qty > 100;\n"
+     "create view order_ids as select id from orders;\n"
+     "create sequence counter;\n"
+     "create table counted (n bigint default nextval('counter'), m bigint default nextval('public.counter'));\n"
      "alter table orders set schema archive;\n"
      "alter table tickets set schema archive;\n"
+     "alter view big_orders set schema archive;\n"
+     "alter table order_ids set schema archive;\n"
+     "alter sequence counter set schema archive;\n"
      "create table after_move (order_id integer references archive.orders);\n"},
 };
 

@@ -49,6 +49,8 @@ constexpr std::string_view kScript =
     "ALTER DOMAIN \"App\".pos RENAME TO positive;\n"
     "ALTER FUNCTION public.f(integer) RENAME TO g;\n"
     "ALTER TABLE \"App\".t SET SCHEMA public;\n"
+    "ALTER VIEW public.v2 SET SCHEMA \"App\";\n"
+    "ALTER SEQUENCE \"App\".t_key_seq SET SCHEMA public;\n"
     "CREATE TABLE public.last (a integer);\n";
 
 // Reading ended, and every message names a line of the script (or, for what

@@ -301,6 +301,34 @@ TEST(PGIndexTest, ATableMovedToAnotherSchemaTakesItsPartsAlong) {
               ElementsAre("11: ALTER TABLE public.u SET SCHEMA app: app.u exists; the old schema is kept"));
 }
 
+// Views and sequences move as tables do: what reads or calls them follows. An
+// owned sequence moves only with its table, as the server refuses it alone.
+TEST(PGIndexTest, ViewsAndSequencesMovedToAnotherSchema) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TABLE t (id integer);\n"
+      "CREATE VIEW v AS SELECT id FROM t;\n"
+      "CREATE VIEW w AS SELECT id FROM v;\n"
+      "CREATE VIEW x AS SELECT id FROM t;\n"
+      "CREATE SEQUENCE s;\n"
+      "CREATE SEQUENCE owned OWNED BY t.id;\n"
+      "CREATE TABLE d (a bigint DEFAULT nextval('s'), b bigint DEFAULT nextval('public.s'::regclass));\n"
+      "ALTER VIEW v SET SCHEMA app;\n"
+      "ALTER TABLE x SET SCHEMA app;\n"
+      "ALTER SEQUENCE s SET SCHEMA app;\n"
+      "ALTER SEQUENCE owned SET SCHEMA app;\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  ASSERT_NE(p.View("app.v"), nullptr);
+  ASSERT_NE(p.View("app.x"), nullptr);
+  EXPECT_EQ(p.View("public.w")->Body, "SELECT id\r\nFROM app.v");
+  EXPECT_NE(p.Sequence("app.s"), nullptr);
+  EXPECT_EQ(p.Column("public.d", "a")->DefValue(), "nextval('app.s')");
+  EXPECT_EQ(p.Column("public.d", "b")->DefValue(), "nextval('app.s')");
+  EXPECT_NE(p.Sequence("public.owned"), nullptr);
+  EXPECT_THAT(WarningTexts(p), ElementsAre("12: ALTER SEQUENCE public.owned SET SCHEMA app: an owned sequence moves "
+                                           "only with its table; the old schema is kept"));
+}
+
 // A key renamed to the very name the server would give it is the server's
 // again, as the catalogue reader reads it; renamed to another, its own.
 TEST(PGIndexTest, AKeyRenamedToTheServersNameIsUnnamedAgain) {
