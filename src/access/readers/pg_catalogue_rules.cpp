@@ -230,10 +230,10 @@ void ApplySequenceValues(TGnrData& aSeq, const TPGSequenceValues& aValues) {
   aSeq.Cycle = aValues.Cycle;
 }
 
-std::string NotInExtension(std::string_view aCatalog, std::string_view aOid) {
+std::string NotInExtension(std::string_view aCatalog, std::string_view aOid, bool aNorMadeWithAnother) {
   return "not exists (select 1 from pg_catalog.pg_depend x where x.classid = 'pg_catalog." +
          std::string(aCatalog) + "'::pg_catalog.regclass and x.objid = " + std::string(aOid) +
-         " and x.deptype = 'e')";
+         (aNorMadeWithAnother ? " and x.deptype in ('e', 'i'))" : " and x.deptype = 'e')");
 }
 
 }  // namespace qln::pg_catalogue

@@ -80,8 +80,10 @@ void ApplySequenceValues(TGnrData& aSeq, const TPGSequenceValues& aValues);
 // not another session's temporary ones.
 inline constexpr std::string_view kUserSchema = "n.nspname !~ '^pg_' and n.nspname <> 'information_schema'";
 // The condition that an object (of the catalogue aCatalog, id aOid) is not
-// part of an extension: the extension's script makes it, not the user.
-std::string NotInExtension(std::string_view aCatalog, std::string_view aOid);
+// part of an extension: the extension's script makes it, not the user. With
+// aNorMadeWithAnother, nor made by the server with another object (a range
+// type's constructor functions): the other object's statement makes it.
+std::string NotInExtension(std::string_view aCatalog, std::string_view aOid, bool aNorMadeWithAnother = false);
 
 }  // namespace pg_catalogue
 }  // namespace qln

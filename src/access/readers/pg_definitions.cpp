@@ -114,7 +114,7 @@ void TPGDBExtract::ReadFunctions() {
        "from pg_catalog.pg_proc p", "join pg_catalog.pg_namespace n on n.oid = p.pronamespace",
        // prokind came with 11 (and procedures with it).
        "where " + std::string(server_version_ >= 110000 ? "p.prokind = 'f'" : "not p.proisagg and not p.proiswindow") +
-           " and " + std::string(kUserSchema) + " and " + NotInExtension("pg_proc", "p.oid"),
+           " and " + std::string(kUserSchema) + " and " + NotInExtension("pg_proc", "p.oid", true),
        "order by n.nspname, p.proname, p.oid"});
 }
 

@@ -216,11 +216,19 @@ void TPGSQLParser::ReadDataType(TFldData& aFld) {
     } else if (!schema.empty() && schema != "pg_catalog") {
       aFld.DomainName = JoinSchemaName(schema, word);
     } else {
-      // A domain of the model is named by its key, so the column finds it.
+      // A domain of the model is named by its key, so the column finds it;
+      // an enum or range type the script made, with the schema the path
+      // finds it in, as the catalogue names it.
       TPGName n;
       n.Name = word;
       const TDbObj* domain = Objs != nullptr ? Resolve(Objs->Dmn, n) : nullptr;
       aFld.DomainName = domain != nullptr ? domain->ObjKeyDef() : word;
+      if (domain == nullptr && !unheld_types_.empty())
+        for (const std::string& s : LookupSchemas(n))
+          if (unheld_types_.contains(LookupKey(s, word))) {
+            aFld.DomainName = JoinSchemaName(s, word);
+            break;
+          }
     }
   }
 

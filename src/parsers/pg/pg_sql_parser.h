@@ -558,6 +558,9 @@ class TPGSQLParser : public TCustomSQLParser {
   };
   std::vector<TPendingBody> pending_bodies_;
   std::unordered_set<std::string> waiting_views_;  // the keys of the views among them
+  // The enum and range types the script made, which the model does not hold,
+  // by their lookup keys.
+  std::unordered_set<std::string> unheld_types_;
   void ParseBodies(const std::vector<TPendingBody>& aBodies);
   int body_line_offset_ = 0;  // a body read again: its first line in the script, less one
   std::string ExprColumn;     // the column name of the select-list item being read

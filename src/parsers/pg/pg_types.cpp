@@ -82,6 +82,8 @@ void TPGSQLParser::ParseType(bool aAlter) {
     NextSymbol();
     if (IsWord("ENUM") || IsWord("RANGE")) {
       RestoreScanner(at_as);
+      // Its columns name it with its schema, as the catalogue does.
+      unheld_types_.insert(LookupKey(n.Qualified() ? n.Schema : CreationSchema(), n.Name));
       return SkipStatement(pg_text::kNotHeldStatement);
     }
     RestoreScanner(at_as);

@@ -79,6 +79,25 @@ TEST(PGDataTypeTest, AColumnOfADomainNamesItWithItsSchema) {
   EXPECT_EQ(p.Column("public.t", "e")->DomainName, "public.d");
 }
 
+// The model holds no enum or range type, but a column of one the script made
+// names it with the schema the path found it in, as the catalogue does; a
+// type the script did not make stays as written.
+TEST(PGDataTypeTest, AColumnOfAnEnumOrRangeTypeTheScriptMadeNamesItWithItsSchema) {
+  TPGParse p(
+      "CREATE SCHEMA app;\n"
+      "CREATE TYPE mood AS ENUM ('sad', 'ok');\n"
+      "CREATE TYPE app.span AS RANGE (subtype = integer);\n"
+      "CREATE TYPE app.mood AS ENUM ('x');\n"
+      "CREATE TABLE t (a mood, b mood[], c citext);\n"
+      "SET search_path = app, public;\n"
+      "CREATE TABLE u (a mood, s span);\n");
+  EXPECT_EQ(p.Column("public.t", "a")->DomainName, "public.mood");
+  EXPECT_EQ(p.Column("public.t", "b")->DomainName, "public.mood");
+  EXPECT_EQ(p.Column("public.t", "c")->DomainName, "citext");
+  EXPECT_EQ(p.Column("app.u", "a")->DomainName, "app.mood");
+  EXPECT_EQ(p.Column("app.u", "s")->DomainName, "app.span");
+}
+
 TEST(PGDataTypeTest, IntervalFieldsAreNamedByAWarning) {
   TPGParse p("CREATE TABLE t (\n  c interval day to second);");
   EXPECT_EQ(p.Column("public.t", "c")->FieldType, iftInterval);
