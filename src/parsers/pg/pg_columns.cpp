@@ -10,6 +10,7 @@
 #include "core/model/domain.h"
 #include "core/model/field.h"
 #include "core/model/generator.h"
+#include "core/model/index.h"
 #include "core/model/key_columns.h"
 #include "core/model/objs.h"
 #include "core/model/table.h"
@@ -647,6 +648,8 @@ void TPGSQLParser::ReadPrimaryKey(const TKeyOwner& aOwner, TFldData* aFld, std::
     ReadNameList(aCtr->Flds);
   else if (aFld != nullptr)
     aCtr->Flds.Add(aFld->ObjName());
+  else
+    ReadKeyUsingIndex(*aCtr, aOwner);
   ReadKeyOptions(*aCtr, aOwner, aFld != nullptr);
   // PostgreSQL makes the key's columns NOT NULL.
   if (aFld != nullptr) aFld->Nullable = false;
@@ -669,8 +672,30 @@ void TPGSQLParser::ReadUniqueKey(const TKeyOwner& aOwner, TFldData* aFld, std::u
     ReadNameList(aCtr->Flds);
   else if (aFld != nullptr)
     aCtr->Flds.Add(aFld->ObjName());
+  else
+    ReadKeyUsingIndex(*aCtr, aOwner);
   ReadKeyOptions(*aCtr, aOwner, aFld != nullptr);
   FileConstraint(std::move(aCtr), aOwner, pg_text::kLogUnique);
+}
+
+void TPGSQLParser::ReadKeyUsingIndex(TCtrData& aKey, const TKeyOwner& aOwner) {
+  if (Sy != kUsing) return;
+  const TScannerState at_using = SaveScanner();
+  NextSymbol();
+  if (!IsWord("INDEX")) return RestoreScanner(at_using);
+  NextSymbol();
+  // USING INDEX TABLESPACE belongs to the key's options.
+  if (IsWord("TABLESPACE") || !AtName()) return RestoreScanner(at_using);
+  const std::string name = ReadNamePart();
+  // The server makes the unique index of the table the key's own, under the
+  // key's name (an unnamed key takes the index's): the model's key stands
+  // for it.
+  auto* index = Objs != nullptr ? static_cast<TIdxData*>(index_by_name_.Find(Objs->Idx, LookupKey(aOwner.Schema, name)))
+                                : nullptr;
+  if (index == nullptr || !index->Unique || index->TblName != aOwner.Name) return;
+  for (const TKeyColumn& c : index->Flds) aKey.Flds.Add(c.Name);
+  if (aKey.ObjName().empty()) aKey.SetObjName(name);
+  RemoveObjects({index});
 }
 
 void TPGSQLParser::ReadForeignKey(const TKeyOwner& aOwner, std::unique_ptr<TCtrData> aCtr) {

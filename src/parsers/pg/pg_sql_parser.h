@@ -243,6 +243,10 @@ class TPGSQLParser : public TCustomSQLParser {
   void ReadTableConstraint(const TKeyOwner& aOwner);
   void ReadPrimaryKey(const TKeyOwner& aOwner, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
   void ReadUniqueKey(const TKeyOwner& aOwner, TFldData* aFld, std::unique_ptr<TCtrData> aCtr);
+  // ADD PRIMARY KEY / UNIQUE USING INDEX name: the key takes the unique
+  // index's columns and the index is the key's (gone from the model's
+  // indexes). Nothing read unless the words are there.
+  void ReadKeyUsingIndex(TCtrData& aKey, const TKeyOwner& aOwner);
   void ReadForeignKey(const TKeyOwner& aOwner, std::unique_ptr<TCtrData> aCtr);
   void ReadReferences(TCtrData& aCtr);
   void ReadReferentialActions(TCtrData& aCtr);
@@ -271,6 +275,8 @@ class TPGSQLParser : public TCustomSQLParser {
   void CopyColumns(TTblData& aTo, const TTblData& aFrom);
   void ParseAlterTable();
   void ReadAlterTableAction(const TKeyOwner& aOwner, const std::string& aFullName);
+  // ALTER COLUMN ... [SET DATA] TYPE t [USING expression].
+  void ReadNewColumnType(TFldData& aFld);
   void ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName);
   // ALTER TABLE ... RENAME TO and RENAME [COLUMN] ... TO, as the server
   // renames: the table's keys, indexes, triggers, rules and sequences, the

@@ -711,6 +711,20 @@ void TPGSQLParser::RenameInViews(const TDbObj& aRelation, const TFieldList& aCol
   }
 }
 
+void TPGSQLParser::ReadNewColumnType(TFldData& aFld) {
+  using enum TDBFieldType;
+  const bool serial = aFld.FieldType == iftSerial || aFld.FieldType == iftBigSerial;
+  ReadDataType(aFld);
+  // A serial column keeps counting with its sequence: of the new width, it
+  // is the serial of that width, as the catalogue reader reads it.
+  if (serial && aFld.FieldType == iftInteger) aFld.FieldType = iftSerial;
+  if (serial && aFld.FieldType == iftBigInt) aFld.FieldType = iftBigSerial;
+  if (Sy == kUsing) {
+    NextSymbol();
+    ReadBalancedText({kSyComma});
+  }
+}
+
 void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& aFullName) {
   using namespace pg_sy;
   const std::string name = ReadNamePart();
@@ -735,11 +749,7 @@ void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& a
     } else if (IsWord("DATA") || IsWord("TYPE")) {
       SkipWord("DATA");
       NextSymbol();  // TYPE
-      ReadDataType(f);
-      if (Sy == kUsing) {
-        NextSymbol();
-        ReadBalancedText({kSyComma});
-      }
+      ReadNewColumnType(f);
     } else if (IsWord("GENERATED")) {
       NextSymbol();
       if (SkipWord("ALWAYS")) {
@@ -781,11 +791,7 @@ void TPGSQLParser::ReadAlterColumn(const TKeyOwner& aOwner, const std::string& a
   }
   if (IsWord("TYPE")) {
     NextSymbol();
-    ReadDataType(f);
-    if (Sy == kUsing) {
-      NextSymbol();
-      ReadBalancedText({kSyComma});
-    }
+    ReadNewColumnType(f);
     return;
   }
   if (IsWord("ADD")) {

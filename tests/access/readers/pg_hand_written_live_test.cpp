@@ -335,6 +335,35 @@ const THandWritten kHandWritten[] = {
      "reset search_path;\n"
      "alter table p rename constraint p_note_uq to p_note_unique;\n"
      "alter table p alter column extra drop identity if exists;\n"},
+    // A migration written to run without locking out the application: a key
+    // made from an index built beforehand (USING INDEX), keys and checks
+    // validated later, a serial key widened, columns added, changed and their
+    // defaults dropped, a view replaced, a table dropped with its view.
+    {"MigrationWithoutDowntime",
+     "create table acct (id serial primary key, email varchar(50), owner_id integer, bal numeric(10,2));\n"
+     "create table person (id bigserial primary key, name text);\n"
+     "create unique index concurrently acct_email_idx on acct (email);\n"
+     "alter table acct add constraint acct_email_key unique using index acct_email_idx;\n"
+     "alter table acct add constraint acct_owner_fk foreign key (owner_id) references person (id) not valid;\n"
+     "alter table acct validate constraint acct_owner_fk;\n"
+     "alter table acct add constraint acct_bal_check check (bal >= 0) not valid;\n"
+     "alter table acct alter column id type bigint;\n"
+     "alter table acct add column note text not null default '';\n"
+     "alter table acct alter column note drop default;\n"
+     "alter table acct alter column email set data type varchar(100);\n"
+     "alter table acct add column created timestamptz default now();\n"
+     "alter table acct replica identity full;\n"
+     "alter table acct alter column note set statistics 100;\n"
+     "create view acct_v as select id, email from acct;\n"
+     "create or replace view acct_v as select id, email, note from acct;\n"
+     "create table tmp (a int);\n"
+     "create view tmp_v as select a from tmp;\n"
+     "drop table tmp cascade;\n"
+     "drop index if exists nothing_here;\n"
+     "create function f(a integer) returns integer language sql as 'select a';\n"
+     "create or replace function f(a integer) returns integer language sql as 'select a + 1';\n"
+     "alter table person add constraint person_name_key unique (name);\n"
+     "alter table person drop constraint person_name_key;\n"},
 };
 
 class PGHandWrittenLiveTest : public TPGCatalogueLiveTest, public ::testing::WithParamInterface<THandWritten> {

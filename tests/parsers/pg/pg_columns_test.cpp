@@ -14,7 +14,9 @@ namespace qln {
 namespace {
 
 using test::TPGParse;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using enum TDBFieldType;
 using enum TConstraintType;
 
@@ -96,6 +98,20 @@ TEST(PGDataTypeTest, AColumnOfAnEnumOrRangeTypeTheScriptMadeNamesItWithItsSchema
   EXPECT_EQ(p.Column("public.t", "c")->DomainName, "citext");
   EXPECT_EQ(p.Column("app.u", "a")->DomainName, "app.mood");
   EXPECT_EQ(p.Column("app.u", "s")->DomainName, "app.span");
+}
+
+// A serial column given another integer type keeps counting with its
+// sequence; another type ends that.
+TEST(PGDataTypeTest, ASerialColumnWidenedStaysSerial) {
+  TPGParse p(
+      "CREATE TABLE t (a serial, b bigserial, c serial, d serial);\n"
+      "ALTER TABLE t ALTER COLUMN a TYPE bigint, ALTER COLUMN b SET DATA TYPE integer USING b::integer,\n"
+      "  ALTER COLUMN c TYPE numeric(12,0);\n");
+  EXPECT_THAT(p.ErrorTexts(), IsEmpty());
+  EXPECT_EQ(p.Column("public.t", "a")->FieldType, iftBigSerial);
+  EXPECT_EQ(p.Column("public.t", "b")->FieldType, iftSerial);
+  EXPECT_EQ(p.Column("public.t", "c")->FieldType, iftNumeric);
+  EXPECT_EQ(p.Column("public.t", "d")->FieldType, iftSerial);
 }
 
 TEST(PGDataTypeTest, IntervalFieldsAreNamedByAWarning) {
@@ -305,6 +321,29 @@ TEST(PGKeyTest, KeysOfAnotherSchemaKeepBothSchemas) {
   EXPECT_EQ(keys[1]->ObjName(), "c_u");
   EXPECT_EQ(keys[1]->Schema(), "s");
   EXPECT_EQ(keys[1]->ctType(), ctUnique);
+}
+
+// A key made from a unique index built beforehand takes its columns, and the
+// index becomes the key's (an unnamed key takes the index's name). USING
+// INDEX TABLESPACE names no index.
+TEST(PGKeyTest, AKeyUsingAnIndexTakesItOver) {
+  TPGParse p(
+      "CREATE TABLE t (a integer, b integer, c integer);\n"
+      "CREATE UNIQUE INDEX t_ab ON t (a, b);\n"
+      "CREATE UNIQUE INDEX t_c ON t (c);\n"
+      "CREATE INDEX t_b ON t (b);\n"
+      "ALTER TABLE t ADD CONSTRAINT t_ab_key UNIQUE USING INDEX t_ab DEFERRABLE;\n"
+      "ALTER TABLE t ADD PRIMARY KEY USING INDEX t_c;\n"
+      "ALTER TABLE t ADD UNIQUE USING INDEX TABLESPACE fast;\n");
+  std::vector<std::string> keys;
+  for (const TCtrData* k : p.Constraints()) {
+    std::string columns;
+    for (const std::string& c : k->Flds.Names()) columns += (columns.empty() ? "" : ",") + c;
+    keys.push_back(k->ObjName() + "(" + columns + ")");
+  }
+  EXPECT_THAT(keys, UnorderedElementsAre("t_ab_key(a,b)", "t_c(c)", "t_key()"));
+  EXPECT_THAT(p.SortedNames(p.Model.Idx), ElementsAre("t_b"));
+  EXPECT_FALSE(p.Column("public.t", "c")->Nullable);  // a primary key's column
 }
 
 TEST(PGKeyTest, EveryKeyOfAColumnAndOfATable) {
