@@ -4,12 +4,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/model/constraint.h"
@@ -404,6 +407,47 @@ void MySQLNormalizeTableOptions(TMySQLTableOptions& aOptions) {
     aOptions.DefCharSet = CharSetOfCollation(aOptions.DefCollate);
   if (aOptions.DefCollate.empty() && !aOptions.DefCharSet.empty())
     aOptions.DefCollate = DefaultCollation(aOptions.DefCharSet);
+}
+
+namespace {
+
+// The bytes a character may take; 0 for a character set the server does
+// not know.
+int MaxBytesPerChar(std::string_view aCharSet) {
+  static constexpr std::pair<std::string_view, int> kWide[] = {
+      {"utf8mb4", 4}, {"utf8mb3", 3}, {"utf16", 4}, {"utf16le", 4}, {"utf32", 4}, {"ucs2", 2}, {"ujis", 3},
+      {"eucjpms", 3}, {"gbk", 2},     {"gb2312", 2}, {"big5", 2},   {"sjis", 2},  {"cp932", 2}, {"euckr", 2}};
+  for (const auto& [name, bytes] : kWide)
+    if (name == aCharSet) return bytes;
+  return DefaultCollation(aCharSet).empty() ? 0 : 1;
+}
+
+}  // namespace
+
+bool MySQLIsTextColumn(const TFldData& aFld) {
+  return IsTextType(aFld.FieldType);
+}
+
+void MySQLConvertColumnCharSet(TFldData& aFld, std::string_view aTableCharSet, std::string_view aNewCharSet) {
+  if (!IsTextType(aFld.FieldType)) return;
+  const std::string from = !aFld.CharSet.empty()     ? CharSetName(aFld.CharSet)
+                           : !aFld.Collation.empty() ? CharSetOfCollation(CharSetName(aFld.Collation))
+                                                     : CharSetName(aTableCharSet);
+  aFld.CharSet.clear();
+  aFld.Collation.clear();
+  const int old_bytes = MaxBytesPerChar(from), new_bytes = MaxBytesPerChar(CharSetName(aNewCharSet));
+  if (old_bytes == 0 || new_bytes <= old_bytes) return;
+  static constexpr std::pair<TDBFieldType, std::uint64_t> kTextSizes[] = {
+      {iftTinyText, 255}, {iftText, 65535}, {iftMediumText, 16777215}, {iftLongText, 4294967295}};
+  const auto own = std::ranges::find(kTextSizes, aFld.FieldType, &std::pair<TDBFieldType, std::uint64_t>::first);
+  if (own == std::end(kTextSizes)) return;
+  const std::uint64_t needed = own->second / old_bytes * new_bytes;
+  for (const auto& [type, bytes] : kTextSizes)
+    if (bytes >= needed) {
+      aFld.FieldType = type;
+      return;
+    }
+  aFld.FieldType = iftLongText;
 }
 
 bool MySQLIsGeneratedForeignKeyName(std::string_view aTable, std::string_view aName) {

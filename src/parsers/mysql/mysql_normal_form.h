@@ -73,6 +73,17 @@ std::string MySQLNormalDefault(const TFldData& aFld, std::string_view aDefault, 
 // spelling, the character set and collation each filled in from the other.
 void MySQLNormalizeTableOptions(TMySQLTableOptions& aOptions);
 
+// ALTER TABLE ... CONVERT TO CHARACTER SET, for one column of the table whose
+// character set was aTableCharSet: a text column takes the table's new one
+// (aNewCharSet), and a TEXT type too small for as many characters in it
+// becomes the next larger, as the server makes it (TEXT of latin1 is
+// MEDIUMTEXT of utf8mb4).
+// Whether the column holds text in a character set (CHAR, VARCHAR, the TEXT
+// types, ENUM, SET).
+bool MySQLIsTextColumn(const TFldData& aFld);
+
+void MySQLConvertColumnCharSet(TFldData& aFld, std::string_view aTableCharSet, std::string_view aNewCharSet);
+
 // What the server makes of a whole schema once it is read: the columns of a
 // primary key and AUTO_INCREMENT columns NOT NULL, a column's character set
 // and collation written only where they differ from its table's, the index

@@ -454,6 +454,10 @@ void TMySQLParser::ParseStatement() {
         const std::string name = AtName() ? ReadName() : std::string();
         if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();  // CHARACTER SET, COLLATE, ...
         Report(stStatement, name, dboDatabase, odbAlter);
+      } else if (const TCreatePrefix prefix = ReadCreatePrefix(); IsIdent("VIEW")) {
+        // ALTER [ALGORITHM ...] VIEW v AS ...: the view's new definition, as
+        // CREATE OR REPLACE VIEW gives it.
+        ParseView(nullptr, prefix);
       } else {
         SkipStatement();
       }

@@ -140,6 +140,14 @@ class TMySQLParser : public TCustomSQLParser {
   std::string ReadCheckCondition();
   void ReadNamedConstraint(TTblData* aTable);
   void ReadTableOptions(TTblData& aTable);
+  // One table option (ENGINE, COMMENT, [DEFAULT] CHARSET or COLLATE,
+  // PACK_KEYS, ROW_FORMAT) into the table; false, nothing read, at another word.
+  bool ReadTableOption(TTblData& aTable);
+  // [=] value of an option.
+  std::string ReadOptionValue();
+  // ALTER TABLE ... CONVERT TO CHARACTER SET x [COLLATE y], as the server
+  // converts the table and its text columns.
+  void ConvertTableCharSet(TTblData& aTable);
   void FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog);
 
   // ---- ALTER TABLE's changes (mysql_tables.cpp), each as the server makes it

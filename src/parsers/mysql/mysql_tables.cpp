@@ -692,40 +692,59 @@ void TMySQLParser::ReadNamedConstraint(TTblData* aTable) {
 
 // ---- Table options
 
+std::string TMySQLParser::ReadOptionValue() {
+  SkipSy(kSyEqual);
+  std::string v = Sy == kSyString ? StrVal : (Sy == kSyInteger || Sy == kSyFloat) ? StrVal : Ident;
+  NextSymbol();
+  return v;
+}
+
+bool TMySQLParser::ReadTableOption(TTblData& aTable) {
+  TMySQLTableOptions& o = aTable.MySQLOptions;
+  if (Sy == kDefault) {
+    // DEFAULT CHARSET, DEFAULT COLLATE: the option after it.
+    const TScannerState at_default = SaveScanner();
+    NextSymbol();
+    if (ReadTableOption(aTable)) return true;
+    RestoreScanner(at_default);
+    return false;
+  }
+  if (IsIdent("ENGINE") || IsIdent("TYPE")) {
+    NextSymbol();
+    o.Engine = ReadOptionValue();
+    if (SameTextAscii(o.Engine, "HEAP")) o.Engine = "MEMORY";
+  } else if (IsIdent("COMMENT")) {
+    NextSymbol();
+    aTable.Description = ReadOptionValue();
+  } else if (IsIdent("CHARSET") || Sy == kChar) {
+    const bool two_words = Sy == kChar;  // CHARACTER SET
+    NextSymbol();
+    if (two_words) CheckNext(kSet);
+    // The collation follows the character set unless the statement names one.
+    o.DefCharSet = ReadOptionValue();
+    o.DefCollate.clear();
+  } else if (Sy == kCollate) {
+    NextSymbol();
+    o.DefCollate = ReadOptionValue();
+    o.DefCharSet.clear();
+  } else if (IsIdent("PACK_KEYS")) {
+    NextSymbol();
+    o.PackKeys = ReadOptionValue();
+  } else if (IsIdent("ROW_FORMAT")) {
+    NextSymbol();
+    o.RowFormat = ReadOptionValue();
+  } else {
+    return false;
+  }
+  MySQLNormalizeTableOptions(o);
+  return true;
+}
+
 void TMySQLParser::ReadTableOptions(TTblData& aTable) {
   TMySQLTableOptions& o = aTable.MySQLOptions;
-  const auto value = [&] {
-    SkipSy(kSyEqual);
-    std::string v = Sy == kSyString ? StrVal : (Sy == kSyInteger || Sy == kSyFloat) ? StrVal : Ident;
-    NextSymbol();
-    return v;
-  };
   for (;;) {
-    if (IsIdent("ENGINE") || IsIdent("TYPE")) {
-      NextSymbol();
-      o.Engine = value();
-      if (SameTextAscii(o.Engine, "HEAP")) o.Engine = "MEMORY";
-    } else if (IsIdent("COMMENT")) {
-      NextSymbol();
-      aTable.Description = value();
-    } else if (Sy == kDefault) {
-      NextSymbol();
-    } else if (IsIdent("CHARSET")) {
-      NextSymbol();
-      o.DefCharSet = value();
-    } else if (Sy == kChar) {
-      NextSymbol();
-      CheckNext(kSet);
-      o.DefCharSet = value();
-    } else if (Sy == kCollate) {
-      NextSymbol();
-      o.DefCollate = value();
-    } else if (IsIdent("PACK_KEYS")) {
-      NextSymbol();
-      o.PackKeys = value();
-    } else if (IsIdent("ROW_FORMAT")) {
-      NextSymbol();
-      o.RowFormat = value();
+    if (ReadTableOption(aTable)) {
+      continue;
     } else if (IsIdent("WITH")) {
       NextSymbol();  // WITH SYSTEM VERSIONING
       SkipWord("SYSTEM");
@@ -735,7 +754,7 @@ void TMySQLParser::ReadTableOptions(TTblData& aTable) {
     } else if (Sy == kSyIdent && !IsIdent("PARTITION")) {
       // AUTO_INCREMENT=n, STATS_PERSISTENT=0, PAGE_CHECKSUM=1, ...: not kept.
       NextSymbol();
-      value();
+      ReadOptionValue();
     } else {
       break;
     }
@@ -838,6 +857,17 @@ void TMySQLParser::ParseAlterTable() {
       SkipSy(kSyEqual);
       table->MySQLOptions.AutoIncrement = IntVal;
       NextSymbol();
+    } else if (IsIdent("CONVERT")) {
+      ConvertTableCharSet(*table);
+    } else if (const TMySQLTableOptions before = table->MySQLOptions; ReadTableOption(*table)) {
+      // A new default character set is the later columns'; the columns there
+      // are keep theirs.
+      if (!before.DefCollate.empty() && before.DefCollate != table->MySQLOptions.DefCollate)
+        for (const auto& f : table->Flds)
+          if (f->CharSet.empty() && f->Collation.empty() && MySQLIsTextColumn(*f)) {
+            f->CharSet = before.DefCharSet;
+            f->Collation = before.DefCollate;
+          }
     } else if (Sy == kSyComma) {
       NextSymbol();
     } else {
@@ -849,6 +879,30 @@ void TMySQLParser::ParseAlterTable() {
   if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
   NameUnnamedForeignKeys(table->ObjName(), false);
   Report(stStatement, name, dboTable, odbAlter);
+}
+
+void TMySQLParser::ConvertTableCharSet(TTblData& aTable) {
+  NextSymbol();  // CONVERT
+  if (!SkipWord("TO")) MustBe("TO");
+  if (Sy == kChar) {
+    NextSymbol();
+    CheckNext(kSet);
+  } else if (IsIdent("CHARSET")) {
+    NextSymbol();
+  } else {
+    MustBe("CHARACTER SET");
+  }
+  const std::string charset = ReadOptionValue();
+  std::string collation;
+  if (SkipSy(kCollate)) collation = ReadOptionValue();
+  // DEFAULT: the database's, which the script does not tell.
+  if (charset.empty() || SameTextAscii(charset, "DEFAULT")) return;
+  TMySQLTableOptions& o = aTable.MySQLOptions;
+  const std::string before = o.DefCharSet;
+  o.DefCharSet = charset;
+  o.DefCollate = collation;
+  MySQLNormalizeTableOptions(o);
+  for (const auto& f : aTable.Flds) MySQLConvertColumnCharSet(*f, before, o.DefCharSet);
 }
 
 void TMySQLParser::ParseRenameTable() {

@@ -167,6 +167,39 @@ constexpr THandWrittenCase kCases[] = {
      "create table covered (x int, y int, constraint covered_1 foreign key (x) references p (id));\n"
      "create index ix_covered on covered (x, y);\n"
      "create table unnamed (x int, foreign key (x) references p (id), foreign key (x) references p (b));\n"},
+    // A migration's ALTER TABLE options: keys and indexes added, renamed and
+    // dropped, the comment and engine, the default character set (the columns
+    // there keep theirs) and CONVERT TO CHARACTER SET (TEXT types grow to hold
+    // as many characters), a view altered.
+    {"TableOptionsAndCharacterSets",
+     "create table if not exists acct (id int not null, email varchar(50), bal decimal(10,2), body text,\n"
+     "  owner int, note varchar(20)) engine=InnoDB default charset=latin1;\n"
+     "create table person (id int auto_increment primary key, name varchar(40));\n"
+     "alter table acct add primary key (id);\n"
+     "alter table acct modify id int not null auto_increment;\n"
+     "alter table acct add index idx_email (email), add unique key uk_note (note);\n"
+     "alter table acct modify email varchar(100) not null default '';\n"
+     "alter table acct alter column bal set default 0;\n"
+     "alter table acct rename index idx_email to ix_email;\n"
+     "alter table acct add constraint fk_owner foreign key (owner) references person (id) on delete set null;\n"
+     "alter table acct drop foreign key fk_owner;\n"
+     "alter table acct add fulltext index ft_body (body);\n"
+     "alter table acct add constraint bal_pos check (bal >= 0);\n"
+     "alter table acct comment = 'accounts', auto_increment = 100;\n"
+     "alter table acct convert to character set utf8mb4 collate utf8mb4_unicode_ci;\n"
+     "create index ix_bal on acct (bal);\n"
+     "drop index ix_bal on acct;\n"
+     "alter table acct change note memo varchar(30);\n"
+     "alter table acct add column created datetime default current_timestamp after id;\n"
+     "create table conv (a tinytext, b text, c mediumtext, d varchar(10), e text character set utf8mb4,\n"
+     "  f text character set latin1) default charset=latin1;\n"
+     "alter table conv convert to character set utf8mb4;\n"
+     "create table kept (a varchar(10), b text) default charset latin1;\n"
+     "alter table kept default character set = utf8mb4, add column c varchar(5);\n"
+     "alter table acct drop column body;\n"
+     "create or replace view v_acct as select id, email from acct;\n"
+     "alter view v_acct as select id, email, memo from acct;\n"
+     "drop table if exists nothing;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

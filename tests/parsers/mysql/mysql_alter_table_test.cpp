@@ -161,6 +161,38 @@ TEST(MySQLAlterTableTest, UnnamedForeignKeysGoByTheNamesTheServerGaveThem) {
 }
 
 // A migration cut off anywhere is read to its end.
+// Table options in ALTER TABLE: the comment, engine and default character set
+// change; the columns there keep theirs (held now as their own), and CONVERT
+// TO CHARACTER SET converts them, a TEXT type growing to hold as many
+// characters. ALTER VIEW gives the view its new query.
+TEST(MySQLAlterTableTest, TableOptionsCharacterSetsAndViews) {
+  TMySQLParse p;
+  p.Parse(
+      "create table t (a varchar(10), b text, n int) engine=MyISAM default charset=latin1;\n"
+      "alter table t comment = 'the t', engine = InnoDB, default character set = utf8mb4, add c text;\n"
+      "create table u (a tinytext, b text, c mediumtext, d varchar(5) character set utf8mb4, e text character set "
+      "utf8mb4) default charset latin1;\n"
+      "alter table u convert to character set utf8mb4;\n"
+      "create view v as select 1 as x;\n"
+      "alter definer = current_user view v as select 2 as y;\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  const TTblData* t = p.Table("t");
+  EXPECT_EQ(t->Description, "the t");
+  EXPECT_EQ(t->MySQLOptions.Engine, "InnoDB");
+  EXPECT_EQ(t->MySQLOptions.DefCharSet, "utf8mb4");
+  std::vector<std::string> charsets;
+  for (const auto& f : t->Flds) charsets.push_back(f->ObjName() + ":" + f->CharSet.str());
+  EXPECT_EQ(charsets, (std::vector<std::string>{"a:latin1", "b:latin1", "n:", "c:"}));
+  std::vector<TDBFieldType> types;
+  for (const auto& f : p.Table("u")->Flds) {
+    types.push_back(f->FieldType);
+    EXPECT_TRUE(f->CharSet.empty()) << f->ObjName();
+  }
+  using enum TDBFieldType;
+  EXPECT_EQ(types, (std::vector<TDBFieldType>{iftText, iftMediumText, iftLongText, iftVarchar, iftText}));
+  EXPECT_NE(p.View("v")->Body.str().find("select 2"), std::string::npos);
+}
+
 TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
   constexpr std::string_view kMigration =
       "create table p (id int primary key, x int, unique key (x));\n"
@@ -169,7 +201,10 @@ TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
       "alter table c add foreign key (b) references p (id), drop foreign key c_ibfk_1;\n"
       "alter table c change a a2 bigint first, rename column b to b2, rename index b to b_ix;\n"
       "rename table c to d, p to q;\n"
-      "alter table d rename to e, drop foreign key d_ibfk_5;\n";
+      "alter table d rename to e, drop foreign key d_ibfk_5;\n"
+      "alter table e comment = 'x', default charset utf8mb4, convert to character set latin1 collate "
+      "latin1_bin;\n"
+      "alter algorithm = merge view v as select 1;\n";
   for (std::size_t n = 0; n <= kMigration.size(); ++n) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
     TMySQLParse parse;
