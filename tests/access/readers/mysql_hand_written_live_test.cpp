@@ -200,6 +200,25 @@ constexpr THandWrittenCase kCases[] = {
      "create or replace view v_acct as select id, email from acct;\n"
      "alter view v_acct as select id, email, memo from acct;\n"
      "drop table if exists nothing;\n"},
+    // Keys replaced, generated columns and a descending or ignored index added,
+    // a column's character set changed, routines and triggers made and dropped.
+    {"GeneratedColumnsKeysAndRoutines",
+     "create table src (id int not null, a varchar(10), b int, primary key (id), key ix_a (a), unique key ux_b (b))\n"
+     "  engine=InnoDB comment='src';\n"
+     "alter table src drop primary key, add primary key (id, b);\n"
+     "alter table src add column total int generated always as (b * 2) virtual;\n"
+     "alter table src add column stored_total int as (b * 3) stored;\n"
+     "alter table src add index ix_desc (b desc);\n"
+     "alter table src force;\n"
+     "alter table src modify column a varchar(20) character set utf8mb4 collate utf8mb4_bin;\n"
+     "alter table src alter index ix_a ignored;\n"
+     "delimiter //\n"
+     "create procedure p() begin select 1; end//\n"
+     "create procedure q() begin select 2; end//\n"
+     "create trigger tr before insert on src for each row begin set new.b = 1; end//\n"
+     "delimiter ;\n"
+     "drop procedure if exists p;\n"
+     "drop trigger if exists tr;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,
