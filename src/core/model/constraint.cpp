@@ -408,6 +408,8 @@ std::string TCtrData::Caption() const {
 }
 
 std::string TCtrData::ObjKeyDef() const {
+  // A MySQL check's name is its table's own (CREATE TABLE ... LIKE copies it).
+  if (!ObjName().empty() && ct_type_ == ctCheck && DatabaseType() == dbMySQL) return TblName() + "." + ObjName();
   if (!ObjName().empty()) return TDbObj::ObjKeyDef();
   // InterBase/Firebird: names as they stand, so that a name quoted on one side
   // only (by the server versions' keyword lists) still pairs.

@@ -148,6 +148,11 @@ class TMySQLParser : public TCustomSQLParser {
   // ALTER TABLE ... CONVERT TO CHARACTER SET x [COLLATE y], as the server
   // converts the table and its text columns.
   void ConvertTableCharSet(TTblData& aTable);
+  // CREATE TABLE aName LIKE aSource, the table aName filed already: the
+  // columns, options, primary key, indexes and checks copied as the server
+  // copies them, and the indexes it made for the source's foreign keys,
+  // which are not copied.
+  void CopyTableLike(const TTblData& aSource, const std::string& aName);
   void FileKey(std::unique_ptr<TDbObj> aObj, std::string_view aLog);
 
   // ---- ALTER TABLE's changes (mysql_tables.cpp), each as the server makes it

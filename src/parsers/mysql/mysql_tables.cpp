@@ -118,8 +118,21 @@ void TMySQLParser::ParseCreateTable(TTblData* aTable) {
     NextSymbol();
     while (ReadTableItem(*table, false)) SkipSy(kSyComma);
     CheckNext(kSyRParen);
+  } else if (IsIdent("LIKE") && owned != nullptr) {
+    NextSymbol();
+    const std::string source = ReadName();
+    const auto* from = Objs != nullptr ? dynamic_cast<const TTblData*>(Objs->Tbl.Find(source)) : nullptr;
+    if (from == nullptr) {
+      // A table the script did not make: its columns are not known here.
+      SkipStatement(dboTable);
+      return;
+    }
+    if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
+    Report(stStatement, name, dboTable, odbCreate);
+    if (AddObj(std::move(owned)) != nullptr) CopyTableLike(*from, name);
+    return;
   } else {
-    // CREATE TABLE ... LIKE / AS SELECT: no columns of its own to read.
+    // CREATE TABLE ... AS SELECT: the columns are the query's, not worked out here.
     SkipStatement(dboTable);
     return;
   }
@@ -879,6 +892,78 @@ void TMySQLParser::ParseAlterTable() {
   if (Sy != kSyTerm && Sy != kSyEOF) ReadBodyToTerm();
   NameUnnamedForeignKeys(table->ObjName(), false);
   Report(stStatement, name, dboTable, odbAlter);
+}
+
+void TMySQLParser::CopyTableLike(const TTblData& aSource, const std::string& aName) {
+  auto* table = dynamic_cast<TTblData*>(Objs->Tbl.Find(aName));
+  if (table == nullptr) return;
+  for (const auto& src : aSource.Flds) {
+    auto fld = std::make_unique<TFldData>(Objs);
+    fld->Assign(*src);
+    fld->SetArrayBounds(src->ArrayBounds());
+    fld->OwnName = aName;
+    fld->OwnObj = table;
+    table->AddFld(std::move(fld));
+  }
+  table->MySQLOptions = aSource.MySQLOptions;
+  table->Description = aSource.Description;
+  const auto copy_columns = [this](const TKeyColumns& aFrom, TKeyColumns& aTo) {
+    for (const TKeyColumn& c : aFrom) {
+      std::unique_ptr<TFldData> fld;
+      if (c.Fld != nullptr) {
+        fld = std::make_unique<TFldData>(Objs);
+        fld->Assign(*c.Fld);
+      }
+      aTo.Add(c.Name, std::move(fld));
+    }
+  };
+  // The keys, indexes and checks in the order the source declared them; a
+  // foreign key is not copied, but the index the server made for it is.
+  std::vector<const TDbObj*> parts;
+  for (TDbObj* part : PartsOf(aSource.ObjName())) parts.push_back(part);
+  std::ranges::sort(parts, {}, &TDbObj::ObjID);
+  // What serves a foreign key: the source's primary key and indexes, made
+  // before or after the key (an index made later takes the key's own index
+  // away), and the indexes made for the keys before it.
+  std::vector<const TKeyColumns*> indexed;
+  for (const TDbObj* part : parts) {
+    if (const auto* index = dynamic_cast<const TIdxData*>(part)) indexed.push_back(&index->Flds);
+    if (const auto* key = dynamic_cast<const TCtrData*>(part); key != nullptr && key->ctType() == ctPKey)
+      indexed.push_back(&key->Flds);
+  }
+  for (const TDbObj* part : parts) {
+    if (const auto* index = dynamic_cast<const TIdxData*>(part)) {
+      auto idx = std::make_unique<TIdxData>(Objs);
+      idx->SetObjName(index->ObjName());
+      idx->TblName = aName;
+      copy_columns(index->Flds, idx->Flds);
+      idx->IndexOptions = index->IndexOptions;
+      idx->Unique = index->Unique;
+      idx->FullText = index->FullText;
+      idx->Spatial = index->Spatial;
+      idx->Description = index->Description;
+      FileKey(std::move(idx), mysql_text::kLogIndex);
+    } else if (const auto* key = dynamic_cast<const TCtrData*>(part)) {
+      if (key->ctType() == ctFKey) {
+        if (std::ranges::any_of(indexed, [&](const TKeyColumns* c) { return MySQLKeyServes(*c, key->Flds); }))
+          continue;
+        std::unique_ptr<TIdxData> idx = MySQLForeignKeyIndex(*Objs, *key);
+        idx->TblName = aName;
+        indexed.push_back(&idx->Flds);
+        FileKey(std::move(idx), mysql_text::kLogIndex);
+        continue;
+      }
+      if (key->ctType() != ctPKey && key->ctType() != ctCheck) continue;
+      auto ctr = std::make_unique<TCtrData>(Objs);
+      ctr->SetctType(key->ctType());
+      ctr->SetObjName(key->ObjName());
+      ctr->SysName = key->SysName;
+      ctr->SetTblName(aName);
+      ctr->Body = key->Body;
+      copy_columns(key->Flds, ctr->Flds);
+      FileKey(std::move(ctr), key->ctType() == ctPKey ? mysql_text::kLogPrimaryKey : mysql_text::kLogCheck);
+    }
+  }
 }
 
 void TMySQLParser::ConvertTableCharSet(TTblData& aTable) {

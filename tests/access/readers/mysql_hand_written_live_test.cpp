@@ -219,6 +219,17 @@ constexpr THandWrittenCase kCases[] = {
      "delimiter ;\n"
      "drop procedure if exists p;\n"
      "drop trigger if exists tr;\n"},
+    // CREATE TABLE ... LIKE copies the columns, options, primary key, indexes
+    // and checks, and the index made for a foreign key, not the key itself.
+    {"TableLikeAnother",
+     "create table p (id int primary key);\n"
+     "create table src (id int not null auto_increment, a varchar(10) default 'x', b int, q int, r int,\n"
+     "  primary key (id), key ix_a (a(5) desc), unique key ux_b (b), constraint ck check (b > 0),\n"
+     "  constraint fk foreign key (q) references p (id), foreign key (r) references p (id), key ix_r (r, a))\n"
+     "  engine=InnoDB comment='src' default charset=latin1;\n"
+     "create table copy like src;\n"
+     "alter table copy add column extra int, drop index ux_b;\n"
+     "create table if not exists copy like p;\n"},
 };
 
 class MySQLHandWrittenLiveTest : public TMySQLConvergenceTest,

@@ -193,6 +193,27 @@ TEST(MySQLAlterTableTest, TableOptionsCharacterSetsAndViews) {
   EXPECT_NE(p.View("v")->Body.str().find("select 2"), std::string::npos);
 }
 
+// CREATE TABLE ... LIKE: the columns, options, primary key, indexes and
+// checks, and the index made for a foreign key that nothing else serves; not
+// the foreign keys. The checks of both tables keep their one name.
+TEST(MySQLAlterTableTest, ATableLikeAnotherCopiesWhatTheServerCopies) {
+  TMySQLParse p;
+  p.Parse(
+      "create table p (id int primary key);\n"
+      "create table src (id int not null, a varchar(9) default 'x', q int, r int, primary key (id),\n"
+      "  key ix_a (a), constraint ck check (q > 0), constraint fk foreign key (q) references p (id),\n"
+      "  foreign key (r) references p (id), key ix_r (r, a)) engine=MyISAM comment='s';\n"
+      "create table copy like src;\n"
+      "create table other like missing;\n");
+  EXPECT_EQ(p.Errors(), 0) << p.FirstError();
+  EXPECT_EQ(Describe(p, "copy"), (std::vector<std::string>{"id! a='x' q r", "CK ck", "IX fk(q)", "IX ix_a(a)",
+                                                          "IX ix_r(r,a)", "PK(id)"}));
+  EXPECT_EQ(p.Table("copy")->MySQLOptions.Engine, "MyISAM");
+  EXPECT_EQ(p.Table("copy")->Description, "s");
+  EXPECT_EQ(Describe(p, "src").size(), 7u);  // its own keys stay, its check among them
+  EXPECT_EQ(p.Table("other"), nullptr);
+}
+
 TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
   constexpr std::string_view kMigration =
       "create table p (id int primary key, x int, unique key (x));\n"
@@ -204,7 +225,8 @@ TEST(MySQLAlterTableTest, AMigrationCutOffAnywhereIsReadToItsEnd) {
       "alter table d rename to e, drop foreign key d_ibfk_5;\n"
       "alter table e comment = 'x', default charset utf8mb4, convert to character set latin1 collate "
       "latin1_bin;\n"
-      "alter algorithm = merge view v as select 1;\n";
+      "alter algorithm = merge view v as select 1;\n"
+      "create table f like e;\n";
   for (std::size_t n = 0; n <= kMigration.size(); ++n) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " bytes");
     TMySQLParse parse;
