@@ -778,14 +778,7 @@ void TASAParser::RenameTable(TTblData& aTable, const std::string& aNew) {
     if (auto* key = dynamic_cast<TCtrData*>(obj);
         key != nullptr && key->ctType() == ctFKey && refers_here(*key))
       keep_role_name(obj);
-  if (!RenameFiled(aTable, aNew)) return;
-  TTblData* renamed = FindTable(aNew);
-  if (renamed == nullptr) {
-    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
-    return;
-  }
-  for (const auto& f : renamed->Flds) f->OwnName = aNew;
-  MoveTableParts(parts, referencing, aNew, refers_here);
+  RenameTableWithParts(aTable, aNew, parts, referencing, refers_here);
 }
 
 void TASAParser::RenameColumn(TTblData& aTable, const std::string& aOld, const std::string& aNew) {

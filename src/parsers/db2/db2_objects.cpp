@@ -418,15 +418,8 @@ void TDB2Parser::ParseRename() {
   for (TDbObj* part : table_parts_.Triggers.Find(Objs->Trg, TableNameKey(old_name))) parts.push_back(part);
   std::vector<TDbObj*> referencing = parts_referencing_.Find(Objs->Ctr, keys);
   std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
-  if (!RenameFiled(*table, new_name)) return;
-  table = FindTable(schema, new_name);
-  if (table == nullptr) {
-    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
-    return;
-  }
-  for (const auto& f : table->Flds) f->OwnName = new_name;
-  MoveTableParts(parts, referencing, new_name,
-                 [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; });
+  RenameTableWithParts(*table, new_name, parts, referencing,
+                       [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; });
 }
 
 void TDB2Parser::DropTable(const std::string& aSchema, const std::string& aName) {

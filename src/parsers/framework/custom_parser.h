@@ -158,9 +158,13 @@ class TCustomParser : public TObject {
   // square); an object filed under a key it no longer has is changed where
   // it stands and its list keyed again. An object the extractor then turns
   // away (a name mask) is freed.
-  void Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange);
+  // The object as filed again; nil when the extractor turned it away.
+  TDbObj* Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange);
   // Refile with a new name (and aAlso's change after it, when given); false,
   // and nothing changed, when the list holds another object under the new key.
+  // Whether aObj's list holds no other object under the key aObj would have
+  // with the name aNewName (aObj is named so a moment to ask it).
+  bool NameFreeFor(TDbObj& aObj, std::string_view aNewName);
   bool RenameFiled(TDbObj& aObj, std::string_view aNewName,
                    const std::function<void(TDbObj&)>& aAlso = nullptr);
   // What a renamed table takes along, each filed again under its new key:
@@ -171,6 +175,16 @@ class TCustomParser : public TObject {
   void MoveTableParts(const std::vector<TDbObj*>& aParts, const std::vector<TDbObj*>& aReferencing,
                       std::string_view aNewTable, const std::function<bool(const TCtrData&)>& aRefersToOld,
                       const std::function<void(TDbObj&)>& aAlso = nullptr);
+  // A table renamed with what hangs on it (its columns name it, MoveTableParts
+  // for aParts and aReferencing); true when it holds the new name. False, and
+  // nothing changed, when another table holds the name; false too when the
+  // extractor turns the new name away, and then aParts and aAlsoGone go with
+  // the table.
+  bool RenameTableWithParts(TTblData& aTable, std::string_view aNewName, const std::vector<TDbObj*>& aParts,
+                            const std::vector<TDbObj*>& aReferencing,
+                            const std::function<bool(const TCtrData&)>& aRefersToOld,
+                            const std::function<void(TDbObj&)>& aAlso = nullptr,
+                            const std::vector<TDbObj*>& aAlsoGone = {});
 
   // ---- Symbol reading ----
   // Run for every character of the script, so inline and not virtual: no

@@ -14,6 +14,7 @@
 #include "core/model/db_object.h"
 #include "core/model/field.h"
 #include "core/model/objs.h"
+#include "core/model/table.h"
 #include "parsers/framework/custom_parser.h"
 
 namespace qln {
@@ -74,7 +75,7 @@ std::unique_ptr<TDbObj> TCustomParser::ExtractObj(TModelList aList, const TDbObj
   return taken;
 }
 
-void TCustomParser::Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange) {
+TDbObj* TCustomParser::Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aChange) {
   TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
   std::unique_ptr<TDbObj> held =
       list != nullptr ? ExtractObj(aObj.HomeList(), &aObj, aObj.ObjKeyDef()) : nullptr;
@@ -83,25 +84,51 @@ void TCustomParser::Refile(TDbObj& aObj, const std::function<void(TDbObj&)>& aCh
     // list of this model.
     aChange(aObj);
     if (list != nullptr) list->Rekey();
-    return;
+    return &aObj;
   }
   aChange(*held);
-  AddObj(std::move(held));
+  return AddObj(std::move(held));
+}
+
+bool TCustomParser::NameFreeFor(TDbObj& aObj, std::string_view aNewName) {
+  TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr;
+  if (list == nullptr) return true;
+  // The key it would have, asked of the object itself, named so a moment.
+  const std::string old_name = aObj.ObjName();
+  aObj.SetObjName(aNewName);
+  const TDbObj* holder = list->Find(aObj.ObjKeyDef());
+  aObj.SetObjName(old_name);
+  return holder == nullptr || holder == &aObj;
 }
 
 bool TCustomParser::RenameFiled(TDbObj& aObj, std::string_view aNewName,
                                 const std::function<void(TDbObj&)>& aAlso) {
-  if (TObjList* list = Objs != nullptr ? Objs->List(aObj.HomeList()) : nullptr) {
-    const std::string old_name = aObj.ObjName();
-    aObj.SetObjName(aNewName);
-    const TDbObj* holder = list->Find(aObj.ObjKeyDef());
-    aObj.SetObjName(old_name);
-    if (holder != nullptr && holder != &aObj) return false;
-  }
+  if (!NameFreeFor(aObj, aNewName)) return false;
   Refile(aObj, [&](TDbObj& aRenamed) {
     aRenamed.SetObjName(aNewName);
     if (aAlso) aAlso(aRenamed);
   });
+  return true;
+}
+
+bool TCustomParser::RenameTableWithParts(TTblData& aTable, std::string_view aNewName,
+                                         const std::vector<TDbObj*>& aParts,
+                                         const std::vector<TDbObj*>& aReferencing,
+                                         const std::function<bool(const TCtrData&)>& aRefersToOld,
+                                         const std::function<void(TDbObj&)>& aAlso,
+                                         const std::vector<TDbObj*>& aAlsoGone) {
+  if (!NameFreeFor(aTable, aNewName)) return false;
+  const TDbObj* renamed = Refile(aTable, [&](TDbObj& aRenamed) {
+    aRenamed.SetObjName(aNewName);
+    for (const auto& f : static_cast<TTblData&>(aRenamed).Flds) f->OwnName = aNewName;
+  });
+  if (renamed == nullptr) {
+    std::vector<TDbObj*> gone = aParts;
+    gone.insert(gone.end(), aAlsoGone.begin(), aAlsoGone.end());
+    RemoveObjects(gone);
+    return false;
+  }
+  MoveTableParts(aParts, aReferencing, aNewName, aRefersToOld, aAlso);
   return true;
 }
 

@@ -879,15 +879,8 @@ void TMSSQLParser::RenameTable(TTblData& aTable, const std::string& aNew) {
   const std::vector<TDbObj*> parts = table_parts_.Of(*Objs, key);
   std::vector<TDbObj*> referencing = foreign_keys_to_.Find(Objs->Ctr, AsciiUpper(key));
   std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
-  if (!RenameFiled(aTable, aNew)) return;
-  auto* renamed = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(schema, aNew)));
-  if (renamed == nullptr) {
-    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
-    return;
-  }
-  for (const auto& f : renamed->Flds) f->OwnName = aNew;
-  MoveTableParts(parts, referencing, aNew,
-                 [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); });
+  RenameTableWithParts(aTable, aNew, parts, referencing,
+                       [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); });
 }
 
 bool TMSSQLParser::RenameConstraint(const std::string& aSchema, const std::string& aOld,

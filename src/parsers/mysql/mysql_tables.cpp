@@ -870,6 +870,8 @@ void TMySQLParser::ParseAlterTable() {
       SkipSy(kSyEqual);
       table->MySQLOptions.AutoIncrement = IntVal;
       NextSymbol();
+    } else if (Sy == kSyComma) {
+      NextSymbol();
     } else if (IsIdent("CONVERT")) {
       ConvertTableCharSet(*table);
     } else if (const TMySQLTableOptions before = table->MySQLOptions; ReadTableOption(*table)) {
@@ -881,8 +883,6 @@ void TMySQLParser::ParseAlterTable() {
             f->CharSet = before.DefCharSet;
             f->Collation = before.DefCollate;
           }
-    } else if (Sy == kSyComma) {
-      NextSymbol();
     } else {
       break;
     }
@@ -1023,21 +1023,15 @@ void TMySQLParser::RenameTable(const std::string& aOld, const std::string& aNew)
   const std::vector<TDbObj*> parts = PartsOf(old_name);
   std::vector<TDbObj*> referencing = ForeignKeysTo(old_name);
   std::erase_if(referencing, [&](const TDbObj* key) { return std::ranges::find(parts, key) != parts.end(); });
-  if (!RenameFiled(*table, aNew)) return;
-  if (auto* renamed = dynamic_cast<TTblData*>(Objs->Tbl.Find(aNew))) {
-    for (const auto& f : renamed->Flds) f->OwnName = aNew;
-  } else {
-    RemoveTableKeys(old_name);  // the extractor turned the new name away: its parts go with it
-    return;
-  }
   // The server renames the foreign keys named table_ibfk_n with the table,
   // those it named and those a script named so alike.
   const auto renamed_key = [&](std::string_view aName) {
     const unsigned n = MySQLGeneratedForeignKeyNumber(old_name, aName);
     return n != 0 ? MySQLGeneratedForeignKeyName(aNew, n) : std::string(aName);
   };
-  MoveTableParts(
-      parts, referencing, aNew, [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); },
+  RenameTableWithParts(
+      static_cast<TTblData&>(*table), aNew, parts, referencing,
+      [&](const TCtrData& aKey) { return SameTextAscii(aKey.RefTblName(), old_name); },
       [&](TDbObj& aPart) {
         if (auto* key = dynamic_cast<TCtrData*>(&aPart); key != nullptr && key->ctType() == ctFKey) {
           key->SetObjName(renamed_key(key->ObjName()));

@@ -1293,14 +1293,9 @@ void TOracleParser::RenameRelation(TDbObj& aObj, const std::string& aNew, const 
   std::vector<TDbObj*> referencing = foreign_keys_by_target_.Find(Objs->Ctr, key);
   std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
   const std::vector<TDbObj*> grants = grants_by_object_.Find(Objs->Gnt, old_name);
-  if (!RenameFiled(*table, aNew)) return;
-  table = FindTable(aNew);
-  if (table == nullptr) {
-    RemoveObjects(parts);  // the reader turned the new name away: its parts go with it
+  if (!RenameTableWithParts(*table, aNew, parts, referencing,
+                            [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; }))
     return;
-  }
-  for (const auto& f : table->Flds) f->OwnName = aNew;
-  MoveTableParts(parts, referencing, aNew, [&](const TCtrData& aKey) { return aKey.RefTblName() == old_name; });
   for (TDbObj* grant : grants)
     Refile(*grant, [&](TDbObj& aGrant) {
       auto& g = static_cast<TGntData&>(aGrant);

@@ -107,7 +107,7 @@ struct TPGRenaming {
   std::string NewName;
   // A relation moved to another schema (NewName empty): the relation's name
   // unqualified, or qualified by OldSchema, is written NewSchema.Relation.
-  std::string OldSchema, NewSchema;
+  std::string OldSchema = {}, NewSchema = {};
 };
 
 // The text with the renamed name written anew where it stands for what was

@@ -501,28 +501,22 @@ void TPGSQLParser::RenameTable(const TKeyOwner& aOwner, const std::string& aNewN
   std::erase_if(referencing, [&](const TDbObj* k) { return std::ranges::find(parts, k) != parts.end(); });
   const std::vector<TDbObj*> sequences = parts_sequences_.Find(Objs->Gnr, key);
   const std::vector<TDbObj*> rules = parts_rules_.Find(Objs->Rul, key);
-  if (!RenameFiled(*table, aNewName)) return;
-  table = dynamic_cast<TTblData*>(Objs->GetTable(JoinSchemaName(aOwner.Schema, aNewName)));
-  if (table == nullptr) {
-    // The reader turned the new name away (a name mask): what hung on the
-    // table goes with it.
-    std::vector<TDbObj*> gone = parts;
-    gone.insert(gone.end(), sequences.begin(), sequences.end());
-    gone.insert(gone.end(), rules.begin(), rules.end());
-    RemoveObjects(gone);
-    return;
-  }
-  for (const auto& f : table->Flds) f->OwnName = aNewName;
+  std::vector<TDbObj*> sequences_and_rules = sequences;
+  sequences_and_rules.insert(sequences_and_rules.end(), rules.begin(), rules.end());
   const auto refers_here = [&](const TCtrData& aKey) {
     return aKey.RefTblName() == old_name && (aKey.RefSchema().empty() || aKey.RefSchema() == aOwner.Schema);
   };
-  MoveTableParts(parts, referencing, aNewName, refers_here, [&](TDbObj& aPart) {
-    if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
-      if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
-        ctr->Body = PGRenameInText(ctr->Body, renaming);
-      KeepServerName(*ctr);
-    }
-  });
+  const bool renamed = RenameTableWithParts(
+      *table, aNewName, parts, referencing, refers_here,
+      [&](TDbObj& aPart) {
+        if (auto* ctr = dynamic_cast<TCtrData*>(&aPart)) {
+          if (ctr->ctType() == TConstraintType::ctCheck && !name_is_a_column)
+            ctr->Body = PGRenameInText(ctr->Body, renaming);
+          KeepServerName(*ctr);
+        }
+      },
+      sequences_and_rules);
+  if (!renamed) return;
   for (TDbObj* seq : sequences)
     Refile(*seq, [&](TDbObj& aSeq) { RenameInOwnedBy(static_cast<TGnrData&>(aSeq), 1, old_name, aNewName); });
   for (TDbObj* rule : rules)

@@ -294,7 +294,9 @@ TEST(PGIndexTest, ATableMovedToAnotherSchemaTakesItsPartsAlong) {
   for (const TCtrData* key : p.Constraints()) {
     SCOPED_TRACE(key->TblName());
     EXPECT_EQ(key->Schema(), key->TblName() == "c" ? "public" : "app");
-    if (key->ctType() == TConstraintType::ctFKey) EXPECT_EQ(key->RefSchema(), "app");
+    if (key->ctType() == TConstraintType::ctFKey) {
+      EXPECT_EQ(key->RefSchema(), "app");
+    }
   }
   EXPECT_NE(p.Table("public.u"), nullptr);
   EXPECT_THAT(WarningTexts(p),
